@@ -1,0 +1,104 @@
+#include "app/Application.h"
+
+#include "app/CommandLine.h"
+#include "app/GameComponents.h"
+#include "platform/DisplayObject.h"
+#include "platform/Engine.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/ObjectPool.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+#include <cstdio>
+
+void Application::SetUpPaths(const CommandLine& options)
+{
+  if (!options.asset_dir.empty()) {
+    Paths::SetAssetDir(options.asset_dir);
+  }
+  if (!options.data_dir.empty()) {
+    Paths::SetDataDir(options.data_dir);
+  }
+  Log::OpenFile(Paths::Data("sorano.log"));
+}
+
+bool Application::BuildScene(Engine& engine)
+{
+  GameComponents::RegisterAll();
+  Layout::ClearBindErrors();
+  if (!Layout::LoadTemplates("Layout/templates.json")) {
+    return false;
+  }
+  DisplayObject* screen = Layout::LoadFile("Layout/play.json", engine.GetScene().GetRoot());
+  if (screen == nullptr) {
+    return false;
+  }
+  // Effects taken from the pool without a layer of their own draw where the layout says.
+  if (DisplayObject* effects = screen->FindDeep("effect_layer")) {
+    engine.GetPool().AttachTo(effects);
+  }
+  // Creation steps run now, in layout order, so a missing element stops start-up here.
+  engine.GetScene().GetRoot()->AwakeComponents();
+  if (!Layout::GetBindErrors().empty()) {
+    for (const std::string& e : Layout::GetBindErrors()) {
+      Log::Error(e);
+    }
+    return false;
+  }
+  return true;
+}
+
+int Application::Main(int argc, char** argv)
+{
+  CommandLine options;
+  std::string error;
+  if (!options.Parse(argc, argv, error)) {
+    std::fprintf(stderr, "%s\n%s", error.c_str(), CommandLine::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("ソラノタマ %s\n", Engine::GetVersion());
+    return 0;
+  }
+  if (options.quiet) {
+    Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  }
+  SetUpPaths(options);
+  if (options.seed) {
+    Random::Seed(*options.seed);
+  }
+
+  EngineOptions engine_options;
+  engine_options.headless = options.headless;
+  engine_options.draw_every_frame = options.draw;
+  engine_options.width = options.width;
+  engine_options.height = options.height;
+  Engine engine(engine_options);
+  if (!engine.Start()) {
+    return 1;
+  }
+  if (!BuildScene(engine)) {
+    std::fprintf(stderr, "ソラノタマ could not start: the screen layout is incomplete (see the log above)\n");
+    return 1;
+  }
+  Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+
+  int64_t frames = 0;
+  engine.Run([&] {
+    ++frames;
+    if (options.frames >= 0 && frames >= options.frames) {
+      engine.Quit();
+    }
+  });
+  if (!options.capture_path.empty()) {
+    engine.CaptureToFile(options.capture_path);
+  }
+  Log::CloseFile();
+  return 0;
+}

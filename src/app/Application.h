@@ -1,0 +1,23 @@
+#pragma once
+// The composition root: starts the engine from the command line, registers the game's component
+// types with the layout, builds the scene from the screen layout and runs it.
+
+#include <string>
+
+class Engine;
+struct CommandLine;
+
+class Application
+{
+public:
+  /// The whole program; returns the process exit code.
+  static int Main(int argc, char** argv);
+
+  /// Builds the game's scene on a started engine: component types, pool templates, the screen.
+  /// Runs the creation step of every component. False (with the reason logged) when the layout
+  /// is missing or an element the game needs is missing or of the wrong kind.
+  static bool BuildScene(Engine& engine);
+
+  /// Points the asset and data folders and the log file where the options say.
+  static void SetUpPaths(const CommandLine& options);
+};

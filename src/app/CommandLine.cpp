@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+template <class T> bool ParseNumber(std::string_view text, T& out)
+{
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && p == text.data() + text.size();
+}
+} // namespace
+
+const char* CommandLine::Usage()
+{
+  return "usage: sorano [options]\n"
+         "  --headless          run without a window or audio device, at a fixed 1/60 s step\n"
+         "  --frames N          stop after N frames\n"
+         "  --seed N            seed the random generator (replays a run exactly)\n"
+         "  --data-dir DIR      keep the save and the log in DIR (a second device for tests)\n"
+         "  --assets DIR        load the packaged assets from DIR\n"
+         "  --size WxH          window (or offscreen) size in pixels, default 540x960\n"
+         "  --capture FILE.png  write a screenshot when the run stops\n"
+         "  --draw              headless: draw every frame too\n"
+         "  --quiet             print only warnings and errors\n"
+         "  --version           print the version\n"
+         "  --help              this text\n";
+}
+
+bool CommandLine::Parse(int argc, char** argv, std::string& error)
+{
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--draw") {
+      draw = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParseNumber(v, frames) || frames < 0) {
+        error = "--frames takes a whole number of frames";
+        return false;
+      }
+    } else if (arg == "--seed") {
+      uint64_t s = 0;
+      if (!value(v) || !ParseNumber(v, s)) {
+        error = "--seed takes a whole number";
+        return false;
+      }
+      seed = s;
+    } else if (arg == "--data-dir") {
+      if (!value(v)) {
+        return false;
+      }
+      data_dir = v;
+    } else if (arg == "--assets") {
+      if (!value(v)) {
+        return false;
+      }
+      asset_dir = v;
+    } else if (arg == "--capture") {
+      if (!value(v)) {
+        return false;
+      }
+      capture_path = v;
+    } else if (arg == "--size") {
+      if (!value(v)) {
+        return false;
+      }
+      const size_t x = v.find('x');
+      if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), width) || !ParseNumber(v.substr(x + 1), height) ||
+          width < 90 || height < 160) {
+        error = "--size takes WxH, for example 540x960";
+        return false;
+      }
+    } else {
+      error = "unknown option " + std::string(arg);
+      return false;
+    }
+  }
+  return true;
+}

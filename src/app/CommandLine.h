@@ -1,0 +1,26 @@
+#pragma once
+// The game's command-line options (see the README for the list).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine
+{
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  int width = 540;
+  int height = 960;
+  int64_t frames = -1;          ///< stop after this many frames (-1 = run until quit)
+  std::optional<uint64_t> seed; ///< seeds the engine's generator to replay a run exactly
+  std::string data_dir;         ///< the persistent data folder (default: SDL's per-user folder)
+  std::string asset_dir;        ///< the packaged assets (default: the build's asset folder)
+  std::string capture_path;     ///< write a screenshot here when the run stops
+  bool draw = false;            ///< headless: draw every frame (benchmarks)
+  bool quiet = false;           ///< only warnings and errors on stderr
+
+  /// Parses argv; on a bad option returns false with a message in `error`.
+  bool Parse(int argc, char** argv, std::string& error);
+  static const char* Usage();
+};

@@ -1,0 +1,206 @@
+#pragma once
+// A node of the scene graph: a named object with an active flag, a parent, children in sibling
+// order (the draw order), a local 2D transform, an optional layout rectangle, a tag, and the
+// components attached to it.
+//
+// Ownership: a parent owns its children; the scene owns the root. Objects are destroyed at the end
+// of a frame (Destroy schedules). Anything that must outlive a frame refers to an object by its
+// ObjectId, which resolves to null once the object is gone instead of to a stranger.
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Component;
+
+/// Generation-checked reference to a display object.
+struct ObjectId
+{
+  uint32_t index = 0;      // slot in the object table; 0 is never used
+  uint32_t generation = 0; // slot generation when the id was taken
+
+  constexpr bool IsNone() const { return index == 0; }
+  constexpr bool operator==(const ObjectId&) const = default;
+};
+
+/// Layout rectangle of a UI element, as offsets from anchors in the parent's rectangle.
+/// When the parent has a rectangle too, the local position is measured from the anchor point
+/// (the point between anchor_min and anchor_max at the pivot), and a stretched anchor
+/// (min != max along an axis) makes the size follow the parent's size plus size_delta.
+struct RectLayout
+{
+  Vec2 size_delta = {100.0f, 100.0f};
+  Vec2 pivot = {0.5f, 0.5f};
+  Vec2 anchor_min = {0.5f, 0.5f};
+  Vec2 anchor_max = {0.5f, 0.5f};
+};
+
+class DisplayObject
+{
+public:
+  explicit DisplayObject(std::string name);
+  ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  /// Makes a new object as the last child of `parent` (or a root, kept alive by the caller).
+  static DisplayObject* Create(std::string name, DisplayObject* parent);
+  /// Schedules the object and its children for destruction at the end of the frame; it is
+  /// deactivated at once. Safe on null and on an object already scheduled.
+  static void Destroy(DisplayObject* object);
+  /// Destroys everything scheduled so far. The scene calls this once per frame.
+  static void FlushDestroyed();
+  /// The object behind an id, or null when it has been destroyed.
+  static DisplayObject* Resolve(ObjectId id);
+
+  ObjectId GetId() const { return m_id; }
+  /// The object's life number: the object pool starts a new life each time it hands the object
+  /// out, so a delayed call bound to (id, life) finds its life over instead of a stranger's.
+  uint32_t GetLife() const { return m_life; }
+  void StartNewLife() { m_life++; }
+  const std::string& GetName() const { return m_name; }
+  void SetName(std::string name) { m_name = std::move(name); }
+  const std::string& GetTag() const { return m_tag; }
+  void SetTag(std::string tag) { m_tag = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+
+  // Activity. An object is drawn and updated only while it and all its ancestors are active.
+  bool IsActiveSelf() const { return m_active; }
+  bool IsActiveInHierarchy() const;
+  void SetActive(bool active);
+  bool IsDestroyed() const { return m_destroyed; }
+
+  // Hierarchy.
+  DisplayObject* GetParent() const { return m_parent; }
+  /// Moves the object under `parent` as its last child. With `world_position_stays` the world
+  /// position, rotation and scale are kept; otherwise the local values are kept.
+  void SetParent(DisplayObject* parent, bool world_position_stays);
+  size_t GetChildCount() const { return m_children.size(); }
+  DisplayObject* GetChild(size_t index) const { return m_children[index].get(); }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  /// A descendant by slash-separated path of names ("panel/button_ok"), or null.
+  DisplayObject* Find(std::string_view path) const;
+  /// The first descendant (depth first) with that name, or null.
+  DisplayObject* FindDeep(std::string_view name) const;
+  bool IsChildOf(const DisplayObject* ancestor) const;
+
+  // Local transform (relative to the parent, or to the anchor point, see RectLayout).
+  Vec3 GetLocalPosition() const { return m_local_position; }
+  void SetLocalPosition(Vec3 p) { m_local_position = p; }
+  float GetLocalRotation() const { return m_local_rotation; } ///< degrees about the depth axis
+  void SetLocalRotation(float degrees) { m_local_rotation = degrees; }
+  Vec3 GetLocalScale() const { return m_local_scale; }
+  void SetLocalScale(Vec3 s) { m_local_scale = s; }
+
+  // World transform.
+  Affine2 GetLocalMatrix() const;
+  Affine2 GetWorldMatrix() const;
+  Vec3 GetPosition() const;
+  void SetPosition(Vec3 world);
+  float GetRotation() const;
+  void SetRotation(float world_degrees);
+  Vec2 GetLossyScale() const;
+  Vec2 TransformPoint(Vec2 local) const { return GetWorldMatrix().Apply(local); }
+  Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldMatrix().Inverse().Apply(world); }
+
+  // Layout rectangle.
+  bool HasRect() const { return m_has_rect; }
+  void SetRect(const RectLayout& rect)
+  {
+    m_rect = rect;
+    m_has_rect = true;
+  }
+  RectLayout& GetRectLayout() { return m_rect; }
+  const RectLayout& GetRectLayout() const { return m_rect; }
+  /// Size of the rectangle in local units (follows a stretched parent).
+  Vec2 GetRectSize() const;
+  /// The rectangle in the object's local space (pivot at the origin).
+  Rect GetLocalRect() const;
+  /// Stretches the object over its parent (anchors 0..1, no offsets).
+  void StretchToParent();
+
+  // Components. The object owns them; they are created with their Awake deferred to the scene
+  // (or run at once when `AwakeComponents` is called by the instantiating code).
+  template <class T, class... Args> T* AddComponent(Args&&... args);
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool include_inactive = false) const;
+  template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool include_inactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& GetComponents() const { return m_components; }
+  /// Runs Awake on every component of this object and its children that has not woken yet.
+  void AwakeComponents();
+
+private:
+  Component* AttachComponent(std::unique_ptr<Component> component);
+  void DetachFromParent(std::unique_ptr<DisplayObject>& holder);
+  void MarkDestroyed();
+
+  std::string m_name;
+  std::string m_tag;
+  ObjectId m_id;
+  uint32_t m_life = 0;
+  bool m_active = true;
+  bool m_destroyed = false;
+  bool m_has_rect = false;
+  DisplayObject* m_parent = nullptr;
+  std::vector<std::unique_ptr<DisplayObject>> m_children;
+  std::vector<std::unique_ptr<Component>> m_components;
+  Vec3 m_local_position = {0, 0, 0};
+  float m_local_rotation = 0.0f;
+  Vec3 m_local_scale = {1, 1, 1};
+  RectLayout m_rect;
+};
+
+#include "platform/Component.h"
+
+template <class T, class... Args> T* DisplayObject::AddComponent(Args&&... args)
+{
+  return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+}
+
+template <class T> T* DisplayObject::GetComponent() const
+{
+  for (const auto& c : m_components) {
+    if (T* t = dynamic_cast<T*>(c.get())) {
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+template <class T> T* DisplayObject::GetComponentInChildren(bool include_inactive) const
+{
+  if (!include_inactive && !m_active) {
+    return nullptr;
+  }
+  if (T* t = GetComponent<T>()) {
+    return t;
+  }
+  for (const auto& child : m_children) {
+    if (T* t = child->GetComponentInChildren<T>(include_inactive)) {
+      return t;
+    }
+  }
+  return nullptr;
+}
+
+template <class T> void DisplayObject::GetComponentsInChildren(std::vector<T*>& out, bool include_inactive) const
+{
+  if (!include_inactive && !m_active) {
+    return;
+  }
+  for (const auto& c : m_components) {
+    if (T* t = dynamic_cast<T*>(c.get())) {
+      out.push_back(t);
+    }
+  }
+  for (const auto& child : m_children) {
+    child->GetComponentsInChildren<T>(out, include_inactive);
+  }
+}

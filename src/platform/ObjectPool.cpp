@@ -1,0 +1,226 @@
+#include "platform/ObjectPool.h"
+
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/PooledObject.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+#include <algorithm>
+
+namespace {
+void NotifyTaken(DisplayObject* object)
+{
+  for (const auto& c : object->GetComponents()) {
+    Scene::Guard(c.get(), "OnTakenFromPool", [&] { c->OnTakenFromPool(); });
+  }
+  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+    NotifyTaken(object->GetChild(i));
+  }
+}
+} // namespace
+
+ObjectPool::ObjectPool(Scene& scene) : m_scene(scene)
+{
+  s_instance = this;
+  m_root = DisplayObject::Create("Pool", scene.GetRoot());
+  m_delayed.reserve(256);
+  scene.AddSystem(this);
+}
+
+ObjectPool::~ObjectPool()
+{
+  m_scene.RemoveSystem(this);
+  if (s_instance == this) {
+    s_instance = nullptr;
+  }
+}
+
+void ObjectPool::AttachTo(DisplayObject* parent)
+{
+  if (parent != nullptr) {
+    m_root->SetParent(parent, false);
+  }
+}
+
+ObjectPool::Bucket* ObjectPool::FindBucket(const std::string& template_name)
+{
+  auto it = m_buckets.find(template_name);
+  if (it != m_buckets.end()) {
+    return &it->second;
+  }
+  if (!Layout::HasTemplate(template_name)) {
+    return nullptr;
+  }
+  return &m_buckets[template_name];
+}
+
+DisplayObject* ObjectPool::MakeInstance(const std::string& template_name, Bucket& bucket)
+{
+  DisplayObject* object = Layout::Instantiate(template_name, m_root);
+  if (object == nullptr) {
+    return nullptr;
+  }
+  auto* record = object->AddComponent<PooledObject>();
+  record->template_name = template_name;
+  object->SetActive(false);
+  object->AwakeComponents();
+  bucket.instances.push_back(object);
+  return object;
+}
+
+void ObjectPool::Prefill(const std::string& template_name, int count)
+{
+  Bucket* bucket = FindBucket(template_name);
+  if (bucket == nullptr) {
+    Log::Warning("プールのテンプレートがありません: " + template_name);
+    return;
+  }
+  bucket->instances.reserve(static_cast<size_t>(count));
+  while (static_cast<int>(bucket->instances.size()) < count) {
+    if (MakeInstance(template_name, *bucket) == nullptr) {
+      return;
+    }
+  }
+}
+
+DisplayObject* ObjectPool::Take(const std::string& template_name)
+{
+  if (template_name == "None") {
+    return nullptr;
+  }
+  Bucket* bucket = FindBucket(template_name);
+  if (bucket == nullptr) {
+    Log::Warning("プールのテンプレートがありません: " + template_name);
+    return nullptr;
+  }
+  DisplayObject* found = nullptr;
+  const size_t n = bucket->instances.size();
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (bucket->next + k) % n;
+    DisplayObject* candidate = bucket->instances[i];
+    if (!candidate->IsActiveSelf()) {
+      found = candidate;
+      bucket->next = (i + 1) % n;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    found = MakeInstance(template_name, *bucket);
+    if (found == nullptr) {
+      return nullptr;
+    }
+  }
+  auto* record = found->GetComponent<PooledObject>();
+  record->taken_rotation = found->GetLocalRotation();
+  record->taken_scale = found->GetLocalScale();
+  found->StartNewLife();
+  found->SetActive(true);
+  NotifyTaken(found);
+  return found;
+}
+
+DisplayObject* ObjectPool::Take(const std::string& template_name, Vec3 world_position)
+{
+  DisplayObject* object = Take(template_name);
+  if (object != nullptr) {
+    object->SetPosition(world_position);
+  }
+  return object;
+}
+
+DisplayObject* ObjectPool::Take(const std::string& template_name, Vec3 world_position, float lifetime)
+{
+  DisplayObject* object = Take(template_name, world_position);
+  if (object != nullptr) {
+    Return(object, lifetime);
+  }
+  return object;
+}
+
+void ObjectPool::Return(DisplayObject* object)
+{
+  if (object == nullptr || object->IsDestroyed()) {
+    return;
+  }
+  auto* record = object->GetComponent<PooledObject>();
+  if (record == nullptr) {
+    Log::Warning("プールの外のオブジェクトは戻せません: " + object->GetName());
+    return;
+  }
+  object->SetActive(false);
+  object->SetLocalRotation(record->taken_rotation);
+  object->SetLocalScale(record->taken_scale);
+  if (object->GetParent() != m_root) {
+    object->SetParent(m_root, false);
+  }
+}
+
+void ObjectPool::Return(DisplayObject* object, float delay)
+{
+  if (object == nullptr) {
+    return;
+  }
+  if (delay <= 0.0f) {
+    Return(object);
+    return;
+  }
+  m_delayed.push_back({GetHandle(object), delay});
+}
+
+PoolHandle ObjectPool::GetHandle(const DisplayObject* object)
+{
+  if (object == nullptr) {
+    return {};
+  }
+  return {object->GetId(), object->GetLife()};
+}
+
+DisplayObject* ObjectPool::Resolve(PoolHandle handle)
+{
+  DisplayObject* object = DisplayObject::Resolve(handle.id);
+  if (object == nullptr || object->GetLife() != handle.life || !object->IsActiveSelf()) {
+    return nullptr;
+  }
+  return object;
+}
+
+void ObjectPool::Step()
+{
+  const float dt = Time::GetDeltaTime();
+  if (dt <= 0.0f || m_delayed.empty()) {
+    return;
+  }
+  // Due returns are swapped to the back and popped; a return may not schedule another here.
+  size_t i = 0;
+  while (i < m_delayed.size()) {
+    DelayedReturn& d = m_delayed[i];
+    d.time_left -= dt;
+    if (d.time_left > 0.0f) {
+      ++i;
+      continue;
+    }
+    const PoolHandle handle = d.handle;
+    m_delayed[i] = m_delayed.back();
+    m_delayed.pop_back();
+    if (DisplayObject* object = Resolve(handle)) {
+      Return(object);
+    }
+  }
+}
+
+int ObjectPool::GetInstanceCount(const std::string& template_name) const
+{
+  auto it = m_buckets.find(template_name);
+  return it == m_buckets.end() ? 0 : static_cast<int>(it->second.instances.size());
+}
+
+int ObjectPool::GetActiveCount(const std::string& template_name) const
+{
+  auto it = m_buckets.find(template_name);
+  if (it == m_buckets.end()) {
+    return 0;
+  }
+  return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(),
+                                        [](const DisplayObject* o) { return o->IsActiveSelf(); }));
+}

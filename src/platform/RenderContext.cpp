@@ -1,0 +1,181 @@
+#include "platform/RenderContext.h"
+
+#include "platform/Camera.h"
+#include "platform/CanvasGroup.h"
+#include "platform/DisplayObject.h"
+#include "platform/Graphic.h"
+#include "platform/RectMask.h"
+#include "platform/Resources.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+static_assert(sizeof(SDL_Vertex) == 20, "vertex layout must match SDL_Vertex");
+
+namespace {
+uint8_t ToByte(float v)
+{
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+} // namespace
+
+RenderContext::RenderContext(SDL_Renderer* renderer) : m_renderer(renderer)
+{
+  m_vertices.reserve(4096);
+  m_indices.reserve(6144);
+  m_clips.reserve(8);
+}
+
+RenderContext::~RenderContext() = default;
+
+void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
+{
+  m_camera = &camera;
+  m_draw_calls = 0;
+  m_quads = 0;
+  m_clips.clear();
+  SDL_RenderSetClipRect(m_renderer, nullptr);
+  SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
+  SDL_RenderClear(m_renderer);
+  DrawObject(root, 1.0f);
+  Flush();
+}
+
+void RenderContext::DrawObject(DisplayObject* object, float alpha)
+{
+  if (!object->IsActiveSelf()) {
+    return;
+  }
+  const RectMask* mask = nullptr;
+  for (const auto& c : object->GetComponents()) {
+    if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+      alpha *= group->alpha;
+    } else if (const auto* m = dynamic_cast<const RectMask*>(c.get())) {
+      mask = m->enabled ? m : nullptr;
+    }
+  }
+  if (alpha <= 0.0f) {
+    return;
+  }
+  m_group_alpha = alpha;
+  for (const auto& c : object->GetComponents()) {
+    if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic != nullptr && graphic->enabled) {
+      graphic->Draw(*this);
+    }
+  }
+  if (mask != nullptr) {
+    PushClip(object);
+  }
+  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+    DrawObject(object->GetChild(i), alpha);
+  }
+  if (mask != nullptr) {
+    PopClip();
+  }
+  m_group_alpha = alpha;
+}
+
+float RenderContext::GetPixelScale(const DisplayObject* object) const
+{
+  return object->GetLossyScale().y * m_camera->GetPixelsPerUnit();
+}
+
+void RenderContext::DrawQuad(uint32_t texture, Rect source, const Affine2& world, Rect local, const Color corners[4],
+                             eMaterial material)
+{
+  const Vec2 world_corners[4] = {
+      world.Apply({local.x, local.y + local.h}),           // top-left
+      world.Apply({local.x + local.w, local.y + local.h}), // top-right
+      world.Apply({local.x, local.y}),                     // bottom-left
+      world.Apply({local.x + local.w, local.y}),           // bottom-right
+  };
+  DrawQuadCorners(texture, source, world_corners, corners, material);
+}
+
+void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 world_corners[4], const Color corners[4],
+                                    eMaterial material)
+{
+  SDL_Texture* tex = Resources::GetTexture(texture, material == eMaterial::TYPE_WHITE);
+  if (tex == nullptr) {
+    return;
+  }
+  const int blend = material == eMaterial::TYPE_ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (tex != m_batch_texture || blend != m_batch_blend || m_vertices.size() >= 4000) {
+    Flush();
+    m_batch_texture = tex;
+    m_batch_blend = blend;
+  }
+  const Vec2 size = Resources::GetTextureSize(texture);
+  const float u0 = source.x / size.x;
+  const float v0 = source.y / size.y;
+  const float u1 = (source.x + source.w) / size.x;
+  const float v1 = (source.y + source.h) / size.y;
+  const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  const int base = static_cast<int>(m_vertices.size());
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 p = m_camera->WorldToScreen(world_corners[i]);
+    const Color& c = corners[i];
+    m_vertices.push_back(
+        {p.x, p.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * m_group_alpha), uv[i][0], uv[i][1]});
+  }
+  const int quad[6] = {0, 1, 2, 1, 3, 2};
+  for (int q : quad) {
+    m_indices.push_back(base + q);
+  }
+  m_quads++;
+}
+
+void RenderContext::Flush()
+{
+  if (m_vertices.empty()) {
+    return;
+  }
+  SDL_SetTextureBlendMode(m_batch_texture, static_cast<SDL_BlendMode>(m_batch_blend));
+  SDL_RenderGeometry(m_renderer, m_batch_texture, reinterpret_cast<const SDL_Vertex*>(m_vertices.data()),
+                     static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
+  m_draw_calls++;
+  m_vertices.clear();
+  m_indices.clear();
+}
+
+void RenderContext::PushClip(const DisplayObject* object)
+{
+  Flush();
+  const Rect local = object->GetLocalRect();
+  const Affine2 world = object->GetWorldMatrix();
+  const Vec2 a = m_camera->WorldToScreen(world.Apply({local.x, local.y}));
+  const Vec2 b = m_camera->WorldToScreen(world.Apply({local.x + local.w, local.y + local.h}));
+  Rect clip{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  if (!m_clips.empty()) {
+    // Nested masks clip to their intersection.
+    const Rect& outer = m_clips.back();
+    const float x0 = std::max(clip.x, outer.x);
+    const float y0 = std::max(clip.y, outer.y);
+    const float x1 = std::min(clip.x + clip.w, outer.x + outer.w);
+    const float y1 = std::min(clip.y + clip.h, outer.y + outer.h);
+    clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+  }
+  m_clips.push_back(clip);
+  ApplyClip();
+}
+
+void RenderContext::PopClip()
+{
+  Flush();
+  m_clips.pop_back();
+  ApplyClip();
+}
+
+void RenderContext::ApplyClip()
+{
+  if (m_clips.empty()) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    return;
+  }
+  const Rect& c = m_clips.back();
+  SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), static_cast<int>(std::ceil(c.w)),
+             static_cast<int>(std::ceil(c.h))};
+  SDL_RenderSetClipRect(m_renderer, &r);
+}

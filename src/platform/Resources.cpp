@@ -1,0 +1,315 @@
+#include "platform/Resources.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unordered_map>
+
+namespace {
+struct TextureEntry
+{
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* white = nullptr;   // the alpha shape filled white, made on first use
+  SDL_Surface* surface = nullptr; // kept for pictures so the white variant can be made
+  int width = 0;
+  int height = 0;
+  bool used = false;
+};
+
+struct Store
+{
+  SDL_Renderer* renderer = nullptr;
+  std::vector<TextureEntry> textures = std::vector<TextureEntry>(1); // id 0 = none
+  std::vector<uint32_t> free_ids;
+  std::unordered_map<std::string, Sprite> sprites; // by path
+  std::unordered_map<std::string, std::vector<Sprite>> lists;
+  std::set<std::string> warned;
+};
+
+Store& S()
+{
+  static Store store;
+  return store;
+}
+
+void WarnOnce(const std::string& path, const std::string& what)
+{
+  if (S().warned.insert(path).second) {
+    Log::Warning("リソースが見つかりません: " + path + " (" + what + ")");
+  }
+}
+
+std::string FindFile(const std::string& path)
+{
+  static const char* extensions[] = {".png", ".jpg", ".bmp", ""};
+  for (const char* ext : extensions) {
+    std::string full = Paths::Asset(path + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(full, ec)) {
+      return full;
+    }
+  }
+  return {};
+}
+
+SDL_Surface* LoadSurface(const std::string& file)
+{
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (loaded == nullptr) {
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+bool IsNumber(const std::string& s)
+{
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+void Resources::Init(SDL_Renderer* renderer)
+{
+  S().renderer = renderer;
+}
+
+void Resources::Shutdown()
+{
+  Store& s = S();
+  for (TextureEntry& e : s.textures) {
+    if (e.texture != nullptr) {
+      SDL_DestroyTexture(e.texture);
+    }
+    if (e.white != nullptr) {
+      SDL_DestroyTexture(e.white);
+    }
+    if (e.surface != nullptr) {
+      SDL_FreeSurface(e.surface);
+    }
+  }
+  s.textures.assign(1, {});
+  s.free_ids.clear();
+  s.sprites.clear();
+  s.lists.clear();
+  s.warned.clear();
+  s.renderer = nullptr;
+}
+
+uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
+{
+  Store& s = S();
+  if (s.renderer == nullptr || surface == nullptr) {
+    if (surface != nullptr && !keep_surface) {
+      SDL_FreeSurface(surface);
+    }
+    return 0;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(s.renderer, surface);
+  if (texture == nullptr) {
+    Log::Error(std::string("テクスチャを作れません: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return 0;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  uint32_t id;
+  if (!s.free_ids.empty()) {
+    id = s.free_ids.back();
+    s.free_ids.pop_back();
+  } else {
+    id = static_cast<uint32_t>(s.textures.size());
+    s.textures.push_back({});
+  }
+  TextureEntry& e = s.textures[id];
+  e.texture = texture;
+  e.white = nullptr;
+  e.width = surface->w;
+  e.height = surface->h;
+  e.used = true;
+  if (keep_surface) {
+    e.surface = surface;
+  } else {
+    e.surface = nullptr;
+    SDL_FreeSurface(surface);
+  }
+  return id;
+}
+
+void Resources::FreeTexture(uint32_t id)
+{
+  Store& s = S();
+  if (id == 0 || id >= s.textures.size() || !s.textures[id].used) {
+    return;
+  }
+  TextureEntry& e = s.textures[id];
+  if (e.texture != nullptr) {
+    SDL_DestroyTexture(e.texture);
+  }
+  if (e.white != nullptr) {
+    SDL_DestroyTexture(e.white);
+  }
+  if (e.surface != nullptr) {
+    SDL_FreeSurface(e.surface);
+  }
+  e = {};
+  s.free_ids.push_back(id);
+}
+
+SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
+{
+  Store& s = S();
+  if (id == 0 || id >= s.textures.size() || !s.textures[id].used) {
+    return nullptr;
+  }
+  TextureEntry& e = s.textures[id];
+  if (!white) {
+    return e.texture;
+  }
+  if (e.white == nullptr && e.surface != nullptr) {
+    SDL_Surface* copy = SDL_DuplicateSurface(e.surface);
+    if (copy != nullptr) {
+      SDL_LockSurface(copy);
+      auto* px = static_cast<uint8_t*>(copy->pixels);
+      for (int y = 0; y < copy->h; ++y) {
+        uint8_t* row = px + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x) {
+          row[x * 4 + 0] = 255;
+          row[x * 4 + 1] = 255;
+          row[x * 4 + 2] = 255;
+        }
+      }
+      SDL_UnlockSurface(copy);
+      e.white = SDL_CreateTextureFromSurface(s.renderer, copy);
+      SDL_SetTextureBlendMode(e.white, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(copy);
+    }
+  }
+  return e.white != nullptr ? e.white : e.texture;
+}
+
+Vec2 Resources::GetTextureSize(uint32_t id)
+{
+  Store& s = S();
+  if (id == 0 || id >= s.textures.size()) {
+    return {0, 0};
+  }
+  return {static_cast<float>(s.textures[id].width), static_cast<float>(s.textures[id].height)};
+}
+
+size_t Resources::GetTextureCount()
+{
+  return S().textures.size() - 1 - S().free_ids.size();
+}
+
+bool Resources::Exists(const std::string& path)
+{
+  return !FindFile(path).empty();
+}
+
+Sprite Resources::LoadSprite(const std::string& path)
+{
+  Store& s = S();
+  if (auto it = s.sprites.find(path); it != s.sprites.end()) {
+    return it->second;
+  }
+  const std::string file = FindFile(path);
+  if (file.empty()) {
+    WarnOnce(path, "no file");
+    return {};
+  }
+  SDL_Surface* surface = LoadSurface(file);
+  if (surface == nullptr) {
+    WarnOnce(path, IMG_GetError());
+    return {};
+  }
+  Sprite sprite;
+  sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  sprite.texture = AddTexture(surface, true);
+  sprite.path = path;
+  sprite.name = std::filesystem::path(path).filename().string();
+  if (sprite.texture != 0) {
+    s.sprites[path] = sprite;
+  }
+  return sprite;
+}
+
+void Resources::Unload(const std::string& path)
+{
+  Store& s = S();
+  auto it = s.sprites.find(path);
+  if (it == s.sprites.end()) {
+    return;
+  }
+  FreeTexture(it->second.texture);
+  s.sprites.erase(it);
+}
+
+std::vector<Sprite> Resources::LoadAll(const std::string& path)
+{
+  Store& s = S();
+  if (auto it = s.lists.find(path); it != s.lists.end()) {
+    return it->second;
+  }
+  std::vector<Sprite> result;
+  if (!path.empty() && path.back() == '/') {
+    // A folder: every picture in it, each its own sprite named after its file.
+    const std::string dir = Paths::Asset(path.substr(0, path.size() - 1));
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      const auto& p = entry.path();
+      if (entry.is_regular_file() && (p.extension() == ".png" || p.extension() == ".jpg")) {
+        names.push_back(p.stem().string());
+      }
+    }
+    if (ec || names.empty()) {
+      WarnOnce(path, "empty or missing folder");
+      return {};
+    }
+    const bool numeric = std::all_of(names.begin(), names.end(), IsNumber);
+    std::sort(names.begin(), names.end(), [numeric](const std::string& a, const std::string& b) {
+      return numeric ? std::stoll(a) < std::stoll(b) : a < b;
+    });
+    result.reserve(names.size());
+    for (const std::string& name : names) {
+      Sprite sprite = LoadSprite(path + name);
+      if (!sprite.IsNone()) {
+        result.push_back(sprite);
+      }
+    }
+  } else {
+    // A sprite sheet: the picture plus an index of named rectangles.
+    Sprite sheet = LoadSprite(path);
+    if (sheet.IsNone()) {
+      return {};
+    }
+    std::ifstream in(Paths::Asset(path + ".sheet.json"));
+    if (!in) {
+      result.push_back(sheet); // a picture without an index is a sheet of one
+    } else {
+      try {
+        const nlohmann::json index = nlohmann::json::parse(in);
+        for (const auto& item : index.at("sprites")) {
+          Sprite sprite = sheet;
+          sprite.name = item.at("name").get<std::string>();
+          sprite.source = {item.at("x").get<float>(), item.at("y").get<float>(), item.at("w").get<float>(),
+                           item.at("h").get<float>()};
+          result.push_back(sprite);
+        }
+      } catch (const std::exception& e) {
+        Log::Error("スプライトシートの索引が読めません: " + path + ".sheet.json: " + e.what());
+        return {};
+      }
+    }
+  }
+  s.lists[path] = result;
+  return result;
+}

@@ -1,0 +1,88 @@
+#include "platform/Scene.h"
+
+#include "platform/DisplayObject.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+Scene::Scene()
+{
+  assert(s_current == nullptr && "only one scene at a time: destroy the old one first");
+  s_current = this;
+  m_root = DisplayObject::Create("Scene", nullptr);
+}
+
+Scene::~Scene()
+{
+  delete m_root;
+  DisplayObject::FlushDestroyed();
+  if (s_current == this) {
+    s_current = nullptr;
+  }
+}
+
+void Scene::AddSystem(FrameSystem* system)
+{
+  if (std::find(m_systems.begin(), m_systems.end(), system) == m_systems.end()) {
+    m_systems.push_back(system);
+  }
+}
+
+void Scene::RemoveSystem(FrameSystem* system)
+{
+  m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), system), m_systems.end());
+}
+
+void Scene::StepPhase(eFramePhase phase)
+{
+  for (size_t i = 0; i < m_systems.size(); ++i) {
+    if (m_systems[i]->GetPhase() == phase) {
+      m_systems[i]->Step();
+    }
+  }
+}
+
+void Scene::RunUpdate(DisplayObject* object, bool late)
+{
+  if (!object->IsActiveSelf()) {
+    return;
+  }
+  // Index loops throughout: hooks may add components and children, or destroy objects.
+  const auto& components = object->GetComponents();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (!c->enabled) {
+      continue;
+    }
+    if (late) {
+      Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+    } else {
+      Guard(c, "Update", [c] { c->Update(); });
+    }
+    if (!object->IsActiveSelf()) {
+      return;
+    }
+  }
+  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+    RunUpdate(object->GetChild(i), late);
+  }
+}
+
+void Scene::Tick()
+{
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  m_root->AwakeComponents();
+  const auto physics_start = Clock::now();
+  StepPhase(eFramePhase::TYPE_PHYSICS);
+  m_physics_ms = std::chrono::duration<double, std::milli>(Clock::now() - physics_start).count();
+  StepPhase(eFramePhase::TYPE_INPUT);
+  RunUpdate(m_root, false);
+  StepPhase(eFramePhase::TYPE_UPDATE);
+  StepPhase(eFramePhase::TYPE_TIMERS);
+  RunUpdate(m_root, true);
+  StepPhase(eFramePhase::TYPE_LATE);
+  DisplayObject::FlushDestroyed();
+  m_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}

@@ -1,0 +1,221 @@
+#include "platform/TextRasterizer.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Resources.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+struct CacheEntry
+{
+  RasterText raster;
+  int refs = 0;
+  uint64_t last_release = 0;
+};
+
+struct RasterState
+{
+  bool ready = false;
+  std::string font_files[2];                      // bold, regular
+  std::map<std::pair<int, int>, TTF_Font*> fonts; // (font index, pixel size)
+  std::unordered_map<std::string, CacheEntry> cache;
+  std::unordered_map<uint32_t, std::string> key_of_texture;
+  uint64_t release_clock = 0;
+  int64_t render_count = 0;
+};
+
+RasterState& R()
+{
+  static RasterState state;
+  return state;
+}
+
+constexpr size_t CACHE_KEEP_UNUSED = 384;
+
+int FontIndex(std::string_view font)
+{
+  return font == "regular" ? 1 : 0;
+}
+
+TTF_Font* GetFont(std::string_view font, int pixel_size)
+{
+  RasterState& r = R();
+  if (!r.ready) {
+    return nullptr;
+  }
+  const int index = FontIndex(font);
+  pixel_size = std::clamp(pixel_size, 4, 400);
+  auto key = std::make_pair(index, pixel_size);
+  if (auto it = r.fonts.find(key); it != r.fonts.end()) {
+    return it->second;
+  }
+  const std::string& file = r.font_files[index].empty() ? r.font_files[0] : r.font_files[index];
+  TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
+  if (f == nullptr) {
+    Log::Error("フォントを開けません: " + file + ": " + TTF_GetError());
+    return nullptr;
+  }
+  r.fonts[key] = f;
+  return f;
+}
+
+void EvictUnused()
+{
+  RasterState& r = R();
+  size_t unused = 0;
+  for (auto& [key, entry] : r.cache) {
+    unused += entry.refs == 0 ? 1 : 0;
+  }
+  if (unused <= CACHE_KEEP_UNUSED) {
+    return;
+  }
+  // Drop the oldest half of the unused entries.
+  std::vector<std::pair<uint64_t, std::string>> order;
+  for (auto& [key, entry] : r.cache) {
+    if (entry.refs == 0) {
+      order.emplace_back(entry.last_release, key);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  for (size_t i = 0; i < order.size() / 2; ++i) {
+    auto it = r.cache.find(order[i].second);
+    Resources::FreeTexture(it->second.raster.texture);
+    r.key_of_texture.erase(it->second.raster.texture);
+    r.cache.erase(it);
+  }
+}
+} // namespace
+
+bool TextRasterizer::Init()
+{
+  RasterState& r = R();
+  if (r.ready) {
+    return true;
+  }
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    Log::Error(std::string("SDL_ttf を初期化できません: ") + TTF_GetError());
+    return false;
+  }
+  const std::string dir = Paths::Asset("Font");
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".otf" && ext != ".ttf") {
+      continue;
+    }
+    if (name.find("Bold") != std::string::npos && r.font_files[0].empty()) {
+      r.font_files[0] = entry.path().string();
+    } else if (name.find("Regular") != std::string::npos && r.font_files[1].empty()) {
+      r.font_files[1] = entry.path().string();
+    } else if (r.font_files[0].empty()) {
+      r.font_files[0] = entry.path().string();
+    }
+  }
+  if (r.font_files[0].empty()) {
+    r.font_files[0] = r.font_files[1];
+  }
+  if (r.font_files[0].empty()) {
+    Log::Error("フォントがありません: " + dir);
+    return false;
+  }
+  r.ready = true;
+  return true;
+}
+
+void TextRasterizer::Shutdown()
+{
+  RasterState& r = R();
+  for (auto& [key, entry] : r.cache) {
+    Resources::FreeTexture(entry.raster.texture);
+  }
+  r.cache.clear();
+  r.key_of_texture.clear();
+  for (auto& [key, font] : r.fonts) {
+    TTF_CloseFont(font);
+  }
+  r.fonts.clear();
+  r.ready = false;
+  if (TTF_WasInit() != 0) {
+    TTF_Quit();
+  }
+}
+
+RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::string_view text)
+{
+  RasterState& r = R();
+  if (text.empty()) {
+    return {0, 0, 0, GetAscent(font, pixel_size)};
+  }
+  std::string key;
+  key.reserve(text.size() + 16);
+  key.append(std::to_string(FontIndex(font))).push_back('|');
+  key.append(std::to_string(pixel_size)).push_back('|');
+  key.append(text);
+  if (auto it = r.cache.find(key); it != r.cache.end()) {
+    it->second.refs++;
+    return it->second.raster;
+  }
+  TTF_Font* f = GetFont(font, pixel_size);
+  if (f == nullptr) {
+    return {};
+  }
+  const std::string s(text);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+  if (surface == nullptr) {
+    return {};
+  }
+  RasterText raster;
+  raster.width = surface->w;
+  raster.height = surface->h;
+  raster.ascent = TTF_FontAscent(f);
+  raster.texture = Resources::AddTexture(surface, false);
+  r.render_count++;
+  if (raster.texture == 0) {
+    return raster; // no renderer: sizes are still right for layout
+  }
+  CacheEntry entry;
+  entry.raster = raster;
+  entry.refs = 1;
+  r.key_of_texture[raster.texture] = key;
+  r.cache.emplace(std::move(key), entry);
+  EvictUnused();
+  return raster;
+}
+
+void TextRasterizer::Release(uint32_t texture)
+{
+  RasterState& r = R();
+  auto k = r.key_of_texture.find(texture);
+  if (k == r.key_of_texture.end()) {
+    return;
+  }
+  auto it = r.cache.find(k->second);
+  if (it != r.cache.end() && it->second.refs > 0) {
+    it->second.refs--;
+    it->second.last_release = ++r.release_clock;
+  }
+}
+
+int TextRasterizer::GetAscent(std::string_view font, int pixel_size)
+{
+  TTF_Font* f = GetFont(font, pixel_size);
+  return f != nullptr ? TTF_FontAscent(f) : pixel_size;
+}
+
+int TextRasterizer::GetLineHeight(std::string_view font, int pixel_size)
+{
+  TTF_Font* f = GetFont(font, pixel_size);
+  return f != nullptr ? TTF_FontLineSkip(f) : pixel_size;
+}
+
+int64_t TextRasterizer::GetRenderCount()
+{
+  return R().render_count;
+}
