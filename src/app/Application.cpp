@@ -28,7 +28,7 @@ bool Application::BuildScene(Engine& engine)
 {
   GameComponents::RegisterAll();
   Layout::ClearBindErrors();
-  if (!Layout::LoadTemplates("Layout/templates.json")) {
+  if (!Layout::LoadTemplateFolder("Layout/templates")) {
     return false;
   }
   DisplayObject* screen = Layout::LoadFile("Layout/play.json", engine.GetScene().GetRoot());

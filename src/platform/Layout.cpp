@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -310,8 +312,32 @@ void Layout::RegisterEngineComponents()
   });
 }
 
+namespace {
+json ReadJsonFile(const std::string& asset_path)
+{
+  std::ifstream in(Paths::Asset(asset_path));
+  if (!in) {
+    throw LayoutError("file missing: " + Paths::Asset(asset_path));
+  }
+  try {
+    return json::parse(in);
+  } catch (const json::exception& e) {
+    throw LayoutError(asset_path + ": " + e.what());
+  }
+}
+} // namespace
+
 DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
 {
+  if (node.is_object() && node.contains("include")) {
+    json included = ReadJsonFile(node.at("include").get<std::string>());
+    for (const char* key : {"name", "position", "active"}) {
+      if (node.contains(key)) {
+        included[key] = node.at(key);
+      }
+    }
+    return Build(included, parent);
+  }
   if (!node.is_object() || !node.contains("name")) {
     throw LayoutError("a node needs a \"name\"");
   }
@@ -393,6 +419,27 @@ bool Layout::LoadTemplates(const std::string& asset_path)
     Log::Error("テンプレートファイルが読めません: " + asset_path + ": " + e.what());
     return false;
   }
+}
+
+bool Layout::LoadTemplateFolder(const std::string& asset_folder)
+{
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(Paths::Asset(asset_folder), ec)) {
+    if (entry.path().extension() == ".json") {
+      files.push_back(entry.path().filename().string());
+    }
+  }
+  if (ec) {
+    Log::Error("テンプレートのフォルダがありません: " + Paths::Asset(asset_folder));
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  bool ok = true;
+  for (const std::string& f : files) {
+    ok = LoadTemplates(asset_folder + "/" + f) && ok;
+  }
+  return ok;
 }
 
 bool Layout::HasTemplate(const std::string& name)

@@ -13,6 +13,9 @@
 //               "anchor_min": [x, y], "anchor_max": [x, y] },
 //     "components": [ { "type": "Text", ...fields... } ],
 //     "children": [ ...nodes... ] }
+// A node { "include": "Layout/enemy_panel.json" } stands for the whole tree of that file, so a
+// screen can be split into parts that different people edit; "name", "position", "active" given
+// beside "include" override the included root's.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -49,6 +52,8 @@ public:
 
   /// Reads pool templates ({"templates": {"Ball": node, ...}}) from a file; false on error.
   static bool LoadTemplates(const std::string& asset_path);
+  /// Reads every .json file of a folder as templates (in name order); false on any error.
+  static bool LoadTemplateFolder(const std::string& asset_folder);
   static bool HasTemplate(const std::string& name);
   /// A new copy of a template under `parent` (components not yet awake), or null if unknown.
   static DisplayObject* Instantiate(const std::string& template_name, DisplayObject* parent);

@@ -1,0 +1,199 @@
+#include "platform/Camera.h"
+#include "platform/CanvasScaler.h"
+#include "platform/DisplayObject.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+void ExpectNear(Vec2 a, Vec2 b, float eps = 1e-4f)
+{
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+}
+} // namespace
+
+TEST(SceneGraph, WorldTransformComposesScaleRotationAndPosition)
+{
+  Scene scene;
+  DisplayObject* parent = DisplayObject::Create("parent", scene.GetRoot());
+  parent->SetLocalPosition({10, 0, 0});
+  parent->SetLocalRotation(90.0f);
+  parent->SetLocalScale({2, 2, 1});
+  DisplayObject* child = DisplayObject::Create("child", parent);
+  child->SetLocalPosition({1, 0, 0});
+
+  // (1, 0) scaled by 2 and turned a quarter to the left lands 2 units above the parent.
+  ExpectNear(child->GetPosition().XY(), {10, 2});
+  EXPECT_NEAR(child->GetRotation(), 90.0f, 1e-3f);
+  ExpectNear(child->GetLossyScale(), {2, 2});
+  ExpectNear(child->InverseTransformPoint({10, 2}), {0, 0});
+
+  child->SetPosition({10, -4, 0});
+  ExpectNear(child->GetLocalPosition().XY(), {-2, 0});
+}
+
+TEST(SceneGraph, ReparentKeepsLocalOrWorldValues)
+{
+  Scene scene;
+  DisplayObject* a = DisplayObject::Create("a", scene.GetRoot());
+  a->SetLocalPosition({5, 5, 0});
+  a->SetLocalScale({0.5f, 0.5f, 1});
+  DisplayObject* b = DisplayObject::Create("b", scene.GetRoot());
+  b->SetLocalPosition({-3, 1, 0});
+  b->SetLocalRotation(30.0f);
+  DisplayObject* item = DisplayObject::Create("item", a);
+  item->SetLocalPosition({2, 0, 0});
+  item->SetLocalScale({3, 3, 1});
+
+  // Keeping local values (how transient objects move onto a UI layer): locals unchanged.
+  item->SetParent(b, false);
+  EXPECT_EQ(item->GetParent(), b);
+  ExpectNear(item->GetLocalPosition().XY(), {2, 0});
+  ExpectNear({item->GetLocalScale().x, item->GetLocalScale().y}, {3, 3});
+  EXPECT_EQ(a->GetChildCount(), 0u);
+
+  // Keeping world values: the object stays where it is on screen.
+  const Vec2 world = item->GetPosition().XY();
+  const float rotation = item->GetRotation();
+  const Vec2 scale = item->GetLossyScale();
+  item->SetParent(a, true);
+  ExpectNear(item->GetPosition().XY(), world);
+  EXPECT_NEAR(item->GetRotation(), rotation, 1e-3f);
+  ExpectNear(item->GetLossyScale(), scale);
+}
+
+TEST(SceneGraph, SiblingOrderAndDeferredDestruction)
+{
+  Scene scene;
+  DisplayObject* root = scene.GetRoot();
+  DisplayObject* first = DisplayObject::Create("first", root);
+  DisplayObject* second = DisplayObject::Create("second", root);
+  DisplayObject* third = DisplayObject::Create("third", root);
+  EXPECT_EQ(second->GetSiblingIndex(), 1);
+  first->SetAsLastSibling();
+  EXPECT_EQ(root->GetChild(0), second);
+  EXPECT_EQ(root->GetChild(2), first);
+  third->SetSiblingIndex(0);
+  EXPECT_EQ(root->GetChild(0), third);
+  EXPECT_EQ(root->Find("second"), second);
+
+  DisplayObject* grandchild = DisplayObject::Create("grandchild", second);
+  const ObjectId id = grandchild->GetId();
+  DisplayObject::Destroy(second);
+  // Gone for lookups at once, freed at the end of the frame.
+  EXPECT_EQ(DisplayObject::Resolve(id), nullptr);
+  EXPECT_EQ(root->GetChildCount(), 3u);
+  Time::BeginFrame(1.0f / 60);
+  scene.Tick();
+  EXPECT_EQ(root->GetChildCount(), 2u);
+  // A new object may reuse the slot; the old id still finds nothing.
+  DisplayObject* fresh = DisplayObject::Create("fresh", root);
+  EXPECT_EQ(DisplayObject::Resolve(id), nullptr);
+  EXPECT_EQ(DisplayObject::Resolve(fresh->GetId()), fresh);
+}
+
+TEST(SceneGraph, AnchoredRectanglesFollowTheirParent)
+{
+  Scene scene;
+  DisplayObject* panel = DisplayObject::Create("panel", scene.GetRoot());
+  RectLayout panel_rect;
+  panel_rect.size_delta = {400, 200};
+  panel->SetRect(panel_rect);
+
+  DisplayObject* top_right = DisplayObject::Create("corner", panel);
+  RectLayout corner;
+  corner.anchor_min = corner.anchor_max = {1, 1};
+  corner.size_delta = {20, 20};
+  top_right->SetRect(corner);
+  top_right->SetLocalPosition({-10, -10, 0});
+  ExpectNear(top_right->GetPosition().XY(), {190, 90});
+
+  DisplayObject* fill = DisplayObject::Create("fill", panel);
+  fill->StretchToParent();
+  ExpectNear(fill->GetRectSize(), {400, 200});
+  fill->GetRectLayout().size_delta = {-40, -20};
+  ExpectNear(fill->GetRectSize(), {360, 180});
+}
+
+struct ScreenCase
+{
+  int width;
+  int height;
+  float expected_scale; // world units per layout unit
+};
+
+class CanvasScalerFit : public ::testing::TestWithParam<ScreenCase>
+{
+};
+
+TEST_P(CanvasScalerFit, ReferenceAreaStaysVisibleAndUiScaleIsStable)
+{
+  const ScreenCase c = GetParam();
+  Camera camera;
+  camera.Fit(c.width, c.height);
+  const Vec2 view = camera.GetViewSize();
+  EXPECT_GE(view.x + 1e-4f, camera.reference_size.x);
+  EXPECT_GE(view.y + 1e-4f, camera.reference_size.y);
+
+  Scene scene;
+  DisplayObject* canvas = DisplayObject::Create("canvas", scene.GetRoot());
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  // The weight that the screen-fit rule picks: match height from 9:16 on, width below.
+  scaler->match_width_or_height = static_cast<float>(c.width) / c.height < 0.5625f ? 0.0f : 1.0f;
+  scaler->Apply(camera);
+  EXPECT_NEAR(scaler->GetScaleFactor(), c.expected_scale, 1e-6f);
+  // The canvas covers the whole screen.
+  EXPECT_NEAR(canvas->GetRectSize().x * scaler->GetScaleFactor(), view.x, 1e-3f);
+  EXPECT_NEAR(canvas->GetRectSize().y * scaler->GetScaleFactor(), view.y, 1e-3f);
+  // Screen corners map back and forth.
+  const Vec2 corner = camera.ScreenToWorld({0, 0});
+  ExpectNear(camera.WorldToScreen(corner), {0, 0}, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CanvasScalerFit,
+                         ::testing::Values(ScreenCase{1080, 1920, 11.0f / 1920},   // exactly 9:16
+                                           ScreenCase{1081, 1920, 11.0f / 1920},   // a hair wider
+                                           ScreenCase{1079, 1920, 6.1875f / 1080}, // a hair narrower
+                                           ScreenCase{1080, 2400, 6.1875f / 1080},
+                                           ScreenCase{1536, 2048, 11.0f / 1920}));
+
+namespace {
+class Thrower : public Component
+{
+public:
+  SORANO_COMPONENT(Thrower)
+  void Update() override
+  {
+    ++updates;
+    throw std::runtime_error("broken save");
+  }
+  int updates = 0;
+};
+
+class Counter : public Component
+{
+public:
+  SORANO_COMPONENT(Counter)
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+} // namespace
+
+TEST(SceneGraph, ThrowingComponentIsLoggedAndTheFrameGoesOn)
+{
+  Scene scene;
+  auto* thrower = DisplayObject::Create("bad", scene.GetRoot())->AddComponent<Thrower>();
+  auto* counter = DisplayObject::Create("good", scene.GetRoot())->AddComponent<Counter>();
+  const int64_t errors_before = Log::GetCount(eLogLevel::TYPE_ERROR);
+  for (int i = 0; i < 3; ++i) {
+    Time::BeginFrame(1.0f / 60);
+    scene.Tick();
+  }
+  EXPECT_EQ(thrower->updates, 3);
+  EXPECT_EQ(counter->updates, 3);
+  EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_ERROR) - errors_before, 3);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers shared by engine tests: a headless engine over the built asset folder and a fixed
+// 1/60 s frame step.
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Time.h"
+
+#include <filesystem>
+#include <unistd.h>
+#include <memory>
+#include <string>
+
+namespace test_util
+{
+constexpr float FRAME = 1.0f / 60.0f;
+
+/// A fresh, empty data folder under the system temp folder.
+inline std::string MakeTempDir(const std::string& name)
+{
+  const auto dir = std::filesystem::temp_directory_path() / ("sorano_test_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+/// A started headless engine on the built assets, with its own data folder.
+inline std::unique_ptr<Engine> MakeHeadlessEngine(const std::string& name, int width = 540, int height = 960)
+{
+  Time::Reset();
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  Paths::SetDataDir(MakeTempDir(name));
+  EngineOptions options;
+  options.headless = true;
+  options.width = width;
+  options.height = height;
+  auto engine = std::make_unique<Engine>(options);
+  if (!engine->Start()) {
+    return nullptr;
+  }
+  return engine;
+}
+
+inline void StepFrames(Engine& engine, int frames)
+{
+  for (int i = 0; i < frames; ++i) {
+    engine.StepFrame(FRAME);
+  }
+}
+} // namespace test_util
