@@ -35,6 +35,7 @@ bool Application::BuildScene(Engine& engine)
   if (screen == nullptr) {
     return false;
   }
+  Layout::SetScreenRoot(screen);
   // Effects taken from the pool without a layer of their own draw where the layout says.
   if (DisplayObject* effects = screen->FindDeep("effect_layer")) {
     engine.GetPool().AttachTo(effects);

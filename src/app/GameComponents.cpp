@@ -1,8 +1,34 @@
 #include "app/GameComponents.h"
 
+#include "app/DeveloperKeys.h"
+#include "game/BallManager.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "game/ItemManager.h"
+#include "game/ScriptBall.h"
+#include "game/ScriptEnemyShot.h"
+#include "game/ScriptShot.h"
+#include "platform/DisplayObject.h"
 #include "platform/Layout.h"
+#include "save/SaveManager.h"
+
+namespace {
+template <class T> void RegisterPlain(const char* name)
+{
+  Layout::RegisterComponent(name,
+                            [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<T>(); });
+}
+} // namespace
 
 void GameComponents::RegisterAll()
 {
-  // The game's managers and per-object scripts register here as they are built.
+  RegisterPlain<SaveManager>("SaveManager");
+  RegisterPlain<DataManager>("DataManager");
+  RegisterPlain<GameManager>("GameManager");
+  RegisterPlain<BallManager>("BallManager");
+  RegisterPlain<ItemManager>("ItemManager");
+  RegisterPlain<ScriptBall>("ScriptBall");
+  RegisterPlain<ScriptShot>("ScriptShot");
+  RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
+  RegisterPlain<DeveloperKeys>("DeveloperKeys");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Camera.h"
 #include "platform/DisplayObject.h"
+#include "platform/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,10 @@ void CanvasScaler::Awake()
 {
   All().push_back(this);
   m_registered = true;
+  // Fit at once, so the creation steps of the components below already see final positions.
+  if (Engine* engine = Engine::Get()) {
+    Apply(engine->GetCamera());
+  }
 }
 
 CanvasScaler::~CanvasScaler()

@@ -1,16 +1,19 @@
 #include "platform/Engine.h"
 
+#include "platform/AudioDevice.h"
 #include "platform/CanvasScaler.h"
 #include "platform/DisplayObject.h"
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/ObjectPool.h"
+#include "platform/PhysicsWorld.h"
 #include "platform/RenderContext.h"
 #include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/TextRasterizer.h"
 #include "platform/Time.h"
+#include "platform/TweenManager.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -58,9 +61,14 @@ Engine::Engine(const EngineOptions& options) : m_options(options)
 
 Engine::~Engine()
 {
+  // Services that hold parts of the scene go before it; the scene's objects go before the
+  // renderer that made their textures.
   m_pool.reset();
   m_input.reset();
+  m_tweens.reset();
+  m_physics.reset();
   m_scene.reset();
+  m_audio.reset();
   m_render_context.reset();
   TextRasterizer::Shutdown();
   Resources::Shutdown();
@@ -131,6 +139,11 @@ bool Engine::Start()
   m_scene = std::make_unique<Scene>();
   m_input = std::make_unique<Input>(*m_scene, m_camera);
   m_pool = std::make_unique<ObjectPool>(*m_scene);
+  m_physics = std::make_unique<PhysicsWorld>(*m_scene);
+  m_tweens = std::make_unique<TweenManager>(*m_scene);
+  AudioDeviceOptions audio_options;
+  audio_options.headless = m_options.headless;
+  m_audio = std::make_unique<AudioDevice>(audio_options);
   UpdateScreenSize();
   return true;
 }

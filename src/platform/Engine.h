@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+class AudioDevice;
 class Input;
 class ObjectPool;
+class PhysicsWorld;
+class TweenManager;
 class RenderContext;
 class Scene;
 struct SDL_Renderer;
@@ -69,6 +72,9 @@ public:
   Camera& GetCamera() { return m_camera; }
   Input& GetInput() { return *m_input; }
   ObjectPool& GetPool() { return *m_pool; }
+  TweenManager& GetTweens() { return *m_tweens; }
+  PhysicsWorld& GetPhysics() { return *m_physics; }
+  AudioDevice& GetAudio() { return *m_audio; }
   bool IsHeadless() const { return m_options.headless; }
 
   void SetTargetFrameRate(int fps) { m_target_fps = fps > 0 ? fps : 60; }
@@ -112,6 +118,9 @@ private:
   std::unique_ptr<Scene> m_scene;
   std::unique_ptr<Input> m_input;
   std::unique_ptr<ObjectPool> m_pool;
+  std::unique_ptr<TweenManager> m_tweens;
+  std::unique_ptr<PhysicsWorld> m_physics;
+  std::unique_ptr<AudioDevice> m_audio;
   Camera m_camera;
   int m_target_fps = 60;
   bool m_quit = false;

@@ -1,8 +1,10 @@
 #include "platform/Layout.h"
 
+#include "platform/BoxCollider2D.h"
 #include "platform/Button.h"
 #include "platform/CanvasGroup.h"
 #include "platform/CanvasScaler.h"
+#include "platform/CircleCollider2D.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
@@ -11,8 +13,10 @@
 #include "platform/PointerEvents.h"
 #include "platform/RectMask.h"
 #include "platform/Resources.h"
+#include "platform/RigidBody2D.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
+#include "platform/SpriteEffect.h"
 #include "platform/Text.h"
 #include "platform/Toggle.h"
 #include "platform/Trail.h"
@@ -302,6 +306,80 @@ void Layout::RegisterEngineComponents()
     ReadColorField(f, "end_color", c->end_color);
     return c;
   });
+  RegisterComponent("RigidBody2D", [](DisplayObject* o, const json& f) -> Component* {
+    auto* c = o->AddComponent<RigidBody2D>();
+    std::string body = "dynamic";
+    Read(f, "body", body);
+    c->SetBodyType(body == "static"      ? eBodyType::TYPE_STATIC
+                   : body == "kinematic" ? eBodyType::TYPE_KINEMATIC
+                                         : eBodyType::TYPE_DYNAMIC);
+    if (auto it = f.find("mass"); it != f.end()) {
+      c->SetMass(it->get<float>());
+    }
+    if (auto it = f.find("gravity_scale"); it != f.end()) {
+      c->SetGravityScale(it->get<float>());
+    }
+    if (auto it = f.find("linear_damping"); it != f.end()) {
+      c->SetLinearDamping(it->get<float>());
+    }
+    if (auto it = f.find("angular_damping"); it != f.end()) {
+      c->SetAngularDamping(it->get<float>());
+    }
+    bool flag = false;
+    Read(f, "freeze_rotation", flag);
+    c->SetFreezeRotation(flag);
+    flag = false;
+    Read(f, "bullet", flag);
+    c->SetBullet(flag);
+    return c;
+  });
+  auto read_collider = [](Collider2D* c, const json& f) {
+    bool trigger = false;
+    Read(f, "trigger", trigger);
+    c->SetTrigger(trigger);
+    if (auto it = f.find("friction"); it != f.end()) {
+      c->SetFriction(it->get<float>());
+    }
+    if (auto it = f.find("restitution"); it != f.end()) {
+      c->SetRestitution(it->get<float>());
+    }
+    if (auto it = f.find("density"); it != f.end()) {
+      c->SetDensity(it->get<float>());
+    }
+    if (auto it = f.find("offset"); it != f.end()) {
+      c->SetOffset(ReadVec2(*it, {0, 0}));
+    }
+    Read(f, "enabled", c->enabled);
+  };
+  RegisterComponent("CircleCollider2D", [read_collider](DisplayObject* o, const json& f) -> Component* {
+    auto* c = o->AddComponent<CircleCollider2D>();
+    if (auto it = f.find("radius"); it != f.end()) {
+      c->SetRadius(it->get<float>());
+    }
+    read_collider(c, f);
+    return c;
+  });
+  RegisterComponent("BoxCollider2D", [read_collider](DisplayObject* o, const json& f) -> Component* {
+    auto* c = o->AddComponent<BoxCollider2D>();
+    if (auto it = f.find("size"); it != f.end()) {
+      c->SetSize(ReadVec2(*it, {1, 1}));
+    }
+    read_collider(c, f);
+    return c;
+  });
+  RegisterComponent("SpriteEffect", [](DisplayObject* o, const json& f) -> Component* {
+    auto* c = o->AddComponent<SpriteEffect>();
+    Read(f, "duration", c->duration);
+    Read(f, "delay", c->delay);
+    Read(f, "start_scale", c->start_scale);
+    Read(f, "end_scale", c->end_scale);
+    Read(f, "start_alpha", c->start_alpha);
+    Read(f, "end_alpha", c->end_alpha);
+    Read(f, "spin", c->spin);
+    Read(f, "ease_out", c->ease_out);
+    Read(f, "return_to_pool", c->return_to_pool);
+    return c;
+  });
   RegisterComponent("Trail", [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<Trail>();
     ReadGraphic(f, c);
@@ -468,6 +546,20 @@ DisplayObject* Layout::RequireObject(DisplayObject* root, const std::string& nam
     Fail("レイアウトの要素 \"" + name + "\" がありません (layout element \"" + name + "\" is missing)");
   }
   return object;
+}
+
+namespace {
+ObjectId g_screen_root;
+} // namespace
+
+DisplayObject* Layout::GetScreenRoot()
+{
+  return DisplayObject::Resolve(g_screen_root);
+}
+
+void Layout::SetScreenRoot(DisplayObject* root)
+{
+  g_screen_root = root != nullptr ? root->GetId() : ObjectId{};
 }
 
 const std::vector<std::string>& Layout::GetBindErrors()

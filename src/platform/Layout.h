@@ -63,6 +63,11 @@ public:
   /// The component T on the element named `name` below `root`, or an error naming both.
   template <class T> static T* Require(DisplayObject* root, const std::string& name);
 
+  /// The root of the game's screen (the tree of "Layout/play.json"), where managers bind their
+  /// elements by name; null before the screen is built. Set by the start-up code and by tests.
+  static DisplayObject* GetScreenRoot();
+  static void SetScreenRoot(DisplayObject* root);
+
   /// Binding failures recorded so far (the engine stops start-up when there are any).
   static const std::vector<std::string>& GetBindErrors();
   static void ClearBindErrors();

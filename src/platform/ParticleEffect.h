@@ -5,6 +5,7 @@
 // playing never allocates.
 
 #include "platform/Graphic.h"
+#include "platform/Image.h"
 #include "platform/Sprite.h"
 
 #include <vector>

@@ -1,0 +1,79 @@
+#pragma once
+// Runs the ball field: chooses the next ball, holds it in the launcher, aims it while the
+// player drags and drops it on release, turns each drop into a turn of the enemy, merges equal
+// balls into the next size and turns every merge into an attack (shots, a heal, EXP items, a
+// bomb). It also launches the barrage of a burst ball, chooses the ball the enemy locks on to,
+// and swaps in the continue ball. After every frame's updates it steps the balls on the field.
+
+#include "game/ScriptBall.h"
+#include "platform/Manager.h"
+#include "platform/Sprite.h"
+#include "platform/Tween.h"
+#include "platform/Types.h"
+
+#include <vector>
+
+class DisplayObject;
+class ScriptEnemyShot;
+class ScriptShot;
+struct PointerEventData;
+
+class BallManager : public Manager<BallManager>
+{
+public:
+  SORANO_COMPONENT(BallManager)
+
+  static constexpr float DRAG_RANGE = 2.7f; ///< the launcher's world x range, ± this
+
+  void Awake() override;
+  void LateUpdate() override;
+
+  Sprite GetSpriteBall(int index) const;
+  Sprite GetSpriteChara(int index) const;
+  void Init();
+  void Play(bool first);
+  void OnDrag();
+  void OnDragExit();
+  void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to);
+  void Shot(ScriptBall* script_ball, Vec3 position, int heal, int bomb);
+  void RemoveBall(ScriptBall* ball);
+  void EnemyShot(ScriptBall* script_ball, Vec3 position);
+  void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot);
+  void AllRemoveEnemyShot();
+  ScriptBall* GetRandomBall();
+  void ResetLock();
+  void Continue();
+  ScriptBall::eBallType GetRandomBallType() const;
+
+  /// True while `ball` is on the field (in ball_list).
+  bool IsOnField(const ScriptBall* ball) const;
+
+  Sprite sprite_ball[10];
+  Sprite sprite_chara[10];
+  std::vector<ScriptBall*> ball_list;
+  std::vector<ScriptEnemyShot*> shot_enemy_list;
+  DisplayObject* m_transform_player = nullptr;
+  DisplayObject* m_transform_player_line = nullptr;
+  DisplayObject* m_transform_player_line_continue = nullptr;
+  ScriptShot* script_next_ball = nullptr;
+  bool is_ready = false;
+  bool is_drag = false;
+  ScriptBall* m_ball = nullptr;
+  DisplayObject* m_transform_ball = nullptr;
+  int next_no = 1;
+  ScriptBall::eBallType next_ball_type = ScriptBall::eBallType::TYPE_NORMAL;
+  int id = 1;
+  Tween tween_rotate;
+
+private:
+  void NextBall(bool init);
+  void AddBall(int value, Vec3 position);
+  void EndTurn();
+  void BindLayout();
+
+  Tween m_tween_ball_move;   // the ball in hand following the finger
+  Tween m_tween_player_move; // the launcher following the finger
+  Tween m_tween_line_move;
+  Tween m_tween_recoil;
+  Tween m_tween_turn; // the delayed end of the turn after a drop
+};

@@ -1,0 +1,215 @@
+#include "game/DataManager.h"
+
+#include "game/GameManager.h"
+#include "platform/SystemServices.h"
+#include "presentation/AudioManager.h"
+#include "save/SaveManager.h"
+
+#include <algorithm>
+
+using eMainField = SaveManager::eMainField;
+
+void DataManager::Awake()
+{
+  if (!RegisterInstance()) {
+    return;
+  }
+  SaveManager* save = SaveManager::Instance;
+  exp = save->GetInt(eMainField::EXP);
+  max_hp = save->GetInt(eMainField::MAX_HP);
+  se = save->GetInt(eMainField::SE);
+  bgm = save->GetInt(eMainField::BGM);
+  AudioManager::Instance->SetVolumeSE(se);
+  AudioManager::Instance->SetVolumeBGM(bgm);
+  review = save->GetInt(eMainField::REVIEW);
+  tutorial = save->GetInt(eMainField::TUTORIAL);
+  player_name = save->GetString(eMainField::NAME);
+  custom_id = save->GetString(eMainField::CUSTOM_ID);
+  master_id = save->GetString(eMainField::MASTER_ID);
+  save->GetDailyList(ranking_daily_list);
+  save->GetTotalList(ranking_total_list);
+  // The store holds three places per list; keep that shape whatever a damaged read gave.
+  ranking_daily_list.resize(RANKING_COUNT, 0);
+  ranking_total_list.resize(RANKING_COUNT, 0);
+  daily_date = save->GetInt(eMainField::DAILY_DATE);
+  DailyCheck();
+}
+
+void DataManager::Init()
+{
+  floor = 1;
+  score = 0;
+  hp = max_hp;
+  continue_count = 0;
+}
+
+void DataManager::AddFloor()
+{
+  floor += 1;
+  GameManager::Instance->UpdateFloor();
+}
+
+void DataManager::AddScore(int val)
+{
+  AudioManager::Instance->PlaySE("se_kati", 0.0f);
+  score += val;
+  GameManager::Instance->UpdateScore(true);
+}
+
+void DataManager::AddHp(int val)
+{
+  // Wide arithmetic: a give-up of −hp or a huge heal never wraps.
+  const long long next = static_cast<long long>(hp) + val;
+  hp = static_cast<int>(std::min<long long>(max_hp, std::max<long long>(0, next)));
+  GameManager::Instance->UpdateHp();
+}
+
+void DataManager::AddMaxHp(int val)
+{
+  max_hp += val;
+  SaveManager::Instance->SetData(eMainField::MAX_HP, max_hp);
+}
+
+void DataManager::AddContineCont(int val)
+{
+  continue_count += val;
+}
+
+void DataManager::AddExp(int val)
+{
+  exp += val;
+}
+
+void DataManager::SetExp(int val)
+{
+  exp = val;
+  SaveManager::Instance->SetData(eMainField::EXP, exp);
+}
+
+void DataManager::SetPlayerName(const std::string& val)
+{
+  player_name = val;
+  SaveManager::Instance->SetData(eMainField::NAME, player_name);
+}
+
+void DataManager::SetCustomID(const std::string& val)
+{
+  custom_id = val;
+  SaveManager::Instance->SetData(eMainField::CUSTOM_ID, custom_id);
+}
+
+void DataManager::SetMasterID(const std::string& val)
+{
+  master_id = val;
+  SaveManager::Instance->SetData(eMainField::MASTER_ID, master_id);
+}
+
+void DataManager::SetSE(int val)
+{
+  se = val;
+  AudioManager::Instance->SetVolumeSE(se);
+  SaveManager::Instance->SetData(eMainField::SE, se);
+}
+
+void DataManager::SetBGM(int val)
+{
+  bgm = val;
+  AudioManager::Instance->SetVolumeBGM(bgm);
+  SaveManager::Instance->SetData(eMainField::BGM, bgm);
+}
+
+void DataManager::SetTutorial(int val)
+{
+  tutorial = val;
+  SaveManager::Instance->SetData(eMainField::TUTORIAL, tutorial);
+}
+
+void DataManager::SetReview(int val)
+{
+  review = val;
+  SaveManager::Instance->SetData(eMainField::REVIEW, review);
+}
+
+void DataManager::SetCheatFlag(int val)
+{
+  cheat_flag = val;
+}
+
+void DataManager::DailyCheck()
+{
+  const int today = SystemServices::GetDateNumber();
+  if (today == daily_date) {
+    return;
+  }
+  std::fill(ranking_daily_list.begin(), ranking_daily_list.end(), 0);
+  SaveRanking(eRankingType::TYPE_DAILY);
+  daily_date = today;
+  SaveManager::Instance->SetData(eMainField::DAILY_DATE, daily_date);
+}
+
+std::vector<int>* DataManager::GetList(eRankingType ranking_type)
+{
+  switch (ranking_type) {
+  case eRankingType::TYPE_DAILY: return &ranking_daily_list;
+  case eRankingType::TYPE_TOTAL: return &ranking_total_list;
+  default: return nullptr;
+  }
+}
+
+const std::vector<int>* DataManager::GetList(eRankingType ranking_type) const
+{
+  return const_cast<DataManager*>(this)->GetList(ranking_type);
+}
+
+int DataManager::GetRankingFloor(eRankingType ranking_type, int index) const
+{
+  const std::vector<int>* list = GetList(ranking_type);
+  if (list == nullptr || index < 0 || index >= static_cast<int>(list->size())) {
+    return 0;
+  }
+  return (*list)[static_cast<size_t>(index)];
+}
+
+int DataManager::GetRankingRank(eRankingType ranking_type, int val) const
+{
+  const std::vector<int>* list = GetList(ranking_type);
+  if (list == nullptr) {
+    return RANKING_COUNT;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    if ((*list)[i] < val) {
+      return static_cast<int>(i);
+    }
+  }
+  return RANKING_COUNT;
+}
+
+void DataManager::SetRankingFloor(eRankingType ranking_type, int val)
+{
+  std::vector<int>* list = GetList(ranking_type);
+  if (list == nullptr) {
+    return;
+  }
+  const int i = GetRankingRank(ranking_type, val);
+  if (i >= static_cast<int>(list->size())) {
+    return;
+  }
+  list->insert(list->begin() + i, val);
+  list->erase(list->begin() + RANKING_COUNT);
+  SaveRanking(ranking_type);
+}
+
+void DataManager::SaveRanking(eRankingType ranking_type)
+{
+  const std::vector<int>* list = GetList(ranking_type);
+  if (list == nullptr) {
+    return;
+  }
+  for (size_t i = 0; i < list->size(); ++i) {
+    if (ranking_type == eRankingType::TYPE_DAILY) {
+      SaveManager::Instance->SetDaily(static_cast<int>(i) + 1, (*list)[i]);
+    } else {
+      SaveManager::Instance->SetTotal(static_cast<int>(i) + 1, (*list)[i]);
+    }
+  }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The numbers of the current run (floor, EXP score, HP, continues) and of the player's profile
+// (banked EXP, maximum HP, volumes, marks, name, backend identifiers, the two local best lists).
+// Profile values are loaded from the save store when the component wakes and written through
+// the moment they change; run values live only in memory. Changes of floor, score and HP call
+// back into GameManager so the play screen redraws.
+
+#include "online/RankingType.h"
+#include "platform/Manager.h"
+
+#include <string>
+#include <vector>
+
+class DataManager : public Manager<DataManager>
+{
+public:
+  SORANO_COMPONENT(DataManager)
+
+  static constexpr int RANKING_COUNT = 3;
+
+  /// Registers the instance, loads the profile and runs the day check.
+  void Awake() override;
+
+  /// Starts a run: floor 1, score 0, full HP, no continue used.
+  void Init();
+  void AddFloor();
+  void AddScore(int val);
+  /// HP + val, kept within 0 … max_hp, then the HP display redraws.
+  void AddHp(int val);
+  void AddMaxHp(int val);
+  void AddContineCont(int val);
+  void AddExp(int val);
+  void SetExp(int val);
+  void SetPlayerName(const std::string& val);
+  void SetCustomID(const std::string& val);
+  void SetMasterID(const std::string& val);
+  void SetSE(int val);
+  void SetBGM(int val);
+  void SetTutorial(int val);
+  void SetReview(int val);
+  void SetCheatFlag(int val);
+  /// Empties today's list when the date changed (either way) since it was filled.
+  void DailyCheck();
+
+  int GetFloor() const { return floor; }
+  int GetScore() const { return score; }
+  int GetContineCount() const { return continue_count; }
+  int GetExp() const { return exp; }
+  int GetHp() const { return hp; }
+  int GetMaxHp() const { return max_hp; }
+  int GetSE() const { return se; }
+  int GetBGM() const { return bgm; }
+  int GetTutorial() const { return tutorial; }
+  int GetReview() const { return review; }
+  const std::string& GetPlayerName() const { return player_name; }
+  const std::string& GetCustomID() const { return custom_id; }
+  const std::string& GetMasterID() const { return master_id; }
+  int GetCheatFlag() const { return cheat_flag; }
+
+  /// Entry `index` (0 to 2) of today's or the all-time list; 0 for any other board.
+  int GetRankingFloor(eRankingType ranking_type, int index) const;
+  /// The place (0 to 2) floor `val` would take in that list, 3 when it would not enter it.
+  int GetRankingRank(eRankingType ranking_type, int val) const;
+  /// Enters floor `val` into that list (an equal floor below the existing one) and stores it.
+  void SetRankingFloor(eRankingType ranking_type, int val);
+
+  // Run values.
+  int floor = 1;
+  int score = 0;
+  int hp = 20;
+  int continue_count = 0;
+  // Profile values.
+  int exp = 0;
+  int max_hp = 20;
+  int se = 5;
+  int bgm = 3;
+  int review = 0;
+  int tutorial = 0;
+  std::string player_name;
+  std::string custom_id;
+  std::string master_id;
+  int daily_date = 0;
+  int cheat_flag = 0;
+  std::vector<int> ranking_daily_list = std::vector<int>(RANKING_COUNT, 0);
+  std::vector<int> ranking_total_list = std::vector<int>(RANKING_COUNT, 0);
+
+private:
+  void SaveRanking(eRankingType ranking_type);
+  std::vector<int>* GetList(eRankingType ranking_type);
+  const std::vector<int>* GetList(eRankingType ranking_type) const;
+};

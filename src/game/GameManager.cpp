@@ -1,0 +1,291 @@
+#include "game/GameManager.h"
+
+#include "enemy/EnemyManager.h"
+#include "game/BallManager.h"
+#include "game/CommonLib.h"
+#include "game/DataManager.h"
+#include "platform/DisplayObject.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/ObjectPool.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "platform/TweenManager.h"
+#include "platform/Tweens.h"
+#include "presentation/AudioManager.h"
+#include "presentation/ImageExtension.h"
+#include "presentation/RichTextExtension.h"
+#include "presentation/TextManager.h"
+#include "presentation/TransformExtension.h"
+#include "windows/WindowManager.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+void GameManager::Awake()
+{
+  if (Engine* engine = Engine::Get()) {
+    engine->SetTargetFrameRate(60);
+  }
+  if (!RegisterInstance()) {
+    return;
+  }
+  BindLayout();
+  // The dead line is read once the layout has settled; the first sample guards the frames before.
+  dead_line = image_dead_line->GetObject()->GetPosition().y;
+  Tweens::DelayedCall(
+      0.1f, [this] { dead_line = image_dead_line->GetObject()->GetPosition().y; }, true);
+  Tweens::DOFade(text_tap_to_start, 0.3f, 0.6f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+  Tweens::DOScale(text_daily_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
+  Tweens::DOScale(text_total_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
+  PrefillPool();
+  if (TweenManager* tweens = TweenManager::Get()) {
+    tweens->SetCapacity(500, 50);
+  }
+  // One touch at a time is how the engine's input works on every platform.
+  Init();
+}
+
+void GameManager::BindLayout()
+{
+  DisplayObject* screen = Layout::GetScreenRoot();
+  DisplayObject* player = Layout::RequireObject(screen, "player_panel");
+  image_stage = Layout::Require<Image>(screen, "image_stage");
+  text_floor = Layout::Require<Text>(screen, "text_floor");
+  text_score = Layout::Require<Text>(screen, "text_score");
+  image_score = Layout::Require<Image>(screen, "image_score");
+  text_hp = Layout::Require<Text>(player, "text_hp");
+  hp_transform = Layout::RequireObject(player, "hp_transform");
+  hp_back_transform = Layout::RequireObject(player, "hp_back_transform");
+  image_dead_line = Layout::Require<Image>(screen, "image_dead_line");
+  image_hand = Layout::Require<Image>(screen, "image_hand");
+  transform_daily_record = Layout::RequireObject(screen, "transform_daily_record");
+  transform_total_record = Layout::RequireObject(screen, "transform_total_record");
+  text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
+  text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
+  text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+}
+
+void GameManager::PrefillPool()
+{
+  struct Fill
+  {
+    const char* name;
+    int count;
+  };
+  static const Fill fills[] = {
+      {"_2D_Guard_01", 40}, {"slash_3", 40}, {"EffectShield", 5}, {"Ball", 40},      {"punch_1", 30},  {"punch_2", 30},
+      {"Item", 30},         {"Shot", 50},    {"EnemyShot", 10},   {"TextBlack", 50}, {"TextWhite", 5},
+  };
+  ObjectPool* pool = ObjectPool::Get();
+  for (const Fill& f : fills) {
+    pool->Prefill(f.name, f.count);
+  }
+}
+
+void GameManager::Init()
+{
+  game_type = eGameType::TYPE_TITLE;
+  DataManager::Instance->Init();
+  EnemyManager::Instance->Init();
+  BallManager::Instance->Init();
+  ChangeStage(true);
+  UpdateHp();
+  UpdateFloor();
+  UpdateScore(false);
+
+  tween_hand.Kill();
+  DisplayObject* hand = image_hand->GetObject();
+  hand->SetActive(true);
+  TransformExtension::SetLocalPosX(hand, -100.0f);
+  tween_hand = Tweens::DOLocalMoveX(hand, 160.0f, 1.0f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+  text_tap_to_start->GetObject()->SetActive(true);
+  transform_daily_record->SetActive(false);
+  transform_total_record->SetActive(false);
+}
+
+void GameManager::Play()
+{
+  game_type = eGameType::TYPE_PLAY;
+  image_hand->GetObject()->SetActive(false);
+  RichTextExtension::Spread(text_tap_to_start, 1.2f, 0.0f, 0.2f);
+  text_tap_to_start->GetObject()->SetActive(false);
+  BallManager::Instance->Play(true);
+}
+
+void GameManager::UpdateHp()
+{
+  const DataManager* data = DataManager::Instance;
+  text_hp->SetText(std::to_string(data->hp) + " <size=30>/ " + std::to_string(data->max_hp) + "</size>");
+  const float r = static_cast<float>(data->hp) / static_cast<float>(data->max_hp);
+  if (r < 0.2f) {
+    text_hp->color = {1.0f, 0.2f, 0.2f, 1.0f};
+  } else if (r <= 0.5f) {
+    text_hp->color = {1.0f, 0.5f, 0.0f, 1.0f};
+  } else {
+    text_hp->color = {1.0f, 1.0f, 1.0f, 1.0f};
+  }
+  EnemyManager::Instance->UpdateAtk();
+  const Vec3 front = hp_transform->GetLocalScale();
+  hp_transform->SetLocalScale({r, front.y, front.z});
+  Tweens::DOScaleX(hp_back_transform, r, 0.5f);
+
+  if (data->hp > 0 || game_type != eGameType::TYPE_PLAY) {
+    return;
+  }
+  game_type = eGameType::TYPE_GAMEOVER;
+  AudioManager::Instance->PlaySE("se_gameover", 0.0f);
+  Time::SetTimeScale(0.3f);
+  Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
+  if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
+    Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowContine(); });
+  } else {
+    GameOver(true);
+  }
+}
+
+void GameManager::TakeDamage(int damage)
+{
+  if (Instance == nullptr || Instance->game_type != eGameType::TYPE_PLAY) {
+    return;
+  }
+  DataManager::Instance->AddHp(-damage);
+  UpdateHp();
+}
+
+void GameManager::GameOver(bool input_name)
+{
+  game_type = eGameType::TYPE_RESULT;
+  const DataManager* data = DataManager::Instance;
+  if (input_name && data->player_name.empty() &&
+      WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
+    Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
+    return;
+  }
+  Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
+}
+
+void GameManager::Continue()
+{
+  AudioManager::Instance->PlaySE("se_continue", 0.0f);
+  const Vec3 p = GetPlayerPosition();
+  const DataManager* data = DataManager::Instance;
+  TextManager::Instance->SetText(data->max_hp, {p.x, p.y}, TextManager::eTextType::TYPE_HEAL);
+  ObjectPool::Get()->Take("_2D_PickItem_03", p, 1.0f);
+  DataManager::Instance->AddHp(data->max_hp);
+  AudioManager::Instance->PlaySE("se_heal", 0.0f);
+  BallManager::Instance->Continue();
+  DataManager::Instance->AddContineCont(1);
+  Play();
+}
+
+void GameManager::UpdateFloor()
+{
+  const int floor = DataManager::Instance->floor;
+  if (floor % 10 == 1) {
+    bgm_no = CommonLib::GetRandomRange(1, 18, bgm_no);
+    AudioManager::Instance->PlayBGM("bgm_play" + std::to_string(bgm_no));
+  }
+  text_floor->SetText(std::to_string(floor) + "<size=50>F</size>");
+  DisplayObject* label = text_floor->GetObject();
+  Tweens::DOScale(label, 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
+    label->SetLocalScale({1, 1, 1});
+  });
+
+  const int t = DataManager::Instance->GetRankingFloor(eRankingType::TYPE_TOTAL, 0);
+  if (t != 0 && t < floor) {
+    SetRecord(eRankingType::TYPE_TOTAL);
+    return;
+  }
+  const int d = DataManager::Instance->GetRankingFloor(eRankingType::TYPE_DAILY, 0);
+  if (d != 0 && d < floor) {
+    SetRecord(eRankingType::TYPE_DAILY);
+  }
+}
+
+void GameManager::SetRecord(eRankingType ranking_type)
+{
+  const bool daily = ranking_type == eRankingType::TYPE_DAILY;
+  DisplayObject* cut_in = daily ? transform_daily_record : transform_total_record;
+  if (cut_in->IsActiveSelf()) {
+    return;
+  }
+  cut_in->SetActive(true);
+  ObjectPool::Get()->Take("hit_orange_2", cut_in->GetPosition());
+  TransformExtension::DOLocalMoveFromX(cut_in, daily ? -100.0f : 100.0f, 0.1f, 0.0f);
+  AudioManager::Instance->PlaySE("se_cutin", 0.0f);
+}
+
+void GameManager::UpdateScore(bool effect)
+{
+  text_score->SetText(std::to_string(DataManager::Instance->score));
+  if (!effect) {
+    return;
+  }
+  tween_score.Complete();
+  tween_score = Tweens::DOScale(text_score->GetObject(), 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO);
+}
+
+Vec3 GameManager::GetScorePosition() const
+{
+  return image_score->GetObject()->GetPosition();
+}
+
+void GameManager::ShowStage(int stage_no)
+{
+  const std::string path = "Image/Stage/" + std::to_string(stage_no);
+  image_stage->sprite = Resources::LoadSprite(path);
+  // One backdrop at a time in memory: the pictures are the largest the game shows.
+  if (m_stage_shown != 0 && m_stage_shown != stage_no) {
+    Resources::Unload("Image/Stage/" + std::to_string(m_stage_shown));
+  }
+  m_stage_shown = stage_no;
+}
+
+void GameManager::ChangeStage(bool real_time)
+{
+  const int floor = DataManager::Instance->floor;
+  if (real_time) {
+    ShowStage(((floor - 1) / 10) % STAGE_MAX + 1);
+    return;
+  }
+  Tweens::DOFade(image_stage, 0.0f, 0.2f);
+  const int next = (floor / 10) % STAGE_MAX + 1;
+  Tweens::DelayedCall(0.2f, [this, next] {
+    ShowStage(next);
+    Tweens::DOFade(image_stage, 1.0f, 0.2f);
+  });
+}
+
+int GameManager::GetHpUpScore(int hp)
+{
+  // Single precision throughout, as the cost table was made.
+  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
+  const float base = static_cast<float>(200 * hp - 3800);
+  const float cost = growth * base;
+  if (!(cost < 2147483647.0f)) {
+    return INT_MAX;
+  }
+  return static_cast<int>(cost);
+}
+
+Vec3 GameManager::GetPlayerPosition() const
+{
+  return {Random::Range(-2.0f, -0.5f), hp_transform->GetPosition().y, 0.0f};
+}
+
+void GameManager::FlashDeadLine()
+{
+  ImageExtension::Spread(image_dead_line, 3.0f, 1.0f, false, false);
+}
+
+void GameManager::FlashBG()
+{
+  tween_flash.Complete();
+  Image* stage = image_stage;
+  tween_flash = Tweens::DOFade(stage, 0.5f, 0.2f).OnComplete([stage] { Tweens::DOFade(stage, 1.0f, 0.2f); });
+}

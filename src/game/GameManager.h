@@ -1,0 +1,85 @@
+#pragma once
+// Starts the whole game and carries a run from the title to the result: the run's state, the
+// play screen's top elements (stage backdrop, floor, EXP counter, the player's HP bar, the dead
+// line), the play music per ten floors, the record cut-ins, the game-over slow motion and the
+// continue. The run's numbers live in DataManager, which calls back here to redraw.
+
+#include "online/RankingType.h"
+#include "platform/Manager.h"
+#include "platform/Tween.h"
+#include "platform/Types.h"
+
+class DisplayObject;
+class Image;
+class Text;
+
+class GameManager : public Manager<GameManager>
+{
+public:
+  SORANO_COMPONENT(GameManager)
+
+  enum class eGameType
+  {
+    TYPE_TITLE = 0,    ///< a new run waits for the first touch on the field
+    TYPE_PLAY = 1,     ///< the only state with field input, ball steps, damage and healing
+    TYPE_GAMEOVER = 2, ///< HP reached 0: slow motion, then the continue window
+    TYPE_RESULT = 3,   ///< the run is over
+  };
+
+  static constexpr int STAGE_MAX = 24;
+
+  /// Frame rate, registration, layout binding, pool pre-fill, tween capacity, then Init.
+  void Awake() override;
+
+  /// A new run in the title.
+  void Init();
+  /// Enters play; the field puts a ball in hand.
+  void Play();
+  eGameType GetGameType() const { return game_type; }
+  bool IsGameType(eGameType type) const { return game_type == type; }
+  float GetDeadLine() const { return dead_line; }
+  void FlashDeadLine();
+  void UpdateScore(bool effect);
+  Vec3 GetScorePosition() const;
+  void UpdateFloor();
+  /// Lowers the player's HP during play only; a negative value heals.
+  void TakeDamage(int damage);
+  void UpdateHp();
+  void GameOver(bool input_name);
+  void Continue();
+  /// A fresh random point beside the player's HP bar.
+  Vec3 GetPlayerPosition() const;
+  void FlashBG();
+  void ChangeStage(bool real_time);
+  /// EXP needed for the next maximum-HP point at maximum HP `hp`.
+  static int GetHpUpScore(int hp);
+  void SetRecord(eRankingType ranking_type);
+
+  eGameType game_type = eGameType::TYPE_TITLE;
+  Image* image_stage = nullptr;
+  Text* text_floor = nullptr;
+  Text* text_score = nullptr;
+  Text* text_hp = nullptr;
+  DisplayObject* hp_transform = nullptr;
+  DisplayObject* hp_back_transform = nullptr;
+  Image* image_dead_line = nullptr;
+  Image* image_score = nullptr;
+  Image* image_hand = nullptr;
+  Tween tween_hand;
+  DisplayObject* transform_daily_record = nullptr;
+  DisplayObject* transform_total_record = nullptr;
+  Text* text_daily_record = nullptr;
+  Text* text_total_record = nullptr;
+  Text* text_tap_to_start = nullptr;
+  float dead_line = 0.0f;
+  int bgm_no = 0;
+  Tween tween_score;
+  Tween tween_flash;
+
+private:
+  void BindLayout();
+  void PrefillPool();
+  void ShowStage(int stage_no);
+
+  int m_stage_shown = 0; // the stage picture now loaded, so the last one can be let go
+};

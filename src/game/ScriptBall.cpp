@@ -1,0 +1,300 @@
+#include "game/ScriptBall.h"
+
+#include "enemy/EnemyManager.h"
+#include "game/BallManager.h"
+#include "game/GameManager.h"
+#include "platform/CircleCollider2D.h"
+#include "platform/DisplayObject.h"
+#include "platform/Image.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Resources.h"
+#include "platform/RigidBody2D.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "platform/Trail.h"
+#include "platform/Tweens.h"
+#include "presentation/AudioManager.h"
+#include "presentation/ImageExtension.h"
+#include "presentation/TransformExtension.h"
+#include "windows/CanvasManager.h"
+
+namespace {
+constexpr float SCALE_BY_SIZE[10] = {0.8f, 1.0f, 1.3f, 1.6f, 1.9f, 2.3f, 2.7f, 3.1f, 3.6f, 4.1f};
+
+template <class T> T* ChildComponent(DisplayObject* root, const char* name)
+{
+  DisplayObject* child = root->FindDeep(name);
+  return child != nullptr ? child->GetComponent<T>() : nullptr;
+}
+
+const char* ItemIconPath(ScriptBall::eBallType type)
+{
+  switch (type) {
+  case ScriptBall::eBallType::TYPE_HEAL: return "Image/Item/item_heal";
+  case ScriptBall::eBallType::TYPE_SCORE: return "Image/Item/item_score";
+  case ScriptBall::eBallType::TYPE_BOMB: return "Image/Item/item_bomb";
+  default: return nullptr;
+  }
+}
+} // namespace
+
+float ScriptBall::GetScale(int value)
+{
+  return value >= 1 && value <= 10 ? SCALE_BY_SIZE[value - 1] : 1.0f;
+}
+
+void ScriptBall::Awake()
+{
+  m_transform = GetObject();
+  m_rididbody_2d = m_transform->GetComponent<RigidBody2D>();
+  circle_collider_2d = m_transform->GetComponent<CircleCollider2D>();
+  trail_render = m_transform->GetComponent<Trail>();
+  image_ball = ChildComponent<Image>(m_transform, "image_ball");
+  image_chara = ChildComponent<Image>(m_transform, "image_chara");
+  image_item = ChildComponent<Image>(m_transform, "image_item");
+  image_lock = ChildComponent<Image>(m_transform, "image_lock");
+  text_count = ChildComponent<Text>(m_transform, "text_count");
+  fire_effect = ChildComponent<ParticleEffect>(m_transform, "fire_effect");
+  collision_list.reserve(8);
+  if (image_chara != nullptr) {
+    TransformExtension::DoLocalRotateLoop(image_chara->GetObject(), 3.0f, 2.0f);
+  }
+}
+
+void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type)
+{
+  if (trail_render != nullptr) {
+    trail_render->SetEmitting(false);
+  }
+  collision_list.clear();
+  ResetLock(false);
+
+  m_id = id;
+  m_value = value;
+  is_ready = true;
+  CanvasManager::Instance->SetCanvas(m_transform);
+  m_transform->SetPosition({pos.x, pos.y, 0.0f});
+  m_ball_type = ball_type;
+
+  const float s = GetScale(value);
+  if (m_ball_type != eBallType::TYPE_CONTINUE) {
+    if (fire_effect != nullptr) {
+      fire_effect->start_size = s * 0.5f;
+    }
+  }
+  TransformExtension::DOScaleFromTo(m_transform, 0.5f, s, 0.1f, 0.0f).SetEase(eEase::TYPE_OUT_BACK);
+  if (m_ball_type != eBallType::TYPE_CONTINUE && image_item != nullptr) {
+    const char* icon = ItemIconPath(m_ball_type);
+    image_item->GetObject()->SetActive(icon != nullptr);
+    if (icon != nullptr) {
+      image_item->sprite = Resources::LoadSprite(icon);
+    }
+  }
+  if (m_ball_type != eBallType::TYPE_CONTINUE) {
+    if (image_chara != nullptr) {
+      image_chara->sprite = BallManager::Instance->GetSpriteChara(value);
+    }
+    if (image_ball != nullptr) {
+      image_ball->sprite = BallManager::Instance->GetSpriteBall(value);
+    }
+  }
+
+  if (init) {
+    circle_collider_2d->enabled = false;
+    if (trail_render != nullptr) {
+      trail_render->start_width = s * 0.25f;
+    }
+    m_rididbody_2d->SetGravityScale(0.0f);
+    m_rididbody_2d->SetVelocity({0, 0});
+    return;
+  }
+  circle_collider_2d->enabled = true;
+  m_rididbody_2d->SetGravityScale(1.0f);
+  is_ready = false;
+  // A slight hop where the merge happened: a force over one step, not an impulse.
+  m_rididbody_2d->AddForce({0.0f, 10.0f});
+}
+
+void ScriptBall::SetDrop()
+{
+  AudioManager::Instance->PlaySE("se_ball_exit", 0.0f);
+  circle_collider_2d->enabled = true;
+  if (trail_render != nullptr) {
+    trail_render->SetEmitting(true);
+  }
+  m_rididbody_2d->SetGravityScale(1.0f);
+  m_rididbody_2d->AddImpulse({0.0f, -12.0f});
+  muteki_time = 0.1f;
+  if (m_ball_type == eBallType::TYPE_CONTINUE) {
+    is_ready = false;
+    // The continue ball vanishes one second after it is dropped, in this life only.
+    Tweens::DelayedCall(1.0f, [this] { BallManager::Instance->RemoveBall(this); }).BindLife(GetObject());
+  }
+}
+
+void ScriptBall::OnCollisionEnter(DisplayObject* other)
+{
+  if (trail_render != nullptr && trail_render->IsEmitting()) {
+    trail_render->SetEmitting(false);
+  }
+  is_ready = false;
+  if (other == nullptr || !other->CompareTag("Ball")) {
+    return;
+  }
+  const ScriptBall* ball = other->GetComponent<ScriptBall>();
+  // Of two touching equal balls only the newer one records, so each pair merges once.
+  if (ball != nullptr && ball->m_value == m_value && ball->m_id < m_id) {
+    RecordPartner(other);
+  }
+}
+
+void ScriptBall::OnTriggerEnter(DisplayObject* other)
+{
+  // Only the continue ball's trigger collects the balls it passes through.
+  if (m_ball_type != eBallType::TYPE_CONTINUE || other == nullptr || !other->CompareTag("Ball")) {
+    return;
+  }
+  AudioManager::Instance->PlaySE("se_enemy_break", 0.0f);
+  RecordPartner(other);
+}
+
+void ScriptBall::RecordPartner(DisplayObject* other)
+{
+  const PoolHandle handle = ObjectPool::GetHandle(other);
+  for (const PoolHandle& h : collision_list) {
+    if (h == handle) {
+      return; // touching again in the same frame is still one partner
+    }
+  }
+  collision_list.push_back(handle);
+}
+
+void ScriptBall::SendUpdate()
+{
+  if (is_ready) {
+    return;
+  }
+  muteki_time -= Time::GetDeltaTime();
+  if (!collision_list.empty()) {
+    BallManager* manager = BallManager::Instance;
+    // A partner that left the field or started another life since it touched is skipped.
+    auto resolve = [manager](PoolHandle h) -> ScriptBall* {
+      DisplayObject* o = ObjectPool::Resolve(h);
+      ScriptBall* b = o != nullptr ? o->GetComponent<ScriptBall>() : nullptr;
+      return b != nullptr && manager->IsOnField(b) ? b : nullptr;
+    };
+    if (m_ball_type == eBallType::TYPE_CONTINUE) {
+      // Index loop: a merge may not touch this list, but keep it plain and safe.
+      for (size_t i = 0; i < collision_list.size(); ++i) {
+        if (ScriptBall* partner = resolve(collision_list[i])) {
+          manager->Merge(this, partner);
+        }
+      }
+    } else {
+      for (const PoolHandle& h : collision_list) {
+        if (ScriptBall* partner = resolve(h)) {
+          manager->Merge(this, partner);
+          break; // this ball has left the field; further partners are dropped
+        }
+      }
+    }
+    collision_list.clear();
+    return;
+  }
+  if (muteki_time > 0.0f) {
+    return;
+  }
+  GameManager* game = GameManager::Instance;
+  const float y = m_transform->GetPosition().y;
+  if (y >= game->dead_line && !is_over) {
+    ImageExtension::Spread(game->image_dead_line, 3.0f, 1.0f, false, false);
+    LockOn(true);
+  } else if (y < game->dead_line && is_over) {
+    ResetLock(true);
+  }
+}
+
+void ScriptBall::LockOn(bool over)
+{
+  AudioManager::Instance->PlaySE("se_lock_on", 0.0f);
+  if (over) {
+    lock_count = 1;
+    muteki_time = 0.3f;
+    EnemyManager::Instance->AttackAnimation(EnemyManager::eAttackType::TYPE_LOCKON);
+  } else {
+    lock_count = 10;
+  }
+  if (DisplayObject* aim = ObjectPool::Get()->Take("_2D_Aim_01", m_transform->GetPosition(), 2.0f)) {
+    aim->SetParent(m_transform, false);
+    aim->SetLocalPosition({0, 0, 0});
+  }
+  is_over = over;
+  is_lock = true;
+  if (image_lock != nullptr) {
+    image_lock->GetObject()->SetActive(true);
+  }
+  UpdateCount();
+}
+
+void ScriptBall::UpdateCount()
+{
+  tween_lock_count.Kill();
+  if (text_count == nullptr) {
+    return;
+  }
+  text_count->SetAlpha(1.0f);
+  if (lock_count <= 1) {
+    text_count->color = {1, 0, 0, 1};
+    tween_lock_count =
+        Tweens::DOFade(text_count, 0.2f, 0.1f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+    AudioManager::Instance->PlaySE("se_count_down", 0.0f);
+  } else if (lock_count <= 3) {
+    text_count->color = {1, 0, 0, 1};
+    tween_lock_count =
+        Tweens::DOFade(text_count, 0.5f, 0.3f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+  } else {
+    text_count->color = {0.2f, 0.2f, 0.2f, 1};
+    tween_lock_count =
+        Tweens::DOFade(text_count, 0.6f, 0.7f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+  }
+  text_count->SetText(std::to_string(lock_count));
+}
+
+void ScriptBall::AddCount()
+{
+  if (!is_lock) {
+    return;
+  }
+  lock_count -= 1;
+  if (lock_count > 0) {
+    UpdateCount();
+    return;
+  }
+  BallManager::Instance->EnemyShot(this, m_transform->GetPosition());
+  BallManager::Instance->RemoveBall(this);
+}
+
+void ScriptBall::ResetLock(bool effect)
+{
+  if (effect && is_lock) {
+    AudioManager::Instance->PlaySE("se_lock_off", 0.0f);
+    if (image_lock != nullptr) {
+      ImageExtension::Spread(image_lock, 2.0f, 1.0f, false, true);
+    }
+    ObjectPool::Get()->Take("EffectShield", m_transform->GetPosition(), 1.0f);
+  }
+  is_lock = false;
+  is_over = false;
+  lock_count = 10;
+  tween_lock_count.Kill();
+  if (image_lock != nullptr && image_lock->GetObject()->IsActiveSelf()) {
+    image_lock->GetObject()->SetActive(false);
+  }
+  // The aim reticle rides on the ball; it goes back to the pool with the lock.
+  for (size_t i = m_transform->GetChildCount(); i-- > 0;) {
+    DisplayObject* child = m_transform->GetChild(i);
+    if (child->GetName() == "_2D_Aim_01") {
+      ObjectPool::Get()->Return(child);
+    }
+  }
+}

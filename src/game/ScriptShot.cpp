@@ -1,0 +1,93 @@
+#include "game/ScriptShot.h"
+
+#include "enemy/EnemyManager.h"
+#include "game/CommonLib.h"
+#include "platform/DisplayObject.h"
+#include "platform/Image.h"
+#include "platform/ObjectPool.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Tweens.h"
+#include "presentation/AudioManager.h"
+#include "presentation/TextManager.h"
+#include "windows/CanvasManager.h"
+
+#include <string>
+
+void ScriptShot::Awake()
+{
+  image_shot = GetObject()->GetComponent<Image>();
+  if (DisplayObject* chara = GetObject()->FindDeep("image_chara")) {
+    image_chara = chara->GetComponent<Image>();
+  }
+  if (DisplayObject* item = GetObject()->FindDeep("image_item")) {
+    image_item = item->GetComponent<Image>();
+  }
+}
+
+void ScriptShot::SetData(const Sprite& sprite_ball, const Sprite& sprite_chara, ScriptBall::eBallType ball_type)
+{
+  if (image_shot != nullptr) {
+    image_shot->sprite = sprite_ball;
+  }
+  if (image_chara != nullptr) {
+    image_chara->sprite = sprite_chara;
+  }
+  if (image_item == nullptr) {
+    return;
+  }
+  const char* icon = nullptr;
+  switch (ball_type) {
+  case ScriptBall::eBallType::TYPE_NORMAL: break;
+  case ScriptBall::eBallType::TYPE_HEAL: icon = "Image/Item/item_heal"; break;
+  case ScriptBall::eBallType::TYPE_SCORE: icon = "Image/Item/item_score"; break;
+  default: icon = "Image/Item/item_bomb"; break;
+  }
+  image_item->GetObject()->SetActive(icon != nullptr);
+  if (icon != nullptr) {
+    image_item->sprite = Resources::LoadSprite(icon);
+  }
+}
+
+void ScriptShot::SetShot(ScriptBall* script_ball, bool bomb)
+{
+  SetData(script_ball->image_ball != nullptr ? script_ball->image_ball->sprite : Sprite{},
+          script_ball->image_chara != nullptr ? script_ball->image_chara->sprite : Sprite{},
+          ScriptBall::eBallType::TYPE_NORMAL);
+  DisplayObject* object = GetObject();
+  CanvasManager::Instance->SetCanvasFw(object);
+  object->SetPosition(script_ball->GetObject()->GetPosition());
+  object->SetAsLastSibling();
+
+  target = EnemyManager::Instance->GetEnemyPosition();
+  atk = script_ball->GetValue();
+
+  const Vec3 start = object->GetPosition();
+  const bool left = bomb ? start.x < 0.0f : CommonLib::GetRandom(1, 2);
+  const float d = left ? Random::Range(-1.0f, 0.0f) : Random::Range(0.0f, 1.0f);
+  const float e = Random::Range(0.0f, 1.5f);
+  const Vec3 waypoint{start.x + d, start.y + e, 0.0f};
+  Tweens::DOPath(object, {waypoint, target}, Random::Range(0.4f, 0.6f), 10)
+      .SetEase(eEase::TYPE_IN_QUAD)
+      .BindLife(object)
+      .OnComplete([this] { Arrive(); });
+}
+
+void ScriptShot::Arrive()
+{
+  TextManager::Instance->SetText(atk, target.XY(), TextManager::eTextType::TYPE_ATTACK);
+  EffectAttack(target);
+  EnemyManager::Instance->TakeDamage(atk);
+  AudioAttack();
+  ObjectPool::Get()->Return(GetObject());
+}
+
+void ScriptShot::EffectAttack(Vec3 position)
+{
+  ObjectPool::Get()->Take("e_fire_hit_1", {position.x, position.y, 0.0f}, 1.0f);
+}
+
+void ScriptShot::AudioAttack()
+{
+  AudioManager::Instance->PlaySE("se_attack" + std::to_string(CommonLib::GetRandomRange(1, 5, -1)), 0.0f);
+}

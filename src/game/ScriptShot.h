@@ -1,0 +1,33 @@
+#pragma once
+// The player's shot: a small copy of a ball that flies from the ball to the enemy along a
+// curve and deals the ball's size as damage on arrival. The same component shows the still
+// preview of the next ball above the launcher (SetData only).
+
+#include "game/ScriptBall.h"
+#include "platform/Component.h"
+#include "platform/Sprite.h"
+#include "platform/Types.h"
+
+class Image;
+
+class ScriptShot : public Component
+{
+public:
+  SORANO_COMPONENT(ScriptShot)
+
+  void Awake() override;
+  void SetData(const Sprite& sprite_ball, const Sprite& sprite_chara, ScriptBall::eBallType ball_type);
+  void SetShot(ScriptBall* script_ball, bool bomb);
+  void AudioAttack();
+
+  Image* image_shot = nullptr;
+  Image* image_chara = nullptr;
+  Image* image_item = nullptr;
+
+private:
+  void EffectAttack(Vec3 position);
+  void Arrive();
+
+  int atk = 0;
+  Vec3 target;
+};
