@@ -13,7 +13,8 @@ public:
 
   ~Manager() override
   {
-    if (Instance == static_cast<T*>(this)) {
+    // Compare as the base: by now the derived part is gone, so no cast down to T is allowed.
+    if (Instance != nullptr && static_cast<Manager*>(Instance) == this) {
       Instance = nullptr;
     }
   }

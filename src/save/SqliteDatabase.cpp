@@ -1,0 +1,290 @@
+#include "save/SqliteDatabase.h"
+
+#include "save/SqliteException.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace fs = std::filesystem;
+
+namespace {
+// The files SQLite may keep beside a database; they belong to it and move with it.
+constexpr const char* JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
+
+// Finalizes the statement on every way out of a run, thrown or not.
+struct StatementGuard
+{
+  sqlite3_stmt* stmt = nullptr;
+  ~StatementGuard() { sqlite3_finalize(stmt); }
+};
+
+// A short label for messages: the first words of the statement. Never the values, which may hold
+// the player's name or the account identifier.
+std::string StatementHead(const std::string& sql)
+{
+  std::string head;
+  int words = 0;
+  for (char c : sql) {
+    if (c == ' ' && ++words == 3) {
+      break;
+    }
+    if (c == '(' || c == '"' || c == '\'' || c == '=' || head.size() >= 40) {
+      break;
+    }
+    head += c;
+  }
+  return head;
+}
+
+bool IsBlank(const char* begin, const char* end)
+{
+  for (const char* c = begin; c < end; ++c) {
+    if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string LocalStamp()
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local = {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+  return stamp;
+}
+
+bool AnyExists(const fs::path& path)
+{
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    return true;
+  }
+  for (const char* suffix : JOURNAL_SUFFIXES) {
+    if (fs::exists(fs::symlink_status(path.string() + suffix, ec))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CopyFileBytes(const std::string& from, const std::string& to)
+{
+  std::ifstream in(from, std::ios::binary);
+  if (!in.is_open()) {
+    throw SqliteException("cannot read the shipped save file " + from);
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    throw SqliteException("cannot read the shipped save file " + from);
+  }
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    std::error_code ec;
+    fs::remove(to, ec);
+    throw SqliteException("cannot write " + to);
+  }
+}
+} // namespace
+
+SqliteDatabase::~SqliteDatabase()
+{
+  Close();
+}
+
+bool SqliteDatabase::Open(const std::string& path, const std::string& shipped_path)
+{
+  Close();
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(path, ec);
+  if (status.type() == fs::file_type::none) {
+    Fail(SQLITE_CANTOPEN, "cannot look at " + path + ": " + ec.message());
+  }
+
+  bool installed = false;
+  if (status.type() == fs::file_type::not_found) {
+    // A journal without its database (left by a crash while a damaged file was being moved away)
+    // would be played back into the new copy and break it; it is moved aside with a name of its own.
+    std::string temp = path + ".install";
+    try {
+      if (AnyExists(path)) {
+        SetAside(path, "orphan");
+      }
+      CopyFileBytes(shipped_path, temp);
+    } catch (const SqliteException& e) {
+      Fail(SQLITE_CANTOPEN, e.what());
+    }
+    fs::rename(temp, path, ec);
+    if (ec) {
+      fs::remove(temp, ec);
+      Fail(SQLITE_CANTOPEN, "cannot install the shipped save file at " + path);
+    }
+    installed = true;
+  }
+
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    Fail(rc, "cannot open " + path + ": " + message);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  m_db = db;
+  return installed;
+}
+
+void SqliteDatabase::Close()
+{
+  if (m_db != nullptr) {
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+  }
+}
+
+SqliteTable SqliteDatabase::Execute(const std::string& sql)
+{
+  return Run(sql, nullptr);
+}
+
+SqliteTable SqliteDatabase::Execute(const std::string& sql, const std::string& text)
+{
+  return Run(sql, &text);
+}
+
+SqliteTable SqliteDatabase::Run(const std::string& sql, const std::string* text)
+{
+  if (m_db == nullptr) {
+    Fail(SQLITE_MISUSE, "the save file is not open");
+  }
+  StatementGuard guard;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &guard.stmt, &tail);
+  if (rc != SQLITE_OK) {
+    Fail(rc, std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")");
+  }
+  if (guard.stmt == nullptr) {
+    Fail(SQLITE_MISUSE, "empty statement");
+  }
+  // One call runs one statement: a second one hidden behind a semicolon is refused, not run.
+  if (!IsBlank(tail, sql.c_str() + sql.size())) {
+    Fail(SQLITE_MISUSE, "more than one statement (" + StatementHead(sql) + ")");
+  }
+  int expected = text != nullptr ? 1 : 0;
+  if (sqlite3_bind_parameter_count(guard.stmt) != expected) {
+    Fail(SQLITE_RANGE, "wrong number of parameters (" + StatementHead(sql) + ")");
+  }
+  if (text != nullptr) {
+    rc = sqlite3_bind_text(guard.stmt, 1, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) {
+      Fail(rc, sqlite3_errmsg(m_db));
+    }
+  }
+
+  SqliteTable table;
+  int columns = sqlite3_column_count(guard.stmt);
+  for (int i = 0; i < columns; ++i) {
+    const char* name = sqlite3_column_name(guard.stmt, i);
+    table.column_names.emplace_back(name != nullptr ? name : "");
+  }
+  while ((rc = sqlite3_step(guard.stmt)) == SQLITE_ROW) {
+    std::vector<SqliteCell>& row = table.rows.emplace_back();
+    row.reserve(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+      switch (sqlite3_column_type(guard.stmt, i)) {
+      case SQLITE_INTEGER: {
+        sqlite3_int64 value = sqlite3_column_int64(guard.stmt, i);
+        if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+          Fail(SQLITE_MISMATCH, "integer outside 32 bits in column " + table.column_names[static_cast<size_t>(i)]);
+        }
+        row.emplace_back(static_cast<int32_t>(value));
+        break;
+      }
+      case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(guard.stmt, i)); break;
+      case SQLITE_TEXT: {
+        const unsigned char* chars = sqlite3_column_text(guard.stmt, i);
+        int size = sqlite3_column_bytes(guard.stmt, i);
+        row.emplace_back(std::string(reinterpret_cast<const char*>(chars), static_cast<size_t>(size)));
+        break;
+      }
+      case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(guard.stmt, i));
+        int size = sqlite3_column_bytes(guard.stmt, i);
+        row.emplace_back(std::vector<uint8_t>(bytes, bytes + size));
+        break;
+      }
+      default: row.emplace_back(std::monostate{}); break;
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    Fail(rc, std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")");
+  }
+  return table;
+}
+
+void SqliteDatabase::RunTransaction(const std::function<void()>& body)
+{
+  Execute("BEGIN IMMEDIATE");
+  try {
+    body();
+    Execute("COMMIT");
+  } catch (...) {
+    // SQLite may already have rolled back on its own (a full disk, for one); only an open
+    // transaction is rolled back here. The first failure is the one reported.
+    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
+      int first_error = m_last_error;
+      try {
+        Execute("ROLLBACK");
+      } catch (const SqliteException&) {
+      }
+      m_last_error = first_error;
+    }
+    throw;
+  }
+}
+
+std::string SqliteDatabase::SetAside(const std::string& path, const std::string& tag)
+{
+  fs::path original(path);
+  std::string base = original.stem().string() + "-" + tag + "-" + LocalStamp();
+  std::string extension = original.extension().string();
+  fs::path target = original.parent_path() / (base + extension);
+  for (int n = 2; AnyExists(target); ++n) {
+    target = original.parent_path() / (base + "-" + std::to_string(n) + extension);
+  }
+
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(original, ec))) {
+    fs::rename(original, target, ec);
+    if (ec) {
+      throw SqliteException("cannot move " + path + " aside: " + ec.message());
+    }
+  }
+  for (const char* suffix : JOURNAL_SUFFIXES) {
+    fs::path journal = path + suffix;
+    if (fs::exists(fs::symlink_status(journal, ec))) {
+      fs::rename(journal, target.string() + suffix, ec);
+      if (ec) {
+        throw SqliteException("cannot move " + journal.string() + " aside: " + ec.message());
+      }
+    }
+  }
+  return target.string();
+}
+
+void SqliteDatabase::Fail(int code, const std::string& message)
+{
+  m_last_error = code & 0xff;
+  throw SqliteException(message);
+}

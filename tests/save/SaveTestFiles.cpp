@@ -1,0 +1,104 @@
+#include "save/SaveTestFiles.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+void SaveTest::SetUp()
+{
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  dir = (fs::temp_directory_path() / ("sorano_save_" + std::to_string(getpid()) + "_" + name)).string();
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/shipped");
+  data_path = dir + "/sorano.db";
+  shipped_path = dir + "/shipped/sorano.db";
+  CreateShippedFile(shipped_path);
+}
+
+void SaveTest::TearDown()
+{
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+void SaveTest::CreateShippedFile(const std::string& path)
+{
+  RunSql(path, "CREATE TABLE t0 (f0 TEXT, f1 INTEGER, f2 INTEGER, f3 INTEGER, f4 INTEGER, f5 INTEGER, f6 INTEGER,"
+               " f7 TEXT, f8 INTEGER, f9 INTEGER, f10 TEXT, f11 TEXT, f12 INTEGER, f13 INTEGER, f14 INTEGER,"
+               " f15 INTEGER, f16 INTEGER, f17 INTEGER, f18 TEXT, f19 TEXT);"
+               "INSERT INTO t0 VALUES ('', 0, 20, 0, 5, 3, 0, '', 0, 0, '', '', 0, 0, 0, 0, 0, 0, '', '');"
+               "CREATE TABLE t1 (f0 INTEGER, f1 INTEGER);"
+               "INSERT INTO t1 VALUES (1, 0), (2, 0), (3, 0);"
+               "CREATE TABLE t2 (f0 INTEGER, f1 INTEGER);"
+               "INSERT INTO t2 VALUES (1, 0), (2, 0), (3, 0);"
+               "CREATE TABLE t3 (f0 INTEGER, f1 INTEGER);");
+}
+
+void SaveTest::RunSql(const std::string& path, const std::string& sql)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message << " in: " << sql;
+}
+
+std::string SaveTest::Dump(const std::string& path)
+{
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << path;
+  std::string out;
+  for (int t = 0; t < 4; ++t) {
+    std::string sql = "SELECT * FROM t" + std::to_string(t);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+      out += "t" + std::to_string(t) + ":";
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        out += std::string(" ") + sqlite3_column_decltype(stmt, c) + "/" +
+               std::to_string(sqlite3_column_type(stmt, c)) + ":" + (text != nullptr ? text : "NULL");
+      }
+      out += "\n";
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+std::string SaveTest::ReadBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << path;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void SaveTest::WriteBytes(const std::string& path, const std::string& bytes)
+{
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> SaveTest::ListFiles(const std::string& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}

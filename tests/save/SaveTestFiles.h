@@ -1,0 +1,31 @@
+#pragma once
+// Save files for the store's tests, built straight through SQLite in the layout of the shipped
+// "sorano.db" (fresh profile: maximum HP 20, sound volume 5, music volume 3), so that these tests
+// need nothing from the asset generator. Every test gets a folder of its own, removed afterwards.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class SaveTest : public testing::Test
+{
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  /// Writes a fresh shipped-style save file at `path`.
+  static void CreateShippedFile(const std::string& path);
+  /// Runs `sql` (one or more statements) on the file at `path` with a connection of its own.
+  static void RunSql(const std::string& path, const std::string& sql);
+  /// Every row of t0 to t3, each cell as "storage class:value", one line per row.
+  static std::string Dump(const std::string& path);
+  static std::string ReadBytes(const std::string& path);
+  static void WriteBytes(const std::string& path, const std::string& bytes);
+  /// The names of the files in `dir`, sorted.
+  static std::vector<std::string> ListFiles(const std::string& dir);
+
+  std::string dir;          // this test's folder
+  std::string data_path;    // dir + "/sorano.db"
+  std::string shipped_path; // dir + "/shipped/sorano.db", created by SetUp
+};
