@@ -143,6 +143,7 @@ bool Engine::Start()
   m_tweens = std::make_unique<TweenManager>(*m_scene);
   AudioDeviceOptions audio_options;
   audio_options.headless = m_options.headless;
+  audio_options.source_count = 57; // 50 sound effects and 7 voices; music has a source of its own
   m_audio = std::make_unique<AudioDevice>(audio_options);
   UpdateScreenSize();
   return true;

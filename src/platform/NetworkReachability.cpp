@@ -1,0 +1,73 @@
+#include "platform/NetworkReachability.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+struct ReachabilityState
+{
+  bool enabled = true;
+  std::optional<bool> override_value;
+  std::function<bool()> probe;
+};
+
+ReachabilityState& State()
+{
+  static ReachabilityState state;
+  return state;
+}
+} // namespace
+
+bool NetworkReachability::IsReachable()
+{
+  const ReachabilityState& s = State();
+  if (s.override_value) {
+    return *s.override_value;
+  }
+  if (!s.enabled) {
+    return false;
+  }
+  return s.probe ? s.probe() : ProbeInterfaces();
+}
+
+void NetworkReachability::SetEnabled(bool enabled)
+{
+  State().enabled = enabled;
+}
+
+bool NetworkReachability::IsEnabled()
+{
+  return State().enabled;
+}
+
+void NetworkReachability::SetOverride(std::optional<bool> reachable)
+{
+  State().override_value = reachable;
+}
+
+void NetworkReachability::SetProbe(std::function<bool()> probe)
+{
+  State().probe = std::move(probe);
+}
+
+bool NetworkReachability::ProbeInterfaces()
+{
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) {
+    return false;
+  }
+  bool found = false;
+  for (const ifaddrs* a = list; a != nullptr && !found; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr) {
+      continue;
+    }
+    const int family = a->ifa_addr->sa_family;
+    const bool up = (a->ifa_flags & IFF_UP) != 0 && (a->ifa_flags & IFF_RUNNING) != 0;
+    const bool loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
+    found = up && !loopback && (family == AF_INET || family == AF_INET6);
+  }
+  freeifaddrs(list);
+  return found;
+}

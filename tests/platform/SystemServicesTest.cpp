@@ -1,0 +1,133 @@
+#include "platform/SystemServices.h"
+#include "platform/NetworkReachability.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <sys/utsname.h>
+
+TEST(SystemServices, EscapeUriDataKeepsOnlyTheUnreservedSet)
+{
+  struct Case
+  {
+    std::string text;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"AZaz09-._~", "AZaz09-._~"},
+      {"a b", "a%20b"},
+      // RFC 3986 reserved characters: general and sub-delimiters are data here, so all go.
+      {":/?#[]@", "%3A%2F%3F%23%5B%5D%40"},
+      {"!$&'()*+,;=", "%21%24%26%27%28%29%2A%2B%2C%3B%3D"},
+      {"100%", "100%25"},
+      {"\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
+      {"\n\t", "%0A%09"},
+      // UTF-8, byte by byte, upper-case hex.
+      {"ソラノタマ", "%E3%82%BD%E3%83%A9%E3%83%8E%E3%82%BF%E3%83%9E"},
+      {"12Fに到達！", "12F%E3%81%AB%E5%88%B0%E9%81%94%EF%BC%81"},
+      {"\n\n---------以下、端末情報---------\n",
+       "%0A%0A---------%E4%BB%A5%E4%B8%8B%E3%80%81%E7%AB%AF%E6%9C%AB%E6%83%85%E5%A0%B1---------%0A"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SystemServices::EscapeUriData(c.text), c.escaped) << c.text;
+  }
+}
+
+TEST(SystemServices, DateNumberFollowsTheLocalCalendar)
+{
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char digits[16];
+  std::strftime(digits, sizeof(digits), "%Y%m%d", &local);
+  const int today = SystemServices::GetDateNumber();
+  // A day may end between the two readings.
+  if (today != std::stoi(digits)) {
+    now = std::time(nullptr);
+    localtime_r(&now, &local);
+    std::strftime(digits, sizeof(digits), "%Y%m%d", &local);
+  }
+  EXPECT_EQ(today, std::stoi(digits));
+
+  SystemServices::SetDateOverride(20240229);
+  EXPECT_EQ(SystemServices::GetDateNumber(), 20240229);
+  EXPECT_EQ(SystemServices::FormatDate(SystemServices::GetToday(), "yyyy/MM/dd"), "2024/02/29");
+  EXPECT_EQ(SystemServices::FormatDate({2025, 3, 7}, "yyyyMMdd"), "20250307");
+  EXPECT_EQ(SystemServices::FormatDate({2025, 3, 7}, "M月d日"), "3月7日");
+  SystemServices::ClearDateOverride();
+  EXPECT_EQ(SystemServices::GetDateNumber(), today);
+}
+
+TEST(SystemServices, DaysAddUpAcrossMonthsYearsAndLeapDays)
+{
+  struct Case
+  {
+    int date;
+    int days;
+    int expected;
+  };
+  const Case cases[] = {
+      {20240301, -1, 20240229}, {20230301, -1, 20230228}, {21000301, -1, 21000228},
+      {20000301, -1, 20000229}, {20231231, 1, 20240101},  {20240101, -1, 20231231},
+      {20240131, 30, 20240301}, {20240515, 0, 20240515},  {20240101, 366, 20250101},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SystemServices::AddDays(c.date, c.days), c.expected) << c.date << " + " << c.days;
+  }
+  EXPECT_EQ(SystemServices::FromDateNumber(0), CalendarDate{}) << "the all-time board's 0 is no day";
+  EXPECT_EQ(SystemServices::FromDateNumber(20230229), CalendarDate{});
+  EXPECT_EQ(SystemServices::FromDateNumber(20241301), CalendarDate{});
+  EXPECT_EQ(SystemServices::FromDateNumber(20241231), (CalendarDate{2024, 12, 31}));
+}
+
+TEST(SystemServices, HeadlessClipboardAndAddressesStayInMemory)
+{
+  ASSERT_TRUE(SystemServices::IsHeadless());
+  EXPECT_TRUE(SystemServices::SetClipboardText("aB3dEfGh ソラノタマ"));
+  EXPECT_EQ(SystemServices::GetClipboardText(), "aB3dEfGh ソラノタマ");
+
+  const std::string mail = "mailto:support@example.com?subject=" + SystemServices::EscapeUriData("ソラノタマ");
+  EXPECT_TRUE(SystemServices::OpenURL(mail));
+  EXPECT_EQ(SystemServices::GetLastOpenedURL(), mail);
+}
+
+TEST(SystemServices, DeviceAndSystemNamesAreFilledIn)
+{
+  EXPECT_FALSE(SystemServices::GetDeviceModel().empty());
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  EXPECT_NE(SystemServices::GetOperatingSystem().find(names.release), std::string::npos)
+      << SystemServices::GetOperatingSystem();
+}
+
+TEST(NetworkReachability, OverrideThenSettingThenProbe)
+{
+  struct Case
+  {
+    std::optional<bool> override_value;
+    bool enabled;
+    bool probe;
+    bool expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, true, true, true}, {std::nullopt, true, false, false}, {std::nullopt, false, true, false},
+      {true, false, false, true},       {false, true, true, false},
+  };
+  int probes = 0;
+  for (const Case& c : cases) {
+    NetworkReachability::SetOverride(c.override_value);
+    NetworkReachability::SetEnabled(c.enabled);
+    NetworkReachability::SetProbe([&probes, answer = c.probe] {
+      ++probes;
+      return answer;
+    });
+    EXPECT_EQ(NetworkReachability::IsReachable(), c.expected);
+  }
+  EXPECT_EQ(probes, 2) << "the probe runs only when neither override nor setting decide";
+  NetworkReachability::SetOverride(std::nullopt);
+  NetworkReachability::SetEnabled(true);
+  NetworkReachability::SetProbe({});
+  EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::ProbeInterfaces());
+}
