@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/SelfPlay.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
@@ -12,6 +13,7 @@
 #include "platform/Scene.h"
 
 #include <cstdio>
+#include <memory>
 
 void Application::SetUpPaths(const CommandLine& options)
 {
@@ -91,8 +93,25 @@ int Application::Main(int argc, char** argv)
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
 
   int64_t frames = 0;
+  std::unique_ptr<SelfPlay> bot;
+  if (options.selfplay) {
+    bot = std::make_unique<SelfPlay>(engine);
+    bot->measure_wall_time = !options.seed.has_value();
+  }
+  size_t reported = 0;
   engine.Run([&] {
     ++frames;
+    if (bot != nullptr) {
+      bot->AfterFrame();
+      // Report each run as it ends, so a long soak shows progress.
+      for (; reported < bot->GetRuns().size(); ++reported) {
+        std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, bot->GetRuns()[reported]).c_str());
+        std::fflush(stdout);
+      }
+      if (bot->IsFailed() || static_cast<int>(bot->GetRuns().size()) >= options.runs) {
+        engine.Quit();
+      }
+    }
     if (options.frames >= 0 && frames >= options.frames) {
       engine.Quit();
     }
@@ -100,6 +119,14 @@ int Application::Main(int argc, char** argv)
   if (!options.capture_path.empty()) {
     engine.CaptureToFile(options.capture_path);
   }
+  int exit_code = 0;
+  if (bot != nullptr) {
+    std::printf("%s\n", SelfPlay::FormatSummary(bot->GetRuns()).c_str());
+    if (bot->IsFailed()) {
+      std::fprintf(stderr, "self-play stopped: %s\n", bot->GetFailure().c_str());
+      exit_code = 3;
+    }
+  }
   Log::CloseFile();
-  return 0;
+  return exit_code;
 }

@@ -24,6 +24,8 @@ const char* CommandLine::Usage()
          "  --capture FILE.png  write a screenshot when the run stops\n"
          "  --draw              headless: draw every frame too\n"
          "  --quiet             print only warnings and errors\n"
+         "  --selfplay          the bot plays; one report line per run, non-zero exit on a broken rule\n"
+         "  --runs N            self-play: play N runs (default 1)\n"
          "  --version           print the version\n"
          "  --help              this text\n";
 }
@@ -47,6 +49,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
       draw = true;
     } else if (arg == "--quiet") {
       quiet = true;
+    } else if (arg == "--selfplay") {
+      selfplay = true;
+    } else if (arg == "--runs") {
+      if (!value(v) || !ParseNumber(v, runs) || runs < 1) {
+        error = "--runs takes a whole number of runs, at least 1";
+        return false;
+      }
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {

@@ -19,6 +19,8 @@ struct CommandLine
   std::string capture_path;     ///< write a screenshot here when the run stops
   bool draw = false;            ///< headless: draw every frame (benchmarks)
   bool quiet = false;           ///< only warnings and errors on stderr
+  bool selfplay = false;        ///< the bot plays (headless or in the window)
+  int runs = 1;                 ///< self-play: how many runs to play
 
   /// Parses argv; on a bad option returns false with a message in `error`.
   bool Parse(int argc, char** argv, std::string& error);

@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "app/DeveloperKeys.h"
+#include "enemy/EnemyComponents.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
@@ -10,7 +11,9 @@
 #include "game/ScriptShot.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
+#include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
+#include "windows/WindowComponents.h"
 
 namespace {
 template <class T> void RegisterPlain(const char* name)
@@ -31,4 +34,7 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptShot>("ScriptShot");
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
+  PresentationComponents::Register();
+  WindowComponents::Register();
+  EnemyComponents::Register();
 }

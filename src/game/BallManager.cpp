@@ -54,7 +54,7 @@ void BallManager::BindLayout()
   }
 
   // The field's touch area: press and drag aim, release drops.
-  auto* touch = Layout::Require<PointerEvents>(field, "field_touch");
+  auto* touch = Layout::Require<PointerEvents>(screen, "field_touch");
   touch->on_down = [this](const PointerEventData&) { OnDrag(); };
   touch->on_drag = [this](const PointerEventData&) { OnDrag(); };
   touch->on_up = [this](const PointerEventData&) { OnDragExit(); };
@@ -243,6 +243,7 @@ void BallManager::Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to
   const Vec3 to_pos = script_ball_to->GetObject()->GetPosition();
   const Vec3 p = continue_ball ? to_pos : Vec3{(from_pos.x + to_pos.x) * 0.5f, (from_pos.y + to_pos.y) * 0.5f, 0.0f};
   const int v = script_ball_from->GetValue();
+  merge_count += 1;
   ObjectPool* pool = ObjectPool::Get();
   pool->Take("_2D_Guard_01", p, 1.0f);
   pool->Take("slash_3", p, 1.0f);

@@ -64,6 +64,8 @@ public:
   ScriptBall::eBallType next_ball_type = ScriptBall::eBallType::TYPE_NORMAL;
   int id = 1;
   Tween tween_rotate;
+  /// Merges since start-up (a statistic for self-play reports; never reset).
+  int merge_count = 0;
 
 private:
   void NextBall(bool init);

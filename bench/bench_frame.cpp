@@ -1,0 +1,121 @@
+// The frame benchmark: the self-play bot plays with a fixed seed, headless, drawing every frame,
+// and the CPU time of update, physics and drawing is reported per frame (mean, 99th percentile,
+// worst) with the ball count of the worst frame; also the time from start to the first frame of
+// the title and the peak resident memory. Figures to watch, not pass/fail.
+//
+//   build/release/bench/bench_frame [frames] [seed]
+
+#include "app/Application.h"
+#include "app/SelfPlay.h"
+#include "game/BallManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+struct Stats
+{
+  double mean = 0, p99 = 0, worst = 0;
+  size_t worst_index = 0;
+};
+
+Stats Summarize(const std::vector<double>& values)
+{
+  Stats s;
+  if (values.empty()) {
+    return s;
+  }
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  for (double v : values) {
+    sum += v;
+  }
+  s.mean = sum / static_cast<double>(values.size());
+  s.p99 = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+  s.worst = sorted.back();
+  s.worst_index = static_cast<size_t>(std::max_element(values.begin(), values.end()) - values.begin());
+  return s;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 20000;
+  const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
+  const auto start = std::chrono::steady_clock::now();
+
+  Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_frame";
+  std::filesystem::remove_all(data_dir);
+  Paths::SetDataDir(data_dir.string());
+  Random::Seed(seed);
+
+  EngineOptions options;
+  options.headless = true;
+  options.draw_every_frame = true;
+  Engine engine(options);
+  if (!engine.Start() || !Application::BuildScene(engine)) {
+    std::fprintf(stderr, "bench_frame: the game did not start\n");
+    return 1;
+  }
+  engine.StepFrame(1.0f / 60);
+  const double to_title_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+  SelfPlay bot(engine);
+  bot.measure_wall_time = false;
+  std::vector<double> update_ms, physics_ms, draw_ms, logic_ms;
+  std::vector<int> balls;
+  update_ms.reserve(frames);
+  physics_ms.reserve(frames);
+  draw_ms.reserve(frames);
+  logic_ms.reserve(frames);
+  balls.reserve(frames);
+  int max_balls = 0;
+  for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
+    engine.StepFrame(1.0f / 60);
+    bot.AfterFrame();
+    const FrameTimings& t = engine.GetLastFrameTimings();
+    update_ms.push_back(t.update_ms);
+    physics_ms.push_back(t.physics_ms);
+    draw_ms.push_back(t.draw_ms);
+    logic_ms.push_back(t.update_ms + t.physics_ms);
+    const int n = static_cast<int>(BallManager::Instance->ball_list.size());
+    balls.push_back(n);
+    max_balls = std::max(max_balls, n);
+  }
+  if (bot.IsFailed()) {
+    std::fprintf(stderr, "bench_frame: self-play stopped: %s\n", bot.GetFailure().c_str());
+  }
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const Stats u = Summarize(update_ms);
+  const Stats p = Summarize(physics_ms);
+  const Stats d = Summarize(draw_ms);
+  const Stats l = Summarize(logic_ms);
+  std::printf("bench_frame: %zu frames, seed %llu, %zu runs finished, most balls on the field %d\n", update_ms.size(),
+              static_cast<unsigned long long>(seed), bot.GetRuns().size(), max_balls);
+  std::printf("  update          mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", u.mean, u.p99, u.worst);
+  std::printf("  physics         mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", p.mean, p.p99, p.worst);
+  std::printf("  update+physics  mean %.3f ms  p99 %.3f ms  worst %.3f ms (%d balls in the worst frame)\n", l.mean,
+              l.p99, l.worst, balls.empty() ? 0 : balls[l.worst_index]);
+  std::printf("  draw            mean %.3f ms  p99 %.3f ms  worst %.3f ms (software renderer, %dx%d)\n", d.mean, d.p99,
+              d.worst, options.width, options.height);
+  std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return bot.IsFailed() ? 2 : 0;
+}

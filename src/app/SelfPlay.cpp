@@ -1,0 +1,268 @@
+#include "app/SelfPlay.h"
+
+#include "enemy/EnemyManager.h"
+#include "game/BallManager.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "game/ScriptEnemyShot.h"
+#include "platform/DisplayObject.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/PooledObject.h"
+#include "platform/Random.h"
+#include "platform/RigidBody2D.h"
+#include "platform/Time.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+using eGameType = GameManager::eGameType;
+
+// The field as the bot sees it (world units).
+constexpr float FIELD_HALF_WIDTH = 2.95f;
+constexpr float PRESS_Y = 0.2f; // where the bot touches the field: below the launcher, above the pile
+
+double Now()
+{
+  using Clock = std::chrono::steady_clock;
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+bool IsFinite(Vec3 p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+} // namespace
+
+SelfPlay::SelfPlay(Engine& engine) : m_engine(engine)
+{
+  m_run_started = Now();
+  m_errors_at_start = Log::GetCount(eLogLevel::TYPE_ERROR);
+}
+
+void SelfPlay::Fail(const std::string& message)
+{
+  if (m_failure.empty()) {
+    m_failure = "frame " + std::to_string(Time::GetFrameCount()) + ": " + message;
+  }
+}
+
+void SelfPlay::CheckInvariants()
+{
+  const BallManager* balls = BallManager::Instance;
+  const DataManager* data = DataManager::Instance;
+  const EnemyManager* enemy = EnemyManager::Instance;
+  if (balls == nullptr || data == nullptr || enemy == nullptr || GameManager::Instance == nullptr) {
+    Fail("a manager is missing");
+    return;
+  }
+  if (Log::GetCount(eLogLevel::TYPE_ERROR) > m_errors_at_start) {
+    Fail("an error was logged (see the log above)");
+    return;
+  }
+  for (size_t i = 0; i < balls->ball_list.size(); ++i) {
+    const ScriptBall* ball = balls->ball_list[i];
+    const DisplayObject* object = ball->GetObject();
+    if (std::count(balls->ball_list.begin(), balls->ball_list.end(), ball) != 1) {
+      Fail("ball " + std::to_string(ball->GetId()) + " is listed more than once");
+      return;
+    }
+    if (!object->IsActiveSelf() || object->GetComponent<PooledObject>() == nullptr) {
+      Fail("ball " + std::to_string(ball->GetId()) + " on the field is back in the pool");
+      return;
+    }
+    const Vec3 p = object->GetPosition();
+    if (!IsFinite(p) || std::fabs(p.x) > FIELD_HALF_WIDTH + 0.3f || p.y < -6.0f || p.y > 8.0f) {
+      Fail("ball " + std::to_string(ball->GetId()) + " left the field at (" + std::to_string(p.x) + ", " +
+           std::to_string(p.y) + ")");
+      return;
+    }
+  }
+  if (balls->m_ball != nullptr && !balls->m_ball->GetObject()->IsActiveSelf()) {
+    Fail("the ball in hand is back in the pool");
+    return;
+  }
+  for (const ScriptEnemyShot* shot : balls->shot_enemy_list) {
+    if (!shot->GetObject()->IsActiveSelf()) {
+      Fail("a barrage shot in flight is back in the pool");
+      return;
+    }
+  }
+  if (data->hp < 0 || data->hp > data->max_hp) {
+    Fail("player HP " + std::to_string(data->hp) + " outside 0.." + std::to_string(data->max_hp));
+    return;
+  }
+  if (enemy->hp < 0 || enemy->hp > enemy->max_hp) {
+    Fail("enemy HP " + std::to_string(enemy->hp) + " outside 0.." + std::to_string(enemy->max_hp));
+    return;
+  }
+  if (enemy->attack_rest_count < 0 || enemy->attack_rest_count > enemy->attack_max_count) {
+    Fail("turn counter " + std::to_string(enemy->attack_rest_count) + " outside 0.." +
+         std::to_string(enemy->attack_max_count));
+    return;
+  }
+}
+
+float SelfPlay::ChooseDropX() const
+{
+  const BallManager* balls = BallManager::Instance;
+  const GameManager* game = GameManager::Instance;
+  const int in_hand = balls->m_ball != nullptr ? balls->m_ball->GetValue() : 0;
+
+  // A resting ball of the same size near the top of the pile, not too close to the dead line.
+  float best_x = 0.0f;
+  float best_y = -1e9f;
+  for (const ScriptBall* ball : balls->ball_list) {
+    const Vec3 p = ball->GetObject()->GetPosition();
+    const bool resting = ball->m_rididbody_2d == nullptr || ball->m_rididbody_2d->GetVelocity().Length() < 0.3f;
+    if (ball->GetValue() == in_hand && resting && p.y > best_y && p.y < game->dead_line - 0.2f) {
+      best_x = p.x;
+      best_y = p.y;
+    }
+  }
+  if (best_y > -1e8f) {
+    return std::clamp(best_x, -BallManager::DRAG_RANGE, BallManager::DRAG_RANGE);
+  }
+  // Otherwise the lowest column of the pile (ties broken by the seeded generator).
+  float lowest = 1e9f;
+  float lowest_x = 0.0f;
+  for (float x = -BallManager::DRAG_RANGE; x <= BallManager::DRAG_RANGE + 1e-3f; x += 0.3f) {
+    float top = -5.0f;
+    for (const ScriptBall* ball : balls->ball_list) {
+      const Vec3 p = ball->GetObject()->GetPosition();
+      const float r = 0.29f * ScriptBall::GetScale(ball->GetValue());
+      if (std::fabs(p.x - x) < r) {
+        top = std::max(top, p.y + r);
+      }
+    }
+    const float score = top + Random::Range(0.0f, 0.05f);
+    if (score < lowest) {
+      lowest = score;
+      lowest_x = x;
+    }
+  }
+  return lowest_x;
+}
+
+void SelfPlay::Steer()
+{
+  Input& input = m_engine.GetInput();
+  GameManager* game = GameManager::Instance;
+  BallManager* balls = BallManager::Instance;
+
+  if (game->IsGameType(eGameType::TYPE_TITLE)) {
+    if (m_step == eStep::TYPE_IDLE && ++m_wait_frames > 10) {
+      input.PushPointerDownWorld({0.0f, PRESS_Y});
+      input.PushPointerUpWorld({0.0f, PRESS_Y});
+      m_wait_frames = 0;
+    }
+    return;
+  }
+  if (game->IsGameType(eGameType::TYPE_RESULT)) {
+    // Until the result window offers a retry, a new run starts the way the developer key does.
+    if (++m_result_frames > 90) {
+      FinishRun();
+      m_result_frames = 0;
+      game->Init();
+    }
+    return;
+  }
+  if (!game->IsGameType(eGameType::TYPE_PLAY)) {
+    return;
+  }
+  switch (m_step) {
+  case eStep::TYPE_IDLE:
+    if (balls->is_ready && !balls->is_drag && ++m_wait_frames > 6) {
+      m_target_x = ChooseDropX();
+      input.PushPointerDownWorld({0.0f, PRESS_Y});
+      m_step = eStep::TYPE_PRESSED;
+      m_wait_frames = 0;
+    }
+    break;
+  case eStep::TYPE_PRESSED:
+    input.PushPointerMoveWorld({m_target_x, PRESS_Y});
+    m_step = eStep::TYPE_DRAGGED;
+    break;
+  case eStep::TYPE_DRAGGED:
+    // Let the ball follow the finger (0.05 s) before letting go.
+    if (++m_wait_frames > 4) {
+      input.PushPointerUpWorld({m_target_x, PRESS_Y});
+      m_turns += 1;
+      m_step = eStep::TYPE_IDLE;
+      m_wait_frames = 0;
+    }
+    break;
+  }
+}
+
+void SelfPlay::FinishRun()
+{
+  SelfPlayRun run;
+  run.floor = DataManager::Instance->floor;
+  run.turns = m_turns;
+  run.merges = BallManager::Instance->merge_count - m_merges_at_start;
+  run.exp = DataManager::Instance->score;
+  run.kills = DataManager::Instance->floor - 1;
+  run.frames = m_run_frames;
+  run.wall_seconds = measure_wall_time ? Now() - m_run_started : 0.0;
+  m_runs.push_back(run);
+  m_turns = 0;
+  m_merges_at_start = BallManager::Instance->merge_count;
+  m_run_frames = 0;
+  m_run_started = Now();
+  m_step = eStep::TYPE_IDLE;
+}
+
+void SelfPlay::AfterFrame()
+{
+  if (IsFailed()) {
+    return;
+  }
+  m_run_frames += 1;
+  CheckInvariants();
+  if (IsFailed()) {
+    return;
+  }
+  if (m_run_frames > max_run_frames) {
+    Fail("a run lasted more than " + std::to_string(max_run_frames) + " frames");
+    return;
+  }
+  Steer();
+}
+
+std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
+{
+  char line[256];
+  std::snprintf(line, sizeof(line), "run %d: floor %d, turns %d, merges %d, exp %d, kills %d, frames %lld, wall %.2f s",
+                index, run.floor, run.turns, run.merges, run.exp, run.kills, static_cast<long long>(run.frames),
+                run.wall_seconds);
+  return line;
+}
+
+std::string SelfPlay::FormatSummary(const std::vector<SelfPlayRun>& runs)
+{
+  long long frames = 0;
+  long long turns = 0;
+  int best = 0;
+  double floors = 0.0;
+  double wall = 0.0;
+  for (const SelfPlayRun& r : runs) {
+    frames += r.frames;
+    turns += r.turns;
+    best = std::max(best, r.floor);
+    floors += r.floor;
+    wall += r.wall_seconds;
+  }
+  const double game_seconds = static_cast<double>(frames) / 60.0;
+  char line[256];
+  std::snprintf(
+      line, sizeof(line),
+      "summary: %zu runs, best floor %d, mean floor %.2f, turns %lld, frames %lld, wall %.2f s (%.0fx real time)",
+      runs.size(), best, runs.empty() ? 0.0 : floors / static_cast<double>(runs.size()), turns, frames, wall,
+      wall > 0 ? game_seconds / wall : 0.0);
+  return line;
+}

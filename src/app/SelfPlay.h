@@ -1,0 +1,79 @@
+#pragma once
+// Self-play: a bot that plays whole runs through the same pointer input a player uses (press and
+// drag on the field to aim, release to drop; the first press on the title starts a run), checks
+// the game's invariants every frame, and reports each run. Used by `--selfplay` (headless or in
+// the window), the soak tests and the frame benchmark.
+//
+// The bot steers only through Input; it reads the field to choose where to drop (towards a
+// resting ball of the same size high in the pile, else the lowest column, away from the dead
+// line), never moves a ball itself.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Engine;
+
+/// One finished run, as the report line shows it.
+struct SelfPlayRun
+{
+  int floor = 0;
+  int turns = 0;
+  int merges = 0;
+  int exp = 0;
+  int kills = 0;
+  int64_t frames = 0;
+  double wall_seconds = 0.0;
+};
+
+class SelfPlay
+{
+public:
+  explicit SelfPlay(Engine& engine);
+
+  /// Call once after every frame: checks the invariants, then queues the next input.
+  void AfterFrame();
+
+  /// True once a breach was found (the message says which) or the wanted runs are done.
+  bool IsFailed() const { return !m_failure.empty(); }
+  const std::string& GetFailure() const { return m_failure; }
+  const std::vector<SelfPlayRun>& GetRuns() const { return m_runs; }
+  /// Frames of the run under way.
+  int64_t GetRunFrames() const { return m_run_frames; }
+
+  /// The report line of a run and the summary line, as printed.
+  static std::string FormatRun(int index, const SelfPlayRun& run);
+  static std::string FormatSummary(const std::vector<SelfPlayRun>& runs);
+
+  /// Longest a single run may last before the bot calls it stuck (frames).
+  int64_t max_run_frames = 60 * 60 * 60;
+  /// Whether wall time is measured (off for reports that must match byte for byte).
+  bool measure_wall_time = true;
+
+private:
+  enum class eStep
+  {
+    TYPE_IDLE,
+    TYPE_PRESSED,
+    TYPE_DRAGGED,
+  };
+
+  void CheckInvariants();
+  void Fail(const std::string& message);
+  void Steer();
+  float ChooseDropX() const;
+  void FinishRun();
+
+  Engine& m_engine;
+  std::string m_failure;
+  std::vector<SelfPlayRun> m_runs;
+  eStep m_step = eStep::TYPE_IDLE;
+  float m_target_x = 0.0f;
+  int m_wait_frames = 0;
+  int64_t m_run_frames = 0;
+  int m_turns = 0;
+  int m_merges_at_start = 0;
+  int64_t m_errors_at_start = 0;
+  double m_run_started = 0.0;
+  int m_result_frames = 0;
+};
