@@ -7,13 +7,13 @@
 #include "platform/Paths.h"
 #include "platform/Time.h"
 
+#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
-namespace test_util
-{
+namespace test_util {
 constexpr float FRAME = 1.0f / 60.0f;
 
 /// A fresh, empty data folder under the system temp folder.
@@ -25,11 +25,18 @@ inline std::string MakeTempDir(const std::string& name)
   return dir.string();
 }
 
+/// The built asset folder (SORANO_TEST_ASSETS in the environment points elsewhere).
+inline std::string AssetDir()
+{
+  const char* dir = std::getenv("SORANO_TEST_ASSETS");
+  return dir != nullptr ? dir : SORANO_TEST_ASSET_DIR;
+}
+
 /// A started headless engine on the built assets, with its own data folder.
 inline std::unique_ptr<Engine> MakeHeadlessEngine(const std::string& name, int width = 540, int height = 960)
 {
   Time::Reset();
-  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  Paths::SetAssetDir(AssetDir());
   Paths::SetDataDir(MakeTempDir(name));
   EngineOptions options;
   options.headless = true;
