@@ -39,14 +39,19 @@ template <class E> std::string Num(E value)
   return std::to_string(static_cast<int>(value));
 }
 
+// Appending to a named string (rather than "t" + number) also keeps GCC 12's -Wrestrict quiet.
 std::string TableName(eTable table)
 {
-  return "t" + Num(table);
+  std::string name = "t";
+  name += Num(table);
+  return name;
 }
 
 template <class E> std::string Column(E field)
 {
-  return "f" + Num(field);
+  std::string name = "f";
+  name += Num(field);
+  return name;
 }
 
 bool IsTextField(eMainField field)
@@ -629,7 +634,7 @@ void SaveManager::GetTransferSQL(std::vector<std::string>& sql_list)
   // Built aside and appended whole, so that a failure leaves the caller's list as it was.
   std::vector<std::string> lines;
   for (int t = 0; t < static_cast<int>(eTable::TYPE_MAX); ++t) {
-    MakeTransfer("t" + std::to_string(t), lines);
+    MakeTransfer(TableName(static_cast<eTable>(t)), lines);
   }
   sql_list.insert(sql_list.end(), lines.begin(), lines.end());
 }
