@@ -64,7 +64,8 @@ std::string SaveTest::Dump(const std::string& path)
     sqlite3_stmt* stmt = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
-      out += "t" + std::to_string(t) + ":";
+      out += "t";
+      out += std::to_string(t) + ":";
       for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
         const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
         out += std::string(" ") + sqlite3_column_decltype(stmt, c) + "/" +
