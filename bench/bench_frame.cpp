@@ -57,7 +57,8 @@ int main(int argc, char** argv)
   const auto start = std::chrono::steady_clock::now();
 
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
-  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  const char* assets = std::getenv("SORANO_TEST_ASSETS");
+  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
   const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_frame";
   std::filesystem::remove_all(data_dir);
   Paths::SetDataDir(data_dir.string());

@@ -1,0 +1,192 @@
+// Prints what the busiest presentation calls of play cost: floating numbers (TextManager) and
+// sound effects (AudioManager) in bursts, headless, after a warm-up with the pool and the tween
+// capacity filled as the game fills them. Figures: microseconds per call and heap allocations per
+// call and per frame. A figure to watch, not a pass/fail test.
+
+#include "platform/AudioDevice.h"
+#include "platform/CanvasScaler.h"
+#include "platform/DisplayObject.h"
+#include "platform/Engine.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/ObjectPool.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/TweenManager.h"
+#include "presentation/AudioManager.h"
+#include "presentation/TextManager.h"
+#include "windows/CanvasManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+
+namespace {
+std::atomic<int64_t> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+void WriteWav(const fs::path& path, float seconds)
+{
+  constexpr uint32_t RATE = 22050;
+  const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * RATE));
+  std::ofstream out(path, std::ios::binary);
+  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(RATE);
+  u32(RATE * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  for (uint32_t i = 0; i < samples; ++i) {
+    u16(0);
+  }
+}
+
+bool LoadTextTemplates()
+{
+  if (fs::exists(Paths::Asset("Layout/templates/text.json"))) {
+    return Layout::LoadTemplates("Layout/templates/text.json");
+  }
+  const std::string assets = Paths::GetAssetDir();
+  Paths::SetAssetDir((fs::path(__FILE__).parent_path().parent_path() / "assets").string());
+  const bool ok = Layout::LoadTemplates("layout/templates/text.json");
+  Paths::SetAssetDir(assets);
+  return ok;
+}
+
+struct Figure
+{
+  double seconds = 0.0;
+  int64_t allocations = 0;
+  int64_t calls = 0;
+};
+
+template <class F> void Measure(Figure& figure, int calls, F&& body)
+{
+  const int64_t before = g_allocations.load();
+  const auto start = std::chrono::steady_clock::now();
+  body();
+  figure.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figure.allocations += g_allocations.load() - before;
+  figure.calls += calls;
+}
+
+void Print(const char* what, const Figure& f, int frames)
+{
+  std::printf("%-34s %8.2f us/call %8.3f allocations/call %8.2f allocations/frame\n", what,
+              f.seconds * 1e6 / static_cast<double>(f.calls), static_cast<double>(f.allocations) / f.calls,
+              static_cast<double>(f.allocations) / frames);
+}
+} // namespace
+
+int main()
+{
+  const fs::path clips = fs::temp_directory_path() / "sorano_bench_presentation";
+  fs::create_directories(clips / "Audio" / "SE");
+  const char* names[] = {"se_attack1", "se_attack2", "se_damage", "se_gattai", "se_score", "se_kati"};
+  for (const char* name : names) {
+    WriteWav(clips / "Audio" / "SE" / (std::string(name) + ".wav"), 0.2f);
+  }
+
+  Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  Paths::SetDataDir((fs::temp_directory_path() / "sorano_bench_presentation_data").string());
+  Random::Seed(1);
+  EngineOptions options;
+  options.headless = true;
+  Engine engine(options);
+  if (!engine.Start() || !LoadTextTemplates()) {
+    return 1;
+  }
+  Paths::SetAssetDir(clips.string());
+  engine.GetTweens().SetCapacity(3000, 50);
+  engine.GetPool().Prefill("TextBlack", 50);
+  engine.GetPool().Prefill("TextWhite", 5);
+  engine.GetPool().ReserveDelayedReturns(256);
+
+  DisplayObject* screen = DisplayObject::Create("screen", engine.GetScene().GetRoot());
+  DisplayObject* ui = DisplayObject::Create("ui", screen);
+  ui->SetRect({});
+  ui->AddComponent<CanvasScaler>();
+  for (const char* layer : {"canvas", "canvas_fw", "canvas_text"}) {
+    DisplayObject::Create(layer, ui)->StretchToParent();
+  }
+  DisplayObject* managers = DisplayObject::Create("managers", screen);
+  managers->AddComponent<CanvasManager>();
+  auto* texts = managers->AddComponent<TextManager>();
+  auto* audio = managers->AddComponent<AudioManager>();
+  Layout::SetScreenRoot(screen);
+  screen->AwakeComponents();
+
+  // Per frame: ten hits, a heal and three EXP numbers; twelve effects, half of them limited.
+  const std::string se_attack = "se_attack1", se_attack2 = "se_attack2", se_damage = "se_damage",
+                    se_gattai = "se_gattai", se_score = "se_score", se_kati = "se_kati";
+  const std::string* sounds[] = {&se_attack, &se_attack2, &se_damage, &se_gattai, &se_score, &se_kati};
+  constexpr int WARM_UP = 120;
+  constexpr int FRAMES = 600;
+  Figure text_figure, sound_figure, frame_figure;
+  for (int frame = 0; frame < WARM_UP + FRAMES; ++frame) {
+    Figure* text_target = frame < WARM_UP ? nullptr : &text_figure;
+    Figure scratch;
+    Measure(text_target != nullptr ? *text_target : scratch, 14, [&] {
+      for (int i = 0; i < 10; ++i) {
+        texts->SetText(1 + (frame + i) % 10, {-2.0f + 0.4f * i, 0.0f}, TextManager::eTextType::TYPE_ATTACK);
+      }
+      texts->SetText(12, {0.0f, 2.0f}, TextManager::eTextType::TYPE_HEAL);
+      for (int i = 0; i < 3; ++i) {
+        texts->SetText(40, {1.0f, -2.0f}, TextManager::eTextType::TYPE_EXP);
+      }
+    });
+    Measure(frame < WARM_UP ? scratch : sound_figure, 12, [&] {
+      for (int i = 0; i < 12; ++i) {
+        audio->PlaySE(*sounds[i % 6], i < 6 ? 0.0f : 0.05f);
+      }
+    });
+    Measure(frame < WARM_UP ? scratch : frame_figure, 1, [&] { engine.StepFrame(1.0f / 60); });
+  }
+  std::printf("presentation bursts, %d frames after a %d-frame warm-up\n", FRAMES, WARM_UP);
+  Print("TextManager::SetText", text_figure, FRAMES);
+  Print("AudioManager::PlaySE (device incl.)", sound_figure, FRAMES);
+  Print("StepFrame (tweens, returns)", frame_figure, FRAMES);
+  std::printf("labels made by the pool: TextBlack %d, TextWhite %d; sounds started %zu (history)\n",
+              engine.GetPool().GetInstanceCount("TextBlack"), engine.GetPool().GetInstanceCount("TextWhite"),
+              engine.GetAudio().GetHistory().size());
+  Layout::SetScreenRoot(nullptr);
+  fs::remove_all(clips);
+  return 0;
+}

@@ -1,0 +1,61 @@
+#include "presentation/ImageExtension.h"
+
+#include "platform/DisplayObject.h"
+#include "platform/Image.h"
+#include "platform/Tweens.h"
+
+namespace {
+// The ripple object, placed on the image and drawn above its new siblings.
+Image* MakeCopy(Image* img, const char* name, bool parent)
+{
+  DisplayObject* source = img->GetObject();
+  DisplayObject* holder = parent ? source->GetParent()->GetParent() : source->GetParent();
+  DisplayObject* copy = DisplayObject::Create(name, holder);
+  RectLayout rect;
+  rect.size_delta = source->GetRectSize();
+  copy->SetRect(rect);
+  copy->SetPosition(source->GetPosition());
+  auto* image = copy->AddComponent<Image>();
+  image->sprite = img->sprite;
+  image->color = img->color;
+  image->raycast_target = false;
+  return image;
+}
+
+void Animate(Image* image, float scale, float del_time)
+{
+  DisplayObject* copy = image->GetObject();
+  Tweens::DOScale(copy, scale, del_time);
+  Tweens::DOFade(image, 0.0f, del_time).OnComplete([copy] { DisplayObject::Destroy(copy); });
+}
+} // namespace
+
+void ImageExtension::SetAlpha(Image* img, float a)
+{
+  img->SetAlpha(a);
+}
+
+Tween ImageExtension::DoFadeFromTo(Image* img, float from, float to, float time)
+{
+  img->SetAlpha(from);
+  return Tweens::DOFade(img, to, time);
+}
+
+void ImageExtension::Spread(Image* img, float scale, float del_time, bool parent, bool rotate)
+{
+  Image* image = MakeCopy(img, "Spread", parent);
+  image->material = img->material;
+  Animate(image, scale, del_time);
+  if (rotate) {
+    Tweens::DORotate(image->GetObject(), -360.0f, del_time).SetRelative();
+  }
+}
+
+void ImageExtension::SpreadPivot0(Image* img, float scale, float del_time, bool parent)
+{
+  Image* image = MakeCopy(img, "SpreadXY", parent);
+  DisplayObject* copy = image->GetObject();
+  const Vec3 p = copy->GetLocalPosition();
+  copy->SetLocalPosition({p.x, p.y + img->GetObject()->GetRectSize().y * 0.5f, p.z});
+  Animate(image, scale, del_time);
+}

@@ -1,0 +1,97 @@
+#include "presentation/TextManager.h"
+
+#include "platform/DisplayObject.h"
+#include "platform/Log.h"
+#include "platform/ObjectPool.h"
+#include "platform/Text.h"
+#include "platform/Tweens.h"
+#include "presentation/RichTextExtension.h"
+#include "windows/CanvasManager.h"
+
+#include <cassert>
+
+namespace {
+constexpr float POP_SCALE = 1.3f;
+constexpr float HOLD_TIME = 0.5f;
+constexpr Color ERROR_COLOR = {0.7f, 0.7f, 0.7f, 1.0f};
+
+// The tint of a player's hit by the size of the ball that fired it; other values are white.
+constexpr Color ATTACK_COLORS[10] = {
+    {1.0f, 0.9f, 0.8f}, {0.8f, 0.9f, 1.0f}, {1.0f, 1.0f, 0.6f}, {1.0f, 0.8f, 1.0f}, {0.9f, 0.9f, 0.9f},
+    {0.5f, 0.8f, 0.8f}, {1.0f, 0.4f, 0.4f}, {0.6f, 1.0f, 0.6f}, {1.0f, 0.6f, 0.6f}, {1.0f, 0.8f, 0.6f},
+};
+
+struct TextStyle
+{
+  const char* template_name;
+  const char* before;
+  int font_size;
+  Color color;
+  float rise; // world units
+};
+
+TextStyle GetStyle(int val, TextManager::eTextType text_type)
+{
+  switch (text_type) {
+  case TextManager::eTextType::TYPE_ATTACK:
+    return {"TextBlack", "", 10 * val + 80, val >= 1 && val <= 10 ? ATTACK_COLORS[val - 1] : Color::White(), 0.3f};
+  case TextManager::eTextType::TYPE_DAMAGE: return {"TextWhite", "", 80, {1.0f, 0.0f, 0.0f}, 0.3f};
+  case TextManager::eTextType::TYPE_HEAL: return {"TextBlack", "+", 80, {0.0f, 1.0f, 0.0f}, 0.3f};
+  case TextManager::eTextType::TYPE_EXP: return {"TextBlack", "+", 60, {0.0f, 0.8f, 1.0f}, 0.1f};
+  case TextManager::eTextType::TYPE_POWER: return {"TextBlack", "+", 60, {1.0f, 0.5f, 0.5f}, 0.1f};
+  }
+  assert(false && "SetText takes one of the five eTextType members");
+  return {"TextBlack", "", 80, Color::White(), 0.3f};
+}
+
+// A label from the pool, on the text layer at the world point; null (with the pool's warning)
+// when the template is missing.
+Text* TakeLabel(const char* template_name, Vec2 pos)
+{
+  DisplayObject* object = ObjectPool::Get()->Take(template_name);
+  if (object == nullptr) {
+    return nullptr;
+  }
+  auto* txt = object->GetComponent<Text>();
+  if (txt == nullptr) {
+    Log::Error(std::string("テンプレート \"") + template_name + "\" にテキストがありません");
+    ObjectPool::Get()->Return(object);
+    return nullptr;
+  }
+  assert(CanvasManager::Instance != nullptr && "floating texts need the CanvasManager's text layer");
+  CanvasManager::Instance->SetCanvasText(object);
+  object->SetPosition({pos.x, pos.y, 0.0f});
+  return txt;
+}
+} // namespace
+
+void TextManager::Awake()
+{
+  RegisterInstance();
+}
+
+void TextManager::SetText(int val, Vec2 pos, eTextType text_type)
+{
+  const TextStyle style = GetStyle(val, text_type);
+  Text* txt = TakeLabel(style.template_name, pos);
+  if (txt == nullptr) {
+    return;
+  }
+  RichTextExtension::SetText(txt, val, style.font_size, style.before);
+  RichTextExtension::MoveUp(txt, style.color, style.font_size, style.rise, POP_SCALE, HOLD_TIME);
+}
+
+void TextManager::SetTextError(const std::string& str, Vec2 pos)
+{
+  Text* txt = TakeLabel("TextError", pos);
+  if (txt == nullptr) {
+    return;
+  }
+  txt->SetText(str);
+  txt->SetColor(ERROR_COLOR);
+  DisplayObject* object = txt->GetObject();
+  Tweens::DOMoveY(object, 0.2f, 1.0f).SetRelative().BindLife(object);
+  Tweens::DOFade(txt, 0.0f, 0.2f).SetDelay(0.8f).BindLife(object).OnComplete([object] {
+    ObjectPool::Get()->Return(object);
+  });
+}

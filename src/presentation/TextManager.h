@@ -1,0 +1,34 @@
+#pragma once
+// The numbers and notes that pop up at a point of the screen and fade away: damage dealt and
+// taken, healing, EXP, and short error notes. Each is a label taken from the object pool, put on
+// the text layer, animated, and given back to the pool by itself; callers fire and forget, and
+// any number of them may float at once. Stateless apart from the single instance.
+
+#include "platform/Manager.h"
+#include "platform/Types.h"
+
+#include <string>
+
+class TextManager : public Manager<TextManager>
+{
+public:
+  SORANO_COMPONENT(TextManager)
+
+  /// The style of a floating number.
+  enum class eTextType
+  {
+    TYPE_ATTACK = 0, ///< damage of a player shot; the value (1 … 10) picks size and colour
+    TYPE_DAMAGE = 1, ///< damage to the player, passed negated
+    TYPE_HEAL = 2,
+    TYPE_EXP = 3,
+    TYPE_POWER = 4,
+  };
+
+  void Awake() override;
+
+  /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
+  /// templates TextBlack and TextWhite and the CanvasManager's text layer.
+  void SetText(int val, Vec2 pos, eTextType text_type);
+  /// Floats the grey note `str` at the world point `pos` (template TextError).
+  void SetTextError(const std::string& str, Vec2 pos);
+};

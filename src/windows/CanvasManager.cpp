@@ -1,0 +1,39 @@
+#include "windows/CanvasManager.h"
+
+#include "platform/DisplayObject.h"
+#include "platform/Layout.h"
+
+void CanvasManager::Awake()
+{
+  if (!RegisterInstance()) {
+    return;
+  }
+  DisplayObject* screen = Layout::GetScreenRoot();
+  canvas = Layout::RequireObject(screen, "canvas");
+  canvas_fw = Layout::RequireObject(screen, "canvas_fw");
+  canvas_text = Layout::RequireObject(screen, "canvas_text");
+}
+
+void CanvasManager::SetLayer(DisplayObject* t, DisplayObject* layer)
+{
+  // SetParent onto the same parent would still move the object to the top of its siblings.
+  if (t->GetParent() == layer) {
+    return;
+  }
+  t->SetParent(layer, false);
+}
+
+void CanvasManager::SetCanvas(DisplayObject* t)
+{
+  SetLayer(t, canvas);
+}
+
+void CanvasManager::SetCanvasFw(DisplayObject* t)
+{
+  SetLayer(t, canvas_fw);
+}
+
+void CanvasManager::SetCanvasText(DisplayObject* t)
+{
+  SetLayer(t, canvas_text);
+}

@@ -1,0 +1,33 @@
+#include "windows/SafeArea.h"
+
+#include "platform/DisplayObject.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+void SafeArea::Awake()
+{
+  DisplayObject* object = GetObject();
+  if (!object->HasRect()) {
+    Log::Error("SafeArea: \"" + object->GetName() + "\" にレイアウトの矩形がありません");
+  }
+  rectTransform = &object->GetRectLayout();
+}
+
+void SafeArea::Update()
+{
+  ApplySafeArea();
+}
+
+void SafeArea::ApplySafeArea()
+{
+  const Engine* engine = Engine::Get();
+  ApplySafeArea(*rectTransform, engine->GetSafeArea(), engine->GetScreenWidth(), engine->GetScreenHeight());
+}
+
+void SafeArea::ApplySafeArea(RectLayout& rect, Rect safe_area, int width, int height)
+{
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  rect.anchor_min = {safe_area.x / w, safe_area.y / h};
+  rect.anchor_max = {(safe_area.x + safe_area.w) / w, (safe_area.y + safe_area.h) / h};
+}

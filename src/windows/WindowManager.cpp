@@ -1,0 +1,119 @@
+#include "windows/WindowManager.h"
+
+#include "platform/DisplayObject.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Tweens.h"
+#include "presentation/ImageExtension.h"
+
+#include <cassert>
+
+namespace {
+constexpr float RESULT_FLASH_TIME = 0.5f;
+
+int Index(WindowManager::eWindow type)
+{
+  const int i = static_cast<int>(type);
+  assert(i >= 0 && i < static_cast<int>(WindowManager::eWindow::TYPE_MAX) && "one of the six windows");
+  return i;
+}
+} // namespace
+
+void WindowManager::RegisterWindow(eWindow type, SetDataEntry entry)
+{
+  s_entries[Index(type)] = entry;
+}
+
+const char* WindowManager::GetWindowName(eWindow type)
+{
+  static const char* const NAMES[] = {"window_result",  "window_continue", "window_option",
+                                      "window_ranking", "window_help",     "window_input_name"};
+  return NAMES[Index(type)];
+}
+
+DisplayObject*& WindowManager::GetWindowRoot(eWindow type)
+{
+  DisplayObject** roots[] = {&window_result,  &window_continue, &window_option,
+                             &window_ranking, &window_help,     &window_input_name};
+  return *roots[Index(type)];
+}
+
+DisplayObject* WindowManager::GetWindowRoot(eWindow type) const
+{
+  return const_cast<WindowManager*>(this)->GetWindowRoot(type);
+}
+
+void WindowManager::Awake()
+{
+  if (!RegisterInstance()) {
+    return;
+  }
+  DisplayObject* screen = Layout::GetScreenRoot();
+  image_alpha = Layout::Require<Image>(screen, "image_alpha");
+  for (int i = 0; i < static_cast<int>(eWindow::TYPE_MAX); ++i) {
+    const auto type = static_cast<eWindow>(i);
+    if (s_entries[i] == nullptr) {
+      continue;
+    }
+    DisplayObject*& root = GetWindowRoot(type);
+    root = Layout::RequireObject(screen, GetWindowName(type));
+    root->SetActive(false);
+  }
+}
+
+bool WindowManager::CanShow(eWindow type) const
+{
+  return s_entries[Index(type)] != nullptr && GetWindowRoot(type) != nullptr;
+}
+
+void WindowManager::Show(eWindow type, bool result)
+{
+  if (!CanShow(type)) {
+    Log::Warning(std::string("ウィンドウ \"") + GetWindowName(type) + "\" はまだ登録されていません");
+    return;
+  }
+  s_entries[Index(type)](GetWindowRoot(type), result);
+}
+
+void WindowManager::ShowResult()
+{
+  ShowAlpla(RESULT_FLASH_TIME);
+  Tweens::DelayedCall(RESULT_FLASH_TIME, [this] { Show(eWindow::TYPE_RESULT, false); }).BindLife(GetObject());
+}
+
+void WindowManager::ShowContine()
+{
+  Show(eWindow::TYPE_CONTINUE, false);
+}
+
+void WindowManager::ShowOption()
+{
+  Show(eWindow::TYPE_OPTION, false);
+}
+
+void WindowManager::ShowRanking(bool result)
+{
+  Show(eWindow::TYPE_RANKING, result);
+}
+
+void WindowManager::ShowHelp()
+{
+  Show(eWindow::TYPE_HELP, false);
+}
+
+void WindowManager::ShowInputName()
+{
+  Show(eWindow::TYPE_INPUT_NAME, false);
+}
+
+void WindowManager::ShowAlpla(float time)
+{
+  DisplayObject* overlay = image_alpha->GetObject();
+  overlay->SetActive(true);
+  ImageExtension::SetAlpha(image_alpha, 0.0f);
+  Tweens::DOFade(image_alpha, 1.0f, time)
+      .SetEase(eEase::TYPE_LINEAR)
+      .SetLoops(2, eLoopType::TYPE_YOYO)
+      .OnComplete([overlay] { overlay->SetActive(false); });
+}
