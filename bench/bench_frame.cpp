@@ -67,6 +67,7 @@ int main(int argc, char** argv)
   EngineOptions options;
   options.headless = true;
   options.draw_every_frame = true;
+  options.rasterize = false; // the CPU side of drawing; a phone's GPU fills the pixels
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
     std::fprintf(stderr, "bench_frame: the game did not start\n");
@@ -114,8 +115,7 @@ int main(int argc, char** argv)
   std::printf("  physics         mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", p.mean, p.p99, p.worst);
   std::printf("  update+physics  mean %.3f ms  p99 %.3f ms  worst %.3f ms (%d balls in the worst frame)\n", l.mean,
               l.p99, l.worst, balls.empty() ? 0 : balls[l.worst_index]);
-  std::printf("  draw            mean %.3f ms  p99 %.3f ms  worst %.3f ms (software renderer, %dx%d)\n", d.mean, d.p99,
-              d.worst, options.width, options.height);
+  std::printf("  draw (CPU: walk, batch, vertices) mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", d.mean, d.p99, d.worst);
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   return bot.IsFailed() ? 2 : 0;

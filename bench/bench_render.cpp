@@ -23,6 +23,7 @@ int main(int argc, char** argv)
   EngineOptions options;
   options.headless = true;
   options.draw_every_frame = true;
+  options.rasterize = false;
   Engine engine(options);
   if (!engine.Start()) {
     return 1;
@@ -57,25 +58,37 @@ int main(int argc, char** argv)
   }
   canvas->AwakeComponents();
 
-  const int frames = 600;
-  std::vector<double> draw_ms;
-  draw_ms.reserve(frames);
-  for (int f = 0; f < frames; ++f) {
-    // Keep things moving so nothing is skipped as unchanged.
-    for (size_t i = 0; i < sprites.size(); ++i) {
-      sprites[i]->SetLocalRotation(sprites[i]->GetLocalRotation() + 1.0f);
+  std::printf("bench_render: 500 sprites + 100 labels per frame, headless %dx%d\n", options.width, options.height);
+  for (int pass = 0; pass < 2; ++pass) {
+    // First the CPU side alone (what a device with a GPU pays), then with the software rasteriser.
+    const bool rasterize = pass == 1;
+    const int frames = rasterize ? 120 : 600;
+    std::vector<double> draw_ms;
+    draw_ms.reserve(frames);
+    for (int f = 0; f < frames; ++f) {
+      // Keep things moving so nothing is skipped as unchanged.
+      for (size_t i = 0; i < sprites.size(); ++i) {
+        sprites[i]->SetLocalRotation(sprites[i]->GetLocalRotation() + 1.0f);
+      }
+      engine.StepFrame(1.0f / 60);
+      if (rasterize) {
+        const auto start = std::chrono::steady_clock::now();
+        CapturedImage shot;
+        engine.Capture(shot);
+        draw_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      } else {
+        draw_ms.push_back(engine.GetLastFrameTimings().draw_ms);
+      }
     }
-    engine.StepFrame(1.0f / 60);
-    draw_ms.push_back(engine.GetLastFrameTimings().draw_ms);
+    std::vector<double> sorted(draw_ms.begin() + frames / 10, draw_ms.end()); // skip warm-up frames
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : sorted) {
+      sum += v;
+    }
+    std::printf("  %s: mean %.3f ms, p99 %.3f ms, worst %.3f ms (%zu frames)\n",
+                rasterize ? "draw with software rasteriser" : "draw, CPU side (walk, batch, vertices)",
+                sum / sorted.size(), sorted[sorted.size() * 99 / 100], sorted.back(), sorted.size());
   }
-  std::vector<double> sorted(draw_ms.begin() + 60, draw_ms.end()); // skip warm-up frames
-  std::sort(sorted.begin(), sorted.end());
-  double sum = 0;
-  for (double v : sorted) {
-    sum += v;
-  }
-  std::printf("bench_render: 500 sprites + 100 labels, %dx%d software target\n", options.width, options.height);
-  std::printf("  draw per frame: mean %.3f ms, p99 %.3f ms, worst %.3f ms (%zu frames)\n", sum / sorted.size(),
-              sorted[sorted.size() * 99 / 100], sorted.back(), sorted.size());
   return 0;
 }

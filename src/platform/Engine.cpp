@@ -248,7 +248,9 @@ void Engine::StepFrame(float real_seconds)
 
   if (m_window != nullptr || m_options.draw_every_frame) {
     const auto start = Clock::now();
+    m_render_context->SetSubmit(m_window != nullptr || m_options.rasterize);
     Draw(true);
+    m_render_context->SetSubmit(true);
     m_timings.draw_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   }
 }

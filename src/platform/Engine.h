@@ -30,6 +30,7 @@ struct EngineOptions
 {
   bool headless = false;
   bool draw_every_frame = false; ///< headless: draw each frame anyway (benchmarks)
+  bool rasterize = true;         ///< headless frames: false walks and batches without filling pixels
   int width = 540;               ///< window or offscreen size in pixels (portrait 9:16)
   int height = 960;
   std::string title = "ソラノタマ";

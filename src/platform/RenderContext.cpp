@@ -36,9 +36,11 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
   m_draw_calls = 0;
   m_quads = 0;
   m_clips.clear();
-  SDL_RenderSetClipRect(m_renderer, nullptr);
-  SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
-  SDL_RenderClear(m_renderer);
+  if (m_submit) {
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
+    SDL_RenderClear(m_renderer);
+  }
   DrawObject(root, 1.0f);
   Flush();
 }
@@ -132,6 +134,12 @@ void RenderContext::Flush()
   if (m_vertices.empty()) {
     return;
   }
+  if (!m_submit) {
+    m_draw_calls++;
+    m_vertices.clear();
+    m_indices.clear();
+    return;
+  }
   SDL_SetTextureBlendMode(m_batch_texture, static_cast<SDL_BlendMode>(m_batch_blend));
   SDL_RenderGeometry(m_renderer, m_batch_texture, reinterpret_cast<const SDL_Vertex*>(m_vertices.data()),
                      static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
@@ -170,6 +178,9 @@ void RenderContext::PopClip()
 
 void RenderContext::ApplyClip()
 {
+  if (!m_submit) {
+    return;
+  }
   if (m_clips.empty()) {
     SDL_RenderSetClipRect(m_renderer, nullptr);
     return;

@@ -38,6 +38,10 @@ public:
   /// Screen pixels per layout unit of `object` along y (for text rasterisation).
   float GetPixelScale(const DisplayObject* object) const;
 
+  /// With submit off the scene is walked and batched as usual but nothing is rasterised: the
+  /// CPU cost a GPU-backed device pays, measured without a software rasteriser's fill cost.
+  void SetSubmit(bool submit) { m_submit = submit; }
+
   int GetDrawCalls() const { return m_draw_calls; }
   int GetQuadCount() const { return m_quads; }
 
@@ -63,6 +67,7 @@ private:
   std::vector<Vertex> m_vertices;
   std::vector<int> m_indices;
   std::vector<Rect> m_clips; // screen-space clip rectangles, innermost last
+  bool m_submit = true;
   int m_draw_calls = 0;
   int m_quads = 0;
 };
