@@ -1,0 +1,87 @@
+// Pool take and return after pre-fill: prints the cost per operation and the heap allocations
+// counted by a global operator new (there should be none once the pool is filled).
+
+#include "platform/DisplayObject.h"
+#include "platform/Layout.h"
+#include "platform/ObjectPool.h"
+#include "platform/Paths.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <vector>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size != 0 ? size : 1)) {
+    return p;
+  }
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+
+int main()
+{
+  const auto dir = std::filesystem::temp_directory_path() / "sorano_bench_pool";
+  std::filesystem::create_directories(dir / "Layout");
+  std::ofstream(dir / "Layout" / "pool.json")
+      << R"({"templates": {"Spark": {"rect": {"size": [64, 64]}, "children": [{"name": "glow"}]}}})";
+  Paths::SetAssetDir(dir.string());
+  Layout::RegisterEngineComponents();
+  Layout::LoadTemplates("Layout/pool.json");
+
+  Scene scene;
+  ObjectPool pool(scene);
+  pool.ReserveDelayedReturns(512);
+  pool.Prefill("Spark", 200);
+
+  std::vector<DisplayObject*> taken;
+  taken.reserve(200);
+  // Warm up once, then count.
+  for (int i = 0; i < 200; ++i) {
+    taken.push_back(pool.Take("Spark", {0, 0, 0}));
+  }
+  for (DisplayObject* o : taken) {
+    pool.Return(o);
+  }
+  taken.clear();
+
+  const long long before = g_allocations.load();
+  const int rounds = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  for (int r = 0; r < rounds; ++r) {
+    for (int i = 0; i < 100; ++i) {
+      taken.push_back(pool.Take("Spark", {static_cast<float>(i), 0, 0}, 0.5f));
+    }
+    for (int i = 0; i < 50; ++i) {
+      pool.Return(taken[static_cast<size_t>(i)]);
+    }
+    Time::BeginFrame(1.0f);
+    pool.Step(); // the rest go back through their delayed returns
+    taken.clear();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const long long allocations = g_allocations.load() - before;
+  std::printf("bench_pool: %d takes and returns of a pre-filled template\n", rounds * 100);
+  std::printf("  %.3f us per take and return, %lld heap allocations after pre-fill\n", ms * 1000.0 / (rounds * 100.0),
+              allocations);
+  return 0;
+}

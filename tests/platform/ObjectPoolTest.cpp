@@ -1,0 +1,114 @@
+#include "platform/ObjectPool.h"
+#include "platform/DisplayObject.h"
+#include "platform/Layout.h"
+#include "platform/Paths.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/TweenManager.h"
+#include "platform/Tweens.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+// A scene with a pool whose one template, "Spark", comes from a template file of the fixture.
+struct PoolFixture : ::testing::Test
+{
+  Scene scene;
+  ObjectPool pool{scene};
+  TweenManager tweens{scene};
+
+  void SetUp() override
+  {
+    Time::Reset();
+    const auto dir = std::filesystem::temp_directory_path() / "sorano_pool_test";
+    std::filesystem::create_directories(dir / "Layout");
+    std::ofstream(dir / "Layout" / "pool.json") << R"({"templates": {"Spark": {"scale": 2, "rotation": 15}}})";
+    Paths::SetAssetDir(dir.string());
+    Layout::RegisterEngineComponents();
+    ASSERT_TRUE(Layout::LoadTemplates("Layout/pool.json"));
+  }
+
+  void Frame(float seconds = 1.0f / 60)
+  {
+    Time::BeginFrame(seconds);
+    scene.Tick();
+  }
+};
+} // namespace
+
+TEST_F(PoolFixture, InstancesAreReusedAndFreeExactlyWhileInactive)
+{
+  pool.Prefill("Spark", 3);
+  EXPECT_EQ(pool.GetInstanceCount("Spark"), 3);
+  EXPECT_EQ(pool.GetActiveCount("Spark"), 0);
+
+  DisplayObject* a = pool.Take("Spark", {1, 2, 0});
+  DisplayObject* b = pool.Take("Spark");
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->IsActiveSelf());
+  EXPECT_NEAR(a->GetPosition().x, 1.0f, 1e-5f);
+  EXPECT_NE(a, b);
+  pool.Return(a);
+  EXPECT_FALSE(a->IsActiveSelf());
+  // Hiding an instance frees it too: the pool hands out whatever is inactive.
+  b->SetActive(false);
+  for (int i = 0; i < 3; ++i) {
+    pool.Take("Spark");
+  }
+  EXPECT_EQ(pool.GetInstanceCount("Spark"), 3) << "three free instances served three takes";
+  pool.Take("Spark");
+  EXPECT_EQ(pool.GetInstanceCount("Spark"), 4) << "a fourth take makes a new instance";
+
+  EXPECT_EQ(pool.Take("None"), nullptr);
+  EXPECT_EQ(pool.Take("Unknown"), nullptr);
+}
+
+TEST_F(PoolFixture, ReturnRestoresTheRotationAndScaleItWasTakenWith)
+{
+  DisplayObject* parent = DisplayObject::Create("layer", scene.GetRoot());
+  DisplayObject* spark = pool.Take("Spark");
+  spark->SetParent(parent, false);
+  spark->SetLocalScale({5, 0.1f, 1});
+  spark->SetLocalRotation(-80.0f);
+  pool.Return(spark);
+  EXPECT_FLOAT_EQ(spark->GetLocalScale().x, 2.0f);
+  EXPECT_FLOAT_EQ(spark->GetLocalScale().y, 2.0f);
+  EXPECT_FLOAT_EQ(spark->GetLocalRotation(), 15.0f);
+  EXPECT_EQ(spark->GetParent(), pool.GetRoot()) << "a returned instance leaves the layer it was lent to";
+}
+
+TEST_F(PoolFixture, AStaleDelayedReturnLeavesAReusedInstanceAlone)
+{
+  pool.Prefill("Spark", 1);
+  DisplayObject* spark = pool.Take("Spark", {0, 0, 0}, 1.0f); // returns itself after 1 s
+  const PoolHandle first_life = ObjectPool::GetHandle(spark);
+  bool stale_call_ran = false;
+  Tweens::DelayedCall(1.0f, [&] { stale_call_ran = true; }).BindLife(spark);
+
+  Frame(0.5f);
+  pool.Return(spark); // back early...
+  DisplayObject* again = pool.Take("Spark");
+  ASSERT_EQ(again, spark) << "...and handed out again for a new life";
+  EXPECT_EQ(ObjectPool::Resolve(first_life), nullptr);
+
+  Frame(0.6f); // the first life's return and call fall due now
+  Frame();
+  EXPECT_TRUE(again->IsActiveSelf()) << "the old return must not end the new life";
+  EXPECT_FALSE(stale_call_ran) << "a call bound to the old life must not run";
+  EXPECT_EQ(ObjectPool::Resolve(ObjectPool::GetHandle(again)), again);
+
+  // The lifetime still works in the new life, on the game clock: a stopped clock holds it.
+  pool.Return(again, 0.5f);
+  Time::SetTimeScale(0.0f);
+  Frame(1.0f);
+  Frame(1.0f);
+  EXPECT_TRUE(again->IsActiveSelf());
+  Time::SetTimeScale(1.0f);
+  Frame(0.3f);
+  Frame(0.3f);
+  EXPECT_FALSE(again->IsActiveSelf());
+}
