@@ -1,6 +1,7 @@
 #include "app/GameComponents.h"
 
 #include "app/DeveloperKeys.h"
+#include "app/SaveNotice.h"
 #include "enemy/EnemyComponents.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
@@ -34,6 +35,7 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptShot>("ScriptShot");
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
+  RegisterPlain<SaveNotice>("SaveNotice");
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

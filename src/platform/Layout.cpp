@@ -229,6 +229,7 @@ void Layout::RegisterEngineComponents()
     Read(f, "rich", c->rich_text);
     Read(f, "line_spacing", c->line_spacing);
     Read(f, "vertical_center", c->vertical_center);
+    Read(f, "wrap", c->wrap);
     ReadColorField(f, "outline", c->outline_color);
     std::string align = "center";
     Read(f, "align", align);

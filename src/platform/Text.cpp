@@ -68,6 +68,9 @@ void Text::Rebuild(float pixel_scale)
 
   static thread_local std::vector<TextRun> runs;
   Markup::Parse(text, font_size, rich_text, runs);
+  if (wrap) {
+    WrapRuns(runs, pixel_scale);
+  }
 
   // Lines: runs up to the next line break share a baseline at the largest ascent.
   float top = 0.0f;
@@ -114,6 +117,47 @@ void Text::Rebuild(float pixel_scale)
     i = end;
   }
   m_block_size = {block_width, top};
+}
+
+void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
+{
+  // Break lines at characters (Japanese has no spaces to break at) where the next one would
+  // cross the rectangle's right edge.
+  const float max_px = GetObject()->GetRectSize().x * pixel_scale;
+  if (max_px <= 0.0f) {
+    return;
+  }
+  static thread_local std::vector<TextRun> wrapped;
+  wrapped.clear();
+  float x = 0.0f;
+  for (TextRun run : runs) {
+    if (run.line_break) {
+      x = 0.0f;
+    }
+    const int px = std::max(1, static_cast<int>(std::lround(run.size * pixel_scale)));
+    while (!run.text.empty()) {
+      const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
+      if (fit >= run.text.size()) {
+        x += static_cast<float>(TextRasterizer::Measure(font, px, run.text));
+        wrapped.push_back(run);
+        break;
+      }
+      if (fit == 0 && x == 0.0f) {
+        // Not even one character fits: keep it whole rather than loop.
+        wrapped.push_back(run);
+        break;
+      }
+      if (fit > 0) {
+        TextRun head = run;
+        head.text = run.text.substr(0, fit);
+        wrapped.push_back(head);
+        run.text.erase(0, fit);
+      }
+      run.line_break = true;
+      x = 0.0f;
+    }
+  }
+  runs.swap(wrapped);
 }
 
 Vec2 Text::GetPreferredSize()

@@ -17,6 +17,8 @@ enum class eTextAlign
   TYPE_RIGHT = 2,
 };
 
+struct TextRun;
+
 class Text : public Graphic
 {
 public:
@@ -47,6 +49,7 @@ public:
   Color gradient[4] = {Color::White(), Color::White(), Color::White(), Color::White()};
   Color outline_color = Color(0, 0, 0, 0); ///< alpha 0 = no outline
   float line_spacing = 1.0f;
+  bool wrap = false; ///< break lines at the rectangle's width
 
   ~Text() override;
 
@@ -60,6 +63,7 @@ private:
   };
 
   void Rebuild(float pixel_scale);
+  void WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const;
   void ReleaseRuns();
 
   // The laid-out text, kept until text, font, size or the raster scale change.

@@ -203,6 +203,40 @@ void TextRasterizer::Release(uint32_t texture)
   }
 }
 
+int TextRasterizer::Measure(std::string_view font, int pixel_size, std::string_view text)
+{
+  TTF_Font* f = GetFont(font, pixel_size);
+  if (f == nullptr || text.empty()) {
+    return 0;
+  }
+  int w = 0;
+  int h = 0;
+  const std::string s(text);
+  TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  return w;
+}
+
+size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::string_view text, int max_width)
+{
+  TTF_Font* f = GetFont(font, pixel_size);
+  if (f == nullptr || max_width <= 0) {
+    return 0;
+  }
+  const std::string s(text);
+  int extent = 0;
+  int count = 0; // characters that fit
+  if (TTF_MeasureUTF8(f, s.c_str(), max_width, &extent, &count) != 0) {
+    return s.size();
+  }
+  // Walk `count` characters forward to find their bytes.
+  size_t bytes = 0;
+  for (int c = 0; c < count && bytes < s.size(); ++c) {
+    const unsigned char lead = static_cast<unsigned char>(s[bytes]);
+    bytes += lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+  }
+  return std::min(bytes, s.size());
+}
+
 int TextRasterizer::GetAscent(std::string_view font, int pixel_size)
 {
   TTF_Font* f = GetFont(font, pixel_size);

@@ -30,6 +30,11 @@ public:
   static RasterText Acquire(std::string_view font, int pixel_size, std::string_view text);
   static void Release(uint32_t texture);
 
+  /// Width in pixels of `text` in one line.
+  static int Measure(std::string_view font, int pixel_size, std::string_view text);
+  /// How many bytes of `text` (whole characters) fit in `max_width` pixels.
+  static size_t FitBytes(std::string_view font, int pixel_size, std::string_view text, int max_width);
+
   /// Line metrics of a font size in pixels.
   static int GetAscent(std::string_view font, int pixel_size);
   static int GetLineHeight(std::string_view font, int pixel_size);
