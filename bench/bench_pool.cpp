@@ -1,6 +1,7 @@
 // Pool take and return after pre-fill: prints the cost per operation and the heap allocations
 // counted by a global operator new (there should be none once the pool is filled).
 
+#include "AllocationCounter.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
 #include "platform/ObjectPool.h"
@@ -16,27 +17,6 @@
 #include <fstream>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<long long> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size != 0 ? size : 1)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
 
 int main()
 {
@@ -64,7 +44,7 @@ int main()
   }
   taken.clear();
 
-  const long long before = g_allocations.load();
+  const long long before = allocation_counter::Count();
   const int rounds = 2000;
   const auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < rounds; ++r) {
@@ -79,7 +59,7 @@ int main()
     taken.clear();
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const long long allocations = g_allocations.load() - before;
+  const long long allocations = allocation_counter::Count() - before;
   std::printf("bench_pool: %d takes and returns of a pre-filled template\n", rounds * 100);
   std::printf("  %.3f us per take and return, %lld heap allocations after pre-fill\n", ms * 1000.0 / (rounds * 100.0),
               allocations);

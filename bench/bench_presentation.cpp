@@ -3,6 +3,7 @@
 // capacity filled as the game fills them. Figures: microseconds per call and heap allocations per
 // call and per frame. A figure to watch, not a pass/fail test.
 
+#include "AllocationCounter.h"
 #include "platform/AudioDevice.h"
 #include "platform/CanvasScaler.h"
 #include "platform/DisplayObject.h"
@@ -28,27 +29,6 @@
 #include <fstream>
 #include <new>
 #include <string>
-
-namespace {
-std::atomic<int64_t> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
 
 namespace {
 namespace fs = std::filesystem;
@@ -98,11 +78,11 @@ struct Figure
 
 template <class F> void Measure(Figure& figure, int calls, F&& body)
 {
-  const int64_t before = g_allocations.load();
+  const int64_t before = allocation_counter::Count();
   const auto start = std::chrono::steady_clock::now();
   body();
   figure.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  figure.allocations += g_allocations.load() - before;
+  figure.allocations += allocation_counter::Count() - before;
   figure.calls += calls;
 }
 

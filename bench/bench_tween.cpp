@@ -2,6 +2,7 @@
 // starts and finishes tweens, delayed calls and sequences within the capacity the game reserves.
 // Prints figures only; nothing here passes or fails.
 
+#include "AllocationCounter.h"
 #include "platform/DisplayObject.h"
 #include "platform/Image.h"
 #include "platform/Log.h"
@@ -17,44 +18,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace {
-// Every heap allocation of the process goes through these while counting is on.
-bool g_counting = false;
-long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-  if (g_counting) {
-    g_allocations++;
-  }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) {
-    return p;
-  }
-  throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-  return ::operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-  std::free(p);
-}
 
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
@@ -168,15 +131,13 @@ void PlayAllocations()
   const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
 
   auto run = [&](int first, int frames) {
-    g_allocations = 0;
-    g_counting = true;
+    const int64_t before = allocation_counter::Count();
     for (int frame = first; frame < first + frames; ++frame) {
       PlayFrame(frame, objects, &counter);
       Time::BeginFrame(FRAME);
       tweens.Step();
     }
-    g_counting = false;
-    return g_allocations;
+    return allocation_counter::Count() - before;
   };
   const long warm_up = run(0, 120);
   const long play = run(120, 1200);
