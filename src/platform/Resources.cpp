@@ -233,6 +233,10 @@ Sprite Resources::LoadSprite(const std::string& path)
   Sprite sprite;
   sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
   sprite.texture = AddTexture(surface, true);
+  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
+  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
+    SDL_SetTextureScaleMode(S().textures[sprite.texture].texture, SDL_ScaleModeNearest);
+  }
   sprite.path = path;
   sprite.name = std::filesystem::path(path).filename().string();
   if (sprite.texture != 0) {
