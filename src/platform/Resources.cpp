@@ -189,6 +189,9 @@ SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
       SDL_UnlockSurface(copy);
       e.white = SDL_CreateTextureFromSurface(s.renderer, copy);
       SDL_SetTextureBlendMode(e.white, SDL_BLENDMODE_BLEND);
+      SDL_ScaleMode mode = SDL_ScaleModeLinear;
+      SDL_GetTextureScaleMode(e.texture, &mode);
+      SDL_SetTextureScaleMode(e.white, mode);
       SDL_FreeSurface(copy);
     }
   }
