@@ -1,6 +1,7 @@
 #include "app/SelfPlay.h"
 
 #include "enemy/EnemyManager.h"
+#include "enemy/ScriptEnemyLogDetail.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
@@ -89,6 +90,12 @@ void SelfPlay::CheckInvariants()
   for (const ScriptEnemyShot* shot : balls->shot_enemy_list) {
     if (!shot->GetObject()->IsActiveSelf()) {
       Fail("a barrage shot in flight is back in the pool");
+      return;
+    }
+  }
+  for (const ScriptEnemyLogDetail* line : enemy->log_list) {
+    if (!line->GetObject()->IsActiveSelf()) {
+      Fail("a line of the enemy's log is back in the pool");
       return;
     }
   }
@@ -237,10 +244,15 @@ void SelfPlay::AfterFrame()
 std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
 {
   char line[256];
-  std::snprintf(line, sizeof(line), "run %d: floor %d, turns %d, merges %d, exp %d, kills %d, frames %lld, wall %.2f s",
-                index, run.floor, run.turns, run.merges, run.exp, run.kills, static_cast<long long>(run.frames),
-                run.wall_seconds);
-  return line;
+  const int n =
+      std::snprintf(line, sizeof(line), "run %d: floor %d, turns %d, merges %d, exp %d, kills %d, frames %lld", index,
+                    run.floor, run.turns, run.merges, run.exp, run.kills, static_cast<long long>(run.frames));
+  std::string text(line, static_cast<size_t>(std::max(n, 0)));
+  if (run.wall_seconds > 0.0) {
+    std::snprintf(line, sizeof(line), ", wall %.2f s", run.wall_seconds);
+    text += line;
+  }
+  return text;
 }
 
 std::string SelfPlay::FormatSummary(const std::vector<SelfPlayRun>& runs)
@@ -259,10 +271,14 @@ std::string SelfPlay::FormatSummary(const std::vector<SelfPlayRun>& runs)
   }
   const double game_seconds = static_cast<double>(frames) / 60.0;
   char line[256];
-  std::snprintf(
-      line, sizeof(line),
-      "summary: %zu runs, best floor %d, mean floor %.2f, turns %lld, frames %lld, wall %.2f s (%.0fx real time)",
-      runs.size(), best, runs.empty() ? 0.0 : floors / static_cast<double>(runs.size()), turns, frames, wall,
-      wall > 0 ? game_seconds / wall : 0.0);
-  return line;
+  const int n =
+      std::snprintf(line, sizeof(line), "summary: %zu runs, best floor %d, mean floor %.2f, turns %lld, frames %lld",
+                    runs.size(), best, runs.empty() ? 0.0 : floors / static_cast<double>(runs.size()), turns, frames);
+  std::string text(line, static_cast<size_t>(std::max(n, 0)));
+  if (wall > 0.0) {
+    // Wall time is measured only without a seed, so that seeded reports match byte for byte.
+    std::snprintf(line, sizeof(line), ", wall %.2f s (%.0fx real time)", wall, game_seconds / wall);
+    text += line;
+  }
+  return text;
 }
