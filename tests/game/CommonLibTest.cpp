@@ -1,5 +1,6 @@
 #include "game/CommonLib.h"
 #include "platform/Random.h"
+#include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -74,3 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return CommonLib::GetRandomMin(12, 15); },
                  {{12, 7 / 16.0}, {13, 5 / 16.0}, {14, 3 / 16.0}, {15, 1 / 16.0}}}),
     [](const ::testing::TestParamInfo<DrawCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(CommonLib, GetSpriteFindsASheetSpriteByItsExactName)
+{
+  auto engine = test_util::MakeHeadlessEngine("get_sprite");
+  ASSERT_NE(engine, nullptr);
+  const Sprite found = CommonLib::GetSprite("Image/minisd_16", "minisd_16_4");
+  EXPECT_FALSE(found.IsNone());
+  EXPECT_EQ(found.name, "minisd_16_4");
+  EXPECT_TRUE(CommonLib::GetSprite("Image/minisd_16", "MINISD_16_4").IsNone()) << "names are case-sensitive";
+  EXPECT_TRUE(CommonLib::GetSprite("Image/minisd_16", "minisd_16_11").IsNone());
+  EXPECT_TRUE(CommonLib::GetSprite("Image/no_such_sheet", "minisd_16_4").IsNone());
+}
