@@ -45,7 +45,7 @@ void BallManager::BindLayout()
   m_transform_player = Layout::RequireObject(field, "m_transform_player");
   m_transform_player_line = Layout::RequireObject(field, "m_transform_player_line");
   m_transform_player_line_continue = Layout::RequireObject(field, "m_transform_player_line_continue");
-  script_next_ball = Layout::Require<ScriptShot>(field, "script_next_ball");
+  script_next_ball = Layout::Require<ScriptShot>(screen, "script_next_ball");
 
   // The ten ball and character pictures, entry n - 1 for size n.
   for (int i = 0; i < 10; ++i) {
