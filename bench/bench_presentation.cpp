@@ -3,6 +3,7 @@
 // capacity filled as the game fills them. Figures: microseconds per call and heap allocations per
 // call and per frame. A figure to watch, not a pass/fail test.
 
+#include "../tests/support/WavFixture.h"
 #include "AllocationCounter.h"
 #include "platform/AudioDevice.h"
 #include "platform/CanvasScaler.h"
@@ -33,29 +34,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-void WriteWav(const fs::path& path, float seconds)
-{
-  constexpr uint32_t RATE = 22050;
-  const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * RATE));
-  std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(RATE);
-  u32(RATE * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) {
-    u16(0);
-  }
-}
+using test_util::WriteWav;
 
 bool LoadTextTemplates()
 {

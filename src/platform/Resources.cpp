@@ -40,6 +40,20 @@ Store& S()
   return store;
 }
 
+void DestroyEntry(TextureEntry& e)
+{
+  if (e.texture != nullptr) {
+    SDL_DestroyTexture(e.texture);
+  }
+  if (e.white != nullptr) {
+    SDL_DestroyTexture(e.white);
+  }
+  if (e.surface != nullptr) {
+    SDL_FreeSurface(e.surface);
+  }
+  e = {};
+}
+
 void WarnOnce(const std::string& path, const std::string& what)
 {
   if (S().warned.insert(path).second) {
@@ -86,15 +100,7 @@ void Resources::Shutdown()
 {
   Store& s = S();
   for (TextureEntry& e : s.textures) {
-    if (e.texture != nullptr) {
-      SDL_DestroyTexture(e.texture);
-    }
-    if (e.white != nullptr) {
-      SDL_DestroyTexture(e.white);
-    }
-    if (e.surface != nullptr) {
-      SDL_FreeSurface(e.surface);
-    }
+    DestroyEntry(e);
   }
   s.textures.assign(1, {});
   s.free_ids.clear();
@@ -149,17 +155,7 @@ void Resources::FreeTexture(uint32_t id)
   if (id == 0 || id >= s.textures.size() || !s.textures[id].used) {
     return;
   }
-  TextureEntry& e = s.textures[id];
-  if (e.texture != nullptr) {
-    SDL_DestroyTexture(e.texture);
-  }
-  if (e.white != nullptr) {
-    SDL_DestroyTexture(e.white);
-  }
-  if (e.surface != nullptr) {
-    SDL_FreeSurface(e.surface);
-  }
-  e = {};
+  DestroyEntry(s.textures[id]);
   s.free_ids.push_back(id);
 }
 

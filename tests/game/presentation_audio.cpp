@@ -3,6 +3,7 @@
 // log lines of missing clips and the volume steps.
 
 #include "presentation_fixture.h"
+#include "support/WavFixture.h"
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioSource.h"
@@ -19,30 +20,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-// A mono 16-bit WAV of a quiet tone.
-void WriteWav(const fs::path& path, float seconds)
-{
-  constexpr uint32_t RATE = 22050;
-  const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * RATE));
-  std::ofstream out(path, std::ios::binary);
-  const auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  const auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + samples * 2);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(RATE);
-  u32(RATE * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) {
-    u16(static_cast<uint16_t>(static_cast<int16_t>(2000.0 * std::sin(i * 0.06))));
-  }
-}
+using test_util::WriteWav;
 
 // The rate-limited names and their frames; "se_shot" is limited but has no clip here.
 const std::pair<const char*, int> LIMITS[] = {
