@@ -556,19 +556,8 @@ int TweenManager::KillTweensOf(const DisplayObject* object, bool complete)
   if (object == nullptr) {
     return 0;
   }
-  BusyScope busy(*this);
   const ObjectId id = object->GetId();
-  int count = 0;
-  // Completions may start tweens; those are left alone.
-  const size_t size = m_slots.Size();
-  for (size_t i = 0; i < size; ++i) {
-    const TweenSlot& slot = m_slots[i];
-    if (slot.generation != 0 && slot.target == id) {
-      Kill(Tween(static_cast<uint32_t>(i), slot.generation), complete);
-      count++;
-    }
-  }
-  return count;
+  return KillWhere([id](const TweenSlot& slot) { return slot.target == id; }, complete);
 }
 
 int TweenManager::KillTweensOf(const Component* component, bool complete)
@@ -576,12 +565,18 @@ int TweenManager::KillTweensOf(const Component* component, bool complete)
   if (component == nullptr) {
     return 0;
   }
+  return KillWhere([component](const TweenSlot& slot) { return slot.component == component; }, complete);
+}
+
+template <class Match> int TweenManager::KillWhere(Match match, bool complete)
+{
   BusyScope busy(*this);
   int count = 0;
+  // Completions may start tweens; those are left alone.
   const size_t size = m_slots.Size();
   for (size_t i = 0; i < size; ++i) {
     const TweenSlot& slot = m_slots[i];
-    if (slot.generation != 0 && slot.component == component) {
+    if (slot.generation != 0 && match(slot)) {
       Kill(Tween(static_cast<uint32_t>(i), slot.generation), complete);
       count++;
     }

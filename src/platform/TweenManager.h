@@ -99,6 +99,8 @@ private:
   void Release(Tween handle);
   void ReleaseNow(uint32_t index);
   void CallGuarded(const std::function<void()>& call, const char* what);
+  /// Kills every live tween whose record `match` accepts; returns how many.
+  template <class Match> int KillWhere(Match match, bool complete);
 
   // Code that may call back into the game (completions, setters, routines) runs inside one of
   // these: records released meanwhile are recycled when the outermost scope ends, so a callable
