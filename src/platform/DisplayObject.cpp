@@ -80,6 +80,11 @@ DisplayObject::~DisplayObject()
   // Children first, so their components still see a live parent while they go.
   m_children.clear();
   m_components.clear();
+  if (m_destroyed) {
+    // Freed along with an ancestor before its own turn came: nothing may touch it later.
+    auto& queue = DestroyQueue();
+    queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
+  }
   ReleaseSlot(m_id);
 }
 
@@ -117,8 +122,9 @@ void DisplayObject::MarkDestroyed()
 void DisplayObject::FlushDestroyed()
 {
   auto& queue = DestroyQueue();
+  static std::vector<DisplayObject*> batch; // kept between frames: no allocation per frame
   while (!queue.empty()) {
-    std::vector<DisplayObject*> batch;
+    batch.clear();
     batch.swap(queue);
     for (DisplayObject* object : batch) {
       // Skip objects whose ancestor is also queued: destroying the ancestor takes them along.

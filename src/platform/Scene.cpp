@@ -15,6 +15,8 @@ Scene::Scene()
 
 Scene::~Scene()
 {
+  // Objects already scheduled go first, while their parents still stand.
+  DisplayObject::FlushDestroyed();
   delete m_root;
   DisplayObject::FlushDestroyed();
   if (s_current == this) {
