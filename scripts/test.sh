@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything (Debug) and runs the whole test suite, then the self-play soak under the
-# address and undefined-behaviour sanitizers.
+# Builds everything (Debug) and runs the whole test suite, then builds again with the address and
+# undefined-behaviour sanitizers (reusing the generated assets) and runs the tests and the
+# self-play soak there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -12,6 +13,6 @@ ctest --test-dir "$root/build/debug" --output-on-failure -j"$jobs"
 
 cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=Asan -DSORANO_CONTENT=OFF \
   -DSORANO_ASSET_DIR="$root/build/debug/assets" >/dev/null
-cmake --build "$root/build/asan" -j"$jobs" --target sorano
+cmake --build "$root/build/asan" -j"$jobs"
 rm -rf "$root/build/asan/soak-data"
-ctest --test-dir "$root/build/asan" --output-on-failure -R selfplay_soak
+ctest --test-dir "$root/build/asan" --output-on-failure -j"$jobs"
