@@ -17,6 +17,11 @@ inline int64_t Count()
 }
 } // namespace allocation_counter
 
+// These are the allocator itself: free() on what malloc() gave is the matching pair, but GCC sees
+// the replaced operator new behind it and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
   allocation_counter::g_count.fetch_add(1, std::memory_order_relaxed);
@@ -45,3 +50,5 @@ void operator delete[](void* p, std::size_t) noexcept
 {
   std::free(p);
 }
+
+#pragma GCC diagnostic pop
