@@ -204,14 +204,20 @@ void TweenManager::Step()
   m_routines.Step();
 }
 
-void TweenManager::Advance(Tween handle, float dt)
+TweenSlot* TweenManager::FindLive(Tween handle)
 {
   TweenSlot* slot = Find(handle);
-  if (slot == nullptr) {
-    return;
-  }
-  if (IsLifeOver(*slot)) {
+  if (slot != nullptr && IsLifeOver(*slot)) {
     Release(handle);
+    return nullptr;
+  }
+  return slot;
+}
+
+void TweenManager::Advance(Tween handle, float dt)
+{
+  TweenSlot* slot = FindLive(handle);
+  if (slot == nullptr) {
     return;
   }
   if (slot->delay_left > 0.0f) {
@@ -331,12 +337,8 @@ bool TweenManager::Render(Tween handle, int loop, float position)
 
 void TweenManager::Finish(Tween handle)
 {
-  TweenSlot* slot = Find(handle);
+  TweenSlot* slot = FindLive(handle);
   if (slot == nullptr) {
-    return;
-  }
-  if (IsLifeOver(*slot)) {
-    Release(handle);
     return;
   }
   if (!slot->started && !Begin(handle)) {
@@ -358,12 +360,8 @@ void TweenManager::Finish(Tween handle)
 
 void TweenManager::FireCompletion(Tween handle, bool release)
 {
-  TweenSlot* slot = Find(handle);
+  TweenSlot* slot = FindLive(handle);
   if (slot == nullptr) {
-    return;
-  }
-  if (IsLifeOver(*slot)) {
-    Release(handle);
     return;
   }
   // A tween inside a sequence completes again on every loop of the sequence, so it keeps its

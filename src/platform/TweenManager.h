@@ -96,6 +96,9 @@ private:
   void MoveSequenceTo(Tween handle, float local_time);
   void MoveChildTo(Tween handle, float time);
   bool IsLifeOver(const TweenSlot& slot) const;
+  /// The record behind a live handle whose target and bound life still stand; a tween whose
+  /// target or life is gone is released here and null is returned.
+  TweenSlot* FindLive(Tween handle);
   void Release(Tween handle);
   void ReleaseNow(uint32_t index);
   void CallGuarded(const std::function<void()>& call, const char* what);
