@@ -186,9 +186,10 @@ void BallManager::OnDrag()
   }
   m_tween_player_move.Kill();
   m_tween_line_move.Kill();
+  m_tween_line_continue_move.Kill();
   m_tween_player_move = Tweens::DOMoveX(m_transform_player, x, 0.05f);
   m_tween_line_move = Tweens::DOMoveX(m_transform_player_line, x, 0.05f);
-  Tweens::DOMoveX(m_transform_player_line_continue, x, 0.05f);
+  m_tween_line_continue_move = Tweens::DOMoveX(m_transform_player_line_continue, x, 0.05f);
 }
 
 void BallManager::OnDragExit()

@@ -76,6 +76,7 @@ private:
   Tween m_tween_ball_move;   // the ball in hand following the finger
   Tween m_tween_player_move; // the launcher following the finger
   Tween m_tween_line_move;
+  Tween m_tween_line_continue_move;
   Tween m_tween_recoil;
   Tween m_tween_turn; // the delayed end of the turn after a drop
 };
