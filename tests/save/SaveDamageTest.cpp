@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using eMainField = SaveManager::eMainField;
@@ -430,4 +432,94 @@ TEST_F(SaveTest, EveryDamagedFileIsKeptWhenTwoAreSetAsideInOneSecond)
   }
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+namespace {
+// Runs `check` in a child process that cannot write what the case made read-only. Root is not
+// stopped by permissions, so as root the child first becomes the "nobody" user. Gives the child's
+// report: empty when every check held, else what failed.
+std::string RunWithoutWriteAccess(const std::function<std::string()>& check)
+{
+  int fds[2];
+  if (pipe(fds) != 0) {
+    return "no pipe";
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string report;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      report = "cannot leave root";
+    } else {
+      report = check();
+    }
+    const ssize_t written = write(fds[1], report.data(), report.size());
+    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) {
+    report.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? report : "the child failed: " + report;
+}
+} // namespace
+
+TEST_F(SaveTest, ASaveThatCannotBeWrittenIsReadAndTellsThePlayerNothingIsKept)
+{
+  struct Case
+  {
+    const char* what;
+    std::filesystem::perms folder;
+    std::filesystem::perms file;
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {"read-only folder",
+       perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read |
+           perms::others_exec,
+       perms::all},
+      {"read-only file", perms::all, perms::owner_read | perms::group_read | perms::others_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir + "/" + c.what;
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/sorano.db";
+    CreateRichFile(path);
+    const std::string bytes = ReadBytes(path);
+    std::filesystem::permissions(path, c.file);
+    std::filesystem::permissions(folder, c.folder);
+
+    const std::string report = RunWithoutWriteAccess([&]() -> std::string {
+      const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
+      SaveManager store;
+      std::string failed;
+      if (store.Open(path, shipped_path) || !store.IsOpen() || store.IsWritable()) {
+        failed += "opened as writable; ";
+      }
+      if (store.GetResetNotice() != "セーブデータのフォルダに書き込めません。この起動中の進行は保存されません。") {
+        failed += "notice: " + store.GetResetNotice() + "; ";
+      }
+      if (Log::GetCount(eLogLevel::TYPE_ERROR) <= errors) {
+        failed += "nothing logged; ";
+      }
+      store.SetData(eMainField::EXP, 5);
+      store.SetDaily(1, 99);
+      if (store.GetInt(eMainField::MAX_HP) != RICH_MAX_HP || store.GetInt(eMainField::EXP) != RICH_EXP) {
+        failed += "the player's data is not read; ";
+      }
+      if (store.ApplyTransferSQL({"DELETE FROM t3"}, 0) != SaveManager::eApplyResult::TYPE_NOT_SAVED) {
+        failed += "a transfer was not refused; ";
+      }
+      return failed;
+    });
+    EXPECT_EQ(report, "");
+    std::filesystem::permissions(folder, perms::all);
+    EXPECT_EQ(ReadBytes(path), bytes);
+  }
 }
