@@ -97,6 +97,11 @@ int Application::Main(int argc, char** argv)
   engine_options.draw_every_frame = options.draw;
   engine_options.width = options.width;
   engine_options.height = options.height;
+  engine_options.icon = "Image/UI/icon";
+  // A size given on the command line is the one wanted this time: the kept one is not used.
+  if (!options.headless && !options.size_given) {
+    engine_options.placement_file = Paths::Data("window.txt");
+  }
   Engine engine(engine_options);
   if (!engine.Start()) {
     return 1;

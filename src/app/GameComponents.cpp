@@ -1,6 +1,8 @@
 #include "app/GameComponents.h"
 
+#include "app/DesktopControls.h"
 #include "app/DeveloperKeys.h"
+#include "app/PauseOverlay.h"
 #include "app/SaveNotice.h"
 #include "enemy/EnemyComponents.h"
 #include "game/BallManager.h"
@@ -12,9 +14,11 @@
 #include "game/ScriptShot.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
+
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
 #include "windows/WindowComponents.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 template <class T> void RegisterPlain(const char* name)
@@ -36,6 +40,13 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
   RegisterPlain<SaveNotice>("SaveNotice");
+  RegisterPlain<DesktopControls>("DesktopControls");
+  RegisterPlain<PauseOverlay>("PauseOverlay");
+  Layout::RegisterComponent("EscapeButton", [](DisplayObject* o, const nlohmann::json& j) -> Component* {
+    auto* mark = o->AddComponent<EscapeButton>();
+    mark->only_in_play = j.value("only_in_play", false);
+    return mark;
+  });
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

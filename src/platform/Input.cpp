@@ -55,6 +55,10 @@ void Input::PushKey(eKey key)
 {
   m_keys_queue.push_back(key);
 }
+void Input::PushWindowFocus(bool focused)
+{
+  m_window_focus_queue.push_back(focused);
+}
 void Input::PushText(const std::string& utf8)
 {
   // A single-line world: line breaks typed or pasted never reach a field.
@@ -75,6 +79,13 @@ bool Input::WasKeyPressed(eKey key) const
   return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
 }
 
+void Input::CancelPress()
+{
+  m_pressed = false;
+  m_press_component = nullptr;
+  m_press_hit = nullptr;
+}
+
 void Input::SetFocus(Component* focus)
 {
   m_focus = focus;
@@ -82,6 +93,12 @@ void Input::SetFocus(Component* focus)
 
 void Input::Step()
 {
+  const bool had_focus = m_window_focus;
+  for (bool focused : m_window_focus_queue) {
+    m_window_focus = focused;
+  }
+  m_window_focus_queue.clear();
+  m_window_focus_changed = m_window_focus != had_focus;
   m_keys.swap(m_keys_queue);
   m_keys_queue.clear();
   m_typed_text.swap(m_text_queue);
