@@ -116,7 +116,8 @@ int Application::Main(int argc, char** argv)
     std::fprintf(stderr, "ソラノタマ could not start: the screen layout is incomplete (see the log above)\n");
     return 1;
   }
-  Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+  Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました（素材: " + Paths::GetAssetDir() +
+            "）");
 
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;

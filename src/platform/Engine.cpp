@@ -250,9 +250,12 @@ void Engine::OpenGameController(int device_index)
 
 void Engine::UpdateAimAxis()
 {
+  if (m_window == nullptr) {
+    return; // headless: tests and the bot set the axis themselves
+  }
   float axis = 0.0f;
   // Held keys aim while the window has the focus and no field takes typing (A and D are letters).
-  if (m_window != nullptr && m_input->HasWindowFocus() && !m_text_input_on) {
+  if (m_input->HasWindowFocus() && !m_text_input_on) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     axis += (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) ? 1.0f : 0.0f;
     axis -= (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) ? 1.0f : 0.0f;
