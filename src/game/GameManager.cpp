@@ -69,6 +69,7 @@ void GameManager::BindLayout()
   text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+  title_prompt_back = Layout::RequireObject(screen, "title_prompt_back");
 }
 
 void GameManager::PrefillPool()
@@ -105,6 +106,7 @@ void GameManager::Init()
   TransformExtension::SetLocalPosX(hand, -100.0f);
   tween_hand = Tweens::DOLocalMoveX(hand, 160.0f, 1.0f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
   text_tap_to_start->GetObject()->SetActive(true);
+  title_prompt_back->SetActive(true);
   transform_daily_record->SetActive(false);
   transform_total_record->SetActive(false);
 }
@@ -115,6 +117,7 @@ void GameManager::Play()
   image_hand->GetObject()->SetActive(false);
   RichTextExtension::Spread(text_tap_to_start, 1.2f, 0.0f, 0.2f);
   text_tap_to_start->GetObject()->SetActive(false);
+  title_prompt_back->SetActive(false);
   BallManager::Instance->Play(true);
 }
 

@@ -71,6 +71,7 @@ public:
   Text* text_daily_record = nullptr;
   Text* text_total_record = nullptr;
   Text* text_tap_to_start = nullptr;
+  DisplayObject* title_prompt_back = nullptr; ///< the plate under the prompt, shown with it
   float dead_line = 0.0f;
   int bgm_no = 0;
   Tween tween_score;

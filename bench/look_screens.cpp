@@ -1,0 +1,87 @@
+// The game's screens for a look by eye, in a real window of a given size: the title, a busy
+// field played by the bot, the mid boss's warning, the big boss's cut-in and the pause. Each is
+// written as <out>/<W>x<H>-<scene>.png. Not part of the tests; scripts/screenshots.sh runs it
+// for every window size under a virtual X server and rebuilds the README's table:
+//   xvfb-run -a -s "-screen 0 1400x1400x24" build/release/bench/look_screens OUT_DIR 540 960
+
+#include "app/Application.h"
+#include "app/SelfPlay.h"
+#include "enemy/EnemyManager.h"
+#include "game/DataManager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+constexpr float FRAME = 1.0f / 60.0f;
+
+void Step(Engine& engine, int frames, SelfPlay* bot = nullptr)
+{
+  for (int i = 0; i < frames; ++i) {
+    engine.StepFrame(FRAME);
+    if (bot != nullptr) {
+      bot->AfterFrame();
+    }
+  }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: look_screens OUT_DIR WIDTH HEIGHT [ASSET_DIR]\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  const int width = std::atoi(argv[2]);
+  const int height = std::atoi(argv[3]);
+  Paths::SetAssetDir(argc > 4 ? argv[4] : SORANO_TEST_ASSET_DIR);
+  const auto data = std::filesystem::temp_directory_path() / ("sorano_look_screens_" + std::to_string(width));
+  std::filesystem::remove_all(data);
+  Paths::SetDataDir(data.string());
+  std::filesystem::create_directories(out);
+  Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  Random::Seed(3);
+
+  EngineOptions options;
+  options.width = width;
+  options.height = height;
+  Engine engine(options);
+  if (!engine.Start() || !Application::BuildScene(engine)) {
+    return 1;
+  }
+  const std::string prefix = out + "/" + std::to_string(width) + "x" + std::to_string(height) + "-";
+  int failures = 0;
+  const auto shot = [&](const char* scene) { failures += engine.CaptureToFile(prefix + scene + ".png") ? 0 : 1; };
+
+  Step(engine, 40);
+  shot("title");
+  {
+    SelfPlay bot(engine);
+    bot.measure_wall_time = false;
+    Step(engine, 1500, &bot);
+  }
+  shot("play");
+  // The boss floors, set up as the floor rises onto them.
+  DataManager::Instance->floor = 5;
+  EnemyManager::Instance->Init();
+  Step(engine, 45);
+  shot("warning");
+  Step(engine, 180);
+  DataManager::Instance->floor = 10;
+  EnemyManager::Instance->Init();
+  Step(engine, 40);
+  shot("boss");
+  Step(engine, 200);
+  engine.GetInput().PushWindowFocus(false);
+  Step(engine, 3);
+  shot("pause");
+  return failures == 0 ? 0 : 1;
+}
