@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Captures the game's screens in a real window under a virtual X server, at every window size a
 # reviewer should see (portrait phones, a tall phone, a small one, a wide desktop window), into
-# docs/screens/, and writes the table that the README shows.
+# docs/screens/, and writes the README's table of them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -26,4 +26,10 @@ done
     echo "$row |"
   done
 } >"$out/table.md"
-echo "wrote $out (the table is $out/table.md)"
+# The README's table, between its two markers.
+awk -v table="$out/table.md" '
+  /<!-- screens:/ { print; while ((getline line < table) > 0) print line; skip = 1; next }
+  /<!-- \/screens -->/ { skip = 0 }
+  !skip { print }' "$root/README.md" >"$root/README.md.new"
+mv "$root/README.md.new" "$root/README.md"
+echo "wrote $out and the README's table"
