@@ -231,6 +231,7 @@ void Layout::RegisterEngineComponents()
     Read(f, "vertical_center", c->vertical_center);
     Read(f, "wrap", c->wrap);
     ReadColorField(f, "outline", c->outline_color);
+    Read(f, "outline_width", c->outline_width);
     std::string align = "center";
     Read(f, "align", align);
     c->alignment = align == "left"    ? eTextAlign::TYPE_LEFT

@@ -222,9 +222,12 @@ void Text::Draw(RenderContext& context)
     if (outline_color.a > 0.0f) {
       const Color o = outline_color.WithAlpha(outline_color.a * color.a);
       const Color oc[4] = {o, o, o, o};
-      const float d = 2.0f / context.GetPixelScale(object);
-      const Vec2 offsets[4] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}};
-      for (const Vec2& off : offsets) {
+      const float d = outline_width / context.GetPixelScale(object);
+      const float k = d * 0.7071f;
+      const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
+      const int count = outline_width > 2.0f ? 8 : 4;
+      for (int i = 0; i < count; ++i) {
+        const Vec2 off = offsets[i];
         // Glyph textures are white, so the tint alone gives the outline its colour.
         context.DrawQuad(run.texture, source, world, {quad.x + off.x, quad.y + off.y, quad.w, quad.h}, oc,
                          eMaterial::TYPE_NORMAL);
