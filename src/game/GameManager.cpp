@@ -4,6 +4,7 @@
 #include "game/BallManager.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -20,6 +21,7 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
+#include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
 #include <climits>
@@ -139,6 +141,9 @@ void GameManager::UpdateHp()
   }
   game_type = eGameType::TYPE_GAMEOVER;
   AudioManager::Instance->PlaySE("se_gameover", 0.0f);
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->ScreenShotResult();
+  }
   Time::SetTimeScale(0.3f);
   Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
   if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
@@ -165,6 +170,12 @@ void GameManager::GameOver(bool input_name)
       WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
+  }
+  const int floor = data->floor;
+  const int best = data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0);
+  // Posted before the result window enters the run into the local lists.
+  if ((data->custom_id.empty() || best < floor) && ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
   }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
 }
@@ -263,8 +274,9 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // Single precision throughout, as the cost table was made.
-  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
+  // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
+  // of two floats is powf). A double power drifts from the cost table above HP 55.
+  const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
   const float base = static_cast<float>(200 * hp - 3800);
   const float cost = growth * base;
   if (!(cost < 2147483647.0f)) {

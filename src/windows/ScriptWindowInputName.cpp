@@ -1,6 +1,7 @@
 #include "windows/ScriptWindowInputName.h"
 
 #include "game/CommonLib.h"
+#include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/Button.h"
@@ -116,7 +117,12 @@ void ScriptWindowInputName::OnNameOk()
   m_sent = true;
   AudioManager::Instance->PlaySE("se_ok", 0.0f);
   const std::string name = PadName(CleanName(text_name->GetText()));
-  ServerManager::Instance->SetName(name);
+  if (ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SetName(name);
+  } else {
+    // Without the online side the name is still the profile's.
+    DataManager::Instance->SetPlayerName(name);
+  }
   DisplayObject* root = GetObject();
   Tweens::DOLocalMoveY(image_window->GetObject(), 2000.0f, 0.15f).OnComplete([root] {
     GameManager::Instance->GameOver(false);

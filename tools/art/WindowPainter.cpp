@@ -36,8 +36,9 @@ Canvas Ribbon()
   }
   const auto band = [](Vec2 p) { return Sdf::RoundBox(p, {128, 44}, 100, 34, 10); };
   paint.Fill(band, GOLD.Shade(-0.8f));
-  paint.FillShaded([&](Vec2 p) { return band(p) + 3; },
-                   [](Vec2 p, float) { return Color::Lerp(SKY.Shade(0.6f), SKY.Shade(-0.5f), Clamp01((p.y - 14) / 60)); });
+  paint.FillShaded(
+      [&](Vec2 p) { return band(p) + 3; },
+      [](Vec2 p, float) { return Color::Lerp(SKY.Shade(0.6f), SKY.Shade(-0.5f), Clamp01((p.y - 14) / 60)); });
   paint.Fill([&](Vec2 p) { return std::max(std::fabs(band(p) + 7) - 1.2f, 0.0f - 1); }, GOLD.WithAlpha(0.9f));
   paint.Fill([&](Vec2 p) { return std::max(band(p) + 10, p.y - 30); }, WHITE.WithAlpha(0.25f));
   return c;
@@ -50,9 +51,9 @@ Canvas ListFrame()
   Painter paint(c);
   const auto box = [](Vec2 p) { return Sdf::RoundBox(p, {48, 48}, 47, 47, 20); };
   paint.Fill(box, NAVY.WithAlpha(0.92f));
-  paint.FillShaded([&](Vec2 p) { return box(p) + 3; }, [](Vec2 p, float) {
-    return Color::Lerp(Color::Hex(0x34468A), NAVY, Clamp01(p.y / 96)).WithAlpha(0.82f);
-  });
+  paint.FillShaded(
+      [&](Vec2 p) { return box(p) + 3; },
+      [](Vec2 p, float) { return Color::Lerp(Color::Hex(0x34468A), NAVY, Clamp01(p.y / 96)).WithAlpha(0.82f); });
   paint.Fill([&](Vec2 p) { return std::fabs(box(p) + 8) - 1.0f; }, GOLD.WithAlpha(0.75f));
   return c;
 }
@@ -104,7 +105,8 @@ Canvas GaugeFill()
   Canvas c(128, 24);
   Painter paint(c);
   const auto bar = [](Vec2 p) { return Sdf::RoundBox(p, {64, 12}, 63, 11, 6); };
-  paint.FillShaded(bar, [](Vec2 p, float) { return Color::Lerp(WHITE, Color::Hex(0xD0D6E2), Clamp01((p.y - 4) / 18)); });
+  paint.FillShaded(bar,
+                   [](Vec2 p, float) { return Color::Lerp(WHITE, Color::Hex(0xD0D6E2), Clamp01((p.y - 4) / 18)); });
   paint.Fill([&](Vec2 p) { return std::max(bar(p) + 3, p.y - 9); }, WHITE.WithAlpha(0.8f));
   return c;
 }
@@ -121,8 +123,7 @@ Canvas IconMovie()
   paint.Fill(lid, WHITE);
   for (int i = 0; i < 4; ++i) {
     const float x = 22 + i * 18.0f;
-    paint.Fill([&, x](Vec2 p) { return Sdf::Intersect(lid(p) + 1, Sdf::RoundBox(p, {x, 22}, 4, 12, 1, 0.6f)); },
-               NAVY);
+    paint.Fill([&, x](Vec2 p) { return Sdf::Intersect(lid(p) + 1, Sdf::RoundBox(p, {x, 22}, 4, 12, 1, 0.6f)); }, NAVY);
   }
   paint.Fill([](Vec2 p) { return Sdf::Triangle(p, {40, 44}, {40, 72}, {62, 58}, 2); }, Color::Hex(0xFF6A88));
   return c;
@@ -141,7 +142,9 @@ Canvas IconRetry()
     return a > -PI * 0.55f && a < -PI * 0.1f ? std::max(ring, 8.0f) : ring;
   };
   const Vec2 tip{m.x + 28 * std::cos(-PI * 0.55f), m.y + 28 * std::sin(-PI * 0.55f)};
-  const auto head = [=](Vec2 p) { return Sdf::Triangle(p, tip + Vec2{-2, -16}, tip + Vec2{-2, 16}, tip + Vec2{18, 0}, 2); };
+  const auto head = [=](Vec2 p) {
+    return Sdf::Triangle(p, tip + Vec2{-2, -16}, tip + Vec2{-2, 16}, tip + Vec2{18, 0}, 2);
+  };
   paint.Fill([&](Vec2 p) { return std::min(arc(p), head(p)) - 3; }, NAVY);
   paint.Fill([&](Vec2 p) { return std::min(arc(p), head(p)); }, WHITE);
   return c;
