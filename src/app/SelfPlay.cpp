@@ -282,7 +282,9 @@ void SelfPlay::SteerWindows()
     Tap(result_window->button_review_later->GetObject());
     return;
   }
-  if (!result_window->button_retry->interactable) {
+  // The retry button pops up from nothing; a player presses it once it is there.
+  if (!result_window->button_retry->interactable ||
+      result_window->button_retry->GetObject()->GetLocalScale().x < 0.99f) {
     return;
   }
   FinishRun();

@@ -104,6 +104,7 @@ void ScriptWindowResult::SetData()
     return;
   }
   GetObject()->SetActive(true);
+  m_sequence_done = false;
   DataManager* data = DataManager::Instance;
   const int floor = data->floor;
   ShowBackground();
@@ -332,6 +333,7 @@ void ScriptWindowResult::OnRetry()
   Routines::Stop(m_bonus);
   tween_movie.Kill();
   image_review->GetObject()->SetActive(false);
+  m_sequence_done = false;
   GameManager::Instance->Init();
   image_bg->GetObject()->SetActive(false);
   GetObject()->SetActive(false);
