@@ -29,7 +29,7 @@ constexpr const char* BOSS = "Image/Boss/10";
 
 float BallDiameter(int size)
 {
-  return 70.0f + 14.0f * static_cast<float>(size);
+  return 64.0f + 9.0f * static_cast<float>(size);
 }
 
 float EaseOutBack(float t)
@@ -230,6 +230,6 @@ void ScriptHouseMovie::SetCaption()
   }
   m_caption = act;
   static const char* captions[] = {"ボールを落として", "同じボールで合体！", "ボスをたおして上の階へ！",
-                                   "ソラノタマ いっしょに空をめざそう"};
+                                   "いっしょに空をめざそう！"};
   text_movie_caption->SetText(captions[act]);
 }

@@ -190,15 +190,5 @@ Canvas AdPainter::MovieBack()
     Sparkle(paint, p, 2.0f + (i % 4), Color::Hex(0xFFFFFF, 0.7f));
   }
   Clouds(paint, static_cast<float>(w), static_cast<float>(h) * 0.5f, Color::Hex(0xFFFFFF, 0.18f), 5);
-  // Floating islands of the sky tower, far away.
-  for (int i = 0; i < 3; ++i) {
-    const Vec2 centre = {90.0f + i * 180.0f, 560.0f + (i % 2) * 90.0f};
-    paint.Fill([=](Vec2 p) { return Sdf::Ellipse(p, centre, 70, 16); }, Color::Hex(0x3A2F5E, 0.75f));
-    paint.Fill(
-        [=](Vec2 p) {
-          return Sdf::Triangle(p, centre + Vec2{-60, 4}, centre + Vec2{60, 4}, centre + Vec2{0, 70});
-        },
-        Color::Hex(0x3A2F5E, 0.6f));
-  }
   return c;
 }
