@@ -4,6 +4,7 @@
 
 #include "support/GameTestUtil.h"
 
+#include "app/SelfPlayAds.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/NetworkReachability.h"
@@ -181,6 +182,23 @@ TEST_F(AdsTest, AVideoThatFailsToShowRestoresClockAndSoundAndLoadsTheNext)
   EXPECT_EQ(provider->GetLoadCount(), 2);
   StepSeconds(1.0f);
   EXPECT_EQ(rewards + granted, 0);
+}
+
+TEST_F(AdsTest, TheSelfPlayBotWatchesAVideoToItsRewardAndClosesIt)
+{
+  Start(eAdMode::TYPE_READY);
+  WaitForVideo();
+  Press();
+  Step(1);
+  int frames = 0;
+  while (SelfPlayAds::WatchVideo(*engine) && frames < 20 * 60) {
+    Step(1);
+    ++frames;
+  }
+  EXPECT_FALSE(ads->IsShowing());
+  EXPECT_EQ(rewards, 1);
+  EXPECT_GE(frames, static_cast<int>(ScriptHouseMovie::MOVIE_TIME * 60.0f) - 2);
+  EXPECT_EQ(Time::GetTimeScale(), 1.0f);
 }
 
 TEST_F(AdsTest, TheBannerShowsOnceLoadedAndTurnsOnTheRealClock)

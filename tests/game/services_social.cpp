@@ -17,6 +17,12 @@
 #include <filesystem>
 #include <fstream>
 
+// Rectangles in failure messages as numbers.
+void PrintTo(const Rect& r, std::ostream* os)
+{
+  *os << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
+}
+
 namespace {
 using test_util::GameFixture;
 using eTwitterType = SocialManager::eTwitterType;
