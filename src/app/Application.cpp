@@ -11,6 +11,8 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <memory>
@@ -73,6 +75,8 @@ int Application::Main(int argc, char** argv)
     Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   }
   SetUpPaths(options);
+  ServiceConfig::Load(ServiceConfig::FILE);
+  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
   if (options.seed) {
     Random::Seed(*options.seed);
   }

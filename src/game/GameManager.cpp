@@ -5,6 +5,7 @@
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
 #include "online/ServerManager.h"
+#include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -70,6 +71,7 @@ void GameManager::BindLayout()
   text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+  Layout::Require<Button>(screen, "button_share")->AddOnClick([this] { OnTwitter(); });
 }
 
 void GameManager::PrefillPool()
@@ -293,6 +295,13 @@ Vec3 GameManager::GetPlayerPosition() const
 void GameManager::FlashDeadLine()
 {
   ImageExtension::Spread(image_dead_line, 3.0f, 1.0f, false, false);
+}
+
+void GameManager::OnTwitter()
+{
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->Twitter(SocialManager::eTwitterType::TYPE_PLAY, "");
+  }
 }
 
 void GameManager::FlashBG()

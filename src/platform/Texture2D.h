@@ -25,6 +25,9 @@ public:
   /// bottom-left corner; the block is clipped to the screen. Null when nothing is left.
   static std::unique_ptr<Texture2D> FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height);
 
+  /// A PNG file's picture, or null (with a warning) when it cannot be read.
+  static std::unique_ptr<Texture2D> LoadPng(const std::string& path);
+
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
   const std::vector<uint8_t>& GetPixels() const { return m_rgba; }

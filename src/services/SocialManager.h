@@ -7,16 +7,16 @@
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
 #include "platform/Manager.h"
+#include "platform/Texture2D.h"
 #include "platform/Routines.h"
 #include "platform/Types.h"
+#include "services/ShareSheet.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 class DisplayObject;
-class ShareSheet;
-class Texture2D;
 
 /// The game's addresses; settings with the game's defaults (Config/services.json can change them).
 struct SocialSettings
@@ -58,6 +58,11 @@ public:
   /// function restores the desktop share panel.
   static void SetShareSheetFactory(std::function<std::unique_ptr<ShareSheet>()> factory);
 
+  /// Writes the share screenshot to a path; by default the engine captures the screen in the
+  /// next frame. Tests replace it to see a slow or failing capture.
+  using ScreenShotWriter = std::function<void(const std::string& path)>;
+  static void SetScreenShotWriter(ScreenShotWriter writer);
+
   /// Registers the single instance and binds `rect_screen_shot` from the screen layout.
   void Awake() override;
   ~SocialManager() override;
@@ -89,6 +94,9 @@ public:
   /// The rectangle (x, y from the bottom-left, width, height) in screen pixels that the defeat
   /// screenshot covers at the current camera.
   Rect GetScreenShotRect() const;
+
+  /// Asks for the share screenshot at `path`; it appears there later, complete, or not at all.
+  void RequestScreenShotFile(const std::string& path);
 
   ShareSheet* GetShareSheet() const { return m_share_sheet.get(); }
   const SocialSettings& GetLinks() const { return m_links; }
