@@ -26,6 +26,8 @@ const char* CommandLine::Usage()
          "  --quiet             print only warnings and errors\n"
          "  --selfplay          the bot plays; one report line per run, non-zero exit on a broken rule\n"
          "  --runs N            self-play: play N runs (default 1)\n"
+         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
+         "  --offline           play without the online features; nothing is sent\n"
          "  --version           print the version\n"
          "  --help              this text\n";
 }
@@ -56,6 +58,14 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         error = "--runs takes a whole number of runs, at least 1";
         return false;
       }
+    } else if (arg == "--offline") {
+      offline = true;
+    } else if (arg == "--server") {
+      if (!value(v) || v.empty()) {
+        error = "--server takes an address, for example http://127.0.0.1:8787";
+        return false;
+      }
+      server_url = v;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {

@@ -87,6 +87,11 @@ public:
   /// transport stops. Called once by the composition root.
   void OnApplicationQuit();
 
+  /// True once a transfer or a failed sign-in back asked the application to quit.
+  bool IsQuitRequested() const { return quit_requested; }
+  /// How long the last OnApplicationQuit took, in milliseconds.
+  double GetLastQuitMs() const { return last_quit_ms; }
+
   /// `text` without surrounding spaces, tabs and line breaks.
   static std::string TrimInput(const std::string& text);
   /// True when `text` has `length` characters, all of ID_ALPHABET.
@@ -109,4 +114,6 @@ private:
   std::array<int, 3> current_rank = {0, 0, 0};
   std::string transfer_psw;
   bool quitting = false;
+  bool quit_requested = false;
+  double last_quit_ms = 0.0;
 };
