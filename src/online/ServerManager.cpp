@@ -169,7 +169,7 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
           FetchRanking(ranking_type, callback);
         }
       },
-      [](const BackendError& error) { Log::Error("error" + error.report); });
+      [](const BackendError& error) { Log::Error("スコアの送信に失敗しました\n" + error.report); });
 }
 
 void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback)

@@ -30,7 +30,8 @@
 namespace online_test {
 using namespace std::chrono_literals;
 
-/// What the game sent, as "METHOD path" lines, shared by every transport the devices make.
+/// What the game sent, as "METHOD path" lines (test output only: they hold secrets), shared by every transport the
+/// devices make.
 struct SentLog
 {
   std::mutex mutex;
@@ -50,6 +51,16 @@ struct SentLog
   }
 };
 
+/// How many of `lines` start with `prefix`.
+inline int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix)
+{
+  int n = 0;
+  for (const std::string& l : lines) {
+    n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+  }
+  return n;
+}
+
 inline SentLog& Sent()
 {
   static SentLog log;
@@ -63,7 +74,8 @@ public:
   explicit RecordingTransport(const std::string& url) : inner(url) {}
   void Send(HttpRequest request, std::function<void(HttpResponse)> done) override
   {
-    Sent().Add(request.method + " " + request.path);
+    // Sign-ins with their body, so that a test can tell whether creation was asked.
+    Sent().Add(request.method + " " + request.path + (request.path == "/v1/login" ? " " + request.body : ""));
     inner.Send(std::move(request), std::move(done));
   }
   void Shutdown() override { inner.Shutdown(); }
