@@ -209,7 +209,6 @@ void BackendClient::Defer(std::function<void()> outcome)
 
 int BackendClient::Pump()
 {
-  const auto start = Clock::now();
   std::vector<std::function<void()>> ready;
   {
     std::lock_guard<std::mutex> lock(shared->mutex);
@@ -219,7 +218,6 @@ int BackendClient::Pump()
     pending_count -= 1;
     outcome();
   }
-  game_thread_seconds += std::chrono::duration<double>(Clock::now() - start).count();
   return static_cast<int>(ready.size());
 }
 
@@ -254,7 +252,6 @@ HttpRequest BackendClient::MakeLoginRequest(const std::string& custom_id, bool c
 
 void BackendClient::Start(std::shared_ptr<Call> call)
 {
-  const auto start = Clock::now();
   pending_count += 1;
   call->request.timeout_seconds = settings.timeout_seconds;
   call->request.max_response_bytes = settings.max_response_bytes;
@@ -265,7 +262,6 @@ void BackendClient::Start(std::shared_ptr<Call> call)
   } else {
     SendCall(call, call->authenticated);
   }
-  game_thread_seconds += std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)

@@ -123,10 +123,6 @@ public:
   /// Stops the transport: what is still in flight is dropped and its outcome never runs.
   void Shutdown();
 
-  /// Game time spent in this client on the game thread (starting operations and running their
-  /// outcomes), in seconds, since start; for the frame budget figures.
-  double GetGameThreadSeconds() const { return game_thread_seconds; }
-
 private:
   struct Shared;
   struct Call;
@@ -139,6 +135,5 @@ private:
 
   BackendSettings settings;
   std::shared_ptr<Shared> shared; // reached from transport threads; outlives a late completion
-  double game_thread_seconds = 0.0;
-  int pending_count = 0; // game thread only
+  int pending_count = 0;          // game thread only
 };

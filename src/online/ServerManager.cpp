@@ -69,6 +69,19 @@ std::vector<std::string> SplitLines(const std::string& text)
 }
 } // namespace
 
+ServerManager::Timed::Timed(ServerManager& owner_) : owner(owner_), start(std::chrono::steady_clock::now())
+{
+  owner.timing_depth += 1;
+}
+
+ServerManager::Timed::~Timed()
+{
+  owner.timing_depth -= 1;
+  if (owner.timing_depth == 0) {
+    owner.online_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+}
+
 void ServerManager::Configure(const BackendSettings& settings)
 {
   Config().settings = settings;
@@ -108,6 +121,7 @@ void ServerManager::Awake()
 
 void ServerManager::Update()
 {
+  const Timed timed(*this);
   if (backend) {
     backend->Pump();
   }
@@ -142,6 +156,7 @@ bool ServerManager::CanUseBoards() const
 
 void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback callback)
 {
+  const Timed timed(*this);
   if (!CanUseBoards() || !IsBoard(ranking_type)) {
     return;
   }
@@ -174,6 +189,7 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
 
 void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback)
 {
+  const Timed timed(*this);
   if (!CanUseBoards() || !IsBoard(ranking_type)) {
     return;
   }
@@ -261,6 +277,7 @@ int ServerManager::GetRank(eRankingType ranking_type) const
 
 void ServerManager::SetName(const std::string& name)
 {
+  const Timed timed(*this);
   DataManager::Instance->SetPlayerName(name);
   if (!NetworkReachability::IsReachable()) {
     return;
@@ -338,6 +355,7 @@ bool ServerManager::BuildTransferText(std::string& text)
 
 void ServerManager::MakeTransferData(Callback callback)
 {
+  const Timed timed(*this);
   transfer_psw = GeneratePassword();
   if (transfer_psw.empty()) {
     Log::Error("引継ぎパスワードを作れません (安全な乱数がありません)");
@@ -437,6 +455,7 @@ void ServerManager::ReLogin()
 
 void ServerManager::MakeBackup()
 {
+  const Timed timed(*this);
   std::string text;
   if (!BuildTransferText(text)) {
     return;

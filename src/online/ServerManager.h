@@ -14,6 +14,7 @@
 #include "platform/Manager.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ public:
 
   /// True once a transfer or a failed sign-in back asked the application to quit.
   bool IsQuitRequested() const { return quit_requested; }
+  /// Real time the game thread spent in this component since start (starting requests, running
+  /// their outcomes), in seconds; for the frame-budget figures.
+  double GetOnlineSeconds() const { return online_seconds; }
   /// How long the last OnApplicationQuit took, in milliseconds.
   double GetLastQuitMs() const { return last_quit_ms; }
 
@@ -116,4 +120,18 @@ private:
   bool quitting = false;
   bool quit_requested = false;
   double last_quit_ms = 0.0;
+  double online_seconds = 0.0;
+  int timing_depth = 0; // only the outermost timed call counts
+
+  /// Adds the real time of the outermost timed call to online_seconds.
+  class Timed
+  {
+  public:
+    explicit Timed(ServerManager& owner);
+    ~Timed();
+
+  private:
+    ServerManager& owner;
+    std::chrono::steady_clock::time_point start;
+  };
 };
