@@ -54,8 +54,10 @@ public:
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  /// Starts the server and waits until its health check answers. False when it cannot start.
-  bool Start(const std::string& name)
+  /// Starts the server on a port of its choosing and waits until its health check answers.
+  /// `extra_args` are further settings (for example a short session life). False when it cannot
+  /// start, with the reason in `error`.
+  bool Start(const std::string& name, const std::vector<std::string>& extra_args = {})
   {
     const std::string binary = ServerBinary();
     if (binary.empty() || !std::filesystem::exists(binary)) {
@@ -70,16 +72,19 @@ public:
     const std::string key_file = dir + "/operator.key";
     std::ofstream(key_file) << operator_key << "\n";
     std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    port = FreePort();
-    url = "http://127.0.0.1:" + std::to_string(port);
-
+    const std::string port_file = dir + "/port";
     std::vector<std::string> args = {binary,
-                                     "--listen",
-                                     "127.0.0.1:" + std::to_string(port),
+                                     "--address",
+                                     "127.0.0.1",
+                                     "--port",
+                                     "0",
+                                     "--port-file",
+                                     port_file,
                                      "--storage",
                                      "sqlite:" + dir + "/server.db",
                                      "--operator-key-file",
                                      key_file};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid = ::fork();
     if (pid == 0) {
       const std::string log = dir + "/server.log";
@@ -93,18 +98,21 @@ public:
       ::execv(argv[0], argv.data());
       std::_Exit(127);
     }
-    httplib::Client probe(url);
-    probe.set_connection_timeout(0, 200000);
-    for (int i = 0; i < 200; ++i) {
-      auto res = probe.Get("/v1/health");
-      if (res && res->status == 200) {
-        return true;
-      }
+    for (int i = 0; i < 400; ++i) {
       int status = 0;
       if (::waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;
         error = "sorano-server exited at start; see " + dir + "/server.log";
         return false;
+      }
+      std::ifstream in(port_file);
+      if (in >> port && port > 0) {
+        url = "http://127.0.0.1:" + std::to_string(port);
+        httplib::Client probe(url);
+        auto res = probe.Get("/v1/health");
+        if (res && res->status == 200) {
+          return true;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
