@@ -32,7 +32,8 @@ protected:
   static void SetUpTestSuite()
   {
     server = new TestServer();
-    if (!server->Start("online")) {
+    // Many players sign in from this one address here; the rate limit is the server's own test.
+    if (!server->Start("online", {"--rate", "0"})) {
       start_error = server->error;
     }
   }
@@ -419,4 +420,28 @@ TEST_F(OnlineServer, NoSecretReachesTheLog)
       EXPECT_EQ(line.find(s), std::string::npos) << line;
     }
   }
+}
+
+TEST_F(OnlineServer, AnExpiredSessionIsRenewedUnseen)
+{
+  TestServer short_lived;
+  ASSERT_TRUE(short_lived.Start("short_session", {"--session-seconds", "1"})) << short_lived.error;
+  ConfigureOnline(short_lived.url);
+  Device device("renewal");
+  device.Start();
+  Sent().Take();
+  std::this_thread::sleep_for(1500ms);
+  int called = 0;
+  device.Server().SaveHighScore(eRankingType::TYPE_TOTAL, 6, [&] { ++called; });
+  device.Settle();
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(device.Save().GetServerFloor(0), 6);
+  const std::vector<std::string> sent = Sent().Take();
+  // Below the game's logic: the refused post, the sign-in again under the same identifier, the
+  // post repeated.
+  EXPECT_EQ(CountPrefix(sent, "POST /v1/stats"), 2);
+  ASSERT_EQ(CountPrefix(sent, "POST /v1/login"), 1);
+  EXPECT_NE(sent[1].find("\"create\":false"), std::string::npos) << sent[1];
+  EXPECT_NE(sent[1].find(device.Data().custom_id), std::string::npos);
+  device.Quit();
 }
