@@ -53,20 +53,6 @@ void CallBack(const ServerManager::Callback& callback)
   }
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  size_t begin = 0;
-  for (;;) {
-    const size_t end = text.find('\n', begin);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(begin));
-      return lines;
-    }
-    lines.push_back(text.substr(begin, end - begin));
-    begin = end + 1;
-  }
-}
 } // namespace
 
 ServerManager::Timed::Timed(ServerManager& owner_) : owner(owner_), start(std::chrono::steady_clock::now())
@@ -423,17 +409,17 @@ void ServerManager::Transfer(const std::string& id, const std::string& psw, Call
 
 void ServerManager::ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error)
 {
-  const std::vector<std::string> lines = SplitLines(snapshot);
-  SaveManager* save = SaveManager::Instance;
-  // One transaction: every line is checked before any runs, and a failure anywhere leaves the
-  // file exactly as it was.
-  if (!save->ApplyTransferSQL(lines)) {
+  // One transaction: every line is checked before any runs, the values must pass the same range
+  // checks as a loaded save, and a failure anywhere leaves the file exactly as it was. Today's
+  // date goes in as the run date inside the same transaction.
+  const SaveManager::eApplyResult result =
+      SaveManager::Instance->ApplyTransfer(snapshot, SystemServices::GetDateNumber());
+  if (result != SaveManager::eApplyResult::TYPE_APPLIED) {
     Log::Warning("引継ぎ: 受け取ったデータを適用できません。セーブは元のままです");
     CallBack(callback_error);
     ReLogin();
     return;
   }
-  save->SetData(eMainField::TRANSFER_RUN_DATE, SystemServices::GetDateNumber());
   Log::Info("引継ぎ: データを適用しました。次の起動から有効です");
   backend->MarkTransferUsed(
       psw, snapshot, [this] { QuitApplication(); },

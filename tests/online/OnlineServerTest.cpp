@@ -24,6 +24,27 @@ std::string TransferText(SaveManager& save)
   }
   return text;
 }
+/// `text` with cell `cell` of the profile row's insert line replaced by `value`.
+std::string WithProfileCell(const std::string& text, int cell, const std::string& value)
+{
+  const std::string head = "INSERT INTO t0 values (";
+  size_t at = text.find(head);
+  if (at == std::string::npos) {
+    return text;
+  }
+  at += head.size();
+  for (int i = 0;; ++i) {
+    // A cell: a quote, its text with inner quotes doubled, a quote.
+    size_t end = at + 1;
+    while (end < text.size() && !(text[end] == '"' && (end + 1 >= text.size() || text[end + 1] != '"'))) {
+      end += text[end] == '"' ? 2 : 1;
+    }
+    if (i == cell) {
+      return text.substr(0, at) + "\"" + value + "\"" + text.substr(end + 1);
+    }
+    at = end + 2; // past the quote and the comma
+  }
+}
 } // namespace
 
 class OnlineServer : public ::testing::Test
@@ -357,6 +378,8 @@ TEST_F(OnlineServer, ASnapshotThatFailsAnywhereLeavesTheFileByteIdentical)
       {"a table left without its rows", "DELETE FROM t0"},
       {"the right lines, then one more", good + "\nINSERT INTO t2 values (\"9\",\"9\",\"9\")"},
       {"an empty text", ""},
+      {"a maximum HP out of range", WithProfileCell(good, static_cast<int>(eMainField::MAX_HP), "-5")},
+      {"a volume out of range", WithProfileCell(good, static_cast<int>(eMainField::SE), "11")},
   };
   int n = 0;
   for (const Case& c : cases) {
