@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
@@ -81,6 +82,12 @@ int Application::Main(int argc, char** argv)
     Random::Seed(*options.seed);
   }
 
+  BackendSettings online;
+  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  // Self-play checks the battle's rules; it reaches for a server only when given one.
+  online.offline = options.offline || (options.selfplay && options.server_url.empty());
+  ServerManager::Configure(online);
+
   EngineOptions engine_options;
   engine_options.headless = options.headless;
   engine_options.draw_every_frame = options.draw;
@@ -95,6 +102,13 @@ int Application::Main(int argc, char** argv)
     return 1;
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+
+  // The backup at quit (waited for a short time at most) and the transport's stop.
+  engine.on_quit = [] {
+    if (ServerManager::Instance != nullptr) {
+      ServerManager::Instance->OnApplicationQuit();
+    }
+  };
 
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;

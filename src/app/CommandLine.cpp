@@ -30,6 +30,8 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
          "                      fail (fail as they show), slow (take several seconds to load)\n"
+         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
+         "  --offline           play without the online features; nothing is sent\n"
          "  --version           print the version\n"
          "  --help              this text\n";
 }
@@ -67,6 +69,14 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       ads = v;
+    } else if (arg == "--offline") {
+      offline = true;
+    } else if (arg == "--server") {
+      if (!value(v) || v.empty()) {
+        error = "--server takes an address, for example http://127.0.0.1:8787";
+        return false;
+      }
+      server_url = v;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {

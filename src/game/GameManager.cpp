@@ -173,10 +173,10 @@ void GameManager::GameOver(bool input_name)
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
   }
+  // The all-time board, before the result window enters the run into the local lists.
   const int floor = data->floor;
-  const int best = data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0);
-  // Posted before the result window enters the run into the local lists.
-  if ((data->custom_id.empty() || best < floor) && ServerManager::Instance != nullptr) {
+  if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
+      ServerManager::Instance != nullptr) {
     ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
   }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
@@ -277,7 +277,8 @@ void GameManager::ChangeStage(bool real_time)
 int GameManager::GetHpUpScore(int hp)
 {
   // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
-  // of two floats is powf). A double power drifts from the cost table above HP 55.
+  // of two floats is powf). A double power drifts from the cost table above HP 55; the save
+  // store's bound on the stored EXP (SaveRules) still uses that one, which is never lower.
   const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
   const float base = static_cast<float>(200 * hp - 3800);
   const float cost = growth * base;

@@ -65,6 +65,8 @@ struct BackendSettings
   /// The default address, then SORANO_SERVER from the environment, then `command_line` when not
   /// empty, in rising weight.
   static std::string ChooseServerUrl(const std::string& command_line);
+  /// The host part of server_url ("127.0.0.1", "[::1]", "example.org"); empty when none.
+  std::string GetHost() const;
 };
 
 class BackendClient
@@ -106,6 +108,10 @@ public:
   /// POST /v1/transfers/{password}/use: marks the snapshot used (only an unused one).
   void MarkTransferUsed(const std::string& password, const std::string& snapshot, OnDone on_ok, OnFail on_fail);
 
+  /// Queues `outcome` to run at the next Pump, like the outcome of a request (a refusal made
+  /// without asking the server still reaches its caller at the usual point of the frame).
+  void Defer(std::function<void()> outcome);
+
   /// Runs the outcomes that arrived since the last call, on the calling (game) thread, in arrival
   /// order. Returns how many ran.
   int Pump();
@@ -116,10 +122,6 @@ public:
   bool WaitIdle(std::chrono::milliseconds limit);
   /// Stops the transport: what is still in flight is dropped and its outcome never runs.
   void Shutdown();
-
-  /// Game time spent in this client on the game thread (starting operations and running their
-  /// outcomes), in seconds, since start; for the frame budget figures.
-  double GetGameThreadSeconds() const { return game_thread_seconds; }
 
 private:
   struct Shared;
@@ -133,5 +135,5 @@ private:
 
   BackendSettings settings;
   std::shared_ptr<Shared> shared; // reached from transport threads; outlives a late completion
-  double game_thread_seconds = 0.0;
+  int pending_count = 0;          // game thread only
 };

@@ -14,6 +14,7 @@
 #include "platform/Manager.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,6 +88,14 @@ public:
   /// transport stops. Called once by the composition root.
   void OnApplicationQuit();
 
+  /// True once a transfer or a failed sign-in back asked the application to quit.
+  bool IsQuitRequested() const { return quit_requested; }
+  /// Real time the game thread spent in this component since start (starting requests, running
+  /// their outcomes), in seconds; for the frame-budget figures.
+  double GetOnlineSeconds() const { return online_seconds; }
+  /// How long the last OnApplicationQuit took, in milliseconds.
+  double GetLastQuitMs() const { return last_quit_ms; }
+
   /// `text` without surrounding spaces, tabs and line breaks.
   static std::string TrimInput(const std::string& text);
   /// True when `text` has `length` characters, all of ID_ALPHABET.
@@ -109,4 +118,20 @@ private:
   std::array<int, 3> current_rank = {0, 0, 0};
   std::string transfer_psw;
   bool quitting = false;
+  bool quit_requested = false;
+  double last_quit_ms = 0.0;
+  double online_seconds = 0.0;
+  int timing_depth = 0; // only the outermost timed call counts
+
+  /// Adds the real time of the outermost timed call to online_seconds.
+  class Timed
+  {
+  public:
+    explicit Timed(ServerManager& owner);
+    ~Timed();
+
+  private:
+    ServerManager& owner;
+    std::chrono::steady_clock::time_point start;
+  };
 };

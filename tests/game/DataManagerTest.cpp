@@ -113,16 +113,16 @@ TEST_F(Profile, ProfileChangesAreWrittenThroughAtOnce)
   data->SetSE(7);
   data->SetBGM(0);
   data->SetTutorial(1);
-  data->SetExp(321);
+  data->SetExp(123);
   SaveManager* save = SaveManager::Instance;
   EXPECT_EQ(save->GetString(SaveManager::eMainField::NAME), "ソラ\"の'(タマ),");
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::SE), 7);
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::BGM), 0);
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::TUTORIAL), 1);
-  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 321);
+  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 123);
   // Run values stay in memory.
   data->AddScore(5);
   EXPECT_EQ(data->score, 5);
   data->AddExp(10);
-  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 321);
+  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 123);
 }

@@ -196,7 +196,7 @@ TEST_F(SaveTest, WithoutAUsableShippedCopyTheGameRunsWithoutSaving)
     EXPECT_THROW(store.GetTransferSQL(lines), SqliteException);
     EXPECT_EQ(lines, std::vector<std::string>{"kept"});
     EXPECT_THROW(store.ExecuteQuery("DELETE FROM t3"), SqliteException);
-    EXPECT_FALSE(store.ApplyTransferSQL({"DELETE FROM t3"}));
+    EXPECT_EQ(store.ApplyTransferSQL({"DELETE FROM t3"}, 0), SaveManager::eApplyResult::TYPE_NOT_SAVED);
     EXPECT_EQ(ListFiles(dir), std::vector<std::string>{});
   }
 }
