@@ -100,7 +100,9 @@ void SelfPlay::CheckInvariants()
       return;
     }
     const Vec3 p = object->GetPosition();
-    if (!IsFinite(p) || std::fabs(p.x) > FIELD_HALF_WIDTH + 0.3f || p.y < -6.0f || p.y > 8.0f) {
+    // The continue ball pierces everything, the floor too, and leaves a second after its drop.
+    const bool piercing = ball->GetBallType() == ScriptBall::eBallType::TYPE_CONTINUE;
+    if (!IsFinite(p) || std::fabs(p.x) > FIELD_HALF_WIDTH + 0.3f || (p.y < -6.0f && !piercing) || p.y > 8.0f) {
       Fail("ball " + std::to_string(ball->GetId()) + " left the field at (" + std::to_string(p.x) + ", " +
            std::to_string(p.y) + ")");
       return;

@@ -2,15 +2,20 @@
 // the name window for a profile without a name, the result window's sequence with the local best
 // lists and the EXP conversion, the review prompt and the retry.
 
+#include "app/SelfPlay.h"
+#include "app/SelfPlayAds.h"
+#include "online/HttpTransport.h"
+#include "online/ServerManager.h"
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Layout.h"
+#include "platform/NetworkReachability.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "save/SaveManager.h"
-#include "services/AdProvider.h"
+#include "services/AdmobManager.h"
 #include "support/GameTestUtil.h"
 #include "windows/ScriptRanking.h"
 #include "windows/ScriptWindowContinue.h"
@@ -27,13 +32,55 @@ using namespace test_util;
 namespace {
 using eMainField = SaveManager::eMainField;
 
+// A backend that takes every request and never answers.
+class SilentTransport : public HttpTransport
+{
+public:
+  void Send(HttpRequest, std::function<void(HttpResponse)>) override {}
+  void Shutdown() override {}
+};
+
 class RunEnd : public GameFixture
 {
 protected:
   void SetUp() override
   {
+    // Videos in stock at once, so a press of a video button plays one. The videos want the
+    // network; the online requests go to a server that never answers, so none of them fails.
+    was_enabled = NetworkReachability::IsEnabled();
+    NetworkReachability::SetOverride(true);
+    AdmobManager::Settings().mode = eAdMode::TYPE_READY;
+    BackendSettings online;
+    online.offline = false;
+    ServerManager::Configure(online);
+    ServerManager::SetTransportFactory([](const BackendSettings&) { return std::make_unique<SilentTransport>(); });
     GameFixture::SetUp();
     engine->GetAudio().ClearHistory();
+  }
+  void TearDown() override
+  {
+    GameFixture::TearDown();
+    BackendSettings offline;
+    offline.offline = true;
+    ServerManager::Configure(offline);
+    ServerManager::SetTransportFactory({});
+    AdmobManager::Settings().mode = eAdMode::TYPE_NORMAL;
+    NetworkReachability::SetOverride(std::nullopt);
+    NetworkReachability::SetEnabled(was_enabled);
+  }
+
+  /// Presses a video button and watches the video to its end, closing it as a player does.
+  void WatchVideo(const Button* button)
+  {
+    ASSERT_TRUE(StepUntil([] { return AdmobManager::Instance->rewardedAd != nullptr; }, 2.0f));
+    Press(button);
+    ASSERT_TRUE(AdmobManager::Instance->IsShowing());
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          SelfPlayAds::WatchVideo(*engine);
+          return !AdmobManager::Instance->IsShowing();
+        },
+        60.0f));
   }
 
   ScriptWindowContinue* Continue() const
@@ -88,6 +135,8 @@ protected:
   }
 
   int PlayCount() const { return SaveManager::Instance->GetInt(eMainField::PLAY_COUNT); }
+
+  bool was_enabled = true;
 };
 
 // EXP paid point by point into (stored EXP, maximum HP), as the result window pays it.
@@ -130,9 +179,16 @@ TEST_F(RunEnd, FirstDefeatOffersTheContinueWhoseVideoResumesThePlaySecondDefeatE
   StepSeconds(0.5f);
   EXPECT_EQ(BallManager::Instance->ball_list.size(), on_field);
 
-  // The video grants its reward: 0.3 s later play resumes with everything the continue gives.
-  Continue()->GetReward(AdReward{});
+  // A second request while it is shown changes nothing.
+  const std::string portrait = Continue()->image_chara->sprite.name;
+  WindowManager::Instance->ShowContine();
+  EXPECT_EQ(Continue()->image_chara->sprite.name, portrait);
+
+  // The video is watched to its end: 0.3 s after it closes play resumes with everything the
+  // continue gives.
+  WatchVideo(Continue()->button_movie);
   EXPECT_FALSE(Continue()->button_movie->interactable);
+  EXPECT_TRUE(GameManager::Instance->IsGameType(eGameType::TYPE_GAMEOVER));
   StepSeconds(0.25f);
   EXPECT_TRUE(GameManager::Instance->IsGameType(eGameType::TYPE_GAMEOVER));
   StepSeconds(0.1f);
@@ -333,7 +389,7 @@ TEST_F(RunEnd, TheVideoBonusIsPaidInFullEvenWhenTheRetryCutsItsCountShort)
   int max_hp = data->max_hp;
   Pay(exp, max_hp, result->movie_value);
 
-  result->GetReward(AdReward{});
+  WatchVideo(result->button_movie);
   StepSeconds(0.35f);
   EXPECT_FALSE(result->button_movie->GetObject()->IsActiveSelf()) << "the bonus is had once";
   EXPECT_FALSE(result->button_retry->interactable);
@@ -455,4 +511,33 @@ TEST_F(RunEnd, ALocalListAnimatesTheEntryAndStoresItOnlyAfterItsWait)
   list->SetData(eRankingType::TYPE_TOTAL, 0);
   EXPECT_EQ(list->text_type->GetText(), "総合");
   EXPECT_FLOAT_EQ(list->text_rank[2]->color.a, 1.0f);
+}
+
+TEST_F(RunEnd, TheBotContinuesByVideoThenPlaysThroughTheWindowsToTheNextRun)
+{
+  SelfPlay bot(*engine);
+  bot.measure_wall_time = false;
+  int continues = 0;
+  int most_in_a_run = 0;
+  for (int f = 0; f < 60 * 60 * 20 && bot.GetRuns().size() < 2 && !bot.IsFailed(); ++f) {
+    const int before = DataManager::Instance->continue_count;
+    engine->StepFrame(FRAME);
+    bot.AfterFrame();
+    continues += DataManager::Instance->continue_count > before ? 1 : 0;
+    most_in_a_run = std::max(most_in_a_run, DataManager::Instance->continue_count);
+  }
+  ASSERT_FALSE(bot.IsFailed()) << bot.GetFailure();
+  ASSERT_EQ(bot.GetRuns().size(), 2u);
+  EXPECT_EQ(continues, 2) << "each run continues once by video";
+  EXPECT_EQ(most_in_a_run, 1) << "the second defeat of a run ends it";
+  Step(2); // the retry press of the second run
+  const DataManager* data = DataManager::Instance;
+  EXPECT_FALSE(data->player_name.empty()) << "the default name was confirmed";
+  EXPECT_EQ(PlayCount(), 2);
+  const int best = std::max(bot.GetRuns()[0].floor, bot.GetRuns()[1].floor);
+  EXPECT_EQ(data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0), best);
+  EXPECT_EQ(data->GetRankingFloor(eRankingType::TYPE_DAILY, 0), best);
+  EXPECT_GT(data->max_hp * 1000 + data->exp, 20 * 1000) << "the runs' EXP was converted";
+  EXPECT_TRUE(GameManager::Instance->IsGameType(eGameType::TYPE_TITLE) ||
+              GameManager::Instance->IsGameType(eGameType::TYPE_PLAY));
 }
