@@ -71,6 +71,14 @@ void ScriptWindowResult::Awake()
   Tweens::DOScale(button_review_ok->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
 }
 
+void ScriptWindowResult::OnDestroy()
+{
+  // The store may already be gone when the scene is torn down; then there is nowhere to write.
+  if (IsCounting() && DataManager::Instance != nullptr && SaveManager::Instance != nullptr) {
+    FinishCounts();
+  }
+}
+
 bool ScriptWindowResult::IsShown() const
 {
   return GetObject()->IsActiveSelf();

@@ -56,6 +56,8 @@ public:
   /// Binds the layout, wires the buttons and starts the endless motions of the two characters
   /// and the review button.
   void Awake() override;
+  /// The application quits: a count still running is paid in full and stored first.
+  void OnDestroy() override;
 
   /// Opens the window and runs the result sequence. Ignored while the window is shown.
   void SetData();
