@@ -33,9 +33,11 @@ std::string ScriptRanking::FloorText(int floor)
 
 void ScriptRanking::SetData(eRankingType ranking_type, int floor)
 {
+  // Resting places are kept in the table's own space: a window resized between two showings
+  // moves the table in the world but not its rows within it.
   if (init_pos_list.empty()) {
     for (const Text* rank : text_rank) {
-      const Vec3 p = rank->GetObject()->GetPosition();
+      const Vec3 p = rank->GetObject()->GetLocalPosition();
       init_pos_list.push_back({p.x, p.y});
     }
   }
@@ -46,7 +48,7 @@ void ScriptRanking::SetData(eRankingType ranking_type, int floor)
     // A move of the previous showing may still be under way.
     Tweens::KillTweensOf(row);
     Tweens::KillTweensOf(text_rank_value[i]->GetObject());
-    row->SetPosition({init_pos_list[i].x, init_pos_list[i].y, 0.0f});
+    row->SetLocalPosition({init_pos_list[i].x, init_pos_list[i].y, 0.0f});
   }
   const DataManager* data = DataManager::Instance;
   for (int k = 0; k < DataManager::RANKING_COUNT; ++k) {

@@ -46,7 +46,7 @@ public:
   std::vector<Text*> text_rank;       ///< four rank labels, each the parent of its floor label
   std::vector<Text*> text_rank_value; ///< the four matching floor labels
   eRankingType m_ranking_type = eRankingType::TYPE_DAILY;
-  std::vector<Vec2> init_pos_list; ///< resting world positions of the four rank labels
+  std::vector<Vec2> init_pos_list; ///< resting positions of the four rank labels, in the table
 
 private:
   void ShowNewRecord(int rank, int floor, float entry_offset);

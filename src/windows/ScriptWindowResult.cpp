@@ -119,7 +119,7 @@ void ScriptWindowResult::SetData()
 
   const int daily_best = data->GetRankingFloor(eRankingType::TYPE_DAILY, 0);
   data->DailyCheck();
-  if (daily_best < floor) {
+  if (daily_best < floor && ServerManager::Instance != nullptr) {
     ServerManager::Instance->SaveHighScore(eRankingType::TYPE_DAILY, floor);
   }
   SaveManager::Instance->AddCount(SaveManager::eMainField::PLAY_COUNT);
