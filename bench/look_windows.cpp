@@ -2,12 +2,13 @@
 // 1350 is lost, and the screen is captured with the continue window open, then (after giving up)
 // with the name window open, then with the result window after its whole sequence, both best
 // lists showing the run's new record. Not part of the tests; run it under a virtual X server:
-//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR]
+//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR [WxH]]
 // writes look_windows_continue.png, look_windows_name.png and look_windows_result.png.
 
 #include "app/Application.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
+#include "online/ServerManager.h"
 #include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
@@ -62,6 +63,15 @@ int main(int argc, char** argv)
   EngineOptions options;
   options.width = 540;
   options.height = 960;
+  // Another screen shape, to see the windows on a narrow phone or a tablet.
+  if (argc > 3 && std::sscanf(argv[3], "%dx%d", &options.width, &options.height) != 2) {
+    std::fprintf(stderr, "the size is WxH, for example 432x960\n");
+    return 2;
+  }
+  // Nothing goes online from a look.
+  BackendSettings offline;
+  offline.offline = true;
+  ServerManager::Configure(offline);
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
     return 1;
