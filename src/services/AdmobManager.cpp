@@ -56,6 +56,9 @@ AdmobManager::~AdmobManager()
     Time::SetTimeScale(1.0f);
     PauseAudio(false);
   }
+  // What the provider made goes before the provider.
+  rewardedAd.reset();
+  bannerView.reset();
 }
 
 void AdmobManager::Awake()

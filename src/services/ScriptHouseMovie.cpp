@@ -86,7 +86,8 @@ void ScriptHouseMovie::SetData(const AudioClip& soundtrack)
   m_sound.Play(soundtrack, volume, true);
   SetCaption();
   image_movie_progress->fill_amount = 0.0f;
-  text_movie_count->SetText("報酬獲得まで あと " + std::to_string(static_cast<int>(MOVIE_TIME)) + " 秒");
+  m_count_shown = static_cast<int>(MOVIE_TIME);
+  text_movie_count->SetText("報酬獲得まで あと " + std::to_string(m_count_shown) + " 秒");
 }
 
 float ScriptHouseMovie::GetTimeLeft() const
@@ -115,7 +116,11 @@ void ScriptHouseMovie::Update()
   const float logo_bob = std::sin(time * 2.2f) * 10.0f;
   image_movie_logo->SetLocalPosition({0.0f, 700.0f + logo_bob, 0.0f});
   if (left > 0.0f) {
-    text_movie_count->SetText("報酬獲得まで あと " + std::to_string(static_cast<int>(std::ceil(left))) + " 秒");
+    const int seconds = static_cast<int>(std::ceil(left));
+    if (seconds != m_count_shown) {
+      m_count_shown = seconds;
+      text_movie_count->SetText("報酬獲得まで あと " + std::to_string(seconds) + " 秒");
+    }
     return;
   }
   if (!is_earned) {
@@ -182,11 +187,14 @@ void ScriptHouseMovie::StepBalls(float dt)
   }
 }
 
-void ScriptHouseMovie::ShowBall(MovieBall& b) const
+void ScriptHouseMovie::ShowBall(MovieBall& b)
 {
-  const std::string n = std::to_string(b.size);
-  b.image->sprite = Resources::LoadSprite("Image/Ball/ball_" + n);
-  b.face->sprite = Resources::LoadSprite("Image/Chara/chara_" + n);
+  if (b.shown_size != b.size) {
+    const std::string n = std::to_string(b.size);
+    b.image->sprite = Resources::LoadSprite("Image/Ball/ball_" + n);
+    b.face->sprite = Resources::LoadSprite("Image/Chara/chara_" + n);
+    b.shown_size = b.size;
+  }
   const float d = BallDiameter(b.size) * (1.0f + b.pop * 1.2f);
   DisplayObject* object = b.image->GetObject();
   object->GetRectLayout().size_delta = {d, d};

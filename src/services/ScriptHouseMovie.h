@@ -69,12 +69,13 @@ private:
     int size = 1;
     float pop = 0.0f; // seconds left of the merge pop
     bool dropped = false;
+    int shown_size = 0; // the size whose pictures are set
   };
 
   void StepBalls(float dt);
   void StepCreatures();
   void StepBoss();
-  void ShowBall(MovieBall& ball) const;
+  void ShowBall(MovieBall& ball);
   void SetCaption();
 
   std::vector<MovieBall> m_balls;
@@ -82,4 +83,5 @@ private:
   UnpausedSound m_sound;
   int m_merges = 0;
   int m_caption = -1;
+  int m_count_shown = -1; // the whole seconds now written in the countdown
 };

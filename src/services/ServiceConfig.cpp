@@ -44,22 +44,26 @@ bool ServiceConfig::Parse(const std::string& text, std::string& error)
     if (root.contains("ads")) {
       const json& ads = root.at("ads");
       AdSettings& s = AdmobManager::Settings();
-      ReadString(ads, "android_banner", s.android_banner);
-      ReadString(ads, "android_reward", s.android_reward);
-      ReadString(ads, "ios_banner", s.ios_banner);
-      ReadString(ads, "ios_reward", s.ios_reward);
+      for (auto [key, field] : {std::pair{"android_banner", &AdSettings::android_banner},
+                                {"android_reward", &AdSettings::android_reward},
+                                {"ios_banner", &AdSettings::ios_banner},
+                                {"ios_reward", &AdSettings::ios_reward}}) {
+        ReadString(ads, key, s.*field);
+      }
     }
     if (root.contains("links")) {
       const json& links = root.at("links");
       SocialSettings& s = SocialManager::Settings();
-      ReadLink(links, "developer_page", s.developer_page);
-      ReadLink(links, "hp_page", s.hp_page);
-      ReadLink(links, "android_store", s.android_store);
-      ReadLink(links, "ios_store", s.ios_store);
-      ReadLink(links, "twitter_follow", s.twitter_follow);
-      ReadLink(links, "note", s.note);
-      ReadLink(links, "privacy_policy", s.privacy_policy);
-      ReadLink(links, "web_share", s.web_share);
+      for (auto [key, field] : {std::pair{"developer_page", &SocialSettings::developer_page},
+                                {"hp_page", &SocialSettings::hp_page},
+                                {"android_store", &SocialSettings::android_store},
+                                {"ios_store", &SocialSettings::ios_store},
+                                {"twitter_follow", &SocialSettings::twitter_follow},
+                                {"note", &SocialSettings::note},
+                                {"privacy_policy", &SocialSettings::privacy_policy},
+                                {"web_share", &SocialSettings::web_share}}) {
+        ReadLink(links, key, s.*field);
+      }
       std::string mail = s.support_mail;
       ReadString(links, "support_mail", mail);
       if (mail.find('@') == std::string::npos || mail.find_first_of("?&#:/ ") != std::string::npos) {

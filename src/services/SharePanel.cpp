@@ -69,7 +69,12 @@ void SharePanel::Share(const std::string& text, const std::string& subject, cons
   if (m_picture != nullptr) {
     picture->sprite = m_picture->GetSprite();
   }
-  Layout::Require<Text>(view, "text_share_text")->SetText(text);
+  // The label folds consecutive line breaks into one; a space keeps the empty line visible.
+  std::string shown = text;
+  for (size_t at = shown.find("\n\n"); at != std::string::npos; at = shown.find("\n\n", at + 2)) {
+    shown.insert(at + 1, " ");
+  }
+  Layout::Require<Text>(view, "text_share_text")->SetText(shown);
   Layout::Require<Button>(view, "button_share_save")->interactable = m_picture != nullptr;
   SetStatus(m_picture != nullptr ? "" : "画像なしでシェアします");
 }

@@ -344,6 +344,9 @@ TEST(ServiceConfigTest, LinksMustBeWebAddressesAndTheMailAPlainAddress)
   EXPECT_EQ(SocialManager::Settings().support_mail, before.support_mail);
   EXPECT_FALSE(ServiceConfig::Parse(R"({"ads": {"android_reward": 7}})", error));
   EXPECT_FALSE(ServiceConfig::Parse("{", error));
+  Paths::SetAssetDir(test_util::AssetDir());
+  ASSERT_TRUE(std::filesystem::exists(Paths::Asset(ServiceConfig::FILE)));
+  EXPECT_TRUE(ServiceConfig::Load(ServiceConfig::FILE)) << "the shipped settings are valid";
   SocialManager::Settings() = before;
 }
 } // namespace
