@@ -22,6 +22,17 @@ int CreatureKit::Pick(const std::string& what, int count)
   return v;
 }
 
+int CreatureKit::PickPlan(const std::string& what, int count)
+{
+  if (plan < 0) {
+    return Pick(what, count);
+  }
+  // Shifted by one every round, so that a plan also differs from the one a sheet row above.
+  const int v = (plan + plan / count) % count;
+  Note(what, v);
+  return v;
+}
+
 int CreatureKit::PickWeighted(const std::string& what, const std::vector<float>& weights)
 {
   const int v = rng.Weighted(weights);
