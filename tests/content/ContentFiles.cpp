@@ -94,6 +94,9 @@ Clip ContentFiles::ReadOgg(const fs::path& path)
       break;
     }
     clip.samples.insert(clip.samples.end(), pcm[0], pcm[0] + n);
+    if (clip.channels > 1) {
+      clip.second.insert(clip.second.end(), pcm[1], pcm[1] + n);
+    }
   }
   ov_clear(&vf);
   return clip;

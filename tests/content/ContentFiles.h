@@ -19,7 +19,8 @@ struct Picture
 struct Clip
 {
   int rate = 0, channels = 0;
-  std::vector<float> samples; // first channel only
+  std::vector<float> samples; // first channel
+  std::vector<float> second;  // second channel of a stereo clip, else empty
 
   double Seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
   /// Root mean square of samples [from, to).

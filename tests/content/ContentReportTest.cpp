@@ -1,12 +1,17 @@
 // Figures for a reviewer, printed and never asserted: how alike the creatures of each picture set
 // look (near-duplicate pairs, distinct silhouettes, the closest pairs, the closest neighbours on
-// the contact sheet). Run `build/debug/tests/test_content --gtest_filter='ContentReport*'` to
-// read them; a change that makes a set repetitive shows up here first.
+// the contact sheet), and how every clip sounds (peak, RMS, loudness, clipping, clicks at the
+// ends and at a track's loop seam) with the loudness spread between clips. Run
+// `build/debug/tests/test_content --gtest_filter='ContentReport*'` to read them; a change that
+// makes a set repetitive, or one clip far louder than the rest, shows up here first.
 
 #include "content/LookAlike.h"
+#include "content/SoundLevels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace fs = std::filesystem;
@@ -58,5 +63,73 @@ TEST(ContentReport, CreaturesLookAlike)
                 PairList(LookAlike::ClosestPairs(prints, 12)).c_str());
     std::printf("[look-alike] %s closest sheet neighbours: %s\n", set.folder,
                 PairList(LookAlike::ClosestNeighbours(prints, set.sheet_columns, 12)).c_str());
+  }
+}
+
+namespace {
+
+struct Spread
+{
+  double low = 1e9, high = -1e9;
+  std::string quietest, loudest;
+
+  void Add(const std::string& name, double lufs)
+  {
+    if (!std::isfinite(lufs)) {
+      return;
+    }
+    if (lufs < low) {
+      low = lufs, quietest = name;
+    }
+    if (lufs > high) {
+      high = lufs, loudest = name;
+    }
+  }
+};
+
+} // namespace
+
+TEST(ContentReport, SoundLevels)
+{
+  const fs::path audio = ContentFiles::AssetDir() / "Audio";
+  std::vector<double> all;
+  for (const char* folder : {"SE", "BGM"}) {
+    const bool tracks = std::string(folder) == "BGM";
+    Spread spread;
+    int clipped_clips = 0, clicking = 0;
+    for (const std::string& name : ContentFiles::Stems(audio / folder, ".ogg")) {
+      const Clip clip = ContentFiles::ReadOgg(audio / folder / (name + ".ogg"));
+      ASSERT_GT(clip.rate, 0) << folder << "/" << name;
+      const double lufs = SoundLevels::Loudness(clip);
+      const int clipped = SoundLevels::ClippedSamples(clip);
+      spread.Add(name, lufs);
+      all.push_back(lufs);
+      clipped_clips += clipped > 0 ? 1 : 0;
+      // A jump bigger than nearly every step the sound itself takes is heard as a click.
+      const double typical = SoundLevels::StepQuantile(clip, 0.999);
+      double ends;
+      std::string where;
+      if (tracks) {
+        ends = SoundLevels::SeamStep(clip);
+        where = "seam";
+      } else {
+        ends = std::max(std::fabs(clip.samples.front()), std::fabs(clip.samples.back()));
+        where = "ends";
+      }
+      const bool click = ends > std::max(typical, 0.02);
+      clicking += click ? 1 : 0;
+      std::printf("[sound] %s/%-16s %5.2f s %dch  peak %6.1f dBFS  rms %6.1f dBFS  loudness %6.1f LUFS  clipped %d  "
+                  "%s step %.4f (0.1%% of steps exceed %.4f)%s\n",
+                  folder, name.c_str(), clip.Seconds(), clip.channels, SoundLevels::PeakDb(clip),
+                  SoundLevels::RmsDb(clip), lufs, clipped, where.c_str(), ends, typical, click ? "  CLICK" : "");
+    }
+    std::printf("[sound] %s: loudness from %.1f LUFS (%s) to %.1f LUFS (%s), a spread of %.1f LU; %d clips clip, %d "
+                "click at their %s\n",
+                folder, spread.low, spread.quietest.c_str(), spread.high, spread.loudest.c_str(),
+                spread.high - spread.low, clipped_clips, clicking, tracks ? "loop seam" : "ends");
+  }
+  std::sort(all.begin(), all.end());
+  if (!all.empty()) {
+    std::printf("[sound] all clips: median loudness %.1f LUFS\n", all[all.size() / 2]);
   }
 }

@@ -119,10 +119,14 @@ LookAlike::Print LookAlike::Of(const Picture& p)
   if (lights.empty()) {
     return print;
   }
-  std::nth_element(lights.begin(), lights.begin() + static_cast<long>(lights.size() / 2), lights.end());
-  const float median = lights[lights.size() / 2];
+  // Against the mean rather than the median: flat areas of one tone would tip a median either way.
+  float mean = 0;
+  for (float l : lights) {
+    mean += l;
+  }
+  mean /= static_cast<float>(lights.size());
   for (int c = 0; c < CELLS; ++c) {
-    if (count[c] > 0 && cover[c] * 2 >= static_cast<float>(count[c]) && light[c] > median) {
+    if (count[c] > 0 && cover[c] * 2 >= static_cast<float>(count[c]) && light[c] > mean) {
       SetBit(print.layout, c);
     }
   }

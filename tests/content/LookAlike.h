@@ -19,7 +19,7 @@ public:
   struct Print
   {
     std::array<uint64_t, GRID * GRID / 64> silhouette{}; // cell covered by the figure
-    std::array<uint64_t, GRID * GRID / 64> layout{};     // covered cell lighter than the figure's median
+    std::array<uint64_t, GRID * GRID / 64> layout{};     // covered cell lighter than the figure's mean
   };
 
   /// The print of a picture with a transparent background. The figure is cropped to its
