@@ -30,7 +30,8 @@ struct Clip
 class ContentFiles
 {
 public:
-  /// The built asset folder, and the repository.
+  /// The built asset folder (SORANO_TEST_ASSETS in the environment points elsewhere), and the
+  /// repository.
   static std::filesystem::path AssetDir();
   static std::filesystem::path SourceDir();
   /// The folder holding the generator programs (next to the asset folder in the build).

@@ -27,8 +27,9 @@ int CreatureKit::PickPlan(const std::string& what, int count)
   if (plan < 0) {
     return Pick(what, count);
   }
-  // Shifted by one every round, so that a plan also differs from the one a sheet row above.
-  const int v = (plan + plan / count) % count;
+  // From three plans on, shifted by one every round, so that a plan also tends to differ from
+  // the one a sheet row above; two plans simply alternate.
+  const int v = count < 3 ? plan % count : (plan + plan / count) % count;
   Note(what, v);
   return v;
 }
