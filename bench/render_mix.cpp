@@ -2,7 +2,8 @@
 // plays a seeded run, the music and every sound effect its play triggers go through the game's
 // real mixer, and the mixer's output is written to the file instead of a sound card. The frames
 // are paced to the wall clock, as the mixer's output is, so the render takes as long as the
-// stretch it renders. No window and no sound card are needed.
+// stretch it renders. No window and no sound card are needed. A cue list next to the file
+// (OUT.wav.txt) names every sound with the second it starts at, to find what one hears.
 //
 //   build/release/bench/render_mix [OUT.wav] [SECONDS] [SEED]     (default sorano_mix.wav 60 1)
 
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -58,18 +60,29 @@ int main(int argc, char** argv)
     const int frames = static_cast<int>(seconds * 60);
     const auto start = std::chrono::steady_clock::now();
     double last_clock = -1.0;
+    FILE* cues = std::fopen((out + ".txt").c_str(), "w");
     for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
       engine.StepFrame(1.0f / 60);
       bot.AfterFrame();
       // The history keeps only the latest plays: count those newer than the last frame's.
       const auto& history = AudioDevice::Get()->GetHistory();
-      for (auto it = history.rbegin(); it != history.rend() && it->clock > last_clock; ++it) {
-        ++plays;
+      auto it = history.end();
+      while (it != history.begin() && std::prev(it)->clock > last_clock) {
+        --it;
+      }
+      for (; it != history.end(); ++it, ++plays) {
+        if (cues != nullptr) {
+          std::fprintf(cues, "%7.2f  %-16s volume %.2f%s\n", it->clock, it->clip_name.c_str(), it->volume,
+                       it->loop ? "  (loops)" : "");
+        }
       }
       if (!history.empty()) {
         last_clock = std::max(last_clock, history.back().clock);
       }
       std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>((f + 1) * 1e6 / 60)));
+    }
+    if (cues != nullptr) {
+      std::fclose(cues);
     }
     if (bot.IsFailed() && bot.GetRuns().empty()) {
       std::fprintf(stderr, "render_mix: self-play stopped: %s\n", bot.GetFailure().c_str());
