@@ -84,8 +84,13 @@ void BossCreatures::Dragon(CreatureKit& k, const CreaturePalette& pal)
 
 void BossCreatures::Storm(CreatureKit& k, const CreaturePalette& pal)
 {
-  if (k.PickPlan("form", 2) == 1) {
+  const int form = k.PickPlan("form", 3);
+  if (form == 1) {
     BossPlans::Tornado(k, pal);
+    return;
+  }
+  if (form == 2) {
+    BossPlans::ThunderDrums(k, pal);
     return;
   }
   // Storm clouds are dusky; their colour only tints the grey.
@@ -390,8 +395,13 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
 
 void BossCreatures::Mage(CreatureKit& k, const CreaturePalette& pal)
 {
-  if (k.PickPlan("form", 2) == 1) {
+  const int form = k.PickPlan("form", 3);
+  if (form == 1) {
     BossPlans::Lich(k, pal);
+    return;
+  }
+  if (form == 2) {
+    BossPlans::Seer(k, pal);
     return;
   }
   float h, s, v;

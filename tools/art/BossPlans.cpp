@@ -194,6 +194,88 @@ void BossPlans::Tornado(CreatureKit& k, const CreaturePalette& pal)
   Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
+void BossPlans::ThunderDrums(CreatureKit& k, const CreaturePalette& pal)
+{
+  // A thundercloud with a ring of drums arched over its back and two drumsticks raised.
+  float h, s, v;
+  pal.body.ToHsv(h, s, v);
+  const Color dusk = Color::Hsv(h, 0.18f + s * 0.2f, 0.66f + v * 0.1f);
+  const int ma = k.Material(dusk, false, false, 0.9f), mb = k.Material(dusk.Shade(0.4f), false, false, 0.9f);
+  const int drum = k.Material(pal.accent, true);
+  const int rim = k.Material(Color::Hex(0xFFC83D), true);
+  const int wood = k.Material(Color::Hsv(28, 0.55f, 0.6f));
+  Accessories::Aura(k, Color::Hex(0x9FB4FF, 0.45f), 24, 24);
+  const int drums = 5 + 2 * k.Pick("drums", 2);
+  const Field arc = CreatureKit::Minus(k.Circle(A, 27, 22), k.Circle(A, 27, 19.5f));
+  k.Add(k.Above(arc, 30), wood, -4, 1.0f);
+  for (int i = 0; i < drums; ++i) {
+    const float an = (180.0f + 180.0f * (i + 0.5f) / drums) * DEG;
+    const float x = A + std::cos(an) * 21, y = 27 + std::sin(an) * 21;
+    k.Add(k.Circle(x, y, 4.2f), drum, -3, 2.0f);
+    k.Add(CreatureKit::Minus(k.Circle(x, y, 4.2f), k.Circle(x, y, 3.2f)), rim, -2, 0.5f);
+    k.Decal(k.Star(x, y, 3, 2.6f, 1.0f, an / DEG), k.Circle(x, y, 3.2f), k.Material(pal.accent.Shade(-1.0f)), -2);
+  }
+  const float w = k.rng.Range(14, 16), base = 36;
+  k.Add(k.Box(A, base + 1, w, 5, 5), ma, 0, 3.0f);
+  for (int i = 0; i < 4; ++i) {
+    const float t = i / 3.0f;
+    k.Add(k.Circle(A - w * 0.6f + t * w * 1.2f, base - 4 - 5 * std::sin(t * 3.14159f), 6 + 3 * std::sin(t * 3.14159f)),
+          i % 2 ? ma : mb, 1 + i % 2, 3.0f);
+  }
+  k.Add(k.Capsule(A + w - 2, base - 4, A + w + 6, base - 16, 1.0f, 0.9f, true), wood, 4, 0.5f);
+  k.Add(k.Circle(A + w + 6.3f, base - 16.5f, 1.8f, true), rim, 5, 0.8f);
+  k.Add(k.Circle(A + w - 1, base - 3, 3.5f, true), mb, 5, 2.0f);
+  const int bolt = k.Material(Color::Hex(0xFFE24A), false, true);
+  k.Add(k.Triangle(A - 2, base + 5, A + 2, base + 5, A - 1, base + 12, 0.2f), bolt, -1, 0.8f).shadow = false;
+  Accessories::Horns(k, 2, base - 14, 4, 5, k.Material(pal.horn, true));
+  Accessories::Face(k, A, base - 4, 5, pal, false);
+  k.face.eye = eEye::TYPE_ANGRY;
+  k.face.iris = Color::Hex(0xFFD84A);
+  k.face.blush = false;
+  if (k.face.mouth == eMouth::TYPE_SMILE || k.face.mouth == eMouth::TYPE_TINY) {
+    k.face.mouth = eMouth::TYPE_GRIN;
+  }
+  Sparkles(k, 2 + k.Pick("sparkles", 3));
+}
+
+void BossPlans::Seer(CreatureKit& k, const CreaturePalette& pal)
+{
+  // A seer floating cross-legged on a tasselled cushion, a great crystal ball before her and a
+  // veil over her hair.
+  float h, s, v;
+  pal.body.ToHsv(h, s, v);
+  const int robe = k.Material(Color::Hsv(h, 0.45f + s * 0.2f, 0.6f));
+  const int veil = k.Material(Color::Hsv(h + 40, 0.35f, 0.85f));
+  const int skin = k.Material(Color::Hsv(28, 0.25f, 1.0f));
+  const int cushion = k.Material(pal.accent);
+  const int gold = k.Material(Color::Hex(0xFFC83D), true);
+  const int orb = k.Material(Color::Hsv(h + 180, 0.3f, 1.0f), true, true);
+  Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 26, 24);
+  const Field pad = k.Box(A, 41, 19, 3.5f, 3);
+  k.Add(pad, cushion, 0, 2.0f);
+  k.Decal(k.Box(A, 41, 19, 0.6f, 0), pad, gold, 1);
+  k.Add(k.Capsule(A + 19, 43, A + 20, 47, 0.8f, 1.4f, true), gold, -1, 0.5f);
+  k.Add(k.Ellipse(A, 35, 16, 5.5f), robe, 1, 3.0f);
+  k.Add(k.Triangle(A - 10, 35, A + 10, 35, A, 14, 2.0f), robe, 2, 3.0f);
+  k.Add(CreatureKit::Union(k.Circle(A, 14, 9.5f), k.Triangle(A - 12, 28, A + 12, 28, A, 6, 2)), veil, 3, 2.5f);
+  k.Add(k.Ellipse(A, 15, 6.5f, 7), skin, 4, 2.5f);
+  k.Add(k.Circle(A, 31, 6.5f), orb, 6, 2.0f).shadow = false;
+  k.Add(k.Box(A, 37.5f, 4.5f, 1.4f, 0.6f), gold, 5, 0.8f);
+  k.Add(k.Ellipse(A + 8, 30, 2.6f, 2.0f, 0, true), skin, 7, 1.0f);
+  Accessories::Crown(k, 7.5f, 3.5f, 3, 3);
+  if (k.Pick("stars", 2) == 1) {
+    for (int i = 0; i < 3; ++i) {
+      k.Add(k.Star(A + (i - 1) * 17.0f, 8 + (i == 1 ? -4.0f : 2.0f), 4, 2.6f, 0.9f), orb, 8, 0.5f).shadow = false;
+    }
+  }
+  Accessories::Face(k, A, 14.5f, 3.3f, pal, false);
+  if (k.face.eye == eEye::TYPE_ANGRY) {
+    k.face.eye = eEye::TYPE_SLEEPY;
+  }
+  k.face.brows = false;
+  Sparkles(k, 2 + k.Pick("sparkles", 3));
+}
+
 void BossPlans::TwinSerpent(CreatureKit& k, const CreaturePalette& pal)
 {
   // Two serpents rising from one coil, their heads facing out.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float DEG = 3.14159265358979f / 180.0f;
@@ -27,11 +28,22 @@ int CreatureKit::PickPlan(const std::string& what, int count)
   if (plan < 0) {
     return Pick(what, count);
   }
-  // From three plans on, shifted by one every round, so that a plan also tends to differ from
-  // the one a sheet row above; two plans simply alternate.
-  const int v = count < 3 ? plan % count : (plan + plan / count) % count;
-  Note(what, v);
-  return v;
+  // Members take the plans in turn, but each skips ahead past the plan of the member before it
+  // and of the one a sheet row above (from three plans on, one of them is always free).
+  std::vector<int> plans(static_cast<size_t>(plan) + 1);
+  for (int m = 0; m <= plan; ++m) {
+    int v = m % count;
+    for (int step = 0; step < count; ++step, v = (v + 1) % count) {
+      const bool after = m >= 1 && plans[m - 1] == v;
+      const bool below = count >= 3 && plan_columns > 0 && m >= plan_columns && plans[m - plan_columns] == v;
+      if (!after && !below) {
+        break;
+      }
+    }
+    plans[m] = v;
+  }
+  Note(what, plans[plan]);
+  return plans[plan];
 }
 
 int CreatureKit::PickWeighted(const std::string& what, const std::vector<float>& weights)

@@ -20,7 +20,8 @@ public:
   CreatureKit(int size, uint64_t seed);
 
   Rng rng;
-  int plan = -1; // the creature's place in its family (0, 1, …), or -1 for a free choice
+  int plan = -1;        // the creature's place in its family (0, 1, …), or -1 for a free choice
+  int plan_columns = 0; // columns of the contact sheet, so that plans differ from the row above
   PixelFaceStyle face;
   float u;    // pixels per design unit (size / 48)
   float axis; // the mirror line, in pixels

@@ -70,6 +70,7 @@ std::vector<std::unique_ptr<CreatureKit>> MonsterRoster::Design()
       }
       auto kit = std::make_unique<CreatureKit>(SIZE, Rng::Hash("monster") + static_cast<uint64_t>(n) * 1000 + attempt);
       kit->plan = member;
+      kit->plan_columns = SHEET_COLUMNS;
       kit->stretch_x = kit->rng.Range(0.86f, 1.0f);
       kit->stretch_y = kit->rng.Range(0.86f, 1.0f);
       const float hue = CreaturePalette::RandomHue(kit->rng);
