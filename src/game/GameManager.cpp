@@ -20,6 +20,7 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
+#include "save/SaveRules.h"
 #include "windows/WindowManager.h"
 
 #include <climits>
@@ -263,14 +264,8 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // Single precision throughout, as the cost table was made.
-  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
-  const float base = static_cast<float>(200 * hp - 3800);
-  const float cost = growth * base;
-  if (!(cost < 2147483647.0f)) {
-    return INT_MAX;
-  }
-  return static_cast<int>(cost);
+  // The save store bounds the stored EXP by the same cost, so there is one table for both.
+  return SaveRules::GetHpUpScore(hp);
 }
 
 Vec3 GameManager::GetPlayerPosition() const
