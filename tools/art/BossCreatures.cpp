@@ -6,18 +6,7 @@
 #include <cmath>
 
 namespace {
-
 constexpr float A = 24;
-
-// A sprinkle of sparkles around a boss, off the figure.
-void Sparkles(CreatureKit& k, int count)
-{
-  static const float SPOTS[][2] = {{4, 6}, {44, 8}, {3, 30}, {45, 28}, {8, 44}, {41, 44}, {24, 2}};
-  for (int i = 0; i < count && i < 7; ++i) {
-    Accessories::Sparkle(k, SPOTS[i][0], SPOTS[i][1], Color::Hex(0xFFF4C0));
-  }
-}
-
 } // namespace
 
 void BossCreatures::Dragon(CreatureKit& k, const CreaturePalette& pal)
@@ -79,7 +68,7 @@ void BossCreatures::Dragon(CreatureKit& k, const CreaturePalette& pal)
     k.face.mouth = eMouth::TYPE_FANG;
   }
   k.face.blush = false;
-  Sparkles(k, k.Pick("sparkles", 4));
+  Accessories::Sparkles(k, k.Pick("sparkles", 4));
 }
 
 void BossCreatures::Storm(CreatureKit& k, const CreaturePalette& pal)
@@ -142,7 +131,7 @@ void BossCreatures::Storm(CreatureKit& k, const CreaturePalette& pal)
   k.face.eye = k.rng.Chance(0.6f) ? eEye::TYPE_ANGRY : eEye::TYPE_SPARKLE;
   k.face.iris = Color::Hex(0xFFD84A);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Golem(CreatureKit& k, const CreaturePalette& pal)
@@ -225,7 +214,7 @@ void BossCreatures::Golem(CreatureKit& k, const CreaturePalette& pal)
   }
   k.face.mouth_dy = std::min(k.face.mouth_dy, 5.0f * k.u);
   k.face.blush = false;
-  Sparkles(k, k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, k.Pick("sparkles", 3));
 }
 
 void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
@@ -282,7 +271,7 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
       }
     });
   }
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::GreatBird(CreatureKit& k, const CreaturePalette& pal)
@@ -333,7 +322,7 @@ void BossCreatures::GreatBird(CreatureKit& k, const CreaturePalette& pal)
     k.face.eye = eEye::TYPE_SLIT;
   }
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
@@ -362,7 +351,7 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
     k.Decal(k.Circle(A + 13, 26, 1.0f, true), body, k.Material(pal.body.Shade(0.9f)), 1);
     Accessories::Face(k, A, 26, 7, pal, false);
     k.face.blush = false;
-    Sparkles(k, 3);
+    Accessories::Sparkles(k, 3);
     return;
   }
   // A sky serpent coiled in an S, its head at the top.
@@ -390,7 +379,7 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
   }
   Accessories::Face(k, A, hy - 0.5f, 4.5f, pal, false);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Mage(CreatureKit& k, const CreaturePalette& pal)
@@ -443,7 +432,7 @@ void BossCreatures::Mage(CreatureKit& k, const CreaturePalette& pal)
   k.face.mouth = k.PickWeighted("mouth", {2, 1, 1}) == 1 ? eMouth::TYPE_GRIN : eMouth::TYPE_NONE;
   k.face.mouth_w = 2.5f, k.face.mouth_dy = 5;
   k.face.blush = false;
-  Sparkles(k, 3 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 3 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
@@ -497,7 +486,7 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
     Accessories::Ears(k, eEars::TYPE_ROUND, hy - 7.5f, 11, mbody, muzzle);
   }
   Accessories::Face(k, A, hy - 1, 4.5f, pal, false);
-  Sparkles(k, 3 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 3 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Mecha(CreatureKit& k, const CreaturePalette& pal)
@@ -560,5 +549,5 @@ void BossCreatures::Mecha(CreatureKit& k, const CreaturePalette& pal)
   k.face.iris = Color::Hsv(k.rng.Range(160, 200), 0.7f, 1.0f);
   k.face.mouth_dy = std::min(k.face.mouth_dy, 5.0f * k.u);
   k.face.blush = k.rng.Chance(0.5f);
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }

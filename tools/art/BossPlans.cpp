@@ -9,14 +9,6 @@ namespace {
 constexpr float A = 24;
 constexpr float DEG = 3.14159265f / 180.0f;
 
-void Sparkles(CreatureKit& k, int count)
-{
-  static const float SPOTS[][2] = {{4, 6}, {44, 8}, {3, 30}, {45, 28}, {8, 44}, {41, 44}};
-  for (int i = 0; i < count && i < 6; ++i) {
-    Accessories::Sparkle(k, SPOTS[i][0], SPOTS[i][1], Color::Hex(0xFFF4C0));
-  }
-}
-
 // The little face of a side head (bosses with several heads): two eyes and a fang, painted over
 // the finished picture at (x, y) in units, since a kit has one face of its own.
 void SideFace(CreatureKit& k, float x, float y, const Color& iris)
@@ -74,7 +66,7 @@ void BossPlans::Hydra(CreatureKit& k, const CreaturePalette& pal)
   Accessories::Face(k, A, hy - 0.5f, 3.6f, pal, false);
   k.face.mouth = eMouth::TYPE_FANG;
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::ArmouredKing(CreatureKit& k, const CreaturePalette& pal)
@@ -114,7 +106,7 @@ void BossPlans::ArmouredKing(CreatureKit& k, const CreaturePalette& pal)
   k.face.eye = eEye::TYPE_ANGRY;
   k.face.iris = Color::Hex(0xFFE27A);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::Lich(CreatureKit& k, const CreaturePalette& pal)
@@ -163,7 +155,7 @@ void BossPlans::Lich(CreatureKit& k, const CreaturePalette& pal)
   k.face.eye_dx = std::round(k.Px(2.8f) * k.stretch_x * 2) / 2;
   k.face.mouth = eMouth::TYPE_NONE;
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::Tornado(CreatureKit& k, const CreaturePalette& pal)
@@ -191,7 +183,7 @@ void BossPlans::Tornado(CreatureKit& k, const CreaturePalette& pal)
   k.face.eye = eEye::TYPE_ANGRY;
   k.face.iris = Color::Hex(0xFFD84A);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::ThunderDrums(CreatureKit& k, const CreaturePalette& pal)
@@ -235,7 +227,7 @@ void BossPlans::ThunderDrums(CreatureKit& k, const CreaturePalette& pal)
   if (k.face.mouth == eMouth::TYPE_SMILE || k.face.mouth == eMouth::TYPE_TINY) {
     k.face.mouth = eMouth::TYPE_GRIN;
   }
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::Seer(CreatureKit& k, const CreaturePalette& pal)
@@ -273,7 +265,7 @@ void BossPlans::Seer(CreatureKit& k, const CreaturePalette& pal)
     k.face.eye = eEye::TYPE_SLEEPY;
   }
   k.face.brows = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::TwinSerpent(CreatureKit& k, const CreaturePalette& pal)
@@ -306,7 +298,7 @@ void BossPlans::TwinSerpent(CreatureKit& k, const CreaturePalette& pal)
     SideFace(k, hx, hy - 0.5f, pal.iris);
   }
   k.has_face = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossPlans::TwinEagle(CreatureKit& k, const CreaturePalette& pal)
@@ -343,5 +335,5 @@ void BossPlans::TwinEagle(CreatureKit& k, const CreaturePalette& pal)
   }
   Accessories::Feet(k, 46, 4.5f, 2.4f, k.Material(Color::Hex(0xE8A23A)));
   k.has_face = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
