@@ -84,6 +84,57 @@ void CreaturePlans::CloudTower(CreatureKit& k, const CreaturePalette& pal)
   Accessories::Face(k, A, 34, 5, pal, false);
 }
 
+void CreaturePlans::SpiritTail(CreatureKit& k, const CreaturePalette& pal)
+{
+  // A round spirit trailing a long tail that curls up at its tip.
+  const int mbody = k.Material(pal.body, false, k.Pick("glow", 2) == 1, 0.85f);
+  const float r = k.rng.Range(10.5f, 12), cy = 17;
+  const float side = k.Pick("side", 2) == 0 ? 1.0f : -1.0f;
+  Field f = k.Circle(A, cy, r);
+  f = CreatureKit::Smooth(f, k.Capsule(A, cy + r * 0.5f, A + side * 6, 36, r * 0.75f, 4.0f), k.Px(3));
+  f = CreatureKit::Smooth(f, k.Capsule(A + side * 6, 36, A + side * 15, 40, 4.0f, 2.6f), k.Px(2));
+  f = CreatureKit::Smooth(f, k.Capsule(A + side * 15, 40, A + side * 18, 32, 2.6f, 1.4f), k.Px(1.5f));
+  k.Add(f, mbody, 0, 4.0f);
+  k.Decal(k.Ellipse(A - 3, cy - 4, 3.5f, 2.2f, -30), f, k.Material(pal.body.Shade(1.4f)), 1);
+  const int flames = k.Pick("wisps", 3);
+  for (int i = 0; i < flames; ++i) {
+    k.Add(k.Circle(A - side * (14 - i * 3.0f), 8 + i * 9.0f, 1.8f - i * 0.3f), k.Material(pal.accent, false, true), 2,
+          1.0f)
+        .shadow = false;
+  }
+  Accessories::Topper(k, Accessories::RandomTopper(k), cy - r + 1, pal);
+  Accessories::Face(k, A, cy + 1, r * 0.4f, pal, true);
+}
+
+void CreaturePlans::GhostCat(CreatureKit& k, const CreaturePalette& pal)
+{
+  // A sheet ghost with cat ears and a forked, flame-like tail.
+  const int mbody = k.Material(pal.body, false, false, 0.85f);
+  const float r = k.rng.Range(11, 12.5f), cy = 20;
+  Accessories::Ears(k, k.Pick("ears", 2) == 0 ? eEars::TYPE_CAT : eEars::TYPE_FOX, cy - r + 2, r, mbody,
+                    k.Material(pal.blush));
+  Field f = k.Circle(A, cy, r);
+  f = CreatureKit::Smooth(f, k.Box(A, cy + 8, r - 0.5f, 8, 3), k.Px(2));
+  for (int i = 0; i < 3; ++i) {
+    f = CreatureKit::Smooth(f,
+                            k.Triangle(A - r + 1 + i * r * 0.9f, cy + 14, A - r + 5 + i * r * 0.9f, cy + 14,
+                                       A - r + 2 + i * r * 0.9f, cy + 21 + (i == 1 ? 2.0f : 0.0f), 0.4f),
+                            k.Px(1.5f));
+  }
+  k.Add(f, mbody, 0, 4.0f);
+  Field tail = k.Capsule(A + r - 1, cy + 8, A + r + 6, cy - 2, 2.2f, 1.6f);
+  tail = CreatureKit::Union(tail, k.Capsule(A + r + 6, cy - 2, A + r + 4, cy - 9, 1.6f, 0.8f));
+  k.Add(tail, mbody, -1, 1.5f);
+  if (k.Pick("bell", 2) == 1) {
+    k.Add(k.Box(A, cy + r - 2.5f, r * 0.8f, 1.1f, 0.5f), k.Material(pal.accent), 2, 0.8f);
+    k.Add(k.Circle(A, cy + r - 0.5f, 1.8f), k.Material(Color::Hex(0xFFD23F), true), 3, 1.0f);
+  }
+  Accessories::Face(k, A, cy + 1, r * 0.4f, pal, false);
+  if (k.face.mouth == eMouth::TYPE_SMILE) {
+    k.face.mouth = eMouth::TYPE_CAT;
+  }
+}
+
 void CreaturePlans::CloudPuff(CreatureKit& k, const CreaturePalette& pal)
 {
   // One small round puff flying on little wings, a wispy tail behind.

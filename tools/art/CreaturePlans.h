@@ -1,8 +1,8 @@
 #pragma once
 // Further body plans of the monster families, each a silhouette of its own: stacked and melting
-// jellies, cloud towers, owls, penguins, birds in flight and on long legs, tops and spring boxes,
-// round, standing, lying and woolly beasts, flying, long-necked and coiled drakes. Each builder
-// composes the whole creature on a kit, like the family builders that call them.
+// jellies, cloud towers, tailed spirits and ghost cats, owls, penguins, birds in flight and on long legs, tops and
+// spring boxes, round, standing, lying and woolly beasts, flying, long-necked and coiled drakes. Each builder composes
+// the whole creature on a kit, like the family builders that call them.
 
 #include "art/CreatureKit.h"
 #include "art/CreaturePalette.h"
@@ -14,6 +14,8 @@ public:
   static void JellyArms(CreatureKit& k, const CreaturePalette& pal);
   static void JellyPuddle(CreatureKit& k, const CreaturePalette& pal);
   static void CloudTower(CreatureKit& k, const CreaturePalette& pal);
+  static void SpiritTail(CreatureKit& k, const CreaturePalette& pal);
+  static void GhostCat(CreatureKit& k, const CreaturePalette& pal);
   static void CloudPuff(CreatureKit& k, const CreaturePalette& pal);
   static void Owl(CreatureKit& k, const CreaturePalette& pal);
   static void Penguin(CreatureKit& k, const CreaturePalette& pal);

@@ -126,7 +126,15 @@ void SoftCreatures::Cloud(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Ghost(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.PickPlan("kind", 4);
+  const int kind = k.PickPlan("kind", 6);
+  if (kind == 4) {
+    CreaturePlans::SpiritTail(k, pal);
+    return;
+  }
+  if (kind == 5) {
+    CreaturePlans::GhostCat(k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body, kind == 2, kind == 3, 0.85f);
   const float r = k.rng.Range(11.0f, 13.0f), cy = k.rng.Range(17, 20);
   if (kind == 3) {
