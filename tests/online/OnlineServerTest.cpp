@@ -94,6 +94,7 @@ TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreate
   ASSERT_EQ(CountPrefix(sent, "POST /v1/login"), 1);
   EXPECT_NE(sent[0].find("\"create\":true"), std::string::npos);
   device.Quit();
+  EXPECT_EQ(Sent().Take(), std::vector<std::string>{"PUT /v1/data/Backup"}) << "the backup at quit";
 
   device.Start();
   sent = Sent().Take();
@@ -125,7 +126,7 @@ TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
     const std::string master_id = device.Data().master_id;
     device.Quit();
     if (c.cheat) {
-      ASSERT_TRUE(server->SetCheat(master_id, *c.cheat));
+      ASSERT_TRUE(server->WriteCheatValue(master_id, *c.cheat));
     }
     device.Start();
     EXPECT_EQ(device.Data().cheat_flag, c.flag);

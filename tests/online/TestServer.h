@@ -1,10 +1,11 @@
 #pragma once
 // The real backend for the online tests and the online benchmark: sorano-server started on a
-// free loopback port with a throwaway data folder and operator key, stopped (SIGTERM) when the
+// free loopback port with a throwaway data folder (the operator console off), stopped (SIGTERM) when the
 // object goes away. SORANO_SERVER_BIN in the environment points at another build of it.
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -68,22 +69,10 @@ public:
               .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    operator_key = "test-operator-key-" + std::to_string(::getpid());
-    const std::string key_file = dir + "/operator.key";
-    std::ofstream(key_file) << operator_key << "\n";
-    std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string port_file = dir + "/port";
-    std::vector<std::string> args = {binary,
-                                     "--address",
-                                     "127.0.0.1",
-                                     "--port",
-                                     "0",
-                                     "--port-file",
-                                     port_file,
-                                     "--storage",
-                                     "sqlite:" + dir + "/server.db",
-                                     "--operator-key-file",
-                                     key_file};
+    std::vector<std::string> args = {binary,    "--address", "127.0.0.1",
+                                     "--port",  "0",         "--port-file",
+                                     port_file, "--storage", "sqlite:" + dir + "/server.db"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid = ::fork();
     if (pid == 0) {
@@ -130,21 +119,31 @@ public:
     }
   }
 
-  /// Sets (or with an empty optional, clears) the operator-only "cheat" key of a player, as the
-  /// operator console does.
-  bool SetCheat(const std::string& player_id, const std::string& value)
+  /// Writes any text as the player's "cheat" value straight into the server's database, as an
+  /// operator with access to it can (the operator console only sets "1" or clears the key).
+  bool WriteCheatValue(const std::string& player_id, const std::string& value)
   {
-    httplib::Client c(url);
-    httplib::Headers h = {{"Authorization", "Bearer " + operator_key}};
-    const std::string body = nlohmann::json{{"value", value}}.dump();
-    auto res = c.Put(("/console/api/players/" + player_id + "/data/cheat").c_str(), h, body, "application/json");
-    return res && res->status == 200;
+    sqlite3* db = nullptr;
+    if (sqlite3_open((dir + "/server.db").c_str(), &db) != SQLITE_OK) {
+      sqlite3_close(db);
+      return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "INSERT INTO player_data (player_id, data_key, value) VALUES (?, 'cheat', ?) "
+                      "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value";
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 1, player_id.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
   }
 
   std::string url;
   std::string dir;
   std::string error;
-  std::string operator_key;
   int port = 0;
 
 private:
