@@ -114,6 +114,16 @@ int main(int argc, char** argv)
       per_frame.push_back((online->GetOnlineSeconds() - before) * 1000.0);
       std::this_thread::sleep_for(std::chrono::milliseconds(2)); // let answers arrive between frames
     }
+    std::printf("the busiest frames (frame: ms): ");
+    std::vector<size_t> order(per_frame.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return per_frame[x] > per_frame[y]; });
+    for (size_t i = 0; i < 5 && i < order.size(); ++i) {
+      std::printf("%zu: %.3f  ", order[i], per_frame[order[i]]);
+    }
+    std::printf("\n");
     std::vector<double> sorted = per_frame;
     std::sort(sorted.begin(), sorted.end());
     double total = 0.0;
