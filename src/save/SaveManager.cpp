@@ -201,8 +201,9 @@ std::string SaveManager::FindProblem(bool with_integrity)
 void SaveManager::ProbeWritable()
 {
   try {
-    // A write that is rolled back: it needs the file and a journal beside it, as every real one.
-    sqlDB.TryWrite("update " + SaveRules::TableName(eTable::TYPE_MAIN) + " set f0 = f0");
+    // A real change that is rolled back: it needs the file and a journal beside it, as every
+    // write does (SQLite skips the journal for an update that changes nothing).
+    sqlDB.TryWrite("update " + SaveRules::TableName(eTable::TYPE_MAIN) + " set f0 = f0 || '.'");
     writable = true;
   } catch (const SqliteException& e) {
     writable = false;

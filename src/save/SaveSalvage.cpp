@@ -76,8 +76,10 @@ void SaveSalvage::Read(SqliteDatabase& damaged, int today)
   ReadProfile(damaged);
   ReadBestList(damaged, eTable::TYPE_DAILY, daily);
   ReadBestList(damaged, eTable::TYPE_TOTAL, total);
-  if (field_states[static_cast<size_t>(eMainField::DAILY_DATE)] != eState::TYPE_RESTORED) {
-    // Today's list means nothing without the day it belongs to.
+  eState& daily_date = field_states[static_cast<size_t>(eMainField::DAILY_DATE)];
+  if (daily_date != eState::TYPE_RESTORED) {
+    // Today's list means nothing without the day it belongs to: both start again.
+    daily_date = eState::TYPE_RESET;
     daily = BestList();
   }
   ReadPosted(damaged, today);

@@ -89,7 +89,7 @@ std::string TransferText::QuoteCell(const SqliteCell& cell, const std::string& w
     text = buffer;
   } else if (const std::string* value = std::get_if<std::string>(&cell)) {
     if (value->find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) {
-      throw SqliteException(where + " holds a line break, which the transfer text cannot carry");
+      throw SqliteException(where + " holds a line break or NUL, which the transfer text cannot carry");
     }
     text = *value;
   } else {

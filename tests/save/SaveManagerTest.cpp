@@ -89,6 +89,13 @@ TEST_F(SaveTest, PostedFloorsInsertThenUpdateInPlace)
   EXPECT_EQ(store.GetServerFloor(20250314), 19);
   EXPECT_EQ(store.GetServerFloor(0), 7);
   EXPECT_EQ(store.GetServerFloor(20250315), 0);
+  // Only a board's date is kept: a real day no later than tomorrow, or 0.
+  for (int date : {20250230, 20250612, -1, 2025}) {
+    store.SetServerData(4, date);
+    EXPECT_EQ(store.GetServerFloor(date), 0) << date;
+  }
+  store.SetServerData(4, 20250611);
+  EXPECT_EQ(store.GetServerFloor(20250611), 4);
 
   std::string dump = Dump(data_path);
   EXPECT_NE(dump.find("t3: INTEGER/1:20250314 INTEGER/1:19\nt3: INTEGER/1:0 INTEGER/1:7\n"), std::string::npos) << dump;
@@ -144,7 +151,11 @@ TEST_F(SaveTest, ExportCarriesEveryValueToAnotherFileUnchanged)
   ASSERT_TRUE(whole.Open(dir + "/a/sorano.db", shipped_path));
   ASSERT_TRUE(by_line.Open(dir + "/b/sorano.db", shipped_path));
   whole.SetServerData(3, 20241231); // gone after the transfer
-  ASSERT_TRUE(whole.ApplyTransferSQL(lines, 0) == SaveManager::eApplyResult::TYPE_APPLIED);
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\n") + line;
+  }
+  ASSERT_EQ(whole.ApplyTransfer(text, 0), SaveManager::eApplyResult::TYPE_APPLIED);
   for (const std::string& line : lines) {
     by_line.ExecuteQuery(line);
   }
@@ -154,6 +165,12 @@ TEST_F(SaveTest, ExportCarriesEveryValueToAnotherFileUnchanged)
   EXPECT_EQ(whole.GetString(eMainField::CUSTOM_ID), "0042");
   EXPECT_EQ(whole.GetInt(eMainField::EXP), 77);
   EXPECT_EQ(whole.GetServerFloor(20241231), 0);
+
+  // The day of the transfer is stored in the same step; a text with an empty line is refused.
+  ASSERT_EQ(whole.ApplyTransfer(text, TODAY), SaveManager::eApplyResult::TYPE_APPLIED);
+  EXPECT_EQ(whole.GetInt(eMainField::TRANSFER_RUN_DATE), TODAY);
+  EXPECT_EQ(whole.ApplyTransfer(text + "\n", 0), SaveManager::eApplyResult::TYPE_INVALID_DATA);
+  EXPECT_EQ(whole.GetInt(eMainField::TRANSFER_RUN_DATE), TODAY);
 }
 
 TEST_F(SaveTest, ReapplyingAnExportOnItsOwnFileChangesNothing)
