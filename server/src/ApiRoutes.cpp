@@ -33,7 +33,7 @@ bool QueryNumber(const httplib::Request& req, httplib::Response& res, const char
   }
   if (!Validation::ParseNumber(req.get_param_value(name), low, high, out)) {
     return BadRequest(res, std::string(name) + " must be a whole number from " + std::to_string(low) + " to " +
-                             std::to_string(high));
+                               std::to_string(high));
   }
   return true;
 }
@@ -214,7 +214,7 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
     return;
   }
   const int64_t kept =
-    server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());
+      server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());
   GameServer::Reply(res, 200, json{{"value", kept}});
 }
 
@@ -386,18 +386,18 @@ void ApiRoutes::Register(GameServer& server)
     Fn fn;
   };
   static const Entry ROUTES[] = {
-    {"POST", "/v1/login", "/v1/login", Login},
-    {"GET", "/v1/data", "/v1/data", ReadData},
-    {"PUT", R"(/v1/data/([^/]+))", "/v1/data/{key}", WriteData},
-    {"POST", "/v1/stats", "/v1/stats", PostStat},
-    {"GET", R"(/v1/boards/([^/]+))", "/v1/boards/{board}", Page},
-    {"GET", R"(/v1/boards/([^/]+)/around)", "/v1/boards/{board}/around", Around},
-    {"DELETE", "/v1/entries", "/v1/entries", RemoveEntries},
-    {"PUT", "/v1/name", "/v1/name", SetName},
-    {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
-    {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},
-    {"POST", R"(/v1/transfers/([^/]+)/use)", "/v1/transfers/{password}/use", UseTransfer},
-    {"GET", "/v1/health", "/v1/health", Health},
+      {"POST", "/v1/login", "/v1/login", Login},
+      {"GET", "/v1/data", "/v1/data", ReadData},
+      {"PUT", R"(/v1/data/([^/]+))", "/v1/data/{key}", WriteData},
+      {"POST", "/v1/stats", "/v1/stats", PostStat},
+      {"GET", R"(/v1/boards/([^/]+))", "/v1/boards/{board}", Page},
+      {"GET", R"(/v1/boards/([^/]+)/around)", "/v1/boards/{board}/around", Around},
+      {"DELETE", "/v1/entries", "/v1/entries", RemoveEntries},
+      {"PUT", "/v1/name", "/v1/name", SetName},
+      {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
+      {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},
+      {"POST", R"(/v1/transfers/([^/]+)/use)", "/v1/transfers/{password}/use", UseTransfer},
+      {"GET", "/v1/health", "/v1/health", Health},
   };
   for (const Entry& e : ROUTES) {
     Fn fn = e.fn;

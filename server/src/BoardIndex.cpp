@@ -6,9 +6,8 @@ namespace {
 constexpr int64_t VALUE_MAX = 2147483647;
 constexpr int SHIFTS[] = {56, 48, 40, 32, 24, 16, 8};
 
-const char* const ENTRY_COLUMNS =
-  "SELECT e.player_id, COALESCE(p.name, ''), e.value FROM entries e "
-  "LEFT JOIN players p ON p.player_id = e.player_id ";
+const char* const ENTRY_COLUMNS = "SELECT e.player_id, COALESCE(p.name, ''), e.value FROM entries e "
+                                  "LEFT JOIN players p ON p.player_id = e.player_id ";
 
 std::vector<BoardEntry> Rows(const SqlResult& r, int64_t first_position)
 {
@@ -30,8 +29,9 @@ void BoardIndex::LockBoard(Transaction& tx, const std::string& board)
 {
   // Every change of a board's counts takes its counter row first, so that two servers on one
   // PostgreSQL change a board's counts one after the other.
-  tx.Execute("INSERT INTO board_seq (board, next) VALUES (?, 1) ON CONFLICT (board) DO UPDATE SET next = board_seq.next",
-             {board});
+  tx.Execute(
+      "INSERT INTO board_seq (board, next) VALUES (?, 1) ON CONFLICT (board) DO UPDATE SET next = board_seq.next",
+      {board});
 }
 
 void BoardIndex::Count(Transaction& tx, const std::string& board, const std::vector<std::pair<int64_t, int>>& keys)
@@ -64,9 +64,9 @@ int64_t BoardIndex::Post(Transaction& tx, const std::string& board, const std::s
   const int64_t seq = tx.Execute("INSERT INTO board_seq (board, next) VALUES (?, 1) ON CONFLICT (board) "
                                  "DO UPDATE SET next = board_seq.next + 1 RETURNING next",
                                  {board})
-                        .Int();
+                          .Int();
   const SqlResult old =
-    tx.Execute("SELECT value, ord, hidden FROM entries WHERE board = ? AND player_id = ?", {board, player_id});
+      tx.Execute("SELECT value, ord, hidden FROM entries WHERE board = ? AND player_id = ?", {board, player_id});
   if (!old.rows.empty() && old.Int(0, 0) >= value) {
     return old.Int(0, 0);
   }
@@ -107,7 +107,7 @@ int64_t BoardIndex::Position(Transaction& tx, const std::string& board, int64_t 
   // The last eight bits: the few entries themselves.
   position += tx.Execute("SELECT COUNT(*) FROM entries WHERE board = ? AND hidden = 0 AND ord >= ? AND ord < ?",
                          {board, (key >> 8) << 8, key})
-                .Int();
+                  .Int();
   return position;
 }
 
@@ -120,9 +120,9 @@ std::vector<BoardEntry> BoardIndex::Page(Transaction& tx, const std::string& boa
     int64_t prefix = 0;
     for (int shift : SHIFTS) {
       const SqlResult level =
-        tx.Execute("SELECT prefix, n FROM rank_counts WHERE board = ? AND level = ? AND prefix >= ? AND prefix < ? "
-                   "AND n > 0 ORDER BY prefix",
-                   {board, static_cast<int64_t>(shift), prefix << 8, (prefix + 1) << 8});
+          tx.Execute("SELECT prefix, n FROM rank_counts WHERE board = ? AND level = ? AND prefix >= ? AND prefix < ? "
+                     "AND n > 0 ORDER BY prefix",
+                     {board, static_cast<int64_t>(shift), prefix << 8, (prefix + 1) << 8});
       bool found = false;
       for (size_t i = 0; i < level.rows.size(); ++i) {
         const int64_t n = level.Int(i, 1);
@@ -139,9 +139,9 @@ std::vector<BoardEntry> BoardIndex::Page(Transaction& tx, const std::string& boa
     }
     from_key = prefix << 8;
   }
-  const SqlResult r = tx.Execute(std::string(ENTRY_COLUMNS) +
-                                   "WHERE e.board = ? AND e.hidden = 0 AND e.ord >= ? ORDER BY e.ord LIMIT ? OFFSET ?",
-                                 {board, from_key, count, skip});
+  const SqlResult r = tx.Execute(
+      std::string(ENTRY_COLUMNS) + "WHERE e.board = ? AND e.hidden = 0 AND e.ord >= ? ORDER BY e.ord LIMIT ? OFFSET ?",
+      {board, from_key, count, skip});
   return Rows(r, start);
 }
 
@@ -149,14 +149,14 @@ std::vector<BoardEntry> BoardIndex::Around(Transaction& tx, const std::string& b
                                            int64_t count)
 {
   const SqlResult own =
-    tx.Execute("SELECT ord FROM entries WHERE board = ? AND player_id = ? AND hidden = 0", {board, player_id});
+      tx.Execute("SELECT ord FROM entries WHERE board = ? AND player_id = ? AND hidden = 0", {board, player_id});
   if (own.rows.empty()) {
     return {};
   }
   const int64_t key = own.Int();
   const int64_t position = Position(tx, board, key);
   const SqlResult r = tx.Execute(std::string(ENTRY_COLUMNS) +
-                                   "WHERE e.board = ? AND e.hidden = 0 AND e.ord >= ? ORDER BY e.ord LIMIT ?",
+                                     "WHERE e.board = ? AND e.hidden = 0 AND e.ord >= ? ORDER BY e.ord LIMIT ?",
                                  {board, key, count});
   return Rows(r, position);
 }
@@ -165,7 +165,7 @@ bool BoardIndex::Remove(Transaction& tx, const std::string& board, const std::st
 {
   LockBoard(tx, board);
   const SqlResult old =
-    tx.Execute("DELETE FROM entries WHERE board = ? AND player_id = ? RETURNING ord, hidden", {board, player_id});
+      tx.Execute("DELETE FROM entries WHERE board = ? AND player_id = ? RETURNING ord, hidden", {board, player_id});
   if (old.rows.empty()) {
     return false;
   }
@@ -177,8 +177,7 @@ bool BoardIndex::Remove(Transaction& tx, const std::string& board, const std::st
 
 int64_t BoardIndex::RemoveAll(Transaction& tx, const std::string& player_id)
 {
-  const SqlResult boards =
-    tx.Execute("SELECT board FROM entries WHERE player_id = ? ORDER BY board", {player_id});
+  const SqlResult boards = tx.Execute("SELECT board FROM entries WHERE player_id = ? ORDER BY board", {player_id});
   int64_t removed = 0;
   for (const auto& row : boards.rows) {
     removed += Remove(tx, row[0], player_id) ? 1 : 0;

@@ -21,9 +21,9 @@ struct PageFile
   const char* type;
 };
 const PageFile PAGE_FILES[] = {
-  {"index.html", "text/html; charset=utf-8"},
-  {"console.css", "text/css; charset=utf-8"},
-  {"console.js", "text/javascript; charset=utf-8"},
+    {"index.html", "text/html; charset=utf-8"},
+    {"console.css", "text/css; charset=utf-8"},
+    {"console.js", "text/javascript; charset=utf-8"},
 };
 
 std::string ReadFile(const std::string& path)
@@ -77,9 +77,8 @@ void ConsoleRoutes::Register(GameServer& server)
     }
   }
   // The page files hold no data: the page asks for the key and sends it with every data request.
-  server.Route("GET", "/console", "/console", [](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect("/console/");
-  });
+  server.Route("GET", "/console", "/console",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/console/"); });
   server.Route("GET", R"(/console/([a-z.]*))", "/console/{file}",
                [&server, files](const httplib::Request& req, httplib::Response& res) {
                  std::string name = req.matches[1];
@@ -114,21 +113,21 @@ void ConsoleRoutes::Register(GameServer& server)
                                         {"boards", boards}});
                });
 
-  server.Route("GET", R"(/console/api/boards/([^/]+))", "/console/api/boards/{board}",
-               [&server](const httplib::Request& req, httplib::Response& res) {
-                 if (!IsOperator(server, req, res)) {
-                   return;
-                 }
-                 const std::string board = req.matches[1];
-                 int64_t start = 0;
-                 if (!Validation::IsBoard(board) ||
-                     (req.has_param("start") &&
-                      !Validation::ParseNumber(req.get_param_value("start"), 0, 1000000000, start))) {
-                   GameServer::Fail(res, 400, "bad_request", "a board is Ranking_ and 0 or a yyyyMMdd date");
-                   return;
-                 }
-                 GameServer::Reply(res, 200, json{{"entries", EntriesJson(server.Store().Page(board, start, 100))}});
-               });
+  server.Route(
+      "GET", R"(/console/api/boards/([^/]+))", "/console/api/boards/{board}",
+      [&server](const httplib::Request& req, httplib::Response& res) {
+        if (!IsOperator(server, req, res)) {
+          return;
+        }
+        const std::string board = req.matches[1];
+        int64_t start = 0;
+        if (!Validation::IsBoard(board) ||
+            (req.has_param("start") && !Validation::ParseNumber(req.get_param_value("start"), 0, 1000000000, start))) {
+          GameServer::Fail(res, 400, "bad_request", "a board is Ranking_ and 0 or a yyyyMMdd date");
+          return;
+        }
+        GameServer::Reply(res, 200, json{{"entries", EntriesJson(server.Store().Page(board, start, 100))}});
+      });
 
   server.Route("GET", "/console/api/players", "/console/api/players",
                [&server](const httplib::Request& req, httplib::Response& res) {

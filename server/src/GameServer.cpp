@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -56,7 +56,7 @@ const char* StatusCode(int status)
 } // namespace
 
 GameServer::GameServer(const ServerSettings& settings_)
-  : settings(settings_), limiter(settings_.rate_per_second, settings_.rate_burst)
+    : settings(settings_), limiter(settings_.rate_per_second, settings_.rate_burst)
 {
   Log::eLevel level = Log::eLevel::TYPE_INFO;
   Log::ParseLevel(settings.log_level, level);
@@ -101,7 +101,7 @@ GameServer::~GameServer() = default;
 int64_t GameServer::NowMs()
 {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-    .count();
+      .count();
 }
 
 void GameServer::Route(const char* method, const std::string& pattern, const std::string& name, Handler handler)

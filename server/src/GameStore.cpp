@@ -6,33 +6,33 @@ namespace {
 using eMode = Transaction::eMode;
 
 const char* const SCHEMA[] = {
-  "CREATE TABLE IF NOT EXISTS players (player_id TEXT PRIMARY KEY, id_hash TEXT NOT NULL UNIQUE, "
-  "name TEXT NOT NULL DEFAULT '', created_at BIGINT NOT NULL, last_login BIGINT NOT NULL)",
-  "CREATE INDEX IF NOT EXISTS players_name ON players (name)",
-  "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
-  "expires_at BIGINT NOT NULL)",
-  "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_at)",
-  "CREATE TABLE IF NOT EXISTS player_data (player_id TEXT NOT NULL, data_key TEXT NOT NULL, value TEXT NOT NULL, "
-  "PRIMARY KEY (player_id, data_key))",
-  "CREATE TABLE IF NOT EXISTS entries (board TEXT NOT NULL, player_id TEXT NOT NULL, value BIGINT NOT NULL, "
-  "ord BIGINT NOT NULL, reached_at BIGINT NOT NULL, hidden INTEGER NOT NULL, PRIMARY KEY (board, player_id))",
-  "CREATE INDEX IF NOT EXISTS entries_order ON entries (board, hidden, ord)",
-  "CREATE INDEX IF NOT EXISTS entries_player ON entries (player_id)",
-  "CREATE TABLE IF NOT EXISTS board_seq (board TEXT PRIMARY KEY, next BIGINT NOT NULL)",
-  "CREATE TABLE IF NOT EXISTS rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, prefix BIGINT NOT NULL, "
-  "n BIGINT NOT NULL, PRIMARY KEY (board, level, prefix))",
-  "CREATE TABLE IF NOT EXISTS transfers (player_id TEXT NOT NULL, psw_hash TEXT NOT NULL, snapshot TEXT NOT NULL, "
-  "used INTEGER NOT NULL, created_at BIGINT NOT NULL, used_at BIGINT NOT NULL, PRIMARY KEY (player_id, psw_hash))",
-  "CREATE TABLE IF NOT EXISTS guesses (scope TEXT NOT NULL, at BIGINT NOT NULL)",
-  "CREATE INDEX IF NOT EXISTS guesses_scope ON guesses (scope, at)",
-  "CREATE TABLE IF NOT EXISTS events (kind TEXT NOT NULL, minute BIGINT NOT NULL, n BIGINT NOT NULL, "
-  "PRIMARY KEY (kind, minute))",
+    "CREATE TABLE IF NOT EXISTS players (player_id TEXT PRIMARY KEY, id_hash TEXT NOT NULL UNIQUE, "
+    "name TEXT NOT NULL DEFAULT '', created_at BIGINT NOT NULL, last_login BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS players_name ON players (name)",
+    "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
+    "expires_at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_at)",
+    "CREATE TABLE IF NOT EXISTS player_data (player_id TEXT NOT NULL, data_key TEXT NOT NULL, value TEXT NOT NULL, "
+    "PRIMARY KEY (player_id, data_key))",
+    "CREATE TABLE IF NOT EXISTS entries (board TEXT NOT NULL, player_id TEXT NOT NULL, value BIGINT NOT NULL, "
+    "ord BIGINT NOT NULL, reached_at BIGINT NOT NULL, hidden INTEGER NOT NULL, PRIMARY KEY (board, player_id))",
+    "CREATE INDEX IF NOT EXISTS entries_order ON entries (board, hidden, ord)",
+    "CREATE INDEX IF NOT EXISTS entries_player ON entries (player_id)",
+    "CREATE TABLE IF NOT EXISTS board_seq (board TEXT PRIMARY KEY, next BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, prefix BIGINT NOT NULL, "
+    "n BIGINT NOT NULL, PRIMARY KEY (board, level, prefix))",
+    "CREATE TABLE IF NOT EXISTS transfers (player_id TEXT NOT NULL, psw_hash TEXT NOT NULL, snapshot TEXT NOT NULL, "
+    "used INTEGER NOT NULL, created_at BIGINT NOT NULL, used_at BIGINT NOT NULL, PRIMARY KEY (player_id, psw_hash))",
+    "CREATE TABLE IF NOT EXISTS guesses (scope TEXT NOT NULL, at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS guesses_scope ON guesses (scope, at)",
+    "CREATE TABLE IF NOT EXISTS events (kind TEXT NOT NULL, minute BIGINT NOT NULL, n BIGINT NOT NULL, "
+    "PRIMARY KEY (kind, minute))",
 };
 
 bool IsCheat(Transaction& tx, const std::string& player_id)
 {
   const SqlResult r =
-    tx.Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = 'cheat'", {player_id});
+      tx.Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = 'cheat'", {player_id});
   return !r.rows.empty() && r.rows[0][0] == "1";
 }
 } // namespace
@@ -103,7 +103,7 @@ std::optional<std::string> GameStore::SessionPlayer(const std::string& token_has
 {
   auto lease = pool.Acquire();
   const SqlResult r =
-    lease->Execute("SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?", {token_hash, now_ms});
+      lease->Execute("SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?", {token_hash, now_ms});
   if (r.rows.empty()) {
     return std::nullopt;
   }
@@ -133,7 +133,7 @@ std::map<std::string, std::string> GameStore::ReadData(const std::string& player
   }
   for (const std::string& key : *keys) {
     const SqlResult r =
-      lease->Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = ?", {player_id, key});
+        lease->Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = ?", {player_id, key});
     if (!r.rows.empty()) {
       out[key] = r.rows[0][0];
     }
@@ -190,7 +190,7 @@ std::string GameStore::SetName(const std::string& player_id, const std::string& 
 {
   auto lease = pool.Acquire();
   const SqlResult r =
-    lease->Execute("UPDATE players SET name = ? WHERE player_id = ? RETURNING name", {name, player_id});
+      lease->Execute("UPDATE players SET name = ? WHERE player_id = ? RETURNING name", {name, player_id});
   if (r.rows.empty()) {
     throw StoreError("the signed-in account is gone");
   }
@@ -201,10 +201,9 @@ bool GameStore::IssueTransfer(const std::string& player_id, const std::string& p
                               int64_t now_ms)
 {
   auto lease = pool.Acquire();
-  const SqlResult r =
-    lease->Execute("INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) "
-                   "VALUES (?, ?, ?, 0, ?, 0) ON CONFLICT (player_id, psw_hash) DO NOTHING",
-                   {player_id, psw_hash, snapshot, now_ms});
+  const SqlResult r = lease->Execute("INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) "
+                                     "VALUES (?, ?, ?, 0, ?, 0) ON CONFLICT (player_id, psw_hash) DO NOTHING",
+                                     {player_id, psw_hash, snapshot, now_ms});
   return r.changes == 1;
 }
 
@@ -235,7 +234,7 @@ GameStore::eUseResult GameStore::UseTransfer(const std::string& player_id, const
   eUseResult result = eUseResult::TYPE_DONE;
   if (r.changes == 0) {
     const SqlResult found =
-      tx.Execute("SELECT used FROM transfers WHERE player_id = ? AND psw_hash = ?", {player_id, psw_hash});
+        tx.Execute("SELECT used FROM transfers WHERE player_id = ? AND psw_hash = ?", {player_id, psw_hash});
     result = found.rows.empty() ? eUseResult::TYPE_MISSING : eUseResult::TYPE_ALREADY_USED;
   }
   tx.Commit();
@@ -245,8 +244,8 @@ GameStore::eUseResult GameStore::UseTransfer(const std::string& player_id, const
 GameStore::GuessCount GameStore::CountGuesses(const std::string& scope, int64_t since_ms)
 {
   auto lease = pool.Acquire();
-  const SqlResult r =
-    lease->Execute("SELECT COUNT(*), COALESCE(MIN(at), 0) FROM guesses WHERE scope = ? AND at > ?", {scope, since_ms});
+  const SqlResult r = lease->Execute("SELECT COUNT(*), COALESCE(MIN(at), 0) FROM guesses WHERE scope = ? AND at > ?",
+                                     {scope, since_ms});
   return GuessCount{r.Int(0, 0), r.Int(0, 1)};
 }
 
@@ -270,11 +269,11 @@ std::vector<GameStore::PlayerInfo> GameStore::FindPlayers(const std::string& que
   }
   pattern += '%';
   auto lease = pool.Acquire();
-  const SqlResult r = lease->Execute(
-    "SELECT p.player_id, p.name, COALESCE(d.value, ''), p.created_at, p.last_login FROM players p "
-    "LEFT JOIN player_data d ON d.player_id = p.player_id AND d.data_key = 'cheat' "
-    "WHERE p.player_id = ? OR p.name LIKE ? ESCAPE '\\' ORDER BY p.player_id = ? DESC, p.name LIMIT ?",
-    {query, pattern, query, limit});
+  const SqlResult r =
+      lease->Execute("SELECT p.player_id, p.name, COALESCE(d.value, ''), p.created_at, p.last_login FROM players p "
+                     "LEFT JOIN player_data d ON d.player_id = p.player_id AND d.data_key = 'cheat' "
+                     "WHERE p.player_id = ? OR p.name LIKE ? ESCAPE '\\' ORDER BY p.player_id = ? DESC, p.name LIMIT ?",
+                     {query, pattern, query, limit});
   std::vector<PlayerInfo> out;
   for (size_t i = 0; i < r.rows.size(); ++i) {
     out.push_back(PlayerInfo{r.rows[i][0], r.rows[i][1], r.rows[i][2] == "1", r.Int(i, 3), r.Int(i, 4)});
@@ -307,9 +306,9 @@ GameStore::Summary GameStore::Summarize(int64_t now_ms)
   out.players = tx.Execute("SELECT COUNT(*) FROM players").Int();
   const int64_t since = now_ms / 60000 - 60;
   out.logins_last_hour =
-    tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'login' AND minute > ?", {since}).Int();
+      tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'login' AND minute > ?", {since}).Int();
   out.posts_last_hour =
-    tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'post' AND minute > ?", {since}).Int();
+      tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'post' AND minute > ?", {since}).Int();
   out.boards = BoardIndex::Sizes(tx);
   return out;
 }

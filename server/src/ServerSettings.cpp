@@ -85,9 +85,9 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
   console_dir = SORANO_CONSOLE_DIR;
   std::map<std::string, std::string> given;
   const std::pair<const char*, const char*> ENVIRONMENT[] = {
-    {"SORANO_SERVER_ADDRESS", "address"},           {"SORANO_SERVER_PORT", "port"},
-    {"SORANO_SERVER_STORAGE", "storage"},           {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
-    {"SORANO_CONSOLE_DIR", "console-dir"},          {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_SERVER_ADDRESS", "address"},  {"SORANO_SERVER_PORT", "port"},
+      {"SORANO_SERVER_STORAGE", "storage"},  {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
+      {"SORANO_CONSOLE_DIR", "console-dir"}, {"SORANO_SERVER_LOG_LEVEL", "log-level"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
     if (const char* value = std::getenv(variable)) {

@@ -8,15 +8,15 @@
 struct ServerSettings
 {
   std::string address = "127.0.0.1";
-  int port = 8787;                   ///< 0: any free port (see port_file)
-  std::string port_file;             ///< when set, the bound port is written there once listening
+  int port = 8787;                                 ///< 0: any free port (see port_file)
+  std::string port_file;                           ///< when set, the bound port is written there once listening
   std::string storage = "sqlite:sorano-server.db"; ///< "sqlite:PATH" or "postgres:CONNINFO"
-  std::string operator_key_file;     ///< empty: the console is off
-  std::string console_dir;           ///< the console's page files
+  std::string operator_key_file;                   ///< empty: the console is off
+  std::string console_dir;                         ///< the console's page files
   int64_t session_seconds = 3600;
-  double rate_per_second = 20;       ///< per address and per account; 0: no limit
+  double rate_per_second = 20; ///< per address and per account; 0: no limit
   double rate_burst = 60;
-  int64_t guess_limit = 10;          ///< wrong transfer passwords per window, per account and per address
+  int64_t guess_limit = 10; ///< wrong transfer passwords per window, per account and per address
   int64_t guess_window_seconds = 3600;
   std::vector<std::string> reserved_keys{"cheat"};
   size_t body_limit = 4 * 1024 * 1024;
