@@ -67,9 +67,9 @@ void Load(ConnectionPool& pool, int64_t n)
   Transaction tx(pool, Transaction::eMode::TYPE_WRITE);
   std::mt19937_64 rng(42);
   std::map<std::pair<int, int64_t>, int64_t> counts;
-  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+  const int64_t now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   constexpr int64_t BATCH = 1000;
   for (int64_t from = 0; from < n; from += BATCH) {
     std::string players = "INSERT INTO players (player_id, id_hash, name, created_at, last_login) VALUES ";
@@ -86,8 +86,8 @@ void Load(ConnectionPool& pool, int64_t n)
       }
       players += pp.empty() ? "(?, ?, ?, ?, ?)" : ", (?, ?, ?, ?, ?)";
       entries += ep.empty() ? "(?, ?, ?, ?, ?, 0)" : ", (?, ?, ?, ?, ?, 0)";
-      pp.insert(pp.end(), {std::string(pid), SecretTools::Hash("account:" + BenchId(i)),
-                           "bench " + std::to_string(i), now, now});
+      pp.insert(pp.end(),
+                {std::string(pid), SecretTools::Hash("account:" + BenchId(i)), "bench " + std::to_string(i), now, now});
       ep.insert(ep.end(), {BOARD, std::string(pid), value, key, now});
     }
     tx.Execute(players, pp);
@@ -100,8 +100,8 @@ void Load(ConnectionPool& pool, int64_t n)
     std::vector<SqlValue> params;
     for (size_t i = from; i < std::min(cells.size(), from + BATCH); ++i) {
       sql += params.empty() ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
-      params.insert(params.end(), {BOARD, static_cast<int64_t>(cells[i].first.first), cells[i].first.second,
-                                   cells[i].second});
+      params.insert(params.end(),
+                    {BOARD, static_cast<int64_t>(cells[i].first.first), cells[i].first.second, cells[i].second});
     }
     tx.Execute(sql, params);
   }
@@ -132,6 +132,7 @@ Figures Measure(int port, int clients, double seconds, int64_t players,
     threads.emplace_back([&, c] {
       httplib::Client http("127.0.0.1", port);
       http.set_keep_alive(true);
+      http.set_tcp_nodelay(true);
       std::mt19937_64 rng(static_cast<uint64_t>(c) * 7919 + 1);
       // Each client signs in as a few players first.
       std::vector<std::string> tokens;
@@ -221,8 +222,8 @@ int main(int argc, char** argv)
   }
   std::printf("sorano-server load, %d clients, %.0f s per operation, server cores: %s\n", clients, seconds,
               cores.empty() ? "any" : cores.c_str());
-  std::printf("%-9s %9s %-10s %10s %9s %9s %7s\n", "storage", "entries", "operation", "per_second", "p50_ms",
-              "p99_ms", "errors");
+  std::printf("%-9s %9s %-10s %10s %9s %9s %7s\n", "storage", "entries", "operation", "per_second", "p50_ms", "p99_ms",
+              "errors");
   for (const std::string& storage : storages) {
     for (const int64_t n : sizes) {
       const std::string folder = ServerProcess::TempFolder("bench");
@@ -232,7 +233,7 @@ int main(int argc, char** argv)
       if (storage == "sqlite") {
         spec = "sqlite:" + folder + "/bench.db";
         const std::string path = folder + "/bench.db";
-        factory = [path] { return std::make_unique<SqliteConnection>(path); };
+        factory = [path] { return std::make_unique<SqliteConnection>(path, std::make_shared<std::mutex>()); };
       } else {
         const std::string conninfo = PgCluster::Instance().FreshDatabase();
         if (conninfo.empty()) {
@@ -271,32 +272,33 @@ int main(int argc, char** argv)
 
       const std::string page_path = "/v1/boards/" + BOARD + "?count=100";
       const std::string around_path = "/v1/boards/" + BOARD + "/around";
-      const std::pair<const char*, std::function<int(httplib::Client&, std::mt19937_64&, const std::vector<std::string>&)>>
-        ops[] = {
-          {"sign-in",
-           [n](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>&) {
-             const json body{{"custom_id", BenchId(static_cast<int64_t>(rng() % static_cast<uint64_t>(n)))},
-                             {"create", false}};
-             auto r = h.Post("/v1/login", body.dump(), "application/json");
-             return r ? r->status : 0;
-           }},
-          {"post",
-           [](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-             const json body{{"board", BOARD}, {"value", 1 + static_cast<int64_t>(rng() % 220)}};
-             auto r = h.Post("/v1/stats", Bearer(t, rng), body.dump(), "application/json");
-             return r ? r->status : 0;
-           }},
-          {"top-100",
-           [&page_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-             auto r = h.Get(page_path.c_str(), Bearer(t, rng));
-             return r ? r->status : 0;
-           }},
-          {"around",
-           [&around_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-             auto r = h.Get(around_path.c_str(), Bearer(t, rng));
-             return r ? r->status : 0;
-           }},
-        };
+      const std::pair<const char*,
+                      std::function<int(httplib::Client&, std::mt19937_64&, const std::vector<std::string>&)>>
+          ops[] = {
+              {"sign-in",
+               [n](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>&) {
+                 const json body{{"custom_id", BenchId(static_cast<int64_t>(rng() % static_cast<uint64_t>(n)))},
+                                 {"create", false}};
+                 auto r = h.Post("/v1/login", body.dump(), "application/json");
+                 return r ? r->status : 0;
+               }},
+              {"post",
+               [](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                 const json body{{"board", BOARD}, {"value", 1 + static_cast<int64_t>(rng() % 220)}};
+                 auto r = h.Post("/v1/stats", Bearer(t, rng), body.dump(), "application/json");
+                 return r ? r->status : 0;
+               }},
+              {"top-100",
+               [&page_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                 auto r = h.Get(page_path.c_str(), Bearer(t, rng));
+                 return r ? r->status : 0;
+               }},
+              {"around",
+               [&around_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                 auto r = h.Get(around_path.c_str(), Bearer(t, rng));
+                 return r ? r->status : 0;
+               }},
+          };
       for (const auto& [name, op] : ops) {
         const Figures f = Measure(server.Port(), clients, seconds, n, op);
         std::printf("%-9s %9lld %-10s %10.0f %9.2f %9.2f %7lld\n", storage.c_str(), static_cast<long long>(n), name,
