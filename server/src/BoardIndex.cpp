@@ -1,5 +1,6 @@
 #include "BoardIndex.h"
 
+#include <iterator>
 #include <map>
 
 namespace {
@@ -25,6 +26,16 @@ int64_t BoardIndex::OrderKey(int64_t value, int64_t seq)
   return ((VALUE_MAX - value) << 32) | (seq & 0xFFFFFFFFLL);
 }
 
+std::vector<std::pair<int, int64_t>> BoardIndex::CountCells(int64_t key)
+{
+  std::vector<std::pair<int, int64_t>> cells;
+  cells.reserve(std::size(SHIFTS));
+  for (int shift : SHIFTS) {
+    cells.emplace_back(shift, key >> shift);
+  }
+  return cells;
+}
+
 void BoardIndex::LockBoard(Transaction& tx, const std::string& board)
 {
   // Every change of a board's counts takes its counter row first, so that two servers on one
@@ -38,8 +49,8 @@ void BoardIndex::Count(Transaction& tx, const std::string& board, const std::vec
 {
   std::map<std::pair<int, int64_t>, int64_t> deltas;
   for (const auto& [key, delta] : keys) {
-    for (int shift : SHIFTS) {
-      deltas[{shift, key >> shift}] += delta;
+    for (const auto& cell : CountCells(key)) {
+      deltas[cell] += delta;
     }
   }
   std::string sql = "INSERT INTO rank_counts (board, level, prefix, n) VALUES ";

@@ -48,6 +48,9 @@ public:
 
   /// The order key of a value reached as the board's `seq`-th post.
   static int64_t OrderKey(int64_t value, int64_t seq);
+  /// The cells of the count tree that hold `key`: (level, prefix) pairs, top level first.
+  /// The rows of rank_counts for a board are the numbers of visible keys in each cell.
+  static std::vector<std::pair<int, int64_t>> CountCells(int64_t key);
 
 private:
   static int64_t Position(Transaction& tx, const std::string& board, int64_t key);

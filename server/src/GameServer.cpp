@@ -68,7 +68,8 @@ GameServer::GameServer(const ServerSettings& settings_)
   ConnectionPool::Factory factory;
   if (settings.storage.rfind("sqlite:", 0) == 0) {
     const std::string path = settings.storage.substr(7);
-    factory = [path] { return std::make_unique<SqliteConnection>(path); };
+    auto writer = std::make_shared<std::mutex>();
+    factory = [path, writer] { return std::make_unique<SqliteConnection>(path, writer); };
   } else {
     const std::string conninfo = settings.storage.substr(9);
     factory = [conninfo] { return std::make_unique<PostgresConnection>(conninfo); };
@@ -80,6 +81,8 @@ GameServer::GameServer(const ServerSettings& settings_)
   const int threads = settings.threads;
   http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http->set_payload_max_length(settings.body_limit);
+  // Answers go out at once: with Nagle's algorithm a small answer waits for the client's delayed ACK.
+  http->set_tcp_nodelay(true);
   http->set_keep_alive_timeout(5);
   http->set_read_timeout(10);
   http->set_write_timeout(10);

@@ -143,10 +143,11 @@ std::map<std::string, std::string> GameStore::ReadData(const std::string& player
 
 void GameStore::WriteData(const std::string& player_id, const std::string& key, const std::string& value)
 {
-  auto lease = pool.Acquire();
-  lease->Execute("INSERT INTO player_data (player_id, data_key, value) VALUES (?, ?, ?) "
-                 "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value",
-                 {player_id, key, value});
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  tx.Execute("INSERT INTO player_data (player_id, data_key, value) VALUES (?, ?, ?) "
+             "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value",
+             {player_id, key, value});
+  tx.Commit();
 }
 
 int64_t GameStore::PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms)

@@ -11,7 +11,8 @@ struct StatementCloser
 };
 } // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path)
+SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer_)
+    : writer(std::move(writer_))
 {
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -75,7 +76,15 @@ SqlResult SqliteConnection::Execute(const std::string& sql, const std::vector<Sq
 
 void SqliteConnection::BeginWrite()
 {
-  Execute("BEGIN IMMEDIATE");
+  writer->lock();
+  writing = true;
+  try {
+    Execute("BEGIN IMMEDIATE");
+  } catch (...) {
+    writing = false;
+    writer->unlock();
+    throw;
+  }
 }
 
 void SqliteConnection::BeginRead()
@@ -86,11 +95,19 @@ void SqliteConnection::BeginRead()
 void SqliteConnection::Commit()
 {
   Execute("COMMIT");
+  if (writing) {
+    writing = false;
+    writer->unlock();
+  }
 }
 
 void SqliteConnection::Rollback()
 {
   if (sqlite3_get_autocommit(db) == 0) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  if (writing) {
+    writing = false;
+    writer->unlock();
   }
 }

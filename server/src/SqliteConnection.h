@@ -2,6 +2,9 @@
 
 #include "SqlConnection.h"
 
+#include <memory>
+#include <mutex>
+
 struct sqlite3;
 
 /// A connection to the server's SQLite file, in WAL mode, so that readers never wait for the
@@ -9,8 +12,10 @@ struct sqlite3;
 class SqliteConnection : public SqlConnection
 {
 public:
-  /// Opens (and creates) the file. Throws StoreError when it cannot be opened.
-  explicit SqliteConnection(const std::string& path);
+  /// Opens (and creates) the file. Connections of one server share `writer`, so that their
+  /// write transactions queue here instead of in SQLite's busy handler, which sleeps in steps of
+  /// milliseconds. Throws StoreError when the file cannot be opened.
+  SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer);
   ~SqliteConnection() override;
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -25,4 +30,6 @@ public:
 
 private:
   sqlite3* db = nullptr;
+  std::shared_ptr<std::mutex> writer;
+  bool writing = false;
 };

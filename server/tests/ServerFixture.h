@@ -58,6 +58,7 @@ protected:
       env = PgCluster::Instance().Environment();
     }
     servers.push_back(std::make_unique<ServerProcess>(folder, args, env));
+    EXPECT_TRUE(servers.back()->IsUp()) << servers.back()->error;
     return *servers.back();
   }
 

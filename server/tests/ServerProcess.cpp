@@ -1,7 +1,5 @@
 #include "ServerProcess.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -9,19 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 ServerProcess::ServerProcess(const std::string& folder, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env)
+                             const std::vector<std::pair<std::string, std::string>>& env,
+                             const std::vector<std::string>& prefix)
 {
   static int serial = 0;
   const std::string tag = std::to_string(++serial);
   log_path = folder + "/server" + tag + ".log";
   const std::string port_file = folder + "/port" + tag;
   std::filesystem::remove(port_file);
-  std::vector<std::string> all{Binary(), "--port", "0", "--port-file", port_file, "--log-level", "debug"};
+  std::vector<std::string> all = prefix;
+  const std::vector<std::string> own{Binary(), "--port", "0", "--port-file", port_file, "--log-level", "debug"};
+  all.insert(all.end(), own.begin(), own.end());
   all.insert(all.end(), args.begin(), args.end());
 
   pid = fork();
@@ -39,7 +41,7 @@ ServerProcess::ServerProcess(const std::string& folder, const std::vector<std::s
       argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -52,12 +54,12 @@ ServerProcess::ServerProcess(const std::string& folder, const std::vector<std::s
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       pid = -1;
-      ADD_FAILURE() << "the server exited at start:\n" << LogText();
+      error = "the server exited at start:\n" + LogText();
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ADD_FAILURE() << "the server did not come up:\n" << LogText();
+  error = "the server did not come up:\n" + LogText();
 }
 
 ServerProcess::~ServerProcess()
@@ -116,8 +118,7 @@ std::string ServerProcess::TempFolder(const std::string& name)
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary folder";
-    return "/tmp";
+    throw std::runtime_error("cannot make a temporary folder under " + pattern);
   }
   return buffer.data();
 }

@@ -4,15 +4,17 @@
 #include <sys/types.h>
 #include <vector>
 
-/// A real sorano-server started by a test on a free loopback port, with its log captured to a
-/// file, stopped with SIGTERM (or killed) at the end.
+/// A real sorano-server started by a test or the benchmark on a free loopback port, with its log
+/// captured to a file, stopped with SIGTERM (or killed) at the end.
 class ServerProcess
 {
 public:
   /// `folder` holds the log and the port file. Extra arguments follow the defaults
-  /// (--port 0 --log-level debug). Fails the calling test when the server does not come up.
+  /// (--port 0 --log-level debug). When the server does not come up, IsUp() is false and
+  /// `error` says why. `prefix` goes before the binary (for example taskset and its cores).
   ServerProcess(const std::string& folder, const std::vector<std::string>& args,
-                const std::vector<std::pair<std::string, std::string>>& env = {});
+                const std::vector<std::pair<std::string, std::string>>& env = {},
+                const std::vector<std::string>& prefix = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -26,9 +28,11 @@ public:
   /// Everything the server logged so far.
   std::string LogText() const;
 
-  /// The server binary, the console files and the source tree, as the build knows them.
+  std::string error;
+
+  /// The server binary of this build.
   static std::string Binary();
-  /// A fresh empty folder for one test.
+  /// A fresh empty folder for one test (throws std::runtime_error when none can be made).
   static std::string TempFolder(const std::string& name);
 
 private:

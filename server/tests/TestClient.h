@@ -37,6 +37,9 @@ public:
   Answer CallRaw(const std::string& method, const std::string& path, const std::string& body,
                  const std::string& authorization);
   Answer Post(const std::string& board, int64_t value);
+  /// A bodiless request with this client's token sent from another loopback address
+  /// (127.0.0.x), as a second machine would.
+  Answer CallFrom(const std::string& source_address, const std::string& method, const std::string& path);
 
   std::string token;
   std::string player_id;
@@ -44,5 +47,6 @@ public:
   static std::set<std::string>& Secrets();
 
 private:
+  int port;
   std::unique_ptr<httplib::Client> http;
 };
