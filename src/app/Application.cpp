@@ -13,6 +13,8 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/TextRasterizer.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -89,6 +91,8 @@ int Application::Main(int argc, char** argv)
     std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
     return 2;
   }
+  ServiceConfig::Load(ServiceConfig::FILE);
+  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
   if (options.seed) {
     Random::Seed(*options.seed);
   }

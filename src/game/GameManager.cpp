@@ -5,6 +5,7 @@
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
 #include "online/ServerManager.h"
+#include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -22,6 +23,7 @@
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveRules.h"
+#include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
 #include <climits>
@@ -70,6 +72,7 @@ void GameManager::BindLayout()
   text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+  Layout::Require<Button>(screen, "button_share")->AddOnClick([this] { OnTwitter(); });
 }
 
 void GameManager::PrefillPool()
@@ -141,6 +144,9 @@ void GameManager::UpdateHp()
   }
   game_type = eGameType::TYPE_GAMEOVER;
   AudioManager::Instance->PlaySE("se_gameover", 0.0f);
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->ScreenShotResult();
+  }
   Time::SetTimeScale(0.3f);
   Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
   if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
@@ -283,6 +289,13 @@ Vec3 GameManager::GetPlayerPosition() const
 void GameManager::FlashDeadLine()
 {
   ImageExtension::Spread(image_dead_line, 3.0f, 1.0f, false, false);
+}
+
+void GameManager::OnTwitter()
+{
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->Twitter(SocialManager::eTwitterType::TYPE_PLAY, "");
+  }
 }
 
 void GameManager::FlashBG()
