@@ -51,7 +51,15 @@ class TestServer
 {
 public:
   TestServer() = default;
-  ~TestServer() { Stop(); }
+  ~TestServer()
+  {
+    Stop();
+    // A server that started leaves nothing behind; one that did not keeps its log for the reader.
+    if (started) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
@@ -100,6 +108,7 @@ public:
         httplib::Client probe(url);
         auto res = probe.Get("/v1/health");
         if (res && res->status == 200) {
+          started = true;
           return true;
         }
       }
@@ -148,5 +157,6 @@ public:
 
 private:
   pid_t pid = -1;
+  bool started = false;
 };
 } // namespace online_test
