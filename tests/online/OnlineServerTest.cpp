@@ -125,7 +125,9 @@ TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
     device.Start();
     const std::string master_id = device.Data().master_id;
     device.Quit();
-    if (c.cheat) {
+    if (c.cheat == "1") {
+      ASSERT_TRUE(server->FlagCheat(master_id));
+    } else if (c.cheat) {
       ASSERT_TRUE(server->WriteCheatValue(master_id, *c.cheat));
     }
     device.Start();
