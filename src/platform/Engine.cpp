@@ -293,6 +293,11 @@ void Engine::Run(const std::function<void()>& after_frame)
     }
   }
   if (on_quit) {
+    // The window goes at once; what the game still finishes at quit (a short, bounded wait for
+    // the online backup) happens out of sight.
+    if (m_window != nullptr) {
+      SDL_HideWindow(m_window);
+    }
     on_quit();
     on_quit = nullptr;
   }
