@@ -11,8 +11,10 @@
 #include "online/ServerManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/Paths.h"
 #include "platform/Time.h"
+#include "save/SaveManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +116,16 @@ int main(int argc, char** argv)
       per_frame.push_back((online->GetOnlineSeconds() - before) * 1000.0);
       std::this_thread::sleep_for(std::chrono::milliseconds(2)); // let answers arrive between frames
     }
+    std::printf("the busiest frames (frame: ms): ");
+    std::vector<size_t> order(per_frame.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return per_frame[x] > per_frame[y]; });
+    for (size_t i = 0; i < 5 && i < order.size(); ++i) {
+      std::printf("%zu: %.3f  ", order[i], per_frame[order[i]]);
+    }
+    std::printf("\n");
     std::vector<double> sorted = per_frame;
     std::sort(sorted.begin(), sorted.end());
     double total = 0.0;
@@ -124,6 +136,21 @@ int main(int argc, char** argv)
                 fetched ? ", fetched" : ", NOT fetched");
     std::printf("  median %.4f ms, 99th percentile %.4f ms, worst %.4f ms; all frames together %.3f ms\n",
                 sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], sorted.back(), total);
+    // For scale: the save store's write of a posted floor, which the post's outcome makes.
+    const auto write_start = std::chrono::steady_clock::now();
+    SaveManager::Instance->SetServerData(9, 0);
+    std::printf("  (one save-store write of a posted floor, for scale: %.3f ms)\n",
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - write_start).count());
+    {
+      const auto t0 = std::chrono::steady_clock::now();
+      const bool reachable = NetworkReachability::IsReachable();
+      const auto t1 = std::chrono::steady_clock::now();
+      const int posted = SaveManager::Instance->GetServerFloor(0);
+      const auto t2 = std::chrono::steady_clock::now();
+      std::printf("  (the reachability check %.3f ms%s, a posted-floor read %.3f ms (%d))\n",
+                  std::chrono::duration<double, std::milli>(t1 - t0).count(), reachable ? "" : " UNREACHABLE",
+                  std::chrono::duration<double, std::milli>(t2 - t1).count(), posted);
+    }
     std::printf("quit with a reachable server (backup sent): %.1f ms\n", QuitMs(*engine));
   }
 

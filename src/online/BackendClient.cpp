@@ -380,217 +380,186 @@ void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse respo
   Deliver(std::move(outcome));
 }
 
-void BackendClient::Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail)
+std::shared_ptr<BackendClient::Call> BackendClient::MakeCall(const char* what, const char* method, std::string path,
+                                                             std::string body, OnFail on_fail)
 {
   auto call = std::make_shared<Call>();
-  call->what = "sign-in";
-  call->request = MakeLoginRequest(custom_id, create);
-  call->authenticated = false;
-  call->secrets = {custom_id};
+  call->what = what;
+  call->request.method = method;
+  call->request.path = std::move(path);
+  call->request.body = std::move(body);
   call->fail = std::move(on_fail);
-  std::shared_ptr<Shared> s = shared;
-  call->accept = [s, custom_id, on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome,
-                                                          std::string& why) {
-    BackendLoginResult result;
-    std::string token;
-    if (!ReadString(body, "player_id", result.player_id, why) || !ReadBool(body, "created", result.created, why) ||
-        !ReadString(body, "token", token, why)) {
+  return call;
+}
+
+namespace {
+using Acceptor = std::function<bool(const json& body, std::function<void()>& outcome, std::string& why)>;
+
+/// Reads the answer into a T with `read` and hands it to on_ok on the game thread.
+template <class T>
+Acceptor Accept(std::function<bool(const json&, T&, std::string&)> read, std::function<void(const T&)> on_ok)
+{
+  return [read = std::move(read), on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome,
+                                                            std::string& why) {
+    T value;
+    if (!read(body, value, why)) {
       return false;
     }
-    if (token.empty()) {
-      why = "\"token\" is empty";
-      return false;
-    }
-    {
-      // Set before the outcome runs, so that whatever the game sends next acts for this account.
-      std::lock_guard<std::mutex> lock(s->mutex);
-      s->token = token;
-      s->identity = custom_id;
-    }
-    outcome = [on_ok, result] { on_ok(result); };
+    outcome = [on_ok, value = std::move(value)] { on_ok(value); };
     return true;
   };
+}
+
+/// For answers that carry nothing the game needs ("{}").
+Acceptor AcceptAny(std::function<void()> on_ok)
+{
+  return [on_ok = std::move(on_ok)](const json&, std::function<void()>& outcome, std::string&) {
+    outcome = on_ok;
+    return true;
+  };
+}
+
+std::string TransferPath(const std::string& password)
+{
+  return "/v1/transfers/" + SystemServices::EscapeUriData(password);
+}
+} // namespace
+
+void BackendClient::Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail)
+{
+  const HttpRequest login = MakeLoginRequest(custom_id, create);
+  auto call = MakeCall("sign-in", "POST", login.path, login.body, std::move(on_fail));
+  call->authenticated = false;
+  call->secrets = {custom_id};
+  std::shared_ptr<Shared> s = shared;
+  call->accept = Accept<BackendLoginResult>(
+      [s, custom_id](const json& body, BackendLoginResult& result, std::string& why) {
+        std::string token;
+        if (!ReadString(body, "player_id", result.player_id, why) || !ReadBool(body, "created", result.created, why) ||
+            !ReadString(body, "token", token, why)) {
+          return false;
+        }
+        if (token.empty()) {
+          why = "\"token\" is empty";
+          return false;
+        }
+        // Set before the outcome runs, so that whatever the game sends next acts for this account.
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->token = token;
+        s->identity = custom_id;
+        return true;
+      },
+      std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::GetData(const std::vector<std::string>& keys, OnOk<std::map<std::string, std::string>> on_ok,
                             OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "player data read";
-  call->request.method = "GET";
-  call->request.path = "/v1/data";
+  std::string path = "/v1/data";
   if (!keys.empty()) {
     std::string list;
     for (const std::string& k : keys) {
       list += (list.empty() ? "" : ",") + SystemServices::EscapeUriData(k);
     }
-    call->request.path += "?keys=" + list;
+    path += "?keys=" + list;
   }
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    const auto it = body.find("data");
-    if (it == body.end() || !it->is_object()) {
-      why = "\"data\" is missing or not an object";
-      return false;
-    }
-    std::map<std::string, std::string> data;
-    for (const auto& [key, value] : it->items()) {
-      if (!value.is_string()) {
-        why = "a player-data value is not text";
-        return false;
-      }
-      data.emplace(key, value.get<std::string>());
-    }
-    outcome = [on_ok, data = std::move(data)] { on_ok(data); };
-    return true;
-  };
+  auto call = MakeCall("player data read", "GET", path, "", std::move(on_fail));
+  call->accept = Accept<std::map<std::string, std::string>>(
+      [](const json& body, std::map<std::string, std::string>& data, std::string& why) {
+        const auto it = body.find("data");
+        if (it == body.end() || !it->is_object()) {
+          why = "\"data\" is missing or not an object";
+          return false;
+        }
+        for (const auto& [key, value] : it->items()) {
+          if (!value.is_string()) {
+            why = "a player-data value is not text";
+            return false;
+          }
+          data.emplace(key, value.get<std::string>());
+        }
+        return true;
+      },
+      std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::PutData(const std::string& key, const std::string& value, OnDone on_ok, OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "player data write";
-  call->request.method = "PUT";
-  call->request.path = "/v1/data/" + SystemServices::EscapeUriData(key);
-  call->request.body = Dump(json{{"value", value}});
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json&, std::function<void()>& outcome, std::string&) {
-    outcome = on_ok;
-    return true;
-  };
+  auto call = MakeCall("player data write", "PUT", "/v1/data/" + SystemServices::EscapeUriData(key),
+                       Dump(json{{"value", value}}), std::move(on_fail));
+  call->accept = AcceptAny(std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "score post";
-  call->request.method = "POST";
-  call->request.path = "/v1/stats";
-  call->request.body = Dump(json{{"board", board}, {"value", value}});
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    int kept = 0;
-    if (!ReadInt(body, "value", kept, why)) {
-      return false;
-    }
-    outcome = [on_ok, kept] { on_ok(kept); };
-    return true;
-  };
+  auto call =
+      MakeCall("score post", "POST", "/v1/stats", Dump(json{{"board", board}, {"value", value}}), std::move(on_fail));
+  call->accept =
+      Accept<int>([](const json& body, int& kept, std::string& why) { return ReadInt(body, "value", kept, why); },
+                  std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::GetBoard(const std::string& board, int start, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
                              OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "board page";
-  call->request.method = "GET";
-  call->request.path = BoardPath(board) + "?start=" + std::to_string(start) + "&count=" + std::to_string(count);
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    std::vector<BackendBoardEntry> entries;
-    if (!ReadEntries(body, entries, why)) {
-      return false;
-    }
-    outcome = [on_ok, entries = std::move(entries)] { on_ok(entries); };
-    return true;
-  };
+  auto call = MakeCall("board page", "GET",
+                       BoardPath(board) + "?start=" + std::to_string(start) + "&count=" + std::to_string(count), "",
+                       std::move(on_fail));
+  call->accept = Accept<std::vector<BackendBoardEntry>>(ReadEntries, std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::GetAround(const std::string& board, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
                               OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "own board entry";
-  call->request.method = "GET";
-  call->request.path = BoardPath(board) + "/around?count=" + std::to_string(count);
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    std::vector<BackendBoardEntry> entries;
-    if (!ReadEntries(body, entries, why)) {
-      return false;
-    }
-    outcome = [on_ok, entries = std::move(entries)] { on_ok(entries); };
-    return true;
-  };
+  auto call = MakeCall("own board entry", "GET", BoardPath(board) + "/around?count=" + std::to_string(count), "",
+                       std::move(on_fail));
+  call->accept = Accept<std::vector<BackendBoardEntry>>(ReadEntries, std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::SetName(const std::string& name, OnOk<std::string> on_ok, OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "display name";
-  call->request.method = "PUT";
-  call->request.path = "/v1/name";
-  call->request.body = Dump(json{{"name", name}});
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    std::string stored;
-    if (!ReadString(body, "name", stored, why)) {
-      return false;
-    }
-    outcome = [on_ok, stored] { on_ok(stored); };
-    return true;
-  };
+  auto call = MakeCall("display name", "PUT", "/v1/name", Dump(json{{"name", name}}), std::move(on_fail));
+  call->accept = Accept<std::string>(
+      [](const json& body, std::string& stored, std::string& why) { return ReadString(body, "name", stored, why); },
+      std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::IssueTransfer(const std::string& password, const std::string& snapshot, OnDone on_ok,
                                   OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "transfer issue";
-  call->request.method = "PUT";
-  call->request.path = "/v1/transfers/" + SystemServices::EscapeUriData(password);
-  call->request.body = Dump(json{{"snapshot", snapshot}});
+  auto call =
+      MakeCall("transfer issue", "PUT", TransferPath(password), Dump(json{{"snapshot", snapshot}}), std::move(on_fail));
   call->secrets = {password};
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json&, std::function<void()>& outcome, std::string&) {
-    outcome = on_ok;
-    return true;
-  };
+  call->accept = AcceptAny(std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::LookupTransfer(const std::string& password, OnOk<BackendTransferLookup> on_ok, OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "transfer lookup";
-  call->request.method = "GET";
-  call->request.path = "/v1/transfers/" + SystemServices::EscapeUriData(password);
+  auto call = MakeCall("transfer lookup", "GET", TransferPath(password), "", std::move(on_fail));
   call->secrets = {password};
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json& body, std::function<void()>& outcome, std::string& why) {
-    BackendTransferLookup lookup;
-    if (!ReadBool(body, "used", lookup.used, why)) {
-      return false;
-    }
-    if (!lookup.used && !ReadString(body, "snapshot", lookup.snapshot, why)) {
-      return false;
-    }
-    outcome = [on_ok, lookup = std::move(lookup)] { on_ok(lookup); };
-    return true;
-  };
+  call->accept = Accept<BackendTransferLookup>(
+      [](const json& body, BackendTransferLookup& lookup, std::string& why) {
+        return ReadBool(body, "used", lookup.used, why) &&
+               (lookup.used || ReadString(body, "snapshot", lookup.snapshot, why));
+      },
+      std::move(on_ok));
   Start(std::move(call));
 }
 
 void BackendClient::MarkTransferUsed(const std::string& password, const std::string& snapshot, OnDone on_ok,
                                      OnFail on_fail)
 {
-  auto call = std::make_shared<Call>();
-  call->what = "transfer used mark";
-  call->request.method = "POST";
-  call->request.path = "/v1/transfers/" + SystemServices::EscapeUriData(password) + "/use";
-  call->request.body = Dump(json{{"snapshot", snapshot}});
+  auto call = MakeCall("transfer used mark", "POST", TransferPath(password) + "/use",
+                       Dump(json{{"snapshot", snapshot}}), std::move(on_fail));
   call->secrets = {password};
-  call->fail = std::move(on_fail);
-  call->accept = [on_ok = std::move(on_ok)](const json&, std::function<void()>& outcome, std::string&) {
-    outcome = on_ok;
-    return true;
-  };
+  call->accept = AcceptAny(std::move(on_ok));
   Start(std::move(call));
 }

@@ -127,6 +127,8 @@ private:
   struct Shared;
   struct Call;
 
+  static std::shared_ptr<Call> MakeCall(const char* what, const char* method, std::string path, std::string body,
+                                        OnFail on_fail);
   void Start(std::shared_ptr<Call> call);
   void SendCall(const std::shared_ptr<Call>& call, bool may_renew);
   void Finish(const std::shared_ptr<Call>& call, HttpResponse response, bool may_renew);

@@ -71,7 +71,6 @@ ServerManager::Timed::~Timed()
 void ServerManager::Configure(const BackendSettings& settings)
 {
   Config().settings = settings;
-  NetworkReachability::SetEnabled(!settings.offline);
   NetworkReachability::SetTargetHost(settings.GetHost());
 }
 
@@ -137,7 +136,7 @@ int ServerManager::GetBoardDate(eRankingType ranking_type) const
 
 bool ServerManager::CanUseBoards() const
 {
-  return NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
+  return backend->IsOnline() && NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
 }
 
 void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback callback)
@@ -265,7 +264,7 @@ void ServerManager::SetName(const std::string& name)
 {
   const Timed timed(*this);
   DataManager::Instance->SetPlayerName(name);
-  if (!NetworkReachability::IsReachable()) {
+  if (!backend->IsOnline() || !NetworkReachability::IsReachable()) {
     return;
   }
   backend->SetName(
@@ -282,28 +281,21 @@ std::string ServerManager::TrimInput(const std::string& text)
 {
   // Spaces, tabs, line breaks, and the ideographic space a Japanese keyboard types.
   static constexpr std::string_view IDEOGRAPHIC_SPACE = "\xE3\x80\x80";
+  static constexpr std::string_view BLANKS = " \t\r\n";
   std::string_view v = text;
-  for (bool trimmed = true; trimmed && !v.empty();) {
-    trimmed = false;
-    if (v.front() == ' ' || v.front() == '\t' || v.front() == '\r' || v.front() == '\n') {
+  for (;;) {
+    if (!v.empty() && BLANKS.find(v.front()) != std::string_view::npos) {
       v.remove_prefix(1);
-      trimmed = true;
+    } else if (!v.empty() && BLANKS.find(v.back()) != std::string_view::npos) {
+      v.remove_suffix(1);
     } else if (v.starts_with(IDEOGRAPHIC_SPACE)) {
       v.remove_prefix(IDEOGRAPHIC_SPACE.size());
-      trimmed = true;
-    }
-  }
-  for (bool trimmed = true; trimmed && !v.empty();) {
-    trimmed = false;
-    if (v.back() == ' ' || v.back() == '\t' || v.back() == '\r' || v.back() == '\n') {
-      v.remove_suffix(1);
-      trimmed = true;
     } else if (v.ends_with(IDEOGRAPHIC_SPACE)) {
       v.remove_suffix(IDEOGRAPHIC_SPACE.size());
-      trimmed = true;
+    } else {
+      return std::string(v);
     }
   }
-  return std::string(v);
 }
 
 bool ServerManager::IsAlphabetText(const std::string& text, int length)

@@ -4,6 +4,7 @@
 
 #include "online/BackendClient.h"
 #include "FakeServer.h"
+#include "OnlineTestUtil.h"
 #include "online/HttplibTransport.h"
 #include "platform/Log.h"
 
@@ -15,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <thread>
+
+using online_test::PumpUntil;
 
 namespace {
 using namespace std::chrono_literals;
@@ -29,17 +32,6 @@ std::unique_ptr<BackendClient> MakeClient(const std::string& url, double timeout
   settings.timeout_seconds = timeout;
   settings.max_response_bytes = 64 * 1024;
   return std::make_unique<BackendClient>(settings, std::make_unique<HttplibTransport>(url));
-}
-
-/// Pumps until `done` or a few seconds of real time have passed.
-template <class F> bool PumpUntil(BackendClient& client, F done)
-{
-  const auto limit = std::chrono::steady_clock::now() + 10s;
-  while (!done() && std::chrono::steady_clock::now() < limit) {
-    client.Pump();
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
 }
 
 struct Outcome

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -50,7 +51,15 @@ class TestServer
 {
 public:
   TestServer() = default;
-  ~TestServer() { Stop(); }
+  ~TestServer()
+  {
+    Stop();
+    // A server that started leaves nothing behind; one that did not keeps its log for the reader.
+    if (started) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
@@ -68,7 +77,8 @@ public:
               .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    operator_key = "test-operator-key-" + std::to_string(::getpid());
+    // The operator console is on, with a key of this run only (owner-readable, as the server asks).
+    operator_key = "operator-key-of-the-online-tests-" + std::to_string(::getpid());
     const std::string key_file = dir + "/operator.key";
     std::ofstream(key_file) << operator_key << "\n";
     std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -111,6 +121,7 @@ public:
         httplib::Client probe(url);
         auto res = probe.Get("/v1/health");
         if (res && res->status == 200) {
+          started = true;
           return true;
         }
       }
@@ -130,15 +141,36 @@ public:
     }
   }
 
-  /// Sets (or with an empty optional, clears) the operator-only "cheat" key of a player, as the
-  /// operator console does.
-  bool SetCheat(const std::string& player_id, const std::string& value)
+  /// Flags a player as a cheater through the operator console, as an operator does.
+  bool FlagCheat(const std::string& player_id)
   {
     httplib::Client c(url);
-    httplib::Headers h = {{"Authorization", "Bearer " + operator_key}};
-    const std::string body = nlohmann::json{{"value", value}}.dump();
-    auto res = c.Put(("/console/api/players/" + player_id + "/data/cheat").c_str(), h, body, "application/json");
+    const httplib::Headers h = {{"Authorization", "Bearer " + operator_key}};
+    auto res =
+        c.Put(("/console/api/players/" + player_id + "/cheat").c_str(), h, R"({"cheat": true})", "application/json");
     return res && res->status == 200;
+  }
+
+  /// Writes any text as the player's "cheat" value straight into the server's database, as an
+  /// operator with access to it can (the operator console only sets "1" or clears the key).
+  bool WriteCheatValue(const std::string& player_id, const std::string& value)
+  {
+    sqlite3* db = nullptr;
+    if (sqlite3_open((dir + "/server.db").c_str(), &db) != SQLITE_OK) {
+      sqlite3_close(db);
+      return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "INSERT INTO player_data (player_id, data_key, value) VALUES (?, 'cheat', ?) "
+                      "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value";
+    bool ok = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 1, player_id.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_bind_text(st, 2, value.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+    ok = ok && sqlite3_step(st) == SQLITE_DONE;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
   }
 
   std::string url;
@@ -149,5 +181,6 @@ public:
 
 private:
   pid_t pid = -1;
+  bool started = false;
 };
 } // namespace online_test
