@@ -3,15 +3,19 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/ObjectPool.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/TextRasterizer.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -88,8 +92,20 @@ int Application::Main(int argc, char** argv)
     std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
     return 2;
   }
+  ServiceConfig::Load(ServiceConfig::FILE);
+  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
   if (options.seed) {
     Random::Seed(*options.seed);
+  }
+
+  BackendSettings online;
+  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  // Self-play checks the battle's rules; it reaches for a server only when given one.
+  online.offline = options.offline || (options.selfplay && options.server_url.empty());
+  ServerManager::Configure(online);
+  if (options.offline) {
+    // The player's choice: no network at all, for the backend as for anything else.
+    NetworkReachability::SetEnabled(false);
   }
 
   EngineOptions engine_options;
@@ -118,6 +134,13 @@ int Application::Main(int argc, char** argv)
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました（素材: " + Paths::GetAssetDir() +
             "）");
+
+  // The backup at quit (waited for a short time at most) and the transport's stop.
+  engine.on_quit = [] {
+    if (ServerManager::Instance != nullptr) {
+      ServerManager::Instance->OnApplicationQuit();
+    }
+  };
 
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;

@@ -12,11 +12,15 @@
 #include "game/ScriptBall.h"
 #include "game/ScriptEnemyShot.h"
 #include "game/ScriptShot.h"
+#include "online/BackendLogin.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
 
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
+#include "services/AdmobManager.h"
+#include "services/SocialManager.h"
 #include "windows/WindowComponents.h"
 #include <nlohmann/json.hpp>
 
@@ -32,6 +36,8 @@ void GameComponents::RegisterAll()
 {
   RegisterPlain<SaveManager>("SaveManager");
   RegisterPlain<DataManager>("DataManager");
+  RegisterPlain<ServerManager>("ServerManager");
+  RegisterPlain<BackendLogin>("BackendLogin");
   RegisterPlain<GameManager>("GameManager");
   RegisterPlain<BallManager>("BallManager");
   RegisterPlain<ItemManager>("ItemManager");
@@ -40,6 +46,8 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
   RegisterPlain<SaveNotice>("SaveNotice");
+  RegisterPlain<AdmobManager>("AdmobManager");
+  RegisterPlain<SocialManager>("SocialManager");
   RegisterPlain<DesktopControls>("DesktopControls");
   RegisterPlain<PauseOverlay>("PauseOverlay");
   Layout::RegisterComponent("EscapeButton", [](DisplayObject* o, const nlohmann::json& j) -> Component* {

@@ -4,6 +4,8 @@
 #include "game/BallManager.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
+#include "online/ServerManager.h"
+#include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -21,9 +23,9 @@
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveRules.h"
+#include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -70,6 +72,7 @@ void GameManager::BindLayout()
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
   title_prompt_back = Layout::RequireObject(screen, "title_prompt_back");
+  Layout::Require<Button>(screen, "button_share")->AddOnClick([this] { OnTwitter(); });
 }
 
 void GameManager::PrefillPool()
@@ -143,6 +146,9 @@ void GameManager::UpdateHp()
   }
   game_type = eGameType::TYPE_GAMEOVER;
   AudioManager::Instance->PlaySE("se_gameover", 0.0f);
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->ScreenShotResult();
+  }
   Time::SetTimeScale(0.3f);
   Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
   if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
@@ -169,6 +175,12 @@ void GameManager::GameOver(bool input_name)
       WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
+  }
+  // The all-time board, before the result window enters the run into the local lists.
+  const int floor = data->floor;
+  if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
+      ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
   }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
 }
@@ -267,7 +279,7 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // The save store bounds the stored EXP by the same cost, so there is one table for both.
+  // One cost table for the result window and the save store's bound on the stored EXP.
   return SaveRules::GetHpUpScore(hp);
 }
 
@@ -279,6 +291,13 @@ Vec3 GameManager::GetPlayerPosition() const
 void GameManager::FlashDeadLine()
 {
   ImageExtension::Spread(image_dead_line, 3.0f, 1.0f, false, false);
+}
+
+void GameManager::OnTwitter()
+{
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->Twitter(SocialManager::eTwitterType::TYPE_PLAY, "");
+  }
 }
 
 void GameManager::FlashBG()
