@@ -232,6 +232,7 @@ void Layout::RegisterEngineComponents()
     Read(f, "wrap", c->wrap);
     ReadColorField(f, "outline", c->outline_color);
     Read(f, "outline_width", c->outline_width);
+    Read(f, "min_px", c->min_pixel_size);
     std::string align = "center";
     Read(f, "align", align);
     c->alignment = align == "left"    ? eTextAlign::TYPE_LEFT

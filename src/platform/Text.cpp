@@ -90,7 +90,7 @@ void Text::Rebuild(float pixel_scale)
     const size_t first = m_runs.size();
     float x = 0.0f;
     for (size_t k = i; k < end; ++k) {
-      const int px = std::max(1, static_cast<int>(std::lround(runs[k].size * pixel_scale)));
+      const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(runs[k].size * pixel_scale))});
       RasterText raster = TextRasterizer::Acquire(font, px, runs[k].text);
       LaidRun laid;
       laid.texture = raster.texture;
@@ -134,7 +134,7 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
     if (run.line_break) {
       x = 0.0f;
     }
-    const int px = std::max(1, static_cast<int>(std::lround(run.size * pixel_scale)));
+    const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(run.size * pixel_scale))});
     while (!run.text.empty()) {
       const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
       if (fit >= run.text.size()) {

@@ -141,3 +141,39 @@ TEST_F(DesktopControls, LostFocusStopsTheGameClockAndSoundUntilAPressAfterItsRet
   EXPECT_FALSE(Time::IsPaused());
   EXPECT_EQ(BallManager::Instance->ball_list.size(), before);
 }
+
+TEST(WideWindow, TheHudStaysOnThePortraitColumnAndTheBackdropFillsTheRest)
+{
+  Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
+  struct Case
+  {
+    int width;
+    int height;
+  };
+  for (const Case c : {Case{540, 960}, Case{1280, 720}, Case{2560, 1080}}) {
+    auto engine = MakeHeadlessEngine("wide_" + std::to_string(c.width), c.width, c.height);
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(Application::BuildScene(*engine));
+    StepFrames(*engine, 2);
+    const Camera& camera = engine->GetCamera();
+    DisplayObject* screen = Layout::GetScreenRoot();
+    // The field's walls bound the column: its width on the screen is the same share of its height
+    // in every window, and the HUD's corner buttons stand just inside it.
+    const float wall_left = camera.WorldToScreen(Layout::RequireObject(screen, "wall_left")->GetPosition().XY()).x;
+    const float wall_right = camera.WorldToScreen(Layout::RequireObject(screen, "wall_right")->GetPosition().XY()).x;
+    const float column = (wall_right - wall_left) / 1230.0f * 1080.0f; // walls 1230 layout units apart
+    const float left = c.width * 0.5f - column * 0.5f;
+    for (const char* name : {"button_share", "button_option", "text_floor", "image_score"}) {
+      const float x = camera.WorldToScreen(Layout::RequireObject(screen, name)->GetPosition().XY()).x;
+      EXPECT_GE(x, left) << name << " at " << c.width << "x" << c.height;
+      EXPECT_LE(x, left + column) << name << " at " << c.width << "x" << c.height;
+    }
+    const float share = camera.WorldToScreen(Layout::RequireObject(screen, "button_share")->GetPosition().XY()).x;
+    EXPECT_LT(share - left, column * 0.1f) << "the share button keeps its corner of the column";
+    // The backdrop still covers the whole window.
+    const Rect stage = Layout::RequireObject(screen, "image_stage")->GetLocalRect();
+    EXPECT_GE(stage.w * Layout::RequireObject(screen, "image_stage")->GetLossyScale().x,
+              camera.GetViewSize().x - 1e-3f);
+  }
+  Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
+}
