@@ -1,12 +1,13 @@
 // The game's screens for a look by eye, in a real window of a given size: the title, a busy
-// field played by the bot, the mid boss's warning, the big boss's cut-in and the pause. Each is
-// written as <out>/<W>x<H>-<scene>.png. Not part of the tests; scripts/screenshots.sh runs it
-// for every window size under a virtual X server and rebuilds the README's table:
+// field played by the bot, the mid boss's warning, the big boss's cut-in, the largest ball in hand at the end of its
+// reach beside locked balls, and the pause. Each is written as <out>/<W>x<H>-<scene>.png. Not part of the tests;
+// scripts/screenshots.sh runs it for every window size under a virtual X server and rebuilds the README's table:
 //   xvfb-run -a -s "-screen 0 1400x1400x24" build/release/bench/look_screens OUT_DIR 540 960
 
 #include "app/Application.h"
 #include "app/SelfPlay.h"
 #include "enemy/EnemyManager.h"
+#include "game/BallManager.h"
 #include "game/DataManager.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -80,6 +81,19 @@ int main(int argc, char** argv)
   Step(engine, 40);
   shot("boss");
   Step(engine, 200);
+  // The largest ball a hand holds at the far end of its reach, and locked balls rolling.
+  BallManager* balls = BallManager::Instance;
+  if (balls->m_ball != nullptr && balls->is_ready) {
+    const Vec3 at = balls->m_ball->GetObject()->GetPosition();
+    balls->m_ball->SetData(balls->id++, 5, {at.x, at.y}, true, ScriptBall::eBallType::TYPE_NORMAL);
+    engine.GetInput().PushPointerDownWorld({BallManager::DRAG_RANGE, 0.2f});
+  }
+  for (size_t i = 0; i < balls->ball_list.size() && i < 3; ++i) {
+    balls->ball_list[i]->LockOn(false);
+  }
+  Step(engine, 40);
+  shot("reach");
+  Step(engine, 2);
   engine.GetInput().PushWindowFocus(false);
   Step(engine, 3);
   shot("pause");

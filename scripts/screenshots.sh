@@ -16,11 +16,11 @@ for size in "${sizes[@]}"; do
     "$root/build/release/bench/look_screens" "$out" "${size%x*}" "${size#*x}"
 done
 {
-  echo "| window | title | busy field | mid boss warning | big boss cut-in | pause |"
-  echo "| --- | --- | --- | --- | --- | --- |"
+  echo "| window | title | busy field | mid boss warning | big boss cut-in | ball in hand at its reach, locked balls | pause |"
+  echo "| --- | --- | --- | --- | --- | --- | --- |"
   for size in "${sizes[@]}"; do
     row="| $size"
-    for scene in title play warning boss pause; do
+    for scene in title play warning boss reach pause; do
       row="$row | ![$size $scene](docs/screens/$size-$scene.png)"
     done
     echo "$row |"

@@ -69,7 +69,7 @@ TEST(TextFallback, CharactersTheMainFontLacksComeFromTheFallback)
   ASSERT_NE(engine, nullptr);
   for (const char* font : {"bold", "regular"}) {
     EXPECT_TRUE(TextRasterizer::CanDraw(font, "HP 20 → 21")) << font;
-    EXPECT_TRUE(TextRasterizer::CanDraw(font, "ソラノタマ ★ ×2")) << font;
+    EXPECT_TRUE(TextRasterizer::CanDraw(font, "ソラノタマ ★ ×2 ☑")) << font;
     EXPECT_FALSE(TextRasterizer::CanDraw(font, "\xEE\x80\x80")) << "a private-use character has no glyph";
     // The mixed line is one texture as wide as its pieces, the arrow included.
     const int whole = TextRasterizer::Measure(font, 40, "HP 20 → 21");
