@@ -55,11 +55,15 @@ void GameStore::CreateSchema()
   tx.Commit();
 }
 
-void GameStore::AddEvent(Transaction& tx, const char* kind, int64_t now_ms)
+void GameStore::AddEvent(const char* kind, int64_t now_ms)
 {
+  // Apart from the request's own transaction, so that the busy minute's row is held only for
+  // this one statement.
+  Transaction tx(pool, eMode::TYPE_WRITE);
   tx.Execute("INSERT INTO events (kind, minute, n) VALUES (?, ?, 1) ON CONFLICT (kind, minute) "
              "DO UPDATE SET n = events.n + 1",
              {std::string(kind), now_ms / 60000});
+  tx.Commit();
 }
 
 GameStore::LoginResult GameStore::Login(const std::string& id_hash, bool create, const std::string& token_hash,
@@ -88,8 +92,8 @@ GameStore::LoginResult GameStore::Login(const std::string& id_hash, bool create,
   }
   tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
              {token_hash, result.player_id, expires_ms});
-  AddEvent(tx, "login", now_ms);
   tx.Commit();
+  AddEvent("login", now_ms);
   return result;
 }
 
@@ -154,8 +158,8 @@ int64_t GameStore::PostStat(const std::string& player_id, const std::string& boa
 {
   Transaction tx(pool, eMode::TYPE_WRITE);
   const int64_t kept = BoardIndex::Post(tx, board, player_id, value, now_ms, IsCheat(tx, player_id));
-  AddEvent(tx, "post", now_ms);
   tx.Commit();
+  AddEvent("post", now_ms);
   return kept;
 }
 
