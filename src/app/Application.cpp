@@ -3,10 +3,12 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/ObjectPool.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -96,6 +98,16 @@ int Application::Main(int argc, char** argv)
     Random::Seed(*options.seed);
   }
 
+  BackendSettings online;
+  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  // Self-play checks the battle's rules; it reaches for a server only when given one.
+  online.offline = options.offline || (options.selfplay && options.server_url.empty());
+  ServerManager::Configure(online);
+  if (options.offline) {
+    // The player's choice: no network at all, for the backend as for anything else.
+    NetworkReachability::SetEnabled(false);
+  }
+
   EngineOptions engine_options;
   engine_options.headless = options.headless;
   engine_options.draw_every_frame = options.draw;
@@ -116,6 +128,13 @@ int Application::Main(int argc, char** argv)
     return 1;
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+
+  // The backup at quit (waited for a short time at most) and the transport's stop.
+  engine.on_quit = [] {
+    if (ServerManager::Instance != nullptr) {
+      ServerManager::Instance->OnApplicationQuit();
+    }
+  };
 
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;

@@ -4,6 +4,7 @@
 #include "game/BallManager.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
+#include "online/ServerManager.h"
 #include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
@@ -21,7 +22,6 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
-#include "save/SaveRules.h"
 #include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
@@ -173,6 +173,12 @@ void GameManager::GameOver(bool input_name)
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
   }
+  // The all-time board, before the result window enters the run into the local lists.
+  const int floor = data->floor;
+  if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
+      ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
+  }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
 }
 
@@ -270,8 +276,16 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // The save store bounds the stored EXP by the same cost, so there is one table for both.
-  return SaveRules::GetHpUpScore(hp);
+  // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
+  // of two floats is powf). A double power drifts from the cost table above HP 55; the save
+  // store's bound on the stored EXP (SaveRules) still uses that one, which is never lower.
+  const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
+  const float base = static_cast<float>(200 * hp - 3800);
+  const float cost = growth * base;
+  if (!(cost < 2147483647.0f)) {
+    return INT_MAX;
+  }
+  return static_cast<int>(cost);
 }
 
 Vec3 GameManager::GetPlayerPosition() const
