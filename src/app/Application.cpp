@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/ReplayPlayer.h"
 #include "app/SelfPlay.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
@@ -11,9 +12,24 @@
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/SecureRandom.h"
+#include "replay/ReplayRecorder.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+
+namespace {
+// A seed for a session without --seed, so that every session is still a replay of its seed.
+uint64_t FreshSeed()
+{
+  uint64_t seed = 0;
+  if (!SecureRandom::Fill(reinterpret_cast<uint8_t*>(&seed), sizeof(seed))) {
+    seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return seed;
+}
+} // namespace
 
 void Application::SetUpPaths(const CommandLine& options)
 {
@@ -72,10 +88,12 @@ int Application::Main(int argc, char** argv)
   if (options.quiet) {
     Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   }
-  SetUpPaths(options);
-  if (options.seed) {
-    Random::Seed(*options.seed);
+  if (!options.replay_path.empty()) {
+    return ReplayPlayer::Main(options);
   }
+  SetUpPaths(options);
+  const uint64_t seed = options.seed ? *options.seed : FreshSeed();
+  Random::Seed(seed);
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;
@@ -92,15 +110,20 @@ int Application::Main(int argc, char** argv)
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
 
+  // Every session is recorded; its runs are kept as replays in the data folder.
+  ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
+  recorder.Start();
+
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;
   if (options.selfplay) {
-    bot = std::make_unique<SelfPlay>(engine);
-    bot->measure_wall_time = !options.seed.has_value();
+    bot = std::make_unique<SelfPlay>(engine, seed);
+    bot->SetMeasureWallTime(!options.seed.has_value());
   }
   size_t reported = 0;
   engine.Run([&] {
     ++frames;
+    recorder.AfterFrame();
     if (bot != nullptr) {
       bot->AfterFrame();
       // Report each run as it ends, so a long soak shows progress.
@@ -116,6 +139,7 @@ int Application::Main(int argc, char** argv)
       engine.Quit();
     }
   });
+  recorder.Finish();
   if (!options.capture_path.empty()) {
     engine.CaptureToFile(options.capture_path);
   }

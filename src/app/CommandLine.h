@@ -21,6 +21,8 @@ struct CommandLine
   bool quiet = false;           ///< only warnings and errors on stderr
   bool selfplay = false;        ///< the bot plays (headless or in the window)
   int runs = 1;                 ///< self-play: how many runs to play
+  std::string record_path;      ///< also write the session's replay here (after every run and at quit)
+  std::string replay_path;      ///< play this replay back instead of a session
 
   /// Parses argv; on a bad option returns false with a message in `error`.
   bool Parse(int argc, char** argv, std::string& error);

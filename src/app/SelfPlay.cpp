@@ -16,7 +16,6 @@
 #include "platform/Time.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -27,22 +26,24 @@ using eGameType = GameManager::eGameType;
 constexpr float FIELD_HALF_WIDTH = 2.95f;
 constexpr float PRESS_Y = 0.2f; // where the bot touches the field: below the launcher, above the pile
 
-double Now()
-{
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 bool IsFinite(Vec3 p)
 {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 } // namespace
 
-SelfPlay::SelfPlay(Engine& engine) : m_engine(engine)
+SelfPlay::SelfPlay(Engine& engine, uint64_t seed) : m_engine(engine), m_bits_state(seed)
 {
-  m_run_started = Now();
+  m_tracker.measure_wall_time = true;
   m_errors_at_start = Log::GetCount(eLogLevel::TYPE_ERROR);
+}
+
+uint32_t SelfPlay::NextBits()
+{
+  uint64_t z = (m_bits_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
 void SelfPlay::Fail(const std::string& message)
@@ -114,7 +115,7 @@ void SelfPlay::CheckInvariants()
   }
 }
 
-float SelfPlay::ChooseDropX() const
+float SelfPlay::ChooseDropX()
 {
   const BallManager* balls = BallManager::Instance;
   const GameManager* game = GameManager::Instance;
@@ -134,7 +135,7 @@ float SelfPlay::ChooseDropX() const
   if (best_y > -1e8f) {
     return std::clamp(best_x, -BallManager::DRAG_RANGE, BallManager::DRAG_RANGE);
   }
-  // Otherwise the lowest column of the pile (ties broken by the seeded generator).
+  // Otherwise the lowest column of the pile (ties broken by the bot's generator).
   float lowest = 1e9f;
   float lowest_x = 0.0f;
   for (float x = -BallManager::DRAG_RANGE; x <= BallManager::DRAG_RANGE + 1e-3f; x += 0.3f) {
@@ -146,7 +147,7 @@ float SelfPlay::ChooseDropX() const
         top = std::max(top, p.y + r);
       }
     }
-    const float score = top + Random::Range(0.0f, 0.05f);
+    const float score = top + Random::RangeFrom([this] { return NextBits(); }, 0.0f, 0.05f);
     if (score < lowest) {
       lowest = score;
       lowest_x = x;
@@ -170,14 +171,13 @@ void SelfPlay::Steer()
     return;
   }
   if (game->IsGameType(eGameType::TYPE_RESULT)) {
-    // Until the result window offers a retry, a new run starts the way the developer key does.
-    if (++m_result_frames > 90) {
-      FinishRun();
-      m_result_frames = 0;
-      game->Init();
+    // Until the result window offers a retry, a new run starts with the developer key.
+    if (++m_result_frames == 90) {
+      input.PushKey(eKey::TYPE_F5);
     }
     return;
   }
+  m_result_frames = 0;
   if (!game->IsGameType(eGameType::TYPE_PLAY)) {
     return;
   }
@@ -198,7 +198,6 @@ void SelfPlay::Steer()
     // Let the ball follow the finger (0.05 s) before letting go.
     if (++m_wait_frames > 4) {
       input.PushPointerUpWorld({m_target_x, PRESS_Y});
-      m_turns += 1;
       m_step = eStep::TYPE_IDLE;
       m_wait_frames = 0;
     }
@@ -206,42 +205,28 @@ void SelfPlay::Steer()
   }
 }
 
-void SelfPlay::FinishRun()
-{
-  SelfPlayRun run;
-  run.floor = DataManager::Instance->floor;
-  run.turns = m_turns;
-  run.merges = BallManager::Instance->merge_count - m_merges_at_start;
-  run.exp = DataManager::Instance->score;
-  run.kills = DataManager::Instance->floor - 1;
-  run.frames = m_run_frames;
-  run.wall_seconds = measure_wall_time ? Now() - m_run_started : 0.0;
-  m_runs.push_back(run);
-  m_turns = 0;
-  m_merges_at_start = BallManager::Instance->merge_count;
-  m_run_frames = 0;
-  m_run_started = Now();
-  m_step = eStep::TYPE_IDLE;
-}
-
 void SelfPlay::AfterFrame()
 {
   if (IsFailed()) {
     return;
   }
-  m_run_frames += 1;
+  m_tracker.AfterFrame();
+  if (m_tracker.GetRuns().size() > m_runs_seen) {
+    m_runs_seen = m_tracker.GetRuns().size();
+    m_step = eStep::TYPE_IDLE;
+  }
   CheckInvariants();
   if (IsFailed()) {
     return;
   }
-  if (m_run_frames > max_run_frames) {
+  if (m_tracker.GetRunFrames() > max_run_frames) {
     Fail("a run lasted more than " + std::to_string(max_run_frames) + " frames");
     return;
   }
   Steer();
 }
 
-std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
+std::string SelfPlay::FormatRun(int index, const RunReport& run)
 {
   char line[256];
   const int n =
@@ -255,14 +240,14 @@ std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
   return text;
 }
 
-std::string SelfPlay::FormatSummary(const std::vector<SelfPlayRun>& runs)
+std::string SelfPlay::FormatSummary(const std::vector<RunReport>& runs)
 {
   long long frames = 0;
   long long turns = 0;
   int best = 0;
   double floors = 0.0;
   double wall = 0.0;
-  for (const SelfPlayRun& r : runs) {
+  for (const RunReport& r : runs) {
     frames += r.frames;
     turns += r.turns;
     best = std::max(best, r.floor);

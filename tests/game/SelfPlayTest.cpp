@@ -31,7 +31,7 @@ protected:
   std::string Play(int frames)
   {
     SelfPlay bot(*engine);
-    bot.measure_wall_time = false;
+    bot.SetMeasureWallTime(false);
     for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
       engine->StepFrame(FRAME);
       bot.AfterFrame();

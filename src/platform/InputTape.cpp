@@ -1,0 +1,465 @@
+#include "platform/InputTape.h"
+
+#include "platform/Input.h"
+
+#include <box2d/b2_common.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#ifndef SORANO_VERSION
+#define SORANO_VERSION "0.0.0"
+#endif
+
+namespace {
+// Item tags inside a frame. New tags go at the end; a tag a player does not know is damage.
+enum class eItem : uint8_t
+{
+  TYPE_END = 0,
+  TYPE_SIZE = 1,        // varint width, varint height
+  TYPE_DOWN = 2,        // float x, float y (screen pixels)
+  TYPE_MOVE = 3,        // float x, float y
+  TYPE_UP = 4,          // float x, float y
+  TYPE_SCROLL = 5,      // float x, float y, float amount
+  TYPE_KEY = 6,         // varint eKey
+  TYPE_TEXT = 7,        // varint length, UTF-8 bytes
+  TYPE_COMPOSITION = 8, // varint length, UTF-8 bytes (the whole composition, replacing the last)
+  TYPE_FOCUS = 9,       // byte 1 gained, 0 lost
+};
+
+// The highest eKey a tape may carry.
+constexpr uint64_t KEY_LIMIT = static_cast<uint64_t>(eKey::TYPE_F12);
+// Screen coordinates beyond this are not a pointer on any screen.
+constexpr float COORDINATE_LIMIT = 1.0e6f;
+
+uint64_t ZigZag(int64_t v)
+{
+  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
+}
+
+int64_t UnZigZag(uint64_t v)
+{
+  return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+}
+
+float ToSeconds(int64_t bits)
+{
+  const uint32_t b = static_cast<uint32_t>(bits);
+  float seconds = 0.0f;
+  std::memcpy(&seconds, &b, sizeof(seconds));
+  return seconds;
+}
+
+int64_t ToBits(float seconds)
+{
+  uint32_t b = 0;
+  std::memcpy(&b, &seconds, sizeof(b));
+  return static_cast<int64_t>(b);
+}
+
+// Reads a stream with bounds checks; the first failure sticks and every later read gives 0.
+struct Reader
+{
+  const std::vector<uint8_t>& bytes;
+  size_t& at;
+  std::string error;
+
+  bool Fail(const char* what)
+  {
+    if (error.empty()) {
+      error = what;
+    }
+    return false;
+  }
+  bool Byte(uint8_t& out)
+  {
+    if (!error.empty() || at >= bytes.size()) {
+      out = 0;
+      return Fail("the input stream ends inside a frame");
+    }
+    out = bytes[at++];
+    return true;
+  }
+  bool Varint(uint64_t& out)
+  {
+    out = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b = 0;
+      if (!Byte(b)) {
+        return false;
+      }
+      out |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) {
+        return true;
+      }
+    }
+    return Fail("a number in the input stream is too long");
+  }
+  bool Float(float& out)
+  {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      uint8_t b = 0;
+      if (!Byte(b)) {
+        out = 0.0f;
+        return false;
+      }
+      bits |= static_cast<uint32_t>(b) << (8 * i);
+    }
+    std::memcpy(&out, &bits, sizeof(out));
+    if (!std::isfinite(out) || std::fabs(out) > COORDINATE_LIMIT) {
+      out = 0.0f;
+      return Fail("a pointer position in the input stream is not on any screen");
+    }
+    return true;
+  }
+  bool Text(std::string& out)
+  {
+    uint64_t length = 0;
+    if (!Varint(length)) {
+      return false;
+    }
+    if (length > InputTape::MAX_TEXT_BYTES || length > bytes.size() - at) {
+      return Fail("a text in the input stream is too long");
+    }
+    out.assign(reinterpret_cast<const char*>(bytes.data() + at), static_cast<size_t>(length));
+    at += static_cast<size_t>(length);
+    return true;
+  }
+  /// The frame length, kept as the bits of its float after the previous frame's bits.
+  bool Delta(int64_t previous_bits, int64_t& out_bits)
+  {
+    uint64_t z = 0;
+    if (!Varint(z)) {
+      return false;
+    }
+    out_bits = previous_bits + UnZigZag(z);
+    if (out_bits < 0 || out_bits > 0xFFFFFFFFll) {
+      return Fail("a frame length in the input stream is not a number");
+    }
+    const float seconds = ToSeconds(out_bits);
+    if (!(seconds >= 0.0f && seconds <= InputTape::MAX_FRAME_SECONDS)) {
+      return Fail("a frame in the input stream is longer than a second or negative");
+    }
+    return true;
+  }
+  bool Size(int& width, int& height)
+  {
+    uint64_t w = 0;
+    uint64_t h = 0;
+    if (!Varint(w) || !Varint(h)) {
+      return false;
+    }
+    if (w < 1 || h < 1 || w > InputTape::MAX_SCREEN_SIDE || h > InputTape::MAX_SCREEN_SIDE) {
+      return Fail("a screen size in the input stream is out of range");
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+  }
+};
+} // namespace
+
+std::string InputTape::GetBuildId()
+{
+  return std::string("sorano ") + SORANO_VERSION + ", box2d " + std::to_string(b2_version.major) + "." +
+         std::to_string(b2_version.minor) + "." + std::to_string(b2_version.revision);
+}
+
+void InputTape::StartRecording(size_t reserve_bytes)
+{
+  m_mode = eMode::TYPE_RECORD;
+  m_stream.clear();
+  m_stream.reserve(reserve_bytes);
+  m_read = 0;
+  m_frames = 0;
+  m_frame_total = 0;
+  m_previous_bits = 0;
+  m_frame_open = false;
+  m_width = 0;
+  m_height = 0;
+  m_composition.clear();
+}
+
+void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count)
+{
+  m_mode = eMode::TYPE_PLAY;
+  m_stream = std::move(stream);
+  m_read = 0;
+  m_frames = 0;
+  m_frame_total = frame_count;
+  m_previous_bits = 0;
+  m_frame_open = false;
+  m_width = 0;
+  m_height = 0;
+  m_composition.clear();
+}
+
+void InputTape::Stop()
+{
+  if (m_mode == eMode::TYPE_RECORD && m_frame_open) {
+    EndFrame();
+  }
+  m_mode = eMode::TYPE_OFF;
+}
+
+void InputTape::PutVarint(uint64_t value)
+{
+  while (value >= 0x80) {
+    m_stream.push_back(static_cast<uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  m_stream.push_back(static_cast<uint8_t>(value));
+}
+
+void InputTape::PutFloat(float value)
+{
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  for (int i = 0; i < 4; ++i) {
+    m_stream.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+  }
+}
+
+void InputTape::PutText(const std::string& text)
+{
+  const size_t length = std::min<size_t>(text.size(), MAX_TEXT_BYTES);
+  PutVarint(length);
+  m_stream.insert(m_stream.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+}
+
+void InputTape::EndFrame()
+{
+  m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_END));
+  m_frame_open = false;
+}
+
+float InputTape::BeginFrame(float real_seconds, int& width, int& height)
+{
+  if (m_mode == eMode::TYPE_RECORD) {
+    if (m_frame_open) {
+      EndFrame(); // a frame without an input step still ends where the next begins
+    }
+    const float seconds = std::isfinite(real_seconds) ? std::clamp(real_seconds, 0.0f, MAX_FRAME_SECONDS) : 0.0f;
+    const int64_t bits = ToBits(seconds);
+    PutVarint(ZigZag(bits - m_previous_bits));
+    m_previous_bits = bits;
+    if (width != m_width || height != m_height) {
+      m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_SIZE));
+      PutVarint(static_cast<uint64_t>(std::max(width, 1)));
+      PutVarint(static_cast<uint64_t>(std::max(height, 1)));
+      m_width = width;
+      m_height = height;
+    }
+    m_frame_open = true;
+    m_frames += 1;
+    return seconds;
+  }
+  if (m_mode != eMode::TYPE_PLAY || IsFinished()) {
+    return real_seconds;
+  }
+  if (m_frame_open) {
+    ReadItems(nullptr); // the last frame had no input step: skip the rest of its items
+  }
+  Reader in{m_stream, m_read, {}};
+  int64_t bits = 0;
+  in.Delta(m_previous_bits, bits);
+  m_previous_bits = bits;
+  while (in.error.empty() && m_read < m_stream.size() && m_stream[m_read] == static_cast<uint8_t>(eItem::TYPE_SIZE)) {
+    m_read += 1;
+    in.Size(m_width, m_height);
+  }
+  if (m_width > 0) {
+    width = m_width;
+    height = m_height;
+  }
+  m_frame_open = true;
+  m_frames += 1;
+  return ToSeconds(bits);
+}
+
+void InputTape::StepInput(Input& input)
+{
+  if (m_mode == eMode::TYPE_RECORD) {
+    if (!m_frame_open) {
+      return; // input stepped outside a frame (tests driving the scene directly)
+    }
+    for (const Input::PointerEvent& e : input.m_queue) {
+      switch (e.type) {
+      case Input::eEventType::TYPE_DOWN: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_DOWN)); break;
+      case Input::eEventType::TYPE_MOVE: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_MOVE)); break;
+      case Input::eEventType::TYPE_UP: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_UP)); break;
+      case Input::eEventType::TYPE_SCROLL: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_SCROLL)); break;
+      }
+      PutFloat(e.screen.x);
+      PutFloat(e.screen.y);
+      if (e.type == Input::eEventType::TYPE_SCROLL) {
+        PutFloat(e.amount);
+      }
+    }
+    for (eKey key : input.m_keys_queue) {
+      m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_KEY));
+      PutVarint(static_cast<uint64_t>(key));
+    }
+    if (!input.m_text_queue.empty()) {
+      m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_TEXT));
+      PutText(input.m_text_queue);
+    }
+    if (input.m_composition != m_composition) {
+      m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_COMPOSITION));
+      PutText(input.m_composition);
+      m_composition = input.m_composition.substr(0, MAX_TEXT_BYTES);
+    }
+    for (bool focused : input.m_window_focus_queue) {
+      m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_FOCUS));
+      m_stream.push_back(focused ? 1 : 0);
+    }
+    EndFrame();
+    return;
+  }
+  if (m_mode != eMode::TYPE_PLAY) {
+    return;
+  }
+  // Whatever the platform queued is not part of the run being played.
+  input.m_queue.clear();
+  input.m_keys_queue.clear();
+  input.m_text_queue.clear();
+  input.m_window_focus_queue.clear();
+  if (m_frame_open) {
+    ReadItems(&input);
+  }
+  input.m_composition = m_composition;
+}
+
+void InputTape::ReadItems(Input* input)
+{
+  m_frame_open = false;
+  Reader in{m_stream, m_read, {}};
+  std::vector<Input::PointerEvent> ignored_pointer;
+  std::vector<eKey> ignored_keys;
+  std::string ignored_text;
+  std::vector<bool> ignored_focus;
+  auto& pointer = input != nullptr ? input->m_queue : ignored_pointer;
+  auto& keys = input != nullptr ? input->m_keys_queue : ignored_keys;
+  auto& typed = input != nullptr ? input->m_text_queue : ignored_text;
+  auto& focus = input != nullptr ? input->m_window_focus_queue : ignored_focus;
+  std::string text;
+  for (;;) {
+    uint8_t tag = 0;
+    if (!in.Byte(tag) || tag == static_cast<uint8_t>(eItem::TYPE_END)) {
+      break;
+    }
+    Vec2 p;
+    float amount = 0.0f;
+    uint64_t key = 0;
+    uint8_t flag = 0;
+    switch (static_cast<eItem>(tag)) {
+    case eItem::TYPE_DOWN:
+    case eItem::TYPE_MOVE:
+    case eItem::TYPE_UP:
+      in.Float(p.x);
+      in.Float(p.y);
+      pointer.push_back({tag == static_cast<uint8_t>(eItem::TYPE_DOWN)   ? Input::eEventType::TYPE_DOWN
+                         : tag == static_cast<uint8_t>(eItem::TYPE_MOVE) ? Input::eEventType::TYPE_MOVE
+                                                                         : Input::eEventType::TYPE_UP,
+                         p, 0.0f});
+      break;
+    case eItem::TYPE_SCROLL:
+      in.Float(p.x);
+      in.Float(p.y);
+      in.Float(amount);
+      pointer.push_back({Input::eEventType::TYPE_SCROLL, p, amount});
+      break;
+    case eItem::TYPE_KEY:
+      in.Varint(key);
+      keys.push_back(static_cast<eKey>(key));
+      break;
+    case eItem::TYPE_TEXT:
+      in.Text(text);
+      typed += text;
+      break;
+    case eItem::TYPE_COMPOSITION: in.Text(m_composition); break;
+    case eItem::TYPE_FOCUS:
+      in.Byte(flag);
+      focus.push_back(flag != 0);
+      break;
+    default: in.Fail("unknown item"); break;
+    }
+    if (!in.error.empty()) {
+      break; // a checked stream never gets here
+    }
+  }
+}
+
+int64_t InputTape::Check(const std::vector<uint8_t>& stream, std::string& error)
+{
+  size_t at = 0;
+  Reader in{stream, at, {}};
+  int64_t frames = 0;
+  int64_t previous = 0;
+  std::string text;
+  bool sized = false;
+  while (at < stream.size() && in.error.empty()) {
+    in.Delta(previous, previous);
+    for (bool done = false; !done && in.error.empty();) {
+      uint8_t tag = 0;
+      if (!in.Byte(tag)) {
+        break;
+      }
+      float f = 0.0f;
+      uint64_t v = 0;
+      int w = 0;
+      int h = 0;
+      switch (static_cast<eItem>(tag)) {
+      case eItem::TYPE_END: done = true; break;
+      case eItem::TYPE_SIZE:
+        in.Size(w, h);
+        sized = true;
+        break;
+      case eItem::TYPE_DOWN:
+      case eItem::TYPE_MOVE:
+      case eItem::TYPE_UP:
+        in.Float(f);
+        in.Float(f);
+        break;
+      case eItem::TYPE_SCROLL:
+        in.Float(f);
+        in.Float(f);
+        in.Float(f);
+        break;
+      case eItem::TYPE_KEY:
+        if (in.Varint(v) && v > KEY_LIMIT) {
+          in.Fail("a key in the input stream is not one the game knows");
+        }
+        break;
+      case eItem::TYPE_TEXT:
+      case eItem::TYPE_COMPOSITION: in.Text(text); break;
+      case eItem::TYPE_FOCUS:
+        if (in.Byte(tag) && tag > 1) {
+          in.Fail("a focus change in the input stream is neither gained nor lost");
+        }
+        break;
+      default: in.Fail("the input stream holds an item the game does not know"); break;
+      }
+    }
+    frames += 1;
+  }
+  if (in.error.empty() && frames > 0 && !sized) {
+    in.Fail("the input stream never says the screen size");
+  }
+  if (!in.error.empty()) {
+    error = in.error + " (frame " + std::to_string(frames) + ")";
+    return -1;
+  }
+  return frames;
+}
+
+bool InputTape::GetFirstScreenSize(const std::vector<uint8_t>& stream, int& width, int& height)
+{
+  size_t at = 0;
+  Reader in{stream, at, {}};
+  int64_t bits = 0;
+  uint8_t tag = 0;
+  return in.Delta(0, bits) && in.Byte(tag) && tag == static_cast<uint8_t>(eItem::TYPE_SIZE) && in.Size(width, height);
+}

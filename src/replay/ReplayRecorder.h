@@ -1,0 +1,47 @@
+#pragma once
+// Records the session for replays: the tape runs from the first frame, and every time a run ends
+// the session so far goes to the kept replays (ReplayLibrary) and, with --record, to that file.
+// At quit the --record file is written once more with the run under way, if any, as unfinished.
+
+#include "platform/InputTape.h"
+#include "replay/ReplayFile.h"
+#include "replay/RunTracker.h"
+
+#include <cstdint>
+#include <string>
+
+class Engine;
+
+class ReplayRecorder
+{
+public:
+  /// `record_path` may be empty (no --record); `keep_folder` empty keeps nothing by itself.
+  ReplayRecorder(Engine& engine, uint64_t seed, std::string record_path, std::string keep_folder);
+  ~ReplayRecorder();
+  ReplayRecorder(const ReplayRecorder&) = delete;
+  ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+  /// Takes the starting profile and attaches the tape. Call after the scene is built, before the
+  /// first frame.
+  void Start();
+  /// Call after every frame.
+  void AfterFrame();
+  /// Ends the open run and writes the --record file. Call once when the frames have stopped.
+  void Finish();
+
+  /// The session so far as a replay.
+  ReplayFile MakeFile() const;
+  const RunTracker& GetTracker() const { return m_tracker; }
+
+private:
+  void Write();
+
+  Engine& m_engine;
+  InputTape m_tape;
+  RunTracker m_tracker;
+  ReplayFile m_header; // build, seed, date and profile; runs and tape are added when written
+  std::string m_record_path;
+  std::string m_keep_folder;
+  size_t m_runs_written = 0;
+  bool m_started = false;
+};
