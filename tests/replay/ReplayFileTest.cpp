@@ -1,0 +1,141 @@
+// Replay files: a damaged, foreign or oversized file is refused with a message that says what is
+// wrong (never a crash, a hang or a huge allocation), and so is a file from another build.
+
+#include "ReplaySession.h"
+
+#include "app/CommandLine.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace test_util;
+
+namespace {
+// A short real session: the title, a tap that starts play, one drop.
+const ReplayFile& SmallFile()
+{
+  static const ReplayFile file = [] {
+    RecordedSession s = RecordBotSession("replay_small", 3, 0, 140, [](int64_t) { return FRAME; });
+    return s.file;
+  }();
+  return file;
+}
+
+std::vector<uint8_t> Bytes(const ReplayFile& file)
+{
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(file.Encode(bytes, error)) << error;
+  return bytes;
+}
+
+std::vector<uint8_t> Changed(const std::function<void(ReplayFile&)>& change)
+{
+  ReplayFile file = SmallFile();
+  change(file);
+  return Bytes(file);
+}
+} // namespace
+
+TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
+{
+  const std::vector<uint8_t> good = Bytes(SmallFile());
+  ASSERT_GT(SmallFile().frame_count, 100);
+  std::string error;
+  ReplayFile decoded;
+  ASSERT_TRUE(decoded.Decode(good, error)) << error;
+  EXPECT_TRUE(decoded.CheckBuild(error)) << error;
+
+  auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+  auto flipped = [&](size_t at) {
+    std::vector<uint8_t> b = good;
+    b[at] ^= 0x10;
+    return b;
+  };
+  std::vector<uint8_t> noise(4096);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  std::vector<uint8_t> noise_behind_magic = noise;
+  std::copy(good.begin(), good.begin() + 8, noise_behind_magic.begin());
+  std::vector<uint8_t> other_format = good;
+  other_format[8] = 7;
+  std::vector<uint8_t> trailing = good;
+  trailing.push_back(0);
+
+  struct Case
+  {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", {}, "not a replay file"},
+      {"random bytes", noise, "not a replay file"},
+      {"random bytes behind the magic", noise_behind_magic, "format version"},
+      {"only the magic", cut(8), "cut short"},
+      {"cut in the header", cut(40), "cut short"},
+      {"cut in the input", cut(good.size() / 2 + 30), "cut short"},
+      {"last byte missing", cut(good.size() - 1), "cut short"},
+      {"another format", other_format, "format version 7; this build reads version 1"},
+      {"a flipped bit in the input", flipped(good.size() - 10), "checksum does not match"},
+      {"a byte too many", trailing, "1 stray bytes"},
+      {"a huge frame count", Changed([](ReplayFile& f) { f.frame_count = 1ll << 40; }), "more than a day of play"},
+      {"a frame count off by one", Changed([](ReplayFile& f) { f.frame_count += 1; }), "but its input has"},
+      {"a huge run count", Changed([](ReplayFile& f) { f.runs.resize(ReplayFile::MAX_RUNS + 1); }),
+       "more than any session"},
+      {"a run longer than the file", Changed([](ReplayFile& f) { f.runs[0].frames = f.frame_count + 1; }),
+       "longer than the whole replay"},
+      {"an unknown item in the input", Changed([](ReplayFile& f) { f.tape.insert(f.tape.end() - 1, 0x7E); }),
+       "item the game does not know"},
+      {"an input cut inside a frame", Changed([](ReplayFile& f) { f.tape.pop_back(); }), "ends inside a frame"},
+      {"a frame of a minute", Changed([](ReplayFile& f) {
+         f.tape = {0x80, 0x80, 0x80, 0xA7, 0x08, 1, 4, 4, 0}; /* 60.0f */
+       }),
+       "longer than a second"},
+      {"a pointer off every screen", Changed([](ReplayFile& f) {
+         f.tape = {0, 1, 4, 4, 2, 0, 0, 0x80, 0x7F, 0, 0, 0, 0, 0};
+         f.frame_count = 1;
+         f.runs.clear();
+       }),
+       "not on any screen"},
+  };
+  for (const Case& c : cases) {
+    ReplayFile file;
+    std::string message;
+    EXPECT_FALSE(file.Decode(c.bytes, message)) << c.name;
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST(ReplayFile, AnotherBuildOrAMissingFileIsRefused)
+{
+  ReplayFile other = SmallFile();
+  other.build_id = "sorano 0.0.1, box2d 2.3.0";
+  std::string error;
+  ReplayFile decoded;
+  ASSERT_TRUE(decoded.Decode(Bytes(other), error)) << error;
+  EXPECT_FALSE(decoded.CheckBuild(error));
+  EXPECT_NE(error.find("recorded by sorano 0.0.1, box2d 2.3.0, but this is sorano"), std::string::npos) << error;
+
+  EXPECT_FALSE(decoded.Load(MakeTempDir("replay_missing") + "/none.replay", error));
+  EXPECT_NE(error.find("cannot read the replay"), std::string::npos) << error;
+}
+
+TEST(ReplayFile, ThePlayerExitsNonZeroOnARefusedFile)
+{
+  const std::string dir = MakeTempDir("replay_refused");
+  const std::string path = dir + "/cut.replay";
+  const std::vector<uint8_t> good = Bytes(SmallFile());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(good.data()), 100);
+
+  CommandLine options;
+  options.headless = true;
+  options.replay_path = path;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReplayPlayer::Main(options), ReplayPlayer::EXIT_REFUSED);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("replay refused: " + path + ": the replay file is cut short"), std::string::npos) << printed;
+}
