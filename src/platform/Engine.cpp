@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #ifndef SORANO_VERSION
 #define SORANO_VERSION "0.0.0"
@@ -289,8 +290,10 @@ void Engine::Run(const std::function<void()>& after_frame)
       const auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      // A long stall (window dragged, debugger) counts as a few frames at most.
+      // A long stall (window dragged, debugger) counts as a few frames at most. The clock's noise
+      // below 0.1 ms is dropped: nothing shows it, and it would fill the replays.
       dt = std::clamp(dt, 0.0f, 4.0f / static_cast<float>(m_target_fps));
+      dt = std::round(dt * 10000.0f) / 10000.0f;
     }
     StepFrame(dt);
     if (after_frame) {

@@ -26,7 +26,25 @@ enum class eItem : uint8_t
   TYPE_TEXT = 7,        // varint length, UTF-8 bytes
   TYPE_COMPOSITION = 8, // varint length, UTF-8 bytes (the whole composition, replacing the last)
   TYPE_FOCUS = 9,       // byte 1 gained, 0 lost
+  // A press, move or release on a whole pixel (as a mouse gives them): zigzag varints of the step
+  // from the last whole-pixel position (0, 0 at the start of the tape).
+  TYPE_DOWN_PIXEL = 10,
+  TYPE_MOVE_PIXEL = 11,
+  TYPE_UP_PIXEL = 12,
 };
+
+// The pixel item of a pointer item, and back.
+uint8_t PixelItem(uint8_t item)
+{
+  return static_cast<uint8_t>(item +
+                              (static_cast<uint8_t>(eItem::TYPE_DOWN_PIXEL) - static_cast<uint8_t>(eItem::TYPE_DOWN)));
+}
+
+// Whether a coordinate is a whole pixel that the pixel items carry exactly.
+bool IsWholePixel(float v)
+{
+  return v >= -65536.0f && v <= 65536.0f && std::floor(v) == v;
+}
 
 // The highest eKey a tape may carry.
 constexpr uint64_t KEY_LIMIT = static_cast<uint64_t>(eKey::TYPE_F12);
@@ -144,6 +162,24 @@ struct Reader
     }
     return true;
   }
+  /// A pointer position on a whole pixel, as a step from `last` (which moves with it).
+  bool Pixel(int64_t& last_x, int64_t& last_y, Vec2& out)
+  {
+    uint64_t dx = 0;
+    uint64_t dy = 0;
+    if (!Varint(dx) || !Varint(dy)) {
+      return false;
+    }
+    const int64_t x = last_x + UnZigZag(dx);
+    const int64_t y = last_y + UnZigZag(dy);
+    if (x < -65536 || x > 65536 || y < -65536 || y > 65536) {
+      return Fail("a pointer position in the input stream is not on any screen");
+    }
+    last_x = x;
+    last_y = y;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+  }
   bool Size(int& width, int& height)
   {
     uint64_t w = 0;
@@ -180,6 +216,8 @@ void InputTape::StartRecording(size_t reserve_bytes)
   m_width = 0;
   m_height = 0;
   m_composition.clear();
+  m_pixel_x = 0;
+  m_pixel_y = 0;
 }
 
 void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count)
@@ -194,6 +232,8 @@ void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count)
   m_width = 0;
   m_height = 0;
   m_composition.clear();
+  m_pixel_x = 0;
+  m_pixel_y = 0;
 }
 
 void InputTape::Stop()
@@ -286,15 +326,27 @@ void InputTape::StepInput(Input& input)
       return; // input stepped outside a frame (tests driving the scene directly)
     }
     for (const Input::PointerEvent& e : input.m_queue) {
+      eItem item = eItem::TYPE_SCROLL;
       switch (e.type) {
-      case Input::eEventType::TYPE_DOWN: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_DOWN)); break;
-      case Input::eEventType::TYPE_MOVE: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_MOVE)); break;
-      case Input::eEventType::TYPE_UP: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_UP)); break;
-      case Input::eEventType::TYPE_SCROLL: m_stream.push_back(static_cast<uint8_t>(eItem::TYPE_SCROLL)); break;
+      case Input::eEventType::TYPE_DOWN: item = eItem::TYPE_DOWN; break;
+      case Input::eEventType::TYPE_MOVE: item = eItem::TYPE_MOVE; break;
+      case Input::eEventType::TYPE_UP: item = eItem::TYPE_UP; break;
+      case Input::eEventType::TYPE_SCROLL: item = eItem::TYPE_SCROLL; break;
       }
+      if (item != eItem::TYPE_SCROLL && IsWholePixel(e.screen.x) && IsWholePixel(e.screen.y)) {
+        const auto x = static_cast<int64_t>(e.screen.x);
+        const auto y = static_cast<int64_t>(e.screen.y);
+        m_stream.push_back(PixelItem(static_cast<uint8_t>(item)));
+        PutVarint(ZigZag(x - m_pixel_x));
+        PutVarint(ZigZag(y - m_pixel_y));
+        m_pixel_x = x;
+        m_pixel_y = y;
+        continue;
+      }
+      m_stream.push_back(static_cast<uint8_t>(item));
       PutFloat(e.screen.x);
       PutFloat(e.screen.y);
-      if (e.type == Input::eEventType::TYPE_SCROLL) {
+      if (item == eItem::TYPE_SCROLL) {
         PutFloat(e.amount);
       }
     }
@@ -371,6 +423,15 @@ void InputTape::ReadItems(Input* input)
       in.Float(amount);
       pointer.push_back({Input::eEventType::TYPE_SCROLL, p, amount});
       break;
+    case eItem::TYPE_DOWN_PIXEL:
+    case eItem::TYPE_MOVE_PIXEL:
+    case eItem::TYPE_UP_PIXEL:
+      in.Pixel(m_pixel_x, m_pixel_y, p);
+      pointer.push_back({tag == static_cast<uint8_t>(eItem::TYPE_DOWN_PIXEL)   ? Input::eEventType::TYPE_DOWN
+                         : tag == static_cast<uint8_t>(eItem::TYPE_MOVE_PIXEL) ? Input::eEventType::TYPE_MOVE
+                                                                               : Input::eEventType::TYPE_UP,
+                         p, 0.0f});
+      break;
     case eItem::TYPE_KEY:
       in.Varint(key);
       keys.push_back(static_cast<eKey>(key));
@@ -400,6 +461,9 @@ int64_t InputTape::Check(const std::vector<uint8_t>& stream, std::string& error)
   int64_t previous = 0;
   std::string text;
   bool sized = false;
+  int64_t pixel_x = 0;
+  int64_t pixel_y = 0;
+  Vec2 pixel;
   while (at < stream.size() && in.error.empty()) {
     in.Delta(previous, previous);
     for (bool done = false; !done && in.error.empty();) {
@@ -428,6 +492,9 @@ int64_t InputTape::Check(const std::vector<uint8_t>& stream, std::string& error)
         in.Float(f);
         in.Float(f);
         break;
+      case eItem::TYPE_DOWN_PIXEL:
+      case eItem::TYPE_MOVE_PIXEL:
+      case eItem::TYPE_UP_PIXEL: in.Pixel(pixel_x, pixel_y, pixel); break;
       case eItem::TYPE_KEY:
         if (in.Varint(v) && v > KEY_LIMIT) {
           in.Fail("a key in the input stream is not one the game knows");
