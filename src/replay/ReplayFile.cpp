@@ -179,7 +179,7 @@ bool ReplayFile::Encode(std::vector<uint8_t>& out, std::string& error) const
   return true;
 }
 
-bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error)
+bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, bool reports_only)
 {
   auto fail = [&](const std::string& message) {
     error = message;
@@ -268,6 +268,10 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error)
   if (Crc(bytes.data(), checked) != file_crc) {
     return fail("the replay file is damaged (its checksum does not match)");
   }
+  if (reports_only) {
+    *this = std::move(f);
+    return true;
+  }
   f.tape.resize(tape_size);
   uLongf unpacked = tape_size;
   const int z = uncompress(f.tape.data(), &unpacked, packed, packed_size);
@@ -341,7 +345,7 @@ bool ReplayFile::Save(const std::string& path, std::string& error) const
   return true;
 }
 
-bool ReplayFile::Load(const std::string& path, std::string& error)
+bool ReplayFile::Load(const std::string& path, std::string& error, bool reports_only)
 {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -361,7 +365,7 @@ bool ReplayFile::Load(const std::string& path, std::string& error)
     error = "cannot read the replay " + path;
     return false;
   }
-  if (!Decode(bytes, error)) {
+  if (!Decode(bytes, error, reports_only)) {
     error = path + ": " + error;
     return false;
   }

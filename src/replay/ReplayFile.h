@@ -39,15 +39,16 @@ public:
   /// The file's bytes. False (with a message) only when the tape cannot be compressed.
   bool Encode(std::vector<uint8_t>& out, std::string& error) const;
   /// Reads and checks bytes as written by Encode; false with a message on any fault. The build
-  /// is not compared here (see CheckBuild).
-  bool Decode(const std::vector<uint8_t>& bytes, std::string& error);
+  /// is not compared here (see CheckBuild). With `reports_only` the tape is left packed and
+  /// unchecked (the file's checksum is still checked): enough to compare kept runs.
+  bool Decode(const std::vector<uint8_t>& bytes, std::string& error, bool reports_only = false);
   /// False with a message when the file was recorded by another build than this one.
   bool CheckBuild(std::string& error) const;
 
   /// Writes the file whole or not at all (a temporary file renamed into place).
   bool Save(const std::string& path, std::string& error) const;
   /// Reads `path` and decodes it; the message names the file.
-  bool Load(const std::string& path, std::string& error);
+  bool Load(const std::string& path, std::string& error, bool reports_only = false);
 
   /// The last run's report, or null when the file holds none.
   const RunReport* GetLastRun() const { return runs.empty() ? nullptr : &runs.back(); }

@@ -61,7 +61,8 @@ void ReplayLibrary::KeepBest(const ReplayFile& file, int date, std::string& erro
   ReplayFile kept;
   std::string unused;
   // A kept file that cannot be read any more (damaged, another build) gives way to the new one.
-  if (kept.Load(path, unused) && kept.GetLastRun() != nullptr && !Better(*file.GetLastRun(), *kept.GetLastRun())) {
+  if (kept.Load(path, unused, true) && kept.GetLastRun() != nullptr &&
+      !Better(*file.GetLastRun(), *kept.GetLastRun())) {
     return;
   }
   if (!file.Save(path, error)) {
