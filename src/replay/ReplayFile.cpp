@@ -254,6 +254,11 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   if (tape_size > MAX_TAPE_BYTES) {
     return fail("the replay file says its input takes " + std::to_string(tape_size) + " bytes, more than any replay");
   }
+  // zlib packs at most about 1032 bytes into one, so a larger claim is damage, refused before
+  // anything is allocated for it.
+  if (tape_size > static_cast<uint64_t>(packed_size) * 1040u + 64u) {
+    return fail("the replay file's input is damaged (it claims more than its packed size can hold)");
+  }
   f.frame_count = static_cast<int64_t>(frames);
   if (r.Left() < static_cast<size_t>(packed_size) + 4) {
     return fail(CUT_SHORT);

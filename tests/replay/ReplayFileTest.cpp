@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.h"
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -27,6 +29,28 @@ std::vector<uint8_t> Bytes(const ReplayFile& file)
   std::string error;
   EXPECT_TRUE(file.Encode(bytes, error)) << error;
   return bytes;
+}
+
+// `bytes` with the u32 at `at` replaced and the file's checksum made to fit again.
+std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, uint32_t value)
+{
+  for (int i = 0; i < 4; ++i) {
+    bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  const size_t end = bytes.size() - 4;
+  const uint32_t crc = static_cast<uint32_t>(crc32(0L, bytes.data(), static_cast<uInt>(end)));
+  for (int i = 0; i < 4; ++i) {
+    bytes[end + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+  }
+  return bytes;
+}
+
+// Where the unpacked tape size sits in an encoded file: after the fixed header, the two texts
+// and the runs (see docs/replay-format.md).
+size_t TapeSizeOffset(const ReplayFile& f)
+{
+  return 8 + 4 + 4 + f.build_id.size() + 8 + 4 + 4 + f.profile.player_name.size() + 7 * 4 + 6 * 4 + 4 +
+         f.runs.size() * 29 + 8;
 }
 
 std::vector<uint8_t> Changed(const std::function<void(ReplayFile&)>& change)
@@ -82,6 +106,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
       {"another format", other_format, "format version 7; this build reads version 1"},
       {"a flipped bit in the input", flipped(good.size() - 10), "checksum does not match"},
       {"a byte too many", trailing, "1 stray bytes"},
+      {"a tape size no packing gives", Patched(good, TapeSizeOffset(SmallFile()), 200u << 20),
+       "more than its packed size can hold"},
+      {"a tape that unpacks short", Patched(good, TapeSizeOffset(SmallFile()), SmallFile().tape.size() + 1),
+       "does not unpack to what the file says"},
       {"a huge frame count", Changed([](ReplayFile& f) { f.frame_count = 1ll << 40; }), "more than a day of play"},
       {"a frame count off by one", Changed([](ReplayFile& f) { f.frame_count += 1; }), "but its input has"},
       {"a huge run count", Changed([](ReplayFile& f) { f.runs.resize(ReplayFile::MAX_RUNS + 1); }),
