@@ -203,11 +203,9 @@ std::string InputTape::GetBuildId()
          std::to_string(b2_version.minor) + "." + std::to_string(b2_version.revision);
 }
 
-void InputTape::StartRecording(size_t reserve_bytes)
+void InputTape::Rewind(eMode mode)
 {
-  m_mode = eMode::TYPE_RECORD;
-  m_stream.clear();
-  m_stream.reserve(reserve_bytes);
+  m_mode = mode;
   m_read = 0;
   m_frames = 0;
   m_frame_total = 0;
@@ -220,20 +218,18 @@ void InputTape::StartRecording(size_t reserve_bytes)
   m_pixel_y = 0;
 }
 
+void InputTape::StartRecording(size_t reserve_bytes)
+{
+  Rewind(eMode::TYPE_RECORD);
+  m_stream.clear();
+  m_stream.reserve(reserve_bytes);
+}
+
 void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count)
 {
-  m_mode = eMode::TYPE_PLAY;
+  Rewind(eMode::TYPE_PLAY);
   m_stream = std::move(stream);
-  m_read = 0;
-  m_frames = 0;
   m_frame_total = frame_count;
-  m_previous_bits = 0;
-  m_frame_open = false;
-  m_width = 0;
-  m_height = 0;
-  m_composition.clear();
-  m_pixel_x = 0;
-  m_pixel_y = 0;
 }
 
 void InputTape::Stop()

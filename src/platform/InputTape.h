@@ -73,6 +73,8 @@ public:
   void StepInput(Input& input);
 
 private:
+  /// Back to the first frame in `mode`, the stream kept.
+  void Rewind(eMode mode);
   void PutVarint(uint64_t value);
   void PutFloat(float value);
   void PutText(const std::string& text);
