@@ -161,7 +161,10 @@ int ReplayPlayer::Main(const CommandLine& options)
       if (!options.capture_path.empty()) {
         engine.CaptureToFile(options.capture_path);
       }
-      if (differences.empty()) {
+      if (!player.IsFinished()) {
+        std::fprintf(stderr, "replay: %s\n", differences.c_str());
+        exit_code = EXIT_MISMATCH;
+      } else if (differences.empty()) {
         std::printf("replay matches the recording: %zu runs, %lld frames\n", player.GetFile().runs.size(),
                     static_cast<long long>(player.GetFile().frame_count));
       } else {

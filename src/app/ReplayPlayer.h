@@ -21,7 +21,7 @@ class ReplayPlayer
 public:
   /// Exit codes of Main besides 0 (played and matched) and 1 (the game could not start).
   static constexpr int EXIT_REFUSED = 4;  ///< the file cannot be played (damaged, another build)
-  static constexpr int EXIT_MISMATCH = 5; ///< it played, but the runs came out differently
+  static constexpr int EXIT_MISMATCH = 5; ///< the runs came out differently, or the window was closed first
 
   /// The whole `--replay` program; returns the process exit code.
   static int Main(const CommandLine& options);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #ifndef SORANO_VERSION
 #define SORANO_VERSION "0.0.0"
@@ -81,7 +82,7 @@ struct Reader
 {
   const std::vector<uint8_t>& bytes;
   size_t& at;
-  std::string error;
+  std::string& error;
 
   bool Fail(const char* what)
   {
@@ -216,6 +217,7 @@ void InputTape::Rewind(eMode mode)
   m_composition.clear();
   m_pixel_x = 0;
   m_pixel_y = 0;
+  m_error.clear();
 }
 
 void InputTape::StartRecording(size_t reserve_bytes)
@@ -298,20 +300,24 @@ float InputTape::BeginFrame(float real_seconds, int& width, int& height)
   if (m_frame_open) {
     ReadItems(nullptr); // the last frame had no input step: skip the rest of its items
   }
-  Reader in{m_stream, m_read, {}};
+  Reader in{m_stream, m_read, m_error};
   int64_t bits = 0;
   in.Delta(m_previous_bits, bits);
   m_previous_bits = bits;
-  while (in.error.empty() && m_read < m_stream.size() && m_stream[m_read] == static_cast<uint8_t>(eItem::TYPE_SIZE)) {
-    m_read += 1;
-    in.Size(m_width, m_height);
-  }
   if (m_width > 0) {
     width = m_width;
     height = m_height;
   }
   m_frame_open = true;
   m_frames += 1;
+  // The sizes a frame starts with count for the frame itself.
+  while (m_error.empty() && m_read < m_stream.size() && m_stream[m_read] == static_cast<uint8_t>(eItem::TYPE_SIZE)) {
+    m_read += 1;
+    if (in.Size(m_width, m_height)) {
+      width = m_width;
+      height = m_height;
+    }
+  }
   return ToSeconds(bits);
 }
 
@@ -383,145 +389,106 @@ void InputTape::StepInput(Input& input)
 void InputTape::ReadItems(Input* input)
 {
   m_frame_open = false;
-  Reader in{m_stream, m_read, {}};
-  std::vector<Input::PointerEvent> ignored_pointer;
-  std::vector<eKey> ignored_keys;
-  std::string ignored_text;
-  std::vector<bool> ignored_focus;
-  auto& pointer = input != nullptr ? input->m_queue : ignored_pointer;
-  auto& keys = input != nullptr ? input->m_keys_queue : ignored_keys;
-  auto& typed = input != nullptr ? input->m_text_queue : ignored_text;
-  auto& focus = input != nullptr ? input->m_window_focus_queue : ignored_focus;
+  Reader in{m_stream, m_read, m_error};
   std::string text;
-  for (;;) {
+  while (m_error.empty()) {
     uint8_t tag = 0;
     if (!in.Byte(tag) || tag == static_cast<uint8_t>(eItem::TYPE_END)) {
       break;
     }
-    Vec2 p;
-    float amount = 0.0f;
+    Input::PointerEvent e{Input::eEventType::TYPE_MOVE, {0.0f, 0.0f}, 0.0f};
+    bool pointer = true;
     uint64_t key = 0;
     uint8_t flag = 0;
     switch (static_cast<eItem>(tag)) {
+    case eItem::TYPE_SIZE:
+      in.Size(m_width, m_height);
+      pointer = false;
+      break; // takes effect next frame
     case eItem::TYPE_DOWN:
     case eItem::TYPE_MOVE:
     case eItem::TYPE_UP:
-      in.Float(p.x);
-      in.Float(p.y);
-      pointer.push_back({tag == static_cast<uint8_t>(eItem::TYPE_DOWN)   ? Input::eEventType::TYPE_DOWN
-                         : tag == static_cast<uint8_t>(eItem::TYPE_MOVE) ? Input::eEventType::TYPE_MOVE
-                                                                         : Input::eEventType::TYPE_UP,
-                         p, 0.0f});
-      break;
     case eItem::TYPE_SCROLL:
-      in.Float(p.x);
-      in.Float(p.y);
-      in.Float(amount);
-      pointer.push_back({Input::eEventType::TYPE_SCROLL, p, amount});
+      in.Float(e.screen.x);
+      in.Float(e.screen.y);
+      if (tag == static_cast<uint8_t>(eItem::TYPE_SCROLL)) {
+        in.Float(e.amount);
+      }
       break;
     case eItem::TYPE_DOWN_PIXEL:
     case eItem::TYPE_MOVE_PIXEL:
-    case eItem::TYPE_UP_PIXEL:
-      in.Pixel(m_pixel_x, m_pixel_y, p);
-      pointer.push_back({tag == static_cast<uint8_t>(eItem::TYPE_DOWN_PIXEL)   ? Input::eEventType::TYPE_DOWN
-                         : tag == static_cast<uint8_t>(eItem::TYPE_MOVE_PIXEL) ? Input::eEventType::TYPE_MOVE
-                                                                               : Input::eEventType::TYPE_UP,
-                         p, 0.0f});
-      break;
+    case eItem::TYPE_UP_PIXEL: in.Pixel(m_pixel_x, m_pixel_y, e.screen); break;
     case eItem::TYPE_KEY:
-      in.Varint(key);
-      keys.push_back(static_cast<eKey>(key));
+      pointer = false;
+      if (in.Varint(key) && key > KEY_LIMIT) {
+        in.Fail("a key in the input stream is not one the game knows");
+      } else if (input != nullptr) {
+        input->m_keys_queue.push_back(static_cast<eKey>(key));
+      }
       break;
     case eItem::TYPE_TEXT:
-      in.Text(text);
-      typed += text;
+      pointer = false;
+      if (in.Text(text) && input != nullptr) {
+        input->m_text_queue += text;
+      }
       break;
-    case eItem::TYPE_COMPOSITION: in.Text(m_composition); break;
+    case eItem::TYPE_COMPOSITION:
+      pointer = false;
+      in.Text(m_composition);
+      break;
     case eItem::TYPE_FOCUS:
-      in.Byte(flag);
-      focus.push_back(flag != 0);
+      pointer = false;
+      if (in.Byte(flag) && flag > 1) {
+        in.Fail("a focus change in the input stream is neither gained nor lost");
+      } else if (input != nullptr) {
+        input->m_window_focus_queue.push_back(flag != 0);
+      }
       break;
-    default: in.Fail("unknown item"); break;
+    default:
+      pointer = false;
+      in.Fail("the input stream holds an item the game does not know");
+      break;
     }
-    if (!in.error.empty()) {
-      break; // a checked stream never gets here
+    if (pointer && m_error.empty() && input != nullptr) {
+      switch (static_cast<eItem>(tag)) {
+      case eItem::TYPE_DOWN:
+      case eItem::TYPE_DOWN_PIXEL: e.type = Input::eEventType::TYPE_DOWN; break;
+      case eItem::TYPE_UP:
+      case eItem::TYPE_UP_PIXEL: e.type = Input::eEventType::TYPE_UP; break;
+      case eItem::TYPE_SCROLL: e.type = Input::eEventType::TYPE_SCROLL; break;
+      default: e.type = Input::eEventType::TYPE_MOVE; break;
+      }
+      input->m_queue.push_back(e);
     }
   }
 }
 
 int64_t InputTape::Check(const std::vector<uint8_t>& stream, std::string& error)
 {
-  size_t at = 0;
-  Reader in{stream, at, {}};
-  int64_t frames = 0;
-  int64_t previous = 0;
-  std::string text;
-  bool sized = false;
-  int64_t pixel_x = 0;
-  int64_t pixel_y = 0;
-  Vec2 pixel;
-  while (at < stream.size() && in.error.empty()) {
-    in.Delta(previous, previous);
-    for (bool done = false; !done && in.error.empty();) {
-      uint8_t tag = 0;
-      if (!in.Byte(tag)) {
-        break;
-      }
-      float f = 0.0f;
-      uint64_t v = 0;
-      int w = 0;
-      int h = 0;
-      switch (static_cast<eItem>(tag)) {
-      case eItem::TYPE_END: done = true; break;
-      case eItem::TYPE_SIZE:
-        in.Size(w, h);
-        sized = true;
-        break;
-      case eItem::TYPE_DOWN:
-      case eItem::TYPE_MOVE:
-      case eItem::TYPE_UP:
-        in.Float(f);
-        in.Float(f);
-        break;
-      case eItem::TYPE_SCROLL:
-        in.Float(f);
-        in.Float(f);
-        in.Float(f);
-        break;
-      case eItem::TYPE_DOWN_PIXEL:
-      case eItem::TYPE_MOVE_PIXEL:
-      case eItem::TYPE_UP_PIXEL: in.Pixel(pixel_x, pixel_y, pixel); break;
-      case eItem::TYPE_KEY:
-        if (in.Varint(v) && v > KEY_LIMIT) {
-          in.Fail("a key in the input stream is not one the game knows");
-        }
-        break;
-      case eItem::TYPE_TEXT:
-      case eItem::TYPE_COMPOSITION: in.Text(text); break;
-      case eItem::TYPE_FOCUS:
-        if (in.Byte(tag) && tag > 1) {
-          in.Fail("a focus change in the input stream is neither gained nor lost");
-        }
-        break;
-      default: in.Fail("the input stream holds an item the game does not know"); break;
-      }
+  // The player's own reading, with nothing fed: what it accepts is exactly what plays.
+  InputTape tape;
+  tape.StartPlayback(stream, std::numeric_limits<int64_t>::max());
+  while (tape.m_read < tape.m_stream.size() && tape.m_error.empty()) {
+    int width = 0;
+    int height = 0;
+    tape.BeginFrame(0.0f, width, height);
+    if (tape.m_frames == 1 && tape.m_width == 0 && tape.m_error.empty()) {
+      tape.m_error = "the input stream never says the screen size";
     }
-    frames += 1;
+    tape.ReadItems(nullptr);
   }
-  if (in.error.empty() && frames > 0 && !sized) {
-    in.Fail("the input stream never says the screen size");
-  }
-  if (!in.error.empty()) {
-    error = in.error + " (frame " + std::to_string(frames) + ")";
+  if (!tape.m_error.empty()) {
+    error = tape.m_error + " (frame " + std::to_string(tape.m_frames) + ")";
     return -1;
   }
-  return frames;
+  return tape.m_frames;
 }
 
 bool InputTape::GetFirstScreenSize(const std::vector<uint8_t>& stream, int& width, int& height)
 {
   size_t at = 0;
-  Reader in{stream, at, {}};
+  std::string error;
+  Reader in{stream, at, error};
   int64_t bits = 0;
   uint8_t tag = 0;
   return in.Delta(0, bits) && in.Byte(tag) && tag == static_cast<uint8_t>(eItem::TYPE_SIZE) && in.Size(width, height);

@@ -92,6 +92,7 @@ private:
   int m_width = 0;
   int m_height = 0;
   std::string m_composition;
+  std::string m_error;   // playing: the first damage met (a checked stream has none)
   int64_t m_pixel_x = 0; // the last whole-pixel pointer position (see the pixel items)
   int64_t m_pixel_y = 0;
 };

@@ -167,3 +167,32 @@ TEST(ReplayFile, ThePlayerExitsNonZeroOnARefusedFile)
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_NE(printed.find("replay refused: " + path + ": the replay file is cut short"), std::string::npos) << printed;
 }
+
+TEST(ReplayFile, RandomInputStreamsAreCheckedWithoutFault)
+{
+  // Past the file's checksum only the input stream's own checks stand between a crafted file and
+  // the player: streams of random items must be measured or refused, never read out of bounds.
+  uint32_t x = 99;
+  auto next = [&x] {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<uint8_t>(x >> 24);
+  };
+  int accepted = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<uint8_t> stream = {0, 1, 4, 4};
+    const int length = 1 + next() % 40;
+    for (int b = 0; b < length; ++b) {
+      const uint8_t v = next();
+      stream.push_back(v % 3 == 0 ? static_cast<uint8_t>(v % 13) : v); // mostly known tags
+    }
+    std::string error;
+    const int64_t frames = InputTape::Check(stream, error);
+    if (frames >= 0) {
+      ++accepted;
+      EXPECT_TRUE(error.empty());
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  EXPECT_GT(accepted, 0) << "some random streams are well formed";
+}
