@@ -13,10 +13,14 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/SecureRandom.h"
+#include "platform/TextRasterizer.h"
 #include "replay/ReplayRecorder.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -31,15 +35,25 @@ uint64_t FreshSeed()
 }
 } // namespace
 
-void Application::SetUpPaths(const CommandLine& options)
+bool Application::SetUpPaths(const CommandLine& options, std::string& error)
 {
   if (!options.asset_dir.empty()) {
     Paths::SetAssetDir(options.asset_dir);
   }
   if (!options.data_dir.empty()) {
+    // A folder that does not exist yet is made; anything else that is not a folder is refused,
+    // since the save would otherwise silently go nowhere.
+    std::error_code ec;
+    std::filesystem::create_directories(options.data_dir, ec);
+    if (!std::filesystem::is_directory(options.data_dir)) {
+      error = "--data-dir " + options.data_dir + " is not a usable folder" +
+              (ec ? " (" + ec.message() + ")" : std::string(" (it exists and is no folder)"));
+      return false;
+    }
     Paths::SetDataDir(options.data_dir);
   }
   Log::OpenFile(Paths::Data("sorano.log"));
+  return true;
 }
 
 bool Application::BuildScene(Engine& engine)
@@ -91,7 +105,12 @@ int Application::Main(int argc, char** argv)
   if (!options.replay_path.empty()) {
     return ReplayPlayer::Main(options);
   }
-  SetUpPaths(options);
+  if (!SetUpPaths(options, error)) {
+    std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
+    return 2;
+  }
+  ServiceConfig::Load(ServiceConfig::FILE);
+  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
   const uint64_t seed = options.seed ? *options.seed : FreshSeed();
   Random::Seed(seed);
 
@@ -102,6 +121,12 @@ int Application::Main(int argc, char** argv)
   engine_options.height = options.height;
   Engine engine(engine_options);
   if (!engine.Start()) {
+    return 1;
+  }
+  // Every screen is text; without a font the game would show an empty screen.
+  if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
+    std::fprintf(stderr, "ソラノタマ could not start: the font in %s cannot be opened (see the log)\n",
+                 Paths::Asset("Font").c_str());
     return 1;
   }
   if (!BuildScene(engine)) {

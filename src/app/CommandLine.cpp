@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "services/AdmobManager.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -28,6 +30,8 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
+         "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
+         "                      fail (fail as they show), slow (take several seconds to load)\n"
          "  --version           print the version\n"
          "  --help              this text\n";
 }
@@ -58,6 +62,13 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         error = "--runs takes a whole number of runs, at least 1";
         return false;
       }
+    } else if (arg == "--ads") {
+      eAdMode mode = eAdMode::TYPE_NORMAL;
+      if (!value(v) || !AdSettings::ParseMode(std::string(v), mode)) {
+        error = "--ads takes normal, ready, never, fail or slow";
+        return false;
+      }
+      ads = v;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {

@@ -14,6 +14,8 @@
 #include "platform/Layout.h"
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
+#include "services/AdmobManager.h"
+#include "services/SocialManager.h"
 #include "windows/WindowComponents.h"
 
 namespace {
@@ -36,6 +38,8 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
   RegisterPlain<SaveNotice>("SaveNotice");
+  RegisterPlain<AdmobManager>("AdmobManager");
+  RegisterPlain<SocialManager>("SocialManager");
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

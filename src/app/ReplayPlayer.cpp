@@ -10,6 +10,8 @@
 #include "platform/Random.h"
 #include "platform/SystemServices.h"
 #include "save/SaveManager.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +49,7 @@ bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& dat
   if (SystemServices::IsValidDate(SystemServices::FromDateNumber(file.date_number))) {
     SystemServices::SetDateOverride(file.date_number);
   }
+  AdmobManager::Settings().mode = static_cast<eAdMode>(file.ad_mode);
   Random::Seed(file.seed);
   return true;
 }
@@ -130,6 +133,7 @@ int ReplayPlayer::Main(const CommandLine& options)
     return 1;
   }
   Log::OpenFile(Paths::Data("sorano.log"));
+  ServiceConfig::Load(ServiceConfig::FILE);
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;

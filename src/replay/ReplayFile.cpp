@@ -1,6 +1,7 @@
 #include "replay/ReplayFile.h"
 
 #include "platform/InputTape.h"
+#include "services/AdmobManager.h"
 
 #include <zlib.h>
 
@@ -149,6 +150,7 @@ bool ReplayFile::Encode(std::vector<uint8_t>& out, std::string& error) const
   w.Text(build_id);
   w.U64(seed);
   w.I32(date_number);
+  w.U8(static_cast<uint8_t>(ad_mode));
   w.Text(profile.player_name);
   for (int v :
        {profile.exp, profile.max_hp, profile.se, profile.bgm, profile.review, profile.tutorial, profile.play_count}) {
@@ -207,6 +209,10 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   }
   f.seed = r.U64();
   f.date_number = r.I32();
+  f.ad_mode = r.U8();
+  if (r.Ok() && f.ad_mode > static_cast<int>(eAdMode::TYPE_SLOW)) {
+    return fail("the replay file names an ad mode (" + std::to_string(f.ad_mode) + ") this build does not know");
+  }
   if (!r.Text(f.profile.player_name)) {
     return fail("the replay file is damaged (its player name is too long)");
   }

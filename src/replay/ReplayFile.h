@@ -31,6 +31,7 @@ public:
   std::string build_id; ///< InputTape::GetBuildId() of the recording build
   uint64_t seed = 0;
   int date_number = 0; ///< the local date the session started on (yyyyMMdd)
+  int ad_mode = 0;     ///< how the house ads answered (eAdMode)
   ReplayProfile profile;
   std::vector<RunReport> runs;
   int64_t frame_count = 0;

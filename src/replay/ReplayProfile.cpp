@@ -31,9 +31,10 @@ ReplayProfile ReplayProfile::Capture()
 
 void ReplayProfile::WriteTo(SaveManager& save, int date_number) const
 {
+  // Maximum HP first: the banked EXP a save accepts depends on it.
+  save.SetData(eMainField::MAX_HP, max_hp);
   save.SetData(eMainField::NAME, player_name);
   save.SetData(eMainField::EXP, exp);
-  save.SetData(eMainField::MAX_HP, max_hp);
   save.SetData(eMainField::DAILY_DATE, date_number);
   save.SetData(eMainField::SE, se);
   save.SetData(eMainField::BGM, bgm);

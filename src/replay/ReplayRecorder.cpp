@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/SystemServices.h"
 #include "replay/ReplayLibrary.h"
+#include "services/AdmobManager.h"
 
 ReplayRecorder::ReplayRecorder(Engine& engine, uint64_t seed, std::string record_path, std::string keep_folder)
     : m_engine(engine), m_record_path(std::move(record_path)), m_keep_folder(std::move(keep_folder))
@@ -23,6 +24,7 @@ void ReplayRecorder::Start()
 {
   m_header.build_id = InputTape::GetBuildId();
   m_header.date_number = SystemServices::GetDateNumber();
+  m_header.ad_mode = static_cast<int>(AdmobManager::Settings().mode);
   m_header.profile = ReplayProfile::Capture();
   m_tape.StartRecording();
   m_engine.GetInput().SetTape(&m_tape);

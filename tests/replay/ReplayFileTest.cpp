@@ -49,7 +49,7 @@ std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t at, uint32_t val
 // and the runs (see docs/replay-format.md).
 size_t TapeSizeOffset(const ReplayFile& f)
 {
-  return 8 + 4 + 4 + f.build_id.size() + 8 + 4 + 4 + f.profile.player_name.size() + 7 * 4 + 6 * 4 + 4 +
+  return 8 + 4 + 4 + f.build_id.size() + 8 + 4 + 1 + 4 + f.profile.player_name.size() + 7 * 4 + 6 * 4 + 4 +
          f.runs.size() * 29 + 8;
 }
 
@@ -110,6 +110,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
        "more than its packed size can hold"},
       {"a tape that unpacks short", Patched(good, TapeSizeOffset(SmallFile()), SmallFile().tape.size() + 1),
        "does not unpack to what the file says"},
+      {"an unknown ad mode", Changed([](ReplayFile& f) { f.ad_mode = 9; }), "ad mode (9) this build does not know"},
       {"a huge frame count", Changed([](ReplayFile& f) { f.frame_count = 1ll << 40; }), "more than a day of play"},
       {"a frame count off by one", Changed([](ReplayFile& f) { f.frame_count += 1; }), "but its input has"},
       {"a huge run count", Changed([](ReplayFile& f) { f.runs.resize(ReplayFile::MAX_RUNS + 1); }),

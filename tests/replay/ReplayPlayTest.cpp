@@ -91,7 +91,7 @@ TEST(ReplayPlay, ARecordingThatDoesNotFitWhatPlaysIsCaught)
   const Case cases[] = {
       {"a report that was not played", [](ReplayFile& f) { f.runs[0].floor += 1; }, "run 1: played floor"},
       {"a run that never came", [](ReplayFile& f) { f.runs.push_back(f.runs[0]); }, "run 2: recorded"},
-      {"another starting profile", [](ReplayFile& f) { f.profile.max_hp = 2; }, "run 1: played"},
+      {"another starting profile", [](ReplayFile& f) { f.profile.max_hp = 60; }, "run 1: played"},
       {"another seed", [](ReplayFile& f) { f.seed += 1; }, "run 1: played"},
   };
   for (const Case& c : cases) {
