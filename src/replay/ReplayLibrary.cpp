@@ -104,7 +104,11 @@ void ReplayLibrary::Prune(int today) const
   std::vector<fs::path> stale;
   for (const auto& entry : fs::directory_iterator(m_folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("best-", 0) == 0 && std::find(std::begin(keep), std::end(keep), name) == std::end(keep)) {
+    const bool old_best =
+        name.rfind("best-", 0) == 0 && std::find(std::begin(keep), std::end(keep), name) == std::end(keep);
+    // A write cut short (the game stopped while saving) leaves its part behind.
+    const bool part = entry.path().extension() == ".part";
+    if (old_best || part) {
       stale.push_back(entry.path());
     }
   }

@@ -3,7 +3,8 @@
 // the last KEEP_LAST runs ("run-<number>-<date>.replay", numbered in the order they ended) and,
 // per board day, the best run (the highest floor, then the most EXP): "best-<date>.replay" for
 // today's and yesterday's boards and "best-all-time.replay" for the all-time board. Older run
-// files and the best files of other days are deleted as new ones are kept.
+// files, the best files of other days and parts of writes cut short are deleted as new ones are
+// kept.
 //
 // Each file is a whole session up to the end of its run (see ReplayFile), so it replays the runs
 // before it as well.

@@ -40,13 +40,13 @@ ReplayFile ReplayRecorder::MakeFile() const
   return file;
 }
 
-void ReplayRecorder::Write()
+void ReplayRecorder::Write(const ReplayFile& file)
 {
   if (m_record_path.empty()) {
     return;
   }
   std::string error;
-  if (!MakeFile().Save(m_record_path, error)) {
+  if (!file.Save(m_record_path, error)) {
     Log::Error("リプレイを保存できません: " + error);
   }
 }
@@ -61,13 +61,14 @@ void ReplayRecorder::AfterFrame()
     return;
   }
   m_runs_written = m_tracker.GetRuns().size();
+  const ReplayFile file = MakeFile();
   if (!m_keep_folder.empty()) {
     std::string error;
-    if (!ReplayLibrary(m_keep_folder).Keep(MakeFile(), SystemServices::GetDateNumber(), error)) {
+    if (!ReplayLibrary(m_keep_folder).Keep(file, SystemServices::GetDateNumber(), error)) {
       Log::Warning("リプレイを残せません: " + error);
     }
   }
-  Write();
+  Write(file);
 }
 
 void ReplayRecorder::Finish()
@@ -76,7 +77,7 @@ void ReplayRecorder::Finish()
     return;
   }
   m_tracker.FinishOpenRun();
-  Write();
+  Write(MakeFile());
   m_engine.GetInput().SetTape(nullptr);
   m_tape.Stop();
   m_started = false;

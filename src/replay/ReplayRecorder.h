@@ -34,7 +34,7 @@ public:
   const RunTracker& GetTracker() const { return m_tracker; }
 
 private:
-  void Write();
+  void Write(const ReplayFile& file);
 
   Engine& m_engine;
   InputTape m_tape;

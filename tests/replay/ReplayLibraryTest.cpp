@@ -71,8 +71,11 @@ TEST(ReplayLibrary, KeepsTheLastTenRunsAndTheBestOfEachBoardDay)
   EXPECT_EQ(KeptFloor(library.GetBestPath(0)), 9);
   EXPECT_EQ(library.GetRunFiles().size(), 10u);
 
-  // A kept best that cannot be read any more gives way.
+  // A kept best that cannot be read any more gives way; a write cut short is cleared away.
+  const std::string part = folder + "/run-000099-20261226.replay.part";
+  std::filesystem::copy_file(library.GetBestPath(0), part);
   std::filesystem::resize_file(library.GetBestPath(0), 20);
   ASSERT_TRUE(library.Keep(RunWithFloor(1), day + 2, error)) << error;
   EXPECT_EQ(KeptFloor(library.GetBestPath(0)), 1);
+  EXPECT_FALSE(std::filesystem::exists(part));
 }
