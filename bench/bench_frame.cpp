@@ -78,7 +78,7 @@ int main(int argc, char** argv)
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   SelfPlay bot(engine);
-  bot.SetMeasureWallTime(false);
+  bot.measure_wall_time = false;
   std::vector<double> update_ms, physics_ms, draw_ms, logic_ms;
   std::vector<int> balls;
   update_ms.reserve(frames);

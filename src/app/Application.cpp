@@ -4,10 +4,12 @@
 #include "app/GameComponents.h"
 #include "app/ReplayPlayer.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/ObjectPool.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -114,6 +116,16 @@ int Application::Main(int argc, char** argv)
   const uint64_t seed = options.seed ? *options.seed : FreshSeed();
   Random::Seed(seed);
 
+  BackendSettings online;
+  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  // Self-play checks the battle's rules; it reaches for a server only when given one.
+  online.offline = options.offline || (options.selfplay && options.server_url.empty());
+  ServerManager::Configure(online);
+  if (options.offline) {
+    // The player's choice: no network at all, for the backend as for anything else.
+    NetworkReachability::SetEnabled(false);
+  }
+
   EngineOptions engine_options;
   engine_options.headless = options.headless;
   engine_options.draw_every_frame = options.draw;
@@ -135,6 +147,13 @@ int Application::Main(int argc, char** argv)
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
 
+  // The backup at quit (waited for a short time at most) and the transport's stop.
+  engine.on_quit = [] {
+    if (ServerManager::Instance != nullptr) {
+      ServerManager::Instance->OnApplicationQuit();
+    }
+  };
+
   // Every session is recorded; its runs are kept as replays in the data folder.
   ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
   recorder.Start();
@@ -143,7 +162,7 @@ int Application::Main(int argc, char** argv)
   std::unique_ptr<SelfPlay> bot;
   if (options.selfplay) {
     bot = std::make_unique<SelfPlay>(engine, seed);
-    bot->SetMeasureWallTime(!options.seed.has_value());
+    bot->measure_wall_time = !options.seed.has_value();
   }
   size_t reported = 0;
   engine.Run([&] {

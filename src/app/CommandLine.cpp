@@ -30,6 +30,8 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
+         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
+         "  --offline           play without the online features; nothing is sent\n"
          "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
          "                      fail (fail as they show), slow (take several seconds to load)\n"
          "  --version           print the version\n"
@@ -62,6 +64,14 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         error = "--runs takes a whole number of runs, at least 1";
         return false;
       }
+    } else if (arg == "--offline") {
+      offline = true;
+    } else if (arg == "--server") {
+      if (!value(v) || v.empty()) {
+        error = "--server takes an address, for example http://127.0.0.1:8787";
+        return false;
+      }
+      server_url = v;
     } else if (arg == "--ads") {
       eAdMode mode = eAdMode::TYPE_NORMAL;
       if (!value(v) || !AdSettings::ParseMode(std::string(v), mode)) {

@@ -10,6 +10,8 @@
 #include "game/ScriptBall.h"
 #include "game/ScriptEnemyShot.h"
 #include "game/ScriptShot.h"
+#include "online/BackendLogin.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
 #include "presentation/PresentationComponents.h"
@@ -30,6 +32,8 @@ void GameComponents::RegisterAll()
 {
   RegisterPlain<SaveManager>("SaveManager");
   RegisterPlain<DataManager>("DataManager");
+  RegisterPlain<ServerManager>("ServerManager");
+  RegisterPlain<BackendLogin>("BackendLogin");
   RegisterPlain<GameManager>("GameManager");
   RegisterPlain<BallManager>("BallManager");
   RegisterPlain<ItemManager>("ItemManager");

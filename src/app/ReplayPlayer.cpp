@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -50,6 +51,10 @@ bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& dat
     SystemServices::SetDateOverride(file.date_number);
   }
   AdmobManager::Settings().mode = static_cast<eAdMode>(file.ad_mode);
+  // A replay never goes online: it would sign in, post and back up as somebody.
+  BackendSettings online;
+  online.offline = true;
+  ServerManager::Configure(online);
   Random::Seed(file.seed);
   return true;
 }

@@ -27,7 +27,8 @@ public:
   static int Main(const CommandLine& options);
 
   /// Makes `data_dir` a fresh data folder holding the file's starting profile and points the game
-  /// at it; sets the recorded date and seeds the generator. Call before the engine is made.
+  /// at it; sets the recorded date and ad mode, keeps the game offline and seeds the generator.
+  /// Call before the engine is made.
   static bool PrepareSession(const ReplayFile& file, const std::string& data_dir, std::string& error);
   /// The screen size of the recording's first frame (the window or offscreen target to open).
   static void GetScreenSize(const ReplayFile& file, int& width, int& height);

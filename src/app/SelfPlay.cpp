@@ -35,7 +35,6 @@ bool IsFinite(Vec3 p)
 
 SelfPlay::SelfPlay(Engine& engine, uint64_t seed) : m_engine(engine), m_bits_state(seed)
 {
-  m_tracker.measure_wall_time = true;
   m_errors_at_start = Log::GetCount(eLogLevel::TYPE_ERROR);
 }
 
@@ -211,6 +210,7 @@ void SelfPlay::AfterFrame()
   if (IsFailed()) {
     return;
   }
+  m_tracker.measure_wall_time = measure_wall_time;
   m_tracker.AfterFrame();
   if (m_tracker.GetRuns().size() > m_runs_seen) {
     m_runs_seen = m_tracker.GetRuns().size();

@@ -32,8 +32,6 @@ public:
   const std::vector<RunReport>& GetRuns() const { return m_tracker.GetRuns(); }
   /// Frames of the run under way.
   int64_t GetRunFrames() const { return m_tracker.GetRunFrames(); }
-  /// Wall time is measured unless this is set off (for reports that must match byte for byte).
-  void SetMeasureWallTime(bool on) { m_tracker.measure_wall_time = on; }
 
   /// The report line of a run and the summary line, as printed.
   static std::string FormatRun(int index, const RunReport& run);
@@ -41,6 +39,8 @@ public:
 
   /// Longest a single run may last before the bot calls it stuck (frames).
   int64_t max_run_frames = 60 * 60 * 60;
+  /// Whether wall time is measured (off for reports that must match byte for byte).
+  bool measure_wall_time = true;
 
 private:
   enum class eStep

@@ -4,6 +4,7 @@
 #include "game/BallManager.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
+#include "online/ServerManager.h"
 #include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
@@ -172,6 +173,12 @@ void GameManager::GameOver(bool input_name)
       WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
+  }
+  // The all-time board, before the result window enters the run into the local lists.
+  const int floor = data->floor;
+  if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
+      ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
   }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
 }

@@ -15,7 +15,7 @@ protected:
   std::string Play(int frames)
   {
     SelfPlay bot(*engine);
-    bot.SetMeasureWallTime(false);
+    bot.measure_wall_time = false;
     for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
       engine->StepFrame(FRAME);
       bot.AfterFrame();

@@ -51,7 +51,7 @@ inline RecordedSession RecordBotSession(const std::string& name, uint64_t seed, 
   ReplayRecorder recorder(*engine, seed, "", keep_folder);
   recorder.Start();
   SelfPlay bot(*engine, seed);
-  bot.SetMeasureWallTime(false);
+  bot.measure_wall_time = false;
   int64_t f = 0;
   int extra = 0;
   for (; f < 200000 && !bot.IsFailed() && extra < extra_frames; ++f) {
