@@ -144,6 +144,12 @@ int ReplayPlayer::Main(const CommandLine& options)
   engine_options.headless = options.headless;
   engine_options.draw_every_frame = options.draw;
   GetScreenSize(file, engine_options.width, engine_options.height);
+  // A window of another size (--size) shows the recorded screen scaled into it.
+  const CommandLine defaults;
+  if (!options.headless && (options.width != defaults.width || options.height != defaults.height)) {
+    engine_options.width = options.width;
+    engine_options.height = options.height;
+  }
   int exit_code = 0;
   {
     Engine engine(engine_options);

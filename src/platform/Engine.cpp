@@ -301,9 +301,13 @@ void Engine::Run(const std::function<void()>& after_frame)
       after_frame();
     }
     if (m_window != nullptr && !m_fast_forward) {
-      // Vsync usually paces us; this keeps the target on displays without it.
-      const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / static_cast<double>(m_target_fps)));
+      // Vsync usually paces us; this keeps the target on displays without it. A tape being
+      // played keeps the pace of its recorded frames instead.
+      const InputTape* tape = m_input->GetTape();
+      const double budget = tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY
+                                ? static_cast<double>(Time::GetUnscaledDeltaTime())
+                                : 1.0 / static_cast<double>(m_target_fps);
+      const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
       const auto now = Clock::now();
       if (now < frame_end) {
         SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(frame_end - now).count()));
