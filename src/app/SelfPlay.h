@@ -6,8 +6,11 @@
 //
 // The bot steers only through Input; it reads the field to choose where to drop (towards a
 // resting ball of the same size high in the pile, else the lowest column, away from the dead
-// line), never moves a ball itself. Its own choices draw from a generator of its own, never the
-// game's, so that a recording of its input replays without the bot.
+// line), never moves a ball itself. At the end of a run it plays through the windows as a player
+// would: on the first defeat it watches the video to continue when one is ready and gives up
+// otherwise, confirms the default name, waits for the result window's retry and presses it. Its
+// own choices draw from a generator of its own, never the game's, so that a recording of its
+// input replays without the bot.
 
 #include "replay/RunTracker.h"
 
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class DisplayObject;
 class Engine;
 
 class SelfPlay
@@ -55,6 +59,9 @@ private:
   void Steer();
   float ChooseDropX();
   uint32_t NextBits();
+  /// Presses and releases at a layout element's place; true once it was pressed.
+  void Tap(const DisplayObject* target);
+  void SteerWindows();
 
   Engine& m_engine;
   RunTracker m_tracker;
@@ -66,4 +73,6 @@ private:
   int m_result_frames = 0;
   size_t m_runs_seen = 0;
   uint64_t m_bits_state = 0; // the bot's own generator (splitmix64)
+  int m_window_frames = 0;   // frames the open window has had to settle
+  int m_movie_presses = 0;   // video requests in this game over
 };
