@@ -195,6 +195,14 @@ void SelfPlay::Steer()
     return;
   }
   if (game->IsGameType(eGameType::TYPE_GAMEOVER) || game->IsGameType(eGameType::TYPE_RESULT)) {
+    if (m_step != eStep::TYPE_IDLE) {
+      // The run ended under the finger: lift it first, or the next press would be a second
+      // finger and go nowhere.
+      input.PushPointerUpWorld({m_target_x, PRESS_Y});
+      m_step = eStep::TYPE_IDLE;
+      m_wait_frames = 0;
+      return;
+    }
     SteerWindows();
     return;
   }
@@ -205,7 +213,9 @@ void SelfPlay::Steer()
   }
   switch (m_step) {
   case eStep::TYPE_IDLE:
-    if (balls->is_ready && !balls->is_drag && ++m_wait_frames > 6) {
+    // A drag cut off by the game over stays marked until the next release; only a finger that is
+    // really down stops the bot.
+    if (balls->is_ready && !(balls->is_drag && input.IsPressed()) && ++m_wait_frames > 6) {
       m_target_x = ChooseDropX();
       input.PushPointerDownWorld({0.0f, PRESS_Y});
       m_step = eStep::TYPE_PRESSED;

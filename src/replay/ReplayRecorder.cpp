@@ -51,6 +51,18 @@ void ReplayRecorder::Write(const ReplayFile& file)
   }
 }
 
+void ReplayRecorder::Keep(const ReplayFile& file)
+{
+  const RunReport* run = file.GetLastRun();
+  if (m_keep_folder.empty() || run == nullptr || !run->finished) {
+    return;
+  }
+  std::string error;
+  if (!ReplayLibrary(m_keep_folder).Keep(file, SystemServices::GetDateNumber(), error)) {
+    Log::Warning("リプレイを残せません: " + error);
+  }
+}
+
 void ReplayRecorder::AfterFrame()
 {
   if (!m_started) {
@@ -62,12 +74,7 @@ void ReplayRecorder::AfterFrame()
   }
   m_runs_written = m_tracker.GetRuns().size();
   const ReplayFile file = MakeFile();
-  if (!m_keep_folder.empty()) {
-    std::string error;
-    if (!ReplayLibrary(m_keep_folder).Keep(file, SystemServices::GetDateNumber(), error)) {
-      Log::Warning("リプレイを残せません: " + error);
-    }
-  }
+  Keep(file);
   Write(file);
 }
 
@@ -77,7 +84,11 @@ void ReplayRecorder::Finish()
     return;
   }
   m_tracker.FinishOpenRun();
-  Write(MakeFile());
+  const ReplayFile file = MakeFile();
+  if (m_tracker.GetRuns().size() != m_runs_written) {
+    Keep(file); // a run whose result was on screen at quit is kept too
+  }
+  Write(file);
   m_engine.GetInput().SetTape(nullptr);
   m_tape.Stop();
   m_started = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Records the session for replays: the tape runs from the first frame, and every time a run ends
-// the session so far goes to the kept replays (ReplayLibrary) and, with --record, to that file.
-// At quit the --record file is written once more with the run under way, if any, as unfinished.
+// (see RunTracker) the session so far goes to the kept replays (ReplayLibrary), when the run
+// reached the result, and with --record to that file. At quit the --record file is written once
+// more with the run under way, if any, and that run is kept when its result was on screen.
 
 #include "platform/InputTape.h"
 #include "replay/ReplayFile.h"
@@ -35,6 +36,7 @@ public:
 
 private:
   void Write(const ReplayFile& file);
+  void Keep(const ReplayFile& file);
 
   Engine& m_engine;
   InputTape m_tape;

@@ -44,9 +44,11 @@ RunReport RunTracker::Read() const
 
 void RunTracker::Finish(RunReport run)
 {
+  run.finished = m_reached_result;
   run.wall_seconds = measure_wall_time ? Now() - m_started : 0.0;
   m_runs.push_back(run);
   m_in_run = false;
+  m_reached_result = false;
   m_frames = 0;
   m_started = Now();
   if (const BallManager* balls = BallManager::Instance) {
@@ -63,22 +65,17 @@ void RunTracker::AfterFrame()
   if (game == nullptr) {
     return;
   }
+  if (m_in_run && game->IsGameType(eGameType::TYPE_TITLE)) {
+    // A new run began this frame and reset the numbers, so the last frame's stand.
+    Finish(m_last);
+    m_frames = 1; // this frame is the new run's first
+    return;
+  }
   if (game->IsGameType(eGameType::TYPE_PLAY)) {
     m_in_run = true;
   }
   if (m_in_run && game->IsGameType(eGameType::TYPE_RESULT)) {
-    RunReport run = Read();
-    run.finished = true;
-    Finish(run);
-    return;
-  }
-  if (m_in_run && game->IsGameType(eGameType::TYPE_TITLE)) {
-    // Restarted during the run: its numbers were reset this frame, so the last frame's stand.
-    RunReport run = m_last;
-    run.finished = true;
-    Finish(run);
-    m_frames = 1; // this frame is the new run's first
-    return;
+    m_reached_result = true;
   }
   m_last = Read();
 }

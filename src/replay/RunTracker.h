@@ -1,9 +1,10 @@
 #pragma once
 // The runs of a session as the reports show them, read from the game after every frame. A run
-// begins where the last one ended (the first at start-up) and ends on the frame the game enters
-// the result; a run restarted before reaching the result (the developer key) ends with the frame
-// before the restart. The self-play bot, the replay recorder and the replay player count runs
-// with this one tracker, so that a run's report reads the same however it was played.
+// begins where the last one ended (the first at start-up) and ends when the next one starts
+// (retry, or the developer key), with the numbers of the frame before the restart; the run under
+// way when the session stops ends there. A run is finished once it reached the result. The
+// self-play bot, the replay recorder and the replay player count runs with this one tracker, so
+// that a run's report reads the same however it was played.
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ struct RunReport
   int kills = 0;
   int64_t frames = 0;
   double wall_seconds = 0.0; ///< 0 when wall time is not measured
-  bool finished = false;     ///< false for a run cut short by quitting (or the end of a replay)
+  bool finished = false;     ///< it reached the result (false: cut short by a restart or a quit)
 
   /// The numbers a replay must reproduce (everything but the wall time).
   bool SameAs(const RunReport& other) const;
@@ -31,7 +32,7 @@ public:
 
   /// Call once after every frame, with the game's managers in place.
   void AfterFrame();
-  /// Ends the run under way as unfinished, when one reached play (at quit, at a replay's end).
+  /// Ends the run under way, when one reached play (at quit, at a replay's end).
   void FinishOpenRun();
 
   /// True between a run's first frame of play and its end.
@@ -50,6 +51,7 @@ private:
   std::vector<RunReport> m_runs;
   RunReport m_last; // the numbers after the previous frame
   bool m_in_run = false;
+  bool m_reached_result = false;
   int64_t m_frames = 0;
   int m_merges_at_start = 0;
   int m_drops_at_start = 0;

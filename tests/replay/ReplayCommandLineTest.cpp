@@ -79,13 +79,13 @@ bool Windowed()
 
 TEST(ReplayCommandLine, ARecordedSessionReplaysAndAChangedOneExitsNonZero)
 {
-  const std::string file = RecordAndReplay("replay_cli", true, true, 6000);
+  const std::string file = RecordAndReplay("replay_cli", true, true, 15000);
 
   // The same file with a run's floor changed plays, and the program says what differs.
   ReplayFile replay;
   std::string error;
   ASSERT_TRUE(replay.Load(file, error)) << error;
-  ASSERT_GE(replay.runs.size(), 2u) << "a finished run and the one the quit cut short";
+  ASSERT_GE(replay.runs.size(), 2u) << "a run ended by its retry and the one the quit cut short";
   EXPECT_TRUE(replay.runs[0].finished);
   replay.runs[0].floor += 1;
   ASSERT_TRUE(replay.Save(file, error)) << error;

@@ -44,8 +44,8 @@ void SavedAndLoaded(ReplayFile& file)
 
 TEST(ReplayPlay, ARecordedBotSessionReplaysExactlyFromItsFile)
 {
-  // Two whole runs (the second starts with the developer key, as the bot restarts) and part of a
-  // third, cut short by the end of the session.
+  // Two whole runs, each ended by the result window's retry, and part of a third, cut short by
+  // the end of the session.
   RecordedSession recorded = RecordBotSession("replay_bot", 20261224, 2, 600, Steady);
   ASSERT_EQ(recorded.file.runs.size(), 3u);
   EXPECT_TRUE(recorded.file.runs[0].finished && recorded.file.runs[1].finished);
