@@ -135,6 +135,9 @@ int Application::Main(int argc, char** argv)
   if (!engine.Start()) {
     return 1;
   }
+  // Every session is recorded; its runs are kept as replays in the data folder.
+  ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
+  recorder.Attach();
   // Every screen is text; without a font the game would show an empty screen.
   if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
     std::fprintf(stderr, "ソラノタマ could not start: the font in %s cannot be opened (see the log)\n",
@@ -154,8 +157,6 @@ int Application::Main(int argc, char** argv)
     }
   };
 
-  // Every session is recorded; its runs are kept as replays in the data folder.
-  ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
   recorder.Start();
 
   int64_t frames = 0;

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -77,7 +78,7 @@ ReplayPlayer::~ReplayPlayer()
 
 void ReplayPlayer::Start()
 {
-  m_tape.StartPlayback(m_file.tape, m_file.frame_count);
+  m_tape.StartPlayback(m_file.tape, m_file.frame_count, m_file.answers);
   m_engine.GetInput().SetTape(&m_tape);
   const bool skip = fast_forward_earlier_runs && !m_engine.IsHeadless() && m_file.runs.size() > 1;
   m_engine.SetFastForward(skip);
@@ -153,12 +154,16 @@ int ReplayPlayer::Main(const CommandLine& options)
   int exit_code = 0;
   {
     Engine engine(engine_options);
-    if (!engine.Start() || !Application::BuildScene(engine)) {
+    std::unique_ptr<ReplayPlayer> started;
+    if (engine.Start()) {
+      started = std::make_unique<ReplayPlayer>(engine, std::move(file));
+      started->Start();
+    }
+    if (started == nullptr || !Application::BuildScene(engine)) {
       std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
       exit_code = 1;
     } else {
-      ReplayPlayer player(engine, std::move(file));
-      player.Start();
+      ReplayPlayer& player = *started;
       size_t reported = 0;
       auto report = [&] {
         for (; reported < player.GetTracker().GetRuns().size(); ++reported) {

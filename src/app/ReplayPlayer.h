@@ -39,7 +39,8 @@ public:
   ReplayPlayer(const ReplayPlayer&) = delete;
   ReplayPlayer& operator=(const ReplayPlayer&) = delete;
 
-  /// Attaches the tape. Call after the scene is built, before the first frame.
+  /// Attaches the tape. Call once the engine has started, before the scene is built (the scene's
+  /// creation steps already ask for the network).
   void Start();
   /// Call after every frame; asks the engine to quit once the last recorded frame has played.
   void AfterFrame();

@@ -218,6 +218,7 @@ void InputTape::Rewind(eMode mode)
   m_pixel_x = 0;
   m_pixel_y = 0;
   m_error.clear();
+  m_answer_read = 0;
 }
 
 void InputTape::StartRecording(size_t reserve_bytes)
@@ -225,13 +226,27 @@ void InputTape::StartRecording(size_t reserve_bytes)
   Rewind(eMode::TYPE_RECORD);
   m_stream.clear();
   m_stream.reserve(reserve_bytes);
+  m_answers.clear();
 }
 
-void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count)
+void InputTape::StartPlayback(std::vector<uint8_t> stream, int64_t frame_count, std::vector<uint8_t> answers)
 {
   Rewind(eMode::TYPE_PLAY);
   m_stream = std::move(stream);
   m_frame_total = frame_count;
+  m_answers = std::move(answers);
+}
+
+bool InputTape::AnswerReachability(bool live)
+{
+  if (m_mode == eMode::TYPE_RECORD) {
+    m_answers.push_back(live ? 1 : 0);
+    return live;
+  }
+  if (m_mode == eMode::TYPE_PLAY) {
+    return m_answer_read < m_answers.size() && m_answers[m_answer_read++] != 0;
+  }
+  return live;
 }
 
 void InputTape::Stop()

@@ -2,6 +2,8 @@
 // A tape of everything that enters the engine from outside, frame by frame: the frame's length on
 // the real clock, the screen size when it changes, and the input routed in the frame (pointer
 // presses, moves, releases and scrolls, keys, typed text, the text being composed, window focus).
+// It also keeps the one answer the game asks of the world outside while it plays, whether the
+// network is reachable (the house videos load only then), in the order the game asked.
 // Together with the generator's seed this is all a run depends on, so a recorded tape played back
 // makes the same frames happen again, whatever the window, the mouse and the clock do meanwhile.
 //
@@ -45,13 +47,16 @@ public:
   /// Starts a new recording (the previous stream is dropped). `reserve_bytes` avoids growing the
   /// stream during the first minutes of play.
   void StartRecording(size_t reserve_bytes = 1 << 20);
-  /// Starts feeding `stream` back, which must have passed Check with `frame_count` frames.
-  void StartPlayback(std::vector<uint8_t> stream, int64_t frame_count);
+  /// Starts feeding `stream` back, which must have passed Check with `frame_count` frames, and
+  /// `answers` (one byte, 0 or 1, per reachability question, in order).
+  void StartPlayback(std::vector<uint8_t> stream, int64_t frame_count, std::vector<uint8_t> answers = {});
   void Stop();
 
   eMode GetMode() const { return m_mode; }
   /// The recorded stream so far; whole frames only once the frame's input step ran.
   const std::vector<uint8_t>& GetStream() const { return m_stream; }
+  /// The reachability answers recorded so far, one byte (0 or 1) each.
+  const std::vector<uint8_t>& GetAnswers() const { return m_answers; }
   /// Frames recorded, or frames played so far.
   int64_t GetFrameCount() const { return m_frames; }
   /// Playing: true once every frame of the stream was fed (the next frame would have no input).
@@ -68,6 +73,9 @@ public:
   /// returns the taped length and puts the taped screen size in `width` and `height`. Off:
   /// returns `real_seconds` unchanged.
   float BeginFrame(float real_seconds, int& width, int& height);
+  /// NetworkReachability's hook. Recording: keeps `live` and returns it. Playing: returns the
+  /// next recorded answer (false once they run out), whatever `live` says. Off: `live`.
+  bool AnswerReachability(bool live);
   /// Input hook before routing. Recording: appends the events queued for this frame. Playing:
   /// replaces whatever the platform queued by the taped events of this frame.
   void StepInput(Input& input);
@@ -85,6 +93,8 @@ private:
   eMode m_mode = eMode::TYPE_OFF;
   std::vector<uint8_t> m_stream;
   size_t m_read = 0;
+  std::vector<uint8_t> m_answers;
+  size_t m_answer_read = 0;
   int64_t m_frames = 0;
   int64_t m_frame_total = 0;
   int64_t m_previous_bits = 0;

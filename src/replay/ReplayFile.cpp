@@ -177,6 +177,8 @@ bool ReplayFile::Encode(std::vector<uint8_t>& out, std::string& error) const
   w.U32(Crc(tape.data(), tape.size()));
   w.U32(static_cast<uint32_t>(packed_size));
   w.Bytes(packed.data(), packed_size);
+  w.U32(static_cast<uint32_t>(answers.size()));
+  w.Bytes(answers.data(), answers.size());
   w.U32(Crc(out.data(), out.size()));
   return true;
 }
@@ -271,6 +273,19 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   }
   const uint8_t* packed = r.Here();
   r.Skip(packed_size);
+  const uint32_t answer_count = r.U32();
+  if (!r.Ok()) {
+    return fail(CUT_SHORT);
+  }
+  if (answer_count > MAX_ANSWERS) {
+    return fail("the replay file says it holds " + std::to_string(answer_count) +
+                " network answers, more than any session asks");
+  }
+  if (r.Left() < static_cast<size_t>(answer_count) + 4) {
+    return fail(CUT_SHORT);
+  }
+  f.answers.assign(r.Here(), r.Here() + answer_count);
+  r.Skip(answer_count);
   const size_t checked = r.At();
   const uint32_t file_crc = r.U32();
   if (r.Left() != 0) {
@@ -282,6 +297,11 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   if (reports_only) {
     *this = std::move(f);
     return true;
+  }
+  for (uint8_t answer : f.answers) {
+    if (answer > 1) {
+      return fail("the replay file is damaged (a network answer is neither yes nor no)");
+    }
   }
   f.tape.resize(tape_size);
   uLongf unpacked = tape_size;

@@ -27,6 +27,7 @@ public:
   static constexpr int64_t MAX_FRAMES = 240ll * 60 * 60 * 24;
   static constexpr uint32_t MAX_RUNS = 100000;
   static constexpr uint32_t MAX_TEXT_BYTES = 1024;
+  static constexpr uint32_t MAX_ANSWERS = 1u << 24;
 
   std::string build_id; ///< InputTape::GetBuildId() of the recording build
   uint64_t seed = 0;
@@ -35,7 +36,8 @@ public:
   ReplayProfile profile;
   std::vector<RunReport> runs;
   int64_t frame_count = 0;
-  std::vector<uint8_t> tape; ///< the input tape, uncompressed
+  std::vector<uint8_t> tape;    ///< the input tape, uncompressed
+  std::vector<uint8_t> answers; ///< the tape's reachability answers, 0 or 1 each (InputTape)
 
   /// The file's bytes. False (with a message) only when the tape cannot be compressed.
   bool Encode(std::vector<uint8_t>& out, std::string& error) const;

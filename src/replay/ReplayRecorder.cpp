@@ -15,19 +15,27 @@ ReplayRecorder::ReplayRecorder(Engine& engine, uint64_t seed, std::string record
 
 ReplayRecorder::~ReplayRecorder()
 {
-  if (m_started && m_engine.GetInput().GetTape() == &m_tape) {
+  if (m_attached && m_engine.GetInput().GetTape() == &m_tape) {
     m_engine.GetInput().SetTape(nullptr);
   }
 }
 
+void ReplayRecorder::Attach()
+{
+  m_tape.StartRecording();
+  m_engine.GetInput().SetTape(&m_tape);
+  m_attached = true;
+}
+
 void ReplayRecorder::Start()
 {
+  if (!m_attached) {
+    Attach();
+  }
   m_header.build_id = InputTape::GetBuildId();
   m_header.date_number = SystemServices::GetDateNumber();
   m_header.ad_mode = static_cast<int>(AdmobManager::Settings().mode);
   m_header.profile = ReplayProfile::Capture();
-  m_tape.StartRecording();
-  m_engine.GetInput().SetTape(&m_tape);
   m_started = true;
 }
 
@@ -37,6 +45,7 @@ ReplayFile ReplayRecorder::MakeFile() const
   file.runs = m_tracker.GetRuns();
   file.frame_count = m_tape.GetFrameCount();
   file.tape = m_tape.GetStream();
+  file.answers = m_tape.GetAnswers();
   return file;
 }
 
@@ -92,4 +101,5 @@ void ReplayRecorder::Finish()
   m_engine.GetInput().SetTape(nullptr);
   m_tape.Stop();
   m_started = false;
+  m_attached = false;
 }

@@ -22,8 +22,10 @@ public:
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-  /// Takes the starting profile and attaches the tape. Call after the scene is built, before the
-  /// first frame.
+  /// Attaches the tape. Call once the engine has started, before the scene is built (the scene's
+  /// creation steps already ask for the network).
+  void Attach();
+  /// Takes the starting profile. Call after the scene is built, before the first frame.
   void Start();
   /// Call after every frame.
   void AfterFrame();
@@ -45,5 +47,6 @@ private:
   std::string m_record_path;
   std::string m_keep_folder;
   size_t m_runs_written = 0;
+  bool m_attached = false;
   bool m_started = false;
 };

@@ -110,6 +110,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
        "more than its packed size can hold"},
       {"a tape that unpacks short", Patched(good, TapeSizeOffset(SmallFile()), SmallFile().tape.size() + 1),
        "does not unpack to what the file says"},
+      {"a network answer that is neither", Changed([](ReplayFile& f) { f.answers.push_back(2); }),
+       "neither yes nor no"},
       {"an unknown ad mode", Changed([](ReplayFile& f) { f.ad_mode = 9; }), "ad mode (9) this build does not know"},
       {"a huge frame count", Changed([](ReplayFile& f) { f.frame_count = 1ll << 40; }), "more than a day of play"},
       {"a frame count off by one", Changed([](ReplayFile& f) { f.frame_count += 1; }), "but its input has"},

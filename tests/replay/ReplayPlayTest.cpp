@@ -4,6 +4,9 @@
 
 #include "ReplaySession.h"
 
+#include "platform/NetworkReachability.h"
+#include "services/AdmobManager.h"
+
 #include <cmath>
 
 using namespace test_util;
@@ -100,4 +103,27 @@ TEST(ReplayPlay, ARecordingThatDoesNotFitWhatPlaysIsCaught)
     const PlayedSession played = PlayBack("replay_changed_play", changed);
     EXPECT_NE(played.differences.find(c.message), std::string::npos) << c.name << ": " << played.differences;
   }
+}
+
+TEST(ReplayPlay, TheNetworkIsAnsweredAsTheRecordingWas)
+{
+  // Recorded with the network up and videos in stock, so the bot continues by video; played back
+  // with the network down, the recorded answers still bring the videos.
+  AdmobManager::Settings().mode = eAdMode::TYPE_READY;
+  NetworkReachability::SetOverride(true);
+  RecordedSession recorded = RecordBotSession("replay_network", 9, 1, 1, Steady);
+  NetworkReachability::SetOverride(false);
+  ASSERT_FALSE(recorded.file.answers.empty());
+  ASSERT_FALSE(recorded.file.runs.empty());
+
+  const PlayedSession played = PlayBack("replay_network_play", recorded.file);
+  EXPECT_EQ(played.differences, "");
+  EXPECT_EQ(played.end_state, recorded.end_state);
+
+  // Without its answers the same input meets no video and the run comes out otherwise.
+  ReplayFile unanswered = recorded.file;
+  unanswered.answers.clear();
+  EXPECT_NE(PlayBack("replay_network_none", unanswered).differences, "");
+  NetworkReachability::SetOverride(std::nullopt);
+  AdmobManager::Settings().mode = eAdMode::TYPE_NORMAL;
 }

@@ -13,8 +13,9 @@
 #include <string>
 
 namespace test_util {
-/// A headless engine with the game's scene on the data folder Paths points at now.
-inline std::unique_ptr<Engine> StartGame()
+/// A headless engine with the game's scene on the data folder Paths points at now;
+/// `before_scene` runs once the engine has started, before the scene is built.
+inline std::unique_ptr<Engine> StartGame(const std::function<void(Engine&)>& before_scene)
 {
   Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
   Time::Reset();
@@ -22,7 +23,11 @@ inline std::unique_ptr<Engine> StartGame()
   EngineOptions options;
   options.headless = true;
   auto engine = std::make_unique<Engine>(options);
-  if (!engine->Start() || !Application::BuildScene(*engine)) {
+  if (!engine->Start()) {
+    return nullptr;
+  }
+  before_scene(*engine);
+  if (!Application::BuildScene(*engine)) {
     return nullptr;
   }
   return engine;
@@ -43,28 +48,32 @@ inline RecordedSession RecordBotSession(const std::string& name, uint64_t seed, 
   RecordedSession out;
   Random::Seed(seed);
   Paths::SetDataDir(MakeTempDir(name));
-  std::unique_ptr<Engine> engine = StartGame();
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
+    recorder = std::make_unique<ReplayRecorder>(e, seed, "", keep_folder);
+    recorder->Attach();
+  });
   EXPECT_NE(engine, nullptr);
   if (engine == nullptr) {
     return out;
   }
-  ReplayRecorder recorder(*engine, seed, "", keep_folder);
-  recorder.Start();
+  recorder->Start();
   SelfPlay bot(*engine, seed);
   bot.measure_wall_time = false;
   int64_t f = 0;
   int extra = 0;
   for (; f < 200000 && !bot.IsFailed() && extra < extra_frames; ++f) {
     engine->StepFrame(delta(f));
-    recorder.AfterFrame();
+    recorder->AfterFrame();
     bot.AfterFrame();
     if (bot.GetRuns().size() >= runs) {
       ++extra;
     }
   }
   EXPECT_FALSE(bot.IsFailed()) << bot.GetFailure();
-  recorder.Finish();
-  out.file = recorder.MakeFile();
+  recorder->Finish();
+  out.file = recorder->MakeFile();
+  recorder.reset();
   out.end_state = FieldSnapshot();
   out.game_time = Time::GetTime();
   return out;
@@ -84,11 +93,14 @@ inline PlayedSession PlayBack(const std::string& name, const ReplayFile& file)
   PlayedSession out;
   std::string error;
   EXPECT_TRUE(ReplayPlayer::PrepareSession(file, MakeTempDir(name), error)) << error;
-  std::unique_ptr<Engine> engine = StartGame();
+  std::unique_ptr<ReplayPlayer> started;
+  std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
+    started = std::make_unique<ReplayPlayer>(e, file);
+    started->Start();
+  });
   EXPECT_NE(engine, nullptr);
   if (engine != nullptr) {
-    ReplayPlayer player(*engine, file);
-    player.Start();
+    ReplayPlayer& player = *started;
     for (int64_t f = 0; f < file.frame_count + 10 && !player.IsFinished(); ++f) {
       engine->StepFrame(FRAME);
       player.AfterFrame();
@@ -98,6 +110,7 @@ inline PlayedSession PlayBack(const std::string& name, const ReplayFile& file)
     out.game_time = Time::GetTime();
     out.runs = player.GetTracker().GetRuns();
   }
+  started.reset();
   SystemServices::ClearDateOverride();
   return out;
 }
