@@ -4,6 +4,7 @@
 #include "platform/CanvasGroup.h"
 #include "platform/DisplayObject.h"
 #include "platform/Graphic.h"
+#include "platform/InputTape.h"
 #include "platform/Scene.h"
 
 #include <algorithm>
@@ -93,6 +94,9 @@ void Input::SetFocus(Component* focus)
 
 void Input::Step()
 {
+  if (m_tape != nullptr) {
+    m_tape->StepInput(*this);
+  }
   const bool had_focus = m_window_focus;
   for (bool focused : m_window_focus_queue) {
     m_window_focus = focused;

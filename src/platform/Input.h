@@ -12,6 +12,7 @@
 
 class Camera;
 class Component;
+class InputTape;
 class DisplayObject;
 class Scene;
 
@@ -60,6 +61,10 @@ public:
   /// Set each frame by the engine; what it moves reaches the game as pointer input.
   void SetAimAxis(float axis) { m_aim_axis = axis < -1.0f ? -1.0f : axis > 1.0f ? 1.0f : axis; }
 
+  /// Records or plays this input through `tape` (not owned; null detaches). See InputTape.
+  void SetTape(InputTape* tape) { m_tape = tape; }
+  InputTape* GetTape() const { return m_tape; }
+
   // State after this frame's routing.
   bool IsPressed() const { return m_pressed; }
   Vec2 GetPointerScreen() const { return m_pointer_screen; }
@@ -85,6 +90,8 @@ public:
   void SetFocus(Component* focus);
 
 private:
+  friend class InputTape;
+
   enum class eEventType
   {
     TYPE_DOWN,
@@ -128,4 +135,5 @@ private:
   bool m_window_focus = true;
   bool m_window_focus_changed = false;
   float m_aim_axis = 0.0f;
+  InputTape* m_tape = nullptr;
 };
