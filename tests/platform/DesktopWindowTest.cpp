@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace {
@@ -83,5 +84,37 @@ TEST(TextFallback, CharactersTheMainFontLacksComeFromTheFallback)
     // Fitting counts whole characters across the pieces.
     EXPECT_EQ(TextRasterizer::FitBytes(font, 40, "HP 20 → 21", TextRasterizer::Measure(font, 40, "HP 20 →")),
               std::string("HP 20 →").size());
+  }
+}
+
+TEST(WindowedCapture, TheWindowComesBackAtTheSizeAndPlaceItWasLeftAt)
+{
+  if (std::getenv("SORANO_WINDOWED_TEST") == nullptr) {
+    GTEST_SKIP() << "runs in the test_platform_windowed entry, under xvfb-run";
+  }
+  Time::Reset();
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  const std::string dir = test_util::MakeTempDir("window_kept");
+  const std::string path = WriteFile(dir, "x=40\ny=30\nwidth=300\nheight=500\nfullscreen=0\n");
+  for (int start = 0; start < 2; ++start) {
+    EngineOptions options;
+    options.headless = false;
+    options.placement_file = path;
+    {
+      Engine engine(options); // the size of the options is only for a first start
+      ASSERT_TRUE(engine.Start());
+      engine.StepFrame(test_util::FRAME);
+      EXPECT_EQ(engine.GetScreenWidth(), 300) << "start " << start;
+      EXPECT_EQ(engine.GetScreenHeight(), 500) << "start " << start;
+      EXPECT_FALSE(engine.IsFullscreen());
+    }
+    // What the engine wrote at quit brings the same window back at the next start.
+    WindowPlacement kept;
+    ASSERT_TRUE(kept.Load(path));
+    EXPECT_EQ(kept.width, 300);
+    EXPECT_EQ(kept.height, 500);
+    EXPECT_EQ(kept.x, 40);
+    EXPECT_EQ(kept.y, 30);
+    EXPECT_FALSE(kept.fullscreen);
   }
 }
