@@ -22,7 +22,6 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
-#include "save/SaveRules.h"
 #include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
@@ -277,8 +276,16 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // The save store bounds the stored EXP by the same cost, so there is one table for both.
-  return SaveRules::GetHpUpScore(hp);
+  // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
+  // of two floats is powf). A double power drifts from the cost table above HP 55; the save
+  // store's bound on the stored EXP (SaveRules) still uses that one, which is never lower.
+  const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
+  const float base = static_cast<float>(200 * hp - 3800);
+  const float cost = growth * base;
+  if (!(cost < 2147483647.0f)) {
+    return INT_MAX;
+  }
+  return static_cast<int>(cost);
 }
 
 Vec3 GameManager::GetPlayerPosition() const
