@@ -162,7 +162,9 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
 
 Vec2 Text::GetPreferredSize()
 {
-  if (m_built_size < 0) {
+  // Laid out again when the text or its font changed since the last layout.
+  if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
+      font != m_built_font) {
     Rebuild(1.0f);
   }
   return m_block_size;
