@@ -321,15 +321,16 @@ void ScriptWindowOption::OnRankingDeleteOk()
     return;
   }
   m_deleting = true;
+  const bool offline = !NetworkReachability::IsReachable() || !server->GetBackend().IsOnline();
   server->DeleteRanking(
       [this](int) {
         m_deleting = false;
         text_ranking_delete->SetText(TEXT_DELETE_DONE);
         check_ranking_delete_ok->SetIsOn(false, false);
       },
-      [this] {
+      [this, offline] {
         m_deleting = false;
-        text_ranking_delete->SetText(NetworkReachability::IsReachable() ? TEXT_NETWORK_FAILED : TEXT_DELETE_OFFLINE);
+        text_ranking_delete->SetText(offline ? TEXT_DELETE_OFFLINE : TEXT_NETWORK_FAILED);
         ButtonExtension::SetEnable(button_ranking_delete_ok, check_ranking_delete_ok->IsOn());
       });
 }
