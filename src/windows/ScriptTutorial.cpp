@@ -53,7 +53,7 @@ void ScriptTutorial::Awake()
   DisplayObject* root = GetObject();
   DisplayObject* screen = Layout::GetScreenRoot();
   image_chara = Layout::Require<Image>(root, "image_chara");
-  image_alpha = Layout::Require<Image>(root, "image_alpha");
+  image_alpha = Layout::Require<Image>(root, "tutorial_alpha");
   image_guard = Layout::Require<Image>(root, "image_guard");
   image_message = Layout::Require<Image>(root, "image_message");
   text_message = Layout::Require<Text>(root, "text_message");
@@ -75,7 +75,7 @@ void ScriptTutorial::Awake()
   m_real_launcher = Layout::RequireObject(field, "m_transform_player");
   m_real_line = Layout::RequireObject(field, "m_transform_player_line");
 
-  auto* tap = Layout::Require<Button>(root, "image_alpha");
+  auto* tap = Layout::Require<Button>(root, "tutorial_alpha");
   tap->AddOnClick([this] { OnTap(); });
   auto* touch = Layout::Require<PointerEvents>(root, "tutorial_touch");
   touch->on_down = [this](const PointerEventData&) { OnDrag(); };

@@ -14,7 +14,7 @@
 //
 // Layout, below the tutorial's root "Tutoirial": tutorial_touch (PointerEvents over the field),
 // image_field, m_transform_player > (the launcher), m_transform_player_line, object_arrow,
-// image_alpha (a Button over the whole screen), image_message > text_message, image_chara,
+// tutorial_alpha (a Button over the whole screen), image_message > text_message, image_chara,
 // image_guard.
 
 #include "game/ScriptBall.h"

@@ -81,7 +81,7 @@ void ScriptWindowOption::Awake()
   button_ranking_delete = Layout::Require<Button>(root, "button_ranking_delete");
   button_transfer = Layout::Require<Button>(root, "button_transfer");
   canvas_group = Layout::Require<CanvasGroup>(root, "image_window");
-  image_alpha = Layout::Require<Image>(root, "image_alpha");
+  image_alpha = Layout::Require<Image>(root, "option_alpha");
 
   image_ranking_delete = Layout::Require<Image>(root, "image_ranking_delete");
   DisplayObject* del = image_ranking_delete->GetObject();

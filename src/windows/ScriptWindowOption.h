@@ -11,12 +11,11 @@
 // Layout, below the window's root (names as the fields): text_version, input_field_name (an
 // InputField), slider_se, slider_bgm, text_se, text_bgm, text_daily_rank1..3, text_total_rank1..3,
 // button_giveup, button_play, button_ranking, button_help, button_ranking_delete, button_transfer,
-// image_window (the panel; carries the CanvasGroup), image_alpha, image_ranking_delete >
-// check_ranking_delete_ok (a Toggle), button_ranking_delete_ok, button_ranking_delete_close,
-// text_ranking_delete; image_transfer > button_transfer_A, button_transfer_B,
-// button_transfer_close; image_transfer_A > A_button_output, A_button_copy_id, A_button_copy_psw,
-// A_text_output_id, A_text_output_psw, A_text_error, A_button_close; image_transfer_B >
-// B_input_field_output_id, B_input_field_output_psw (InputFields), B_button_paste_id,
+// image_window (the panel; carries the CanvasGroup), option_alpha (the dimmer, field image_alpha), image_ranking_delete
+// > check_ranking_delete_ok (a Toggle), button_ranking_delete_ok, button_ranking_delete_close, text_ranking_delete;
+// image_transfer > button_transfer_A, button_transfer_B, button_transfer_close; image_transfer_A > A_button_output,
+// A_button_copy_id, A_button_copy_psw, A_text_output_id, A_text_output_psw, A_text_error, A_button_close;
+// image_transfer_B > B_input_field_output_id, B_input_field_output_psw (InputFields), B_button_paste_id,
 // B_button_paste_psw, B_button_input, B_text_error, B_button_close.
 
 #include "platform/Component.h"

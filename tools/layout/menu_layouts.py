@@ -188,7 +188,7 @@ def option_layout():
     screen_b["active"] = False
 
     return node("window_option", None, None, [{"type": "ScriptWindowOption"}],
-                [dimmer("option_back", 0.55), window, dimmer("image_alpha", 0.55, False), delete_panel, menu, screen_a,
+                [dimmer("option_back", 0.55), window, dimmer("option_alpha", 0.55, False), delete_panel, menu, screen_a,
                  screen_b], anchor="stretch")
 
 
@@ -275,7 +275,7 @@ def tutorial_layout():
          "rect": {"size": [10, 1000], "pivot": [0.5, 1]},
          "components": [image("Image/UI/aim_dot", [1, 1, 1, 0.9])]},
         node("m_transform_player", [0, 230], [150, 80], [image("Image/UI/launcher")]),
-        node("image_alpha", None, None,
+        node("tutorial_alpha", None, None,
              [image("Image/UI/white", [0, 0, 0, 0.25], raycast=True), {"type": "Button", "pressed_scale": 1.0}],
              anchor="stretch"),
         node("object_arrow", [0, 0], [128, 128], [image("Image/Menu/pointer")]),
