@@ -134,6 +134,10 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
     if (run.line_break) {
       x = 0.0f;
     }
+    if (run.text.empty()) {
+      wrapped.push_back(run); // an empty line keeps its height
+      continue;
+    }
     const int px = std::max(1, static_cast<int>(std::lround(run.size * pixel_scale)));
     while (!run.text.empty()) {
       const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));

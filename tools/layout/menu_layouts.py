@@ -176,10 +176,10 @@ def option_layout():
         label("b_text", "古い端末で発行したIDとパスワードを入力してください。\n実行するとゲームが終了します。",
               [0, 330], [840, 120], 32, SOFT, wrap=True),
         label("b_label_id", "ID", [-380, 200], [120, 60], 38),
-        input_field("B_input_field_output_id", [-100, 120], [620, 100], 16, "引継ぎID", 40),
+        input_field("B_input_field_output_id", [-115, 120], [590, 100], 16, "引継ぎID", 40),
         button("B_button_paste_id", "貼り付け", [320, 120], [220, 100], (0.45, 0.8, 0.5, 1), 34),
         label("b_label_psw", "パスワード", [-320, 20], [240, 60], 38),
-        input_field("B_input_field_output_psw", [-100, -60], [620, 100], 8, "パスワード", 40),
+        input_field("B_input_field_output_psw", [-115, -60], [590, 100], 8, "パスワード", 40),
         button("B_button_paste_psw", "貼り付け", [320, -60], [220, 100], (0.45, 0.8, 0.5, 1), 34),
         label("B_text_error", "", [0, -220], [860, 110], 34, [0.85, 0.2, 0.2, 1], wrap=True),
         button("B_button_input", "実行する", [-200, -410], [360, 120], (0.9, 0.5, 0.35, 1), 46),
@@ -201,10 +201,10 @@ def help_layout():
         tabs.append(node(f"button_tab{i}", [x, y], [182, 84],
                          [image("Image/Menu/tab", None, 16, True), {"type": "Button"}],
                          [node("Text", [0, 2], [176, 80], [text("", 30, INK)])]))
-    scroll = node("scroll_rect", [0, -130], [900, 1060],
+    scroll = node("scroll_rect", [0, -130], [820, 1060],
                   [image("Image/UI/white", [0.2, 0.4, 0.8, 0.06], raycast=True), {"type": "RectMask"},
                    {"type": "ScrollView"}],
-                  [node("content", None, [880, 1060],
+                  [node("content", None, [800, 1060],
                         children=[node("text_help", None, None,
                                        [text("", 34, [0.2, 0.24, 0.4, 1], align="left", wrap=True,
                                              vertical_center=False, line_spacing=1.15)],
@@ -215,9 +215,9 @@ def help_layout():
         scroll,
         close_button("button_close", [0, -720]),
     ])
-    arrows = [node("button_left", [-450, -130], [96, 112],
+    arrows = [node("button_left", [-462, -130], [96, 112],
                    [image("Image/Menu/arrow", raycast=True), {"type": "Button"}], scale=[-1, 1]),
-              node("button_right", [450, -130], [96, 112],
+              node("button_right", [462, -130], [96, 112],
                    [image("Image/Menu/arrow", raycast=True), {"type": "Button"}])]
     return node("window_help", None, None, [{"type": "ScriptWindowHelp"}],
                 [dimmer("help_back", 0.55), window, *arrows], anchor="stretch")
