@@ -105,10 +105,10 @@ void Load(ConnectionPool& pool, int64_t n)
     }
     tx.Execute(sql, params);
   }
-  tx.Commit();
   if (pool.Dialect() == SqlConnection::eDialect::TYPE_POSTGRES) {
-    pool.Acquire()->Execute("ANALYZE");
+    tx.Execute("ANALYZE");
   }
+  tx.Commit();
 }
 
 struct Figures

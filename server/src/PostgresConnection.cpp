@@ -62,7 +62,11 @@ SqlResult PostgresConnection::Execute(const std::string& sql, const std::vector<
                                                            nullptr, values.data(), nullptr, nullptr, 0));
   const ExecStatusType status = PQresultStatus(res.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    throw StoreError(std::string("postgres: ") + PQresultErrorMessage(res.get()));
+    // Only the primary message: the detail line can quote the values of a row.
+    const char* primary = PQresultErrorField(res.get(), PG_DIAG_MESSAGE_PRIMARY);
+    const char* state = PQresultErrorField(res.get(), PG_DIAG_SQLSTATE);
+    throw StoreError(std::string("postgres ") + (state != nullptr ? state : "") + ": " +
+                     (primary != nullptr ? primary : PQerrorMessage(conn)));
   }
   SqlResult result;
   const int rows = PQntuples(res.get());

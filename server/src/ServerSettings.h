@@ -19,8 +19,10 @@ struct ServerSettings
   int64_t guess_limit = 10; ///< wrong transfer passwords per window, per account and per address
   int64_t guess_window_seconds = 3600;
   std::vector<std::string> reserved_keys{"cheat"};
-  size_t body_limit = 4 * 1024 * 1024;
-  size_t value_limit = 2 * 1024 * 1024;
+  // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty
+  // times that, and its JSON form (every double quote escaped) twice as long again.
+  size_t body_limit = 8 * 1024 * 1024 + 4096;
+  size_t value_limit = 4 * 1024 * 1024;
   int threads = 8;
   int connections = 8;
   std::string log_level = "info";

@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,12 +21,13 @@ std::string ReadLine(const std::string& path)
   return line;
 }
 
-int RunScript(const std::string& action, const std::string& folder)
+int RunScript(const std::string& action, const std::string& folder, const std::string& owner = "")
 {
   const std::string script = std::string(SORANO_SERVER_TESTS_DIR) + "/pg_cluster.sh";
   const pid_t pid = fork();
   if (pid == 0) {
-    execl("/bin/bash", "bash", script.c_str(), action.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+    execl("/bin/bash", "bash", script.c_str(), action.c_str(), folder.c_str(), owner.empty() ? nullptr : owner.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -44,6 +46,7 @@ PgCluster::~PgCluster()
 {
   if (owned) {
     RunScript("stop", folder);
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path());
   }
 }
 
@@ -60,7 +63,8 @@ bool PgCluster::Start()
     // The cluster runs as another user, who must be able to reach its folder.
     chmod(parent.c_str(), 0755);
     folder = parent + "/cluster";
-    if (RunScript("start", folder) != 0) {
+    // Should this program die before its end, the cluster goes with it.
+    if (RunScript("start", folder, std::to_string(getpid())) != 0) {
       return false;
     }
     owned = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 enum class eStorage
@@ -21,6 +22,16 @@ class ServerFixture : public ::testing::Test
 {
 protected:
   void TearDown() override
+  {
+    CheckLogs();
+    // A failed test leaves its folder (logs, storage) to look at.
+    servers.clear();
+    if (!HasFailure() && !folder.empty()) {
+      std::filesystem::remove_all(folder);
+    }
+  }
+
+  void CheckLogs()
   {
     for (auto& s : servers) {
       const std::string log = s->LogText();

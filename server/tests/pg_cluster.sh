@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for the server's tests and benchmark, in a folder of its own,
 # run by a user that is not root (the "postgres" user when started as root).
-#   pg_cluster.sh start DIR   creates and starts it; writes DIR/conninfo (libpq settings without
-#                             the password) and DIR/password
+#   pg_cluster.sh start DIR [PID]
+#                             creates and starts it; writes DIR/conninfo (libpq settings without
+#                             the password) and DIR/password. With PID, the cluster is also
+#                             stopped and removed when that process ends, however it ends.
 #   pg_cluster.sh stop DIR    stops it and removes DIR
 set -euo pipefail
 action=${1:?start or stop}
@@ -39,6 +41,12 @@ start)
     if as_owner "$bindir/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 \
          -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200 -c fsync=off" start >/dev/null; then
       echo "host=127.0.0.1 port=$port user=sorano dbname=postgres" > "$dir/conninfo"
+      if [ -n "${3:-}" ]; then
+        owner=$3
+        self=$(realpath "$0")
+        nohup bash -c "while kill -0 $owner 2>/dev/null; do sleep 1; done; bash '$self' stop '$dir'" \
+          >/dev/null 2>&1 &
+      fi
       exit 0
     fi
   done

@@ -318,9 +318,9 @@ TEST_F(ConsoleTest, OperatorFlagsAPlayerThroughThePage)
   ASSERT_EQ(board.body["entries"].size(), 1u);
   EXPECT_EQ(board.body["entries"][0]["player_id"], bob->player_id);
   EXPECT_EQ(alice->Call("GET", "/v1/data?keys=cheat").body["data"]["cheat"], "1");
-  // A look at the page for whoever reads the test's output folder.
-  browser.Screenshot(folder + "/console.png");
-  std::printf("console screenshot: %s/console.png\n", folder.c_str());
+  // A look at the page, left in the folder the test runs in.
+  browser.Screenshot("server-console.png");
+  std::printf("console screenshot: %s/server-console.png\n", std::filesystem::current_path().c_str());
 
   // Clearing brings her back; removing Bob's entry through the page takes it off the board.
   browser.Click("#find-rows button[data-action='clear']");

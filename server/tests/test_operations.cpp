@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
@@ -54,6 +55,7 @@ TEST_F(OperationsTest, SettingsAndHelp)
     EXPECT_EQ(RunServer(args, out), status) << args << "\n" << out;
     EXPECT_FALSE(out.empty()) << args;
   }
+  std::filesystem::remove_all(folder);
 
   // Loopback by default, and the health check needs no sign-in.
   ServerProcess& server = StartServer();

@@ -210,16 +210,16 @@ void UsedMarkIsCompareAndSet(SecurityTest& t, ServerProcess& server)
 void LimitsAreAnswered(SecurityTest& t, ServerProcess& server)
 {
   auto p = t.NewPlayer(server);
-  const std::string big(2 * 1024 * 1024 + 1, 'x');
+  const std::string big(4 * 1024 * 1024 + 1, 'x');
   const json too_long{{"value", big}};
   EXPECT_EQ(p->Call("PUT", "/v1/data/Backup", &too_long).status, 413);
   const json snapshot{{"snapshot", big}};
   EXPECT_EQ(p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &snapshot).status, 413);
-  const Answer huge = p->CallRaw("PUT", "/v1/data/Backup", std::string(5 * 1024 * 1024, ' '), "Bearer " + p->token);
+  const Answer huge = p->CallRaw("PUT", "/v1/data/Backup", std::string(9 * 1024 * 1024, ' '), "Bearer " + p->token);
   EXPECT_EQ(huge.status, 413);
   EXPECT_EQ(huge.Code(), "too_large");
-  // The largest value that is allowed fits.
-  const json largest{{"value", std::string(2 * 1024 * 1024, 'y')}};
+  // The largest value that is allowed fits, even when all of it must be escaped in JSON.
+  const json largest{{"value", std::string(4 * 1024 * 1024, '"')}};
   EXPECT_EQ(p->Call("PUT", "/v1/data/Backup", &largest).status, 200);
 
   const std::pair<std::string, int> names[] = {

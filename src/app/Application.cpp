@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/ObjectPool.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -102,6 +103,10 @@ int Application::Main(int argc, char** argv)
   // Self-play checks the battle's rules; it reaches for a server only when given one.
   online.offline = options.offline || (options.selfplay && options.server_url.empty());
   ServerManager::Configure(online);
+  if (options.offline) {
+    // The player's choice: no network at all, for the backend as for anything else.
+    NetworkReachability::SetEnabled(false);
+  }
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;

@@ -22,10 +22,10 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
+#include "save/SaveRules.h"
 #include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -276,16 +276,8 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
-  // of two floats is powf). A double power drifts from the cost table above HP 55; the save
-  // store's bound on the stored EXP (SaveRules) still uses that one, which is never lower.
-  const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
-  const float base = static_cast<float>(200 * hp - 3800);
-  const float cost = growth * base;
-  if (!(cost < 2147483647.0f)) {
-    return INT_MAX;
-  }
-  return static_cast<int>(cost);
+  // One cost table for the result window and the save store's bound on the stored EXP.
+  return SaveRules::GetHpUpScore(hp);
 }
 
 Vec3 GameManager::GetPlayerPosition() const

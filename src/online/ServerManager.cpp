@@ -71,7 +71,6 @@ ServerManager::Timed::~Timed()
 void ServerManager::Configure(const BackendSettings& settings)
 {
   Config().settings = settings;
-  NetworkReachability::SetEnabled(!settings.offline);
   NetworkReachability::SetTargetHost(settings.GetHost());
 }
 
@@ -137,7 +136,7 @@ int ServerManager::GetBoardDate(eRankingType ranking_type) const
 
 bool ServerManager::CanUseBoards() const
 {
-  return NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
+  return backend->IsOnline() && NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
 }
 
 void ServerManager::DeleteRanking(std::function<void(int removed)> on_done, Callback on_fail)
@@ -305,7 +304,7 @@ void ServerManager::SetName(const std::string& name)
 {
   const Timed timed(*this);
   DataManager::Instance->SetPlayerName(name);
-  if (!NetworkReachability::IsReachable()) {
+  if (!backend->IsOnline() || !NetworkReachability::IsReachable()) {
     return;
   }
   backend->SetName(

@@ -6,7 +6,8 @@
 // Every request is asynchronous (BackendClient); outcomes run on the game thread during this
 // component's Update, which comes right after DataManager's in the managers' order. A callback
 // given to an operation takes no arguments; the caller reads results through the getters. Offline
-// (no network, or --offline), posts and fetches are skipped and their callbacks never come.
+// (no network, --offline, or no server configured), posts, fetches and the name upload are
+// skipped and their callbacks never come.
 
 #include "online/BackendClient.h"
 #include "online/RankingData.h"

@@ -75,3 +75,28 @@ TEST_F(Offline, WithoutAServerTheGamePlaysOnAndQuitsAtOnce)
   const std::vector<std::string> sent = Sent().Take();
   EXPECT_EQ(CountPrefix(sent, "PUT /v1/data/Backup"), 1) << "the backup is still tried";
 }
+
+TEST_F(Offline, AServerThatNeverAnswersDoesNotHoldTheQuit)
+{
+  // A socket that takes connections and never answers: every request stays in flight.
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+  ASSERT_EQ(::listen(s, 16), 0);
+  socklen_t len = sizeof(a);
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ConfigureOnline("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), 30.0);
+  Device device("silent");
+  device.engine = test_util::MakeHeadlessEngine("online_scratch");
+  Paths::SetDataDir(device.dir);
+  ASSERT_TRUE(Application::BuildScene(*device.engine));
+  test_util::StepFrames(*device.engine, 10);
+  EXPECT_EQ(device.Server().GetBackend().GetPendingCount(), 1) << "the sign-in is still in flight";
+  const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
+  device.Quit();
+  EXPECT_GT(Log::GetCount(eLogLevel::TYPE_WARNING), warnings) << "the quit says it stopped waiting";
+  RecordProperty("quit_ms", std::to_string(device.last_quit_ms));
+  ::close(s);
+}

@@ -125,7 +125,9 @@ TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
     device.Start();
     const std::string master_id = device.Data().master_id;
     device.Quit();
-    if (c.cheat) {
+    if (c.cheat == "1") {
+      ASSERT_TRUE(server->FlagCheat(master_id));
+    } else if (c.cheat) {
       ASSERT_TRUE(server->WriteCheatValue(master_id, *c.cheat));
     }
     device.Start();
@@ -285,6 +287,11 @@ TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
   a.Start();
   EXPECT_EQ(a.Server().GetTransferPsw(), psw) << "the password is shown again the same day";
   a.Quit();
+  SystemServices::SetDateOverride(SystemServices::AddDays(SystemServices::GetDateNumber(), 1));
+  a.Start();
+  EXPECT_EQ(a.Server().GetTransferPsw(), "") << "and no longer the next day";
+  a.Quit();
+  SystemServices::ClearDateOverride();
 
   Device b("transfer_b");
   b.Start();
@@ -468,4 +475,18 @@ TEST_F(OnlineServer, AnExpiredSessionIsRenewedUnseen)
   EXPECT_NE(sent[1].find("\"create\":false"), std::string::npos) << sent[1];
   EXPECT_NE(sent[1].find(device.Data().custom_id), std::string::npos);
   device.Quit();
+}
+
+TEST_F(OnlineServer, AFailedSignInBackAfterATransferAttemptQuits)
+{
+  Device device("relogin_fails");
+  device.Start();
+  // This device's own account is gone from the server (another server, a reset, ...).
+  device.Data().SetCustomID("gxne23456789wabc");
+  int errors = 0;
+  device.Server().Transfer(
+      "unknwn2345678923", "Zz22Zz22", [&] { ++errors; }, [] {});
+  device.Settle();
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(device.IsQuitRequested());
 }

@@ -115,6 +115,8 @@ public:
     if (engine) {
       Quit();
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 
   /// Starts the application on this device's folder and lets the sign-in finish.

@@ -1,6 +1,6 @@
 #pragma once
 // The real backend for the online tests and the online benchmark: sorano-server started on a
-// free loopback port with a throwaway data folder (the operator console off), stopped (SIGTERM) when the
+// free loopback port with a throwaway data folder and operator key, stopped (SIGTERM) when the
 // object goes away. SORANO_SERVER_BIN in the environment points at another build of it.
 
 #include <httplib.h>
@@ -51,7 +51,15 @@ class TestServer
 {
 public:
   TestServer() = default;
-  ~TestServer() { Stop(); }
+  ~TestServer()
+  {
+    Stop();
+    // A server that started leaves nothing behind; one that did not keeps its log for the reader.
+    if (started) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
@@ -69,10 +77,23 @@ public:
               .string();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // The operator console is on, with a key of this run only (owner-readable, as the server asks).
+    operator_key = "operator-key-of-the-online-tests-" + std::to_string(::getpid());
+    const std::string key_file = dir + "/operator.key";
+    std::ofstream(key_file) << operator_key << "\n";
+    std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string port_file = dir + "/port";
-    std::vector<std::string> args = {binary,    "--address", "127.0.0.1",
-                                     "--port",  "0",         "--port-file",
-                                     port_file, "--storage", "sqlite:" + dir + "/server.db"};
+    std::vector<std::string> args = {binary,
+                                     "--address",
+                                     "127.0.0.1",
+                                     "--port",
+                                     "0",
+                                     "--port-file",
+                                     port_file,
+                                     "--storage",
+                                     "sqlite:" + dir + "/server.db",
+                                     "--operator-key-file",
+                                     key_file};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid = ::fork();
     if (pid == 0) {
@@ -100,6 +121,7 @@ public:
         httplib::Client probe(url);
         auto res = probe.Get("/v1/health");
         if (res && res->status == 200) {
+          started = true;
           return true;
         }
       }
@@ -117,6 +139,16 @@ public:
       ::waitpid(pid, &status, 0);
       pid = -1;
     }
+  }
+
+  /// Flags a player as a cheater through the operator console, as an operator does.
+  bool FlagCheat(const std::string& player_id)
+  {
+    httplib::Client c(url);
+    const httplib::Headers h = {{"Authorization", "Bearer " + operator_key}};
+    auto res =
+        c.Put(("/console/api/players/" + player_id + "/cheat").c_str(), h, R"({"cheat": true})", "application/json");
+    return res && res->status == 200;
   }
 
   /// Writes any text as the player's "cheat" value straight into the server's database, as an
@@ -144,9 +176,11 @@ public:
   std::string url;
   std::string dir;
   std::string error;
+  std::string operator_key;
   int port = 0;
 
 private:
   pid_t pid = -1;
+  bool started = false;
 };
 } // namespace online_test
