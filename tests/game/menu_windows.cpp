@@ -1,4 +1,5 @@
-// The option and help windows and the first-run tutorial through the player's pointer and keys.
+// The option, help and online ranking windows and the first-run tutorial through the player's
+// pointer and keys (offline; the boards against a real server are in the online tests).
 
 #include "platform/AudioDevice.h"
 #include "platform/Button.h"
@@ -12,10 +13,13 @@
 #include "presentation/AudioManager.h"
 #include "save/SaveManager.h"
 #include "support/GameTestUtil.h"
+#include "windows/ScriptRankingDetail.h"
 #include "windows/ScriptTutorial.h"
 #include "windows/ScriptWindowContinue.h"
 #include "windows/ScriptWindowHelp.h"
 #include "windows/ScriptWindowOption.h"
+#include "windows/ScriptWindowRanking.h"
+#include "windows/ScriptWindowResult.h"
 #include "windows/WindowManager.h"
 
 #include <algorithm>
@@ -362,4 +366,55 @@ TEST_F(Tutorial, AFreshProfileIsTakenThroughTheWholeScriptAndTheRealFieldWaits)
   StartRun();
   EXPECT_TRUE(GameManager::Instance->IsGameType(eGameType::TYPE_PLAY));
   EXPECT_EQ(balls->ball_list.size(), 1u);
+}
+
+TEST_F(MenuWindows, BoardTitlesAndShareTextsFollowTheDay)
+{
+  using eType = eRankingType;
+  struct Case
+  {
+    eType type;
+    int today;
+    int rank;
+    const char* title;
+    const char* share;
+  };
+  const Case cases[] = {
+      {eType::TYPE_DAILY, 20270305, 3, "ランキング：2027／03／05", "デイリーランキング 第3位！"},
+      {eType::TYPE_YESTERDAY, 20270301, 12, "ランキング：2027／02／28", "2/28のランキング 第12位！"},
+      {eType::TYPE_YESTERDAY, 20270101, -1, "ランキング：2026／12／31", "12/31のランキング！"},
+      {eType::TYPE_TOTAL, 20270101, 0, "総合ランキング", "総合ランキング！"},
+      {eType::TYPE_TOTAL, 20270101, 100, "総合ランキング", "総合ランキング 第100位！"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScriptWindowRanking::GetTitle(c.type, c.today), c.title);
+    EXPECT_EQ(ScriptWindowRanking::GetShareText(c.type, c.rank, c.today), c.share);
+  }
+}
+
+TEST_F(MenuWindows, TheBoardsOpenOverTheResultWindowAndOfflineSayTheyCannotLoad)
+{
+  DataManager::Instance->SetPlayerName("ソラ");
+  StartRun();
+  GameManager::Instance->TakeDamage(DataManager::Instance->hp);
+  auto* cont = WindowManager::Instance->window_continue->GetComponent<ScriptWindowContinue>();
+  ASSERT_TRUE(StepUntil([&] { return cont->IsShown(); }));
+  Step(30);
+  Press(cont->button_give_up);
+  auto* result = WindowManager::Instance->window_result->GetComponent<ScriptWindowResult>();
+  ASSERT_TRUE(StepUntil([&] { return result->IsSequenceDone(); }, 20.0f));
+  StepSeconds(0.5f); // the last buttons pop up from nothing
+  Press(result->button_ranking);
+  auto* ranking = WindowManager::Instance->window_ranking->GetComponent<ScriptWindowRanking>();
+  ASSERT_TRUE(ranking->IsShown());
+  EXPECT_FALSE(result->IsShown()) << "the result window steps aside";
+  EXPECT_FALSE(ranking->IsLoading()) << "offline there is nothing to wait for";
+  EXPECT_EQ(ranking->text_ranking_note->GetText(), ScriptWindowRanking::TEXT_NOT_LOADED);
+  EXPECT_TRUE(ranking->button_all->interactable);
+  for (const ScriptRankingDetail* row : ranking->ranking_detail_list) {
+    ASSERT_FALSE(row->GetObject()->IsActiveSelf());
+  }
+  Key(eKey::TYPE_ESCAPE);
+  EXPECT_FALSE(ranking->IsShown());
+  EXPECT_TRUE(result->IsShown()) << "and comes back";
 }

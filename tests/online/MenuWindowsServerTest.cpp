@@ -106,6 +106,14 @@ protected:
     Press(device, Layout::Require<Button>(Layout::GetScreenRoot(), "button_option"));
     ASSERT_TRUE(Option()->IsShown());
   }
+  /// From the option window through the transfer menu to screen A or B, once it has slid in.
+  static void OpenTransferScreen(Device& device, const Button* screen_button)
+  {
+    Press(device, Option()->button_transfer);
+    test_util::StepFrames(*device.engine, 20);
+    Press(device, screen_button);
+    test_util::StepFrames(*device.engine, 20);
+  }
   static void PostAs(const std::string& custom_id, const std::string& board, int floor)
   {
     OtherPlayer other(server->url, custom_id);
@@ -290,10 +298,7 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
   // Screen A: issue, then the ID to the clipboard.
   OpenOption(old_device);
   ScriptWindowOption* option = Option();
-  Press(old_device, option->button_transfer);
-  test_util::StepFrames(*old_device.engine, 20);
-  Press(old_device, option->button_transfer_A);
-  test_util::StepFrames(*old_device.engine, 20);
+  OpenTransferScreen(old_device, option->button_transfer_A);
   EXPECT_EQ(option->A_text_output_id->GetText(), old_id);
   EXPECT_TRUE(option->A_text_output_psw->GetText().empty());
   EXPECT_FALSE(option->A_button_copy_psw->interactable);
@@ -311,10 +316,7 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
   const std::string own_id = new_device.Data().custom_id;
   OpenOption(new_device);
   option = Option();
-  Press(new_device, option->button_transfer);
-  test_util::StepFrames(*new_device.engine, 20);
-  Press(new_device, option->button_transfer_B);
-  test_util::StepFrames(*new_device.engine, 20);
+  OpenTransferScreen(new_device, option->button_transfer_B);
   EXPECT_FALSE(option->B_button_input->interactable) << "nothing entered yet";
 
   // This device's own ID: refused before any request.
@@ -348,10 +350,7 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
   EXPECT_EQ(new_device.Data().player_name, "ふるい");
   OpenOption(new_device);
   option = Option();
-  Press(new_device, option->button_transfer);
-  test_util::StepFrames(*new_device.engine, 20);
-  Press(new_device, option->button_transfer_B);
-  test_util::StepFrames(*new_device.engine, 20);
+  OpenTransferScreen(new_device, option->button_transfer_B);
   Type(new_device, option->B_input_field_output_id, own_id);
   Type(new_device, option->B_input_field_output_psw, psw);
   Press(new_device, option->B_button_input);
@@ -368,10 +367,7 @@ TEST_F(MenuServer, AFailedIssueShowsNoPasswordAndLetsThePlayerTryAgain)
   device.Start();
   OpenOption(device);
   ScriptWindowOption* option = Option();
-  Press(device, option->button_transfer);
-  test_util::StepFrames(*device.engine, 20);
-  Press(device, option->button_transfer_A);
-  test_util::StepFrames(*device.engine, 20);
+  OpenTransferScreen(device, option->button_transfer_A);
   Press(device, option->A_button_output);
   ASSERT_TRUE(WaitFor(device, [&] { return !option->A_text_error->GetText().empty(); }));
   EXPECT_EQ(option->A_text_error->GetText(), ScriptWindowOption::TEXT_NETWORK_FAILED);
