@@ -27,6 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -227,5 +228,20 @@ int main(int argc, char** argv)
   Press(engine, ranking->button_all);
   StepSeconds(engine, 0.5f);
   shot("ranking_total");
+
+  // What the open board costs a frame (forty rows shown, the other sixty hidden), beside the
+  // same screen with the board closed.
+  auto mean_ms = [&](int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      engine.StepFrame(1.0f / 60.0f);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  };
+  const double open_ms = mean_ms(300);
+  Press(engine, ranking->button_close);
+  Press(engine, option->button_play);
+  const double closed_ms = mean_ms(300);
+  std::printf("frame with the board open: %.2f ms, with it closed: %.2f ms (mean of 300)\n", open_ms, closed_ms);
   return ok ? 0 : 1;
 }
