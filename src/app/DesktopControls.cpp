@@ -8,6 +8,7 @@
 #include "platform/Input.h"
 #include "platform/Layout.h"
 #include "platform/Time.h"
+#include "windows/WindowKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,18 @@ using eGameType = GameManager::eGameType;
 
 // Where the press sits: a little below the launcher, over the field and clear of the pile.
 constexpr float PRESS_BELOW_LAUNCHER = 0.3f;
+
+// Whether a press on the middle of `object` reaches it, not a window or veil drawn over it.
+bool IsUncovered(DisplayObject* object)
+{
+  const Vec3 p = object->GetPosition();
+  for (DisplayObject* hit = Input::Get()->Raycast({p.x, p.y}); hit != nullptr; hit = hit->GetParent()) {
+    if (hit == object) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void FindTopEscape(DisplayObject* object, bool in_play, DisplayObject*& found)
 {
@@ -45,8 +58,8 @@ DisplayObject* DesktopControls::FindEscapeButton() const
   DisplayObject* found = nullptr;
   const bool in_play = GameManager::Instance != nullptr && GameManager::Instance->IsGameType(eGameType::TYPE_PLAY);
   FindTopEscape(Layout::GetScreenRoot(), in_play, found);
-  // A window shown over play: its own escape button only, never the option button beneath.
-  return found;
+  // A button under a window that answers Escape itself (the house video) is not pressed through it.
+  return found != nullptr && IsUncovered(found) ? found : nullptr;
 }
 
 bool DesktopControls::IsFieldAt(Vec2 world) const
@@ -72,7 +85,8 @@ void DesktopControls::Update()
   if (m_held && !input->IsPressed()) {
     m_held = false; // the press was cancelled (pause, Escape)
   }
-  if (input->WasKeyPressed(eKey::TYPE_ESCAPE)) {
+  // The option, help and ranking windows answer Escape themselves (WindowKeys).
+  if (input->WasKeyPressed(eKey::TYPE_ESCAPE) && WindowKeys::GetTopWindow() == nullptr) {
     if (DisplayObject* button = FindEscapeButton()) {
       const Vec3 p = button->GetPosition();
       // An aim in progress is called off, not dropped: the ball stays in hand behind the window.

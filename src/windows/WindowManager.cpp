@@ -1,5 +1,6 @@
 #include "windows/WindowManager.h"
 
+#include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Image.h"
 #include "platform/Layout.h"
@@ -59,6 +60,9 @@ void WindowManager::Awake()
     DisplayObject*& root = GetWindowRoot(type);
     root = Layout::RequireObject(screen, GetWindowName(type));
     root->SetActive(false);
+  }
+  if (CanShow(eWindow::TYPE_OPTION)) {
+    Layout::Require<Button>(screen, "button_option")->AddOnClick([this] { ShowOption(); });
   }
 }
 

@@ -95,6 +95,10 @@ TEST_F(DesktopControls, EscapeCallsTheAimOffAndPressesTheTopEscapeButton)
   EXPECT_EQ(option_clicks, 1) << "during play Escape presses the option button";
   EXPECT_EQ(Dropped(), before) << "the aim is called off, the ball stays in hand";
   EXPECT_TRUE(BallManager::Instance->is_ready);
+  // The option window answers Escape itself, closing, and the option button is not pressed again.
+  Press(eKey::TYPE_ESCAPE);
+  EXPECT_EQ(option_clicks, 1);
+  EXPECT_TRUE(GameManager::Instance->IsGameType(eGameType::TYPE_PLAY));
   // A window shown on top takes Escape instead; the option button waits beneath it.
   DisplayObject* notice = Layout::RequireObject(Layout::GetScreenRoot(), "save_notice");
   notice->SetActive(true);

@@ -10,6 +10,13 @@ TEST(ReplayDesktop, KeysStickAndFocusReplayExactly)
   const uint64_t seed = 77;
   Random::Seed(seed);
   Paths::SetDataDir(MakeTempDir("replay_desktop"));
+  {
+    // A profile that has seen the first-run tutorial, so the first Space starts the run.
+    Paths::SetAssetDir(AssetDir());
+    SaveManager store;
+    ASSERT_TRUE(store.Open(Paths::Data("sorano.db"), Paths::Asset("sorano.db")));
+    store.SetData(SaveManager::eMainField::TUTORIAL, 1);
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
     recorder = std::make_unique<ReplayRecorder>(e, seed, "", "");
