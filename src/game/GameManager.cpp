@@ -109,7 +109,6 @@ void GameManager::Init()
   TransformExtension::SetLocalPosX(hand, -100.0f);
   tween_hand = Tweens::DOLocalMoveX(hand, 160.0f, 1.0f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
   text_tap_to_start->GetObject()->SetActive(true);
-  title_prompt_back->SetActive(true);
   transform_daily_record->SetActive(false);
   transform_total_record->SetActive(false);
 }
@@ -120,8 +119,15 @@ void GameManager::Play()
   image_hand->GetObject()->SetActive(false);
   RichTextExtension::Spread(text_tap_to_start, 1.2f, 0.0f, 0.2f);
   text_tap_to_start->GetObject()->SetActive(false);
-  title_prompt_back->SetActive(false);
   BallManager::Instance->Play(true);
+}
+
+void GameManager::LateUpdate()
+{
+  const bool shown = text_tap_to_start->GetObject()->IsActiveInHierarchy();
+  if (title_prompt_back->IsActiveSelf() != shown) {
+    title_prompt_back->SetActive(shown);
+  }
 }
 
 void GameManager::UpdateHp()

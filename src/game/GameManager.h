@@ -30,6 +30,8 @@ public:
 
   /// Frame rate, registration, layout binding, pool pre-fill, tween capacity, then Init.
   void Awake() override;
+  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too).
+  void LateUpdate() override;
 
   /// A new run in the title.
   void Init();
