@@ -65,7 +65,7 @@ DisplayObject* ObjectPool::MakeInstance(const std::string& template_name, Bucket
   record->template_name = template_name;
   object->SetActive(false);
   object->AwakeComponents();
-  bucket.instances.push_back(object);
+  bucket.instances.push_back(object->GetId());
   return object;
 }
 
@@ -76,6 +76,7 @@ void ObjectPool::Prefill(const std::string& template_name, int count)
     Log::Warning("プールのテンプレートがありません: " + template_name);
     return;
   }
+  Prune(*bucket);
   bucket->instances.reserve(static_cast<size_t>(count));
   while (static_cast<int>(bucket->instances.size()) < count) {
     if (MakeInstance(template_name, *bucket) == nullptr) {
@@ -95,15 +96,25 @@ DisplayObject* ObjectPool::Take(const std::string& template_name)
     return nullptr;
   }
   DisplayObject* found = nullptr;
-  const size_t n = bucket->instances.size();
+  bool pruned = false;
+  size_t n = bucket->instances.size();
   for (size_t k = 0; k < n; ++k) {
     const size_t i = (bucket->next + k) % n;
-    DisplayObject* candidate = bucket->instances[i];
+    DisplayObject* candidate = DisplayObject::Resolve(bucket->instances[i]);
+    if (candidate == nullptr) {
+      pruned = true;
+      continue;
+    }
     if (!candidate->IsActiveSelf()) {
       found = candidate;
       bucket->next = (i + 1) % n;
       break;
     }
+  }
+  if (pruned) {
+    Prune(*bucket);
+    n = bucket->instances.size();
+    bucket->next = n == 0 ? 0 : bucket->next % n;
   }
   if (found == nullptr) {
     found = MakeInstance(template_name, *bucket);
@@ -209,10 +220,21 @@ void ObjectPool::Step()
   }
 }
 
+void ObjectPool::Prune(Bucket& bucket)
+{
+  auto& ids = bucket.instances;
+  ids.erase(std::remove_if(ids.begin(), ids.end(), [](ObjectId id) { return DisplayObject::Resolve(id) == nullptr; }),
+            ids.end());
+}
+
 int ObjectPool::GetInstanceCount(const std::string& template_name) const
 {
   auto it = m_buckets.find(template_name);
-  return it == m_buckets.end() ? 0 : static_cast<int>(it->second.instances.size());
+  if (it == m_buckets.end()) {
+    return 0;
+  }
+  return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(),
+                                        [](ObjectId id) { return DisplayObject::Resolve(id) != nullptr; }));
 }
 
 int ObjectPool::GetActiveCount(const std::string& template_name) const
@@ -221,6 +243,8 @@ int ObjectPool::GetActiveCount(const std::string& template_name) const
   if (it == m_buckets.end()) {
     return 0;
   }
-  return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(),
-                                        [](const DisplayObject* o) { return o->IsActiveSelf(); }));
+  return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(), [](ObjectId id) {
+    const DisplayObject* o = DisplayObject::Resolve(id);
+    return o != nullptr && o->IsActiveSelf();
+  }));
 }

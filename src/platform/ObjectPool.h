@@ -77,7 +77,9 @@ public:
 private:
   struct Bucket
   {
-    std::vector<DisplayObject*> instances;
+    // Ids, not pointers: an instance destroyed by other code (its object, or an ancestor it was
+    // re-parented under) drops out instead of being handed out again.
+    std::vector<ObjectId> instances;
     size_t next = 0; // where the search for a free instance starts
   };
   struct DelayedReturn
@@ -88,6 +90,8 @@ private:
 
   DisplayObject* MakeInstance(const std::string& template_name, Bucket& bucket);
   Bucket* FindBucket(const std::string& template_name);
+  /// Forgets the bucket's destroyed instances.
+  static void Prune(Bucket& bucket);
 
   inline static ObjectPool* s_instance = nullptr;
   Scene& m_scene;

@@ -19,10 +19,30 @@ uint8_t ToByte(float v)
 {
   return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+
+// SDL's software rasteriser multiplies a triangle's texture coordinate (in texels) by its doubled
+// area in half-pixel units (four times the doubled area in pixels) in a 32-bit int; past 2^31 the
+// coordinate wraps and the blit reads outside the texture, which crashed full-screen backdrops
+// from about 900x1600 up. So a triangle's doubled area times the texture's larger side must stay
+// under 2^29; this budget keeps a quarter of that for rounding.
+constexpr double SOFTWARE_AREA_TEXELS = 134217728.0;
+
+Vec2 Lerp(Vec2 a, Vec2 b, float t)
+{
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+Color Lerp(const Color& a, const Color& b, float t)
+{
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
 } // namespace
 
 RenderContext::RenderContext(SDL_Renderer* renderer) : m_renderer(renderer)
 {
+  SDL_RendererInfo info{};
+  m_software =
+      renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
@@ -115,9 +135,66 @@ void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 wo
   const float u1 = (source.x + source.w) / size.x;
   const float v1 = (source.y + source.h) / size.y;
   const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  Vec2 screen[4];
+  for (int i = 0; i < 4; ++i) {
+    screen[i] = m_camera->WorldToScreen(world_corners[i]);
+  }
+  if (m_software) {
+    // Twice the area of each of the quad's two triangles (top-left, top-right, bottom-left and
+    // top-right, bottom-right, bottom-left), the larger one counting.
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) {
+      return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    };
+    const double area = std::max(cross(screen[0], screen[1], screen[2]), cross(screen[1], screen[3], screen[2]));
+    const double load = area * std::max({size.x, size.y, 1.0f});
+    if (load > SOFTWARE_AREA_TEXELS) {
+      const int pieces = static_cast<int>(std::ceil(std::sqrt(load / SOFTWARE_AREA_TEXELS)));
+      SplitQuad(screen, uv, corners, pieces);
+      return;
+    }
+  }
+  PushQuad(screen, uv, corners);
+}
+
+void RenderContext::SplitQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4], int pieces)
+{
+  // A grid of pieces × pieces quads, each corner interpolated across the quad's two sides.
+  const float step = 1.0f / static_cast<float>(pieces);
+  const Vec2 uv_corners[4] = {{uv[0][0], uv[0][1]}, {uv[1][0], uv[1][1]}, {uv[2][0], uv[2][1]}, {uv[3][0], uv[3][1]}};
+  auto at = [&](auto corner, float s, float t) {
+    // s runs left to right, t top to bottom.
+    return Lerp(Lerp(corner[0], corner[1], s), Lerp(corner[2], corner[3], s), t);
+  };
+  for (int row = 0; row < pieces; ++row) {
+    const float t0 = static_cast<float>(row) * step;
+    const float t1 = row + 1 == pieces ? 1.0f : t0 + step;
+    for (int col = 0; col < pieces; ++col) {
+      const float s0 = static_cast<float>(col) * step;
+      const float s1 = col + 1 == pieces ? 1.0f : s0 + step;
+      const float st[4][2] = {{s0, t0}, {s1, t0}, {s0, t1}, {s1, t1}};
+      Vec2 piece[4];
+      float piece_uv[4][2];
+      Color piece_colors[4];
+      for (int i = 0; i < 4; ++i) {
+        piece[i] = at(screen, st[i][0], st[i][1]);
+        const Vec2 tex = at(uv_corners, st[i][0], st[i][1]);
+        piece_uv[i][0] = tex.x;
+        piece_uv[i][1] = tex.y;
+        piece_colors[i] = at(corners, st[i][0], st[i][1]);
+      }
+      PushQuad(piece, piece_uv, piece_colors);
+    }
+  }
+}
+
+void RenderContext::PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4])
+{
+  if (m_vertices.size() >= 4000) {
+    Flush();
+  }
   const int base = static_cast<int>(m_vertices.size());
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = m_camera->WorldToScreen(world_corners[i]);
+    const Vec2 p = screen[i];
     const Color& c = corners[i];
     m_vertices.push_back(
         {p.x, p.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * m_group_alpha), uv[i][0], uv[i][1]});

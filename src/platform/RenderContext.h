@@ -48,6 +48,10 @@ public:
 private:
   void DrawObject(DisplayObject* object, float alpha);
   void Flush();
+  /// Appends one quad in screen pixels to the batch.
+  void PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4]);
+  /// Appends a quad as a grid of smaller ones (for the software rasteriser's limits).
+  void SplitQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4], int pieces);
   void PushClip(const DisplayObject* object);
   void PopClip();
   void ApplyClip();
@@ -68,6 +72,7 @@ private:
   std::vector<int> m_indices;
   std::vector<Rect> m_clips; // screen-space clip rectangles, innermost last
   bool m_submit = true;
+  bool m_software = false; // SDL's software renderer: large quads are drawn in pieces
   int m_draw_calls = 0;
   int m_quads = 0;
 };

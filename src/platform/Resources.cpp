@@ -21,14 +21,27 @@ struct TextureEntry
   SDL_Surface* surface = nullptr; // kept for pictures so the white variant can be made
   int width = 0;
   int height = 0;
+  uint32_t generation = 1; // of the slot; the handle carries it, so a freed slot's old handles fail
   bool used = false;
 };
+
+// A texture handle is the slot index in the low bits and the slot's generation in the high bits.
+// A slot whose generation would wrap is retired for good instead of being reused.
+constexpr uint32_t INDEX_BITS = 16;
+constexpr uint32_t INDEX_MASK = (1u << INDEX_BITS) - 1;
+constexpr uint32_t MAX_GENERATION = (1u << (32 - INDEX_BITS)) - 1;
+
+uint32_t MakeHandle(uint32_t index, uint32_t generation)
+{
+  return index | (generation << INDEX_BITS);
+}
 
 struct Store
 {
   SDL_Renderer* renderer = nullptr;
   std::vector<TextureEntry> textures = std::vector<TextureEntry>(1); // id 0 = none
   std::vector<uint32_t> free_ids;
+  size_t retired = 0;                              // slots whose generations ran out
   std::unordered_map<std::string, Sprite> sprites; // by path
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
@@ -42,6 +55,7 @@ Store& S()
 
 void DestroyEntry(TextureEntry& e)
 {
+  const uint32_t generation = e.generation;
   if (e.texture != nullptr) {
     SDL_DestroyTexture(e.texture);
   }
@@ -52,6 +66,19 @@ void DestroyEntry(TextureEntry& e)
     SDL_FreeSurface(e.surface);
   }
   e = {};
+  e.generation = generation;
+}
+
+// The entry a handle names, or null when the handle is none, stale or out of range.
+TextureEntry* Lookup(uint32_t handle)
+{
+  auto& textures = S().textures;
+  const uint32_t index = handle & INDEX_MASK;
+  if (index == 0 || index >= textures.size()) {
+    return nullptr;
+  }
+  TextureEntry& e = textures[index];
+  return e.used && e.generation == (handle >> INDEX_BITS) ? &e : nullptr;
 }
 
 void WarnOnce(const std::string& path, const std::string& what)
@@ -102,8 +129,18 @@ void Resources::Shutdown()
   for (TextureEntry& e : s.textures) {
     DestroyEntry(e);
   }
-  s.textures.assign(1, {});
+  // The slots stay with their generations, so sprites taken before stay stale afterwards.
   s.free_ids.clear();
+  s.retired = 0;
+  for (uint32_t i = static_cast<uint32_t>(s.textures.size()) - 1; i >= 1; --i) {
+    TextureEntry& e = s.textures[i];
+    if (e.generation < MAX_GENERATION) {
+      e.generation++;
+      s.free_ids.push_back(i);
+    } else {
+      s.retired++;
+    }
+  }
   s.sprites.clear();
   s.lists.clear();
   s.warned.clear();
@@ -131,6 +168,14 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
     id = s.free_ids.back();
     s.free_ids.pop_back();
   } else {
+    if (s.textures.size() > INDEX_MASK) {
+      Log::Error("テクスチャが多すぎます (texture table full)");
+      SDL_DestroyTexture(texture);
+      if (!keep_surface) {
+        SDL_FreeSurface(surface);
+      }
+      return 0;
+    }
     id = static_cast<uint32_t>(s.textures.size());
     s.textures.push_back({});
   }
@@ -146,26 +191,32 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
     e.surface = nullptr;
     SDL_FreeSurface(surface);
   }
-  return id;
+  return MakeHandle(id, e.generation);
 }
 
 void Resources::FreeTexture(uint32_t id)
 {
-  Store& s = S();
-  if (id == 0 || id >= s.textures.size() || !s.textures[id].used) {
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr) {
     return;
   }
-  DestroyEntry(s.textures[id]);
-  s.free_ids.push_back(id);
+  DestroyEntry(*e);
+  if (e->generation < MAX_GENERATION) {
+    e->generation++;
+    S().free_ids.push_back(id & INDEX_MASK);
+  } else {
+    S().retired++;
+  }
 }
 
 SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
 {
   Store& s = S();
-  if (id == 0 || id >= s.textures.size() || !s.textures[id].used) {
+  TextureEntry* found = Lookup(id);
+  if (found == nullptr) {
     return nullptr;
   }
-  TextureEntry& e = s.textures[id];
+  TextureEntry& e = *found;
   if (!white) {
     return e.texture;
   }
@@ -196,16 +247,16 @@ SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
 
 Vec2 Resources::GetTextureSize(uint32_t id)
 {
-  Store& s = S();
-  if (id == 0 || id >= s.textures.size()) {
+  const TextureEntry* e = Lookup(id);
+  if (e == nullptr) {
     return {0, 0};
   }
-  return {static_cast<float>(s.textures[id].width), static_cast<float>(s.textures[id].height)};
+  return {static_cast<float>(e->width), static_cast<float>(e->height)};
 }
 
 size_t Resources::GetTextureCount()
 {
-  return S().textures.size() - 1 - S().free_ids.size();
+  return S().textures.size() - 1 - S().free_ids.size() - S().retired;
 }
 
 bool Resources::Exists(const std::string& path)
@@ -234,7 +285,7 @@ Sprite Resources::LoadSprite(const std::string& path)
   sprite.texture = AddTexture(surface, true);
   // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
   if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
-    SDL_SetTextureScaleMode(S().textures[sprite.texture].texture, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(Lookup(sprite.texture)->texture, SDL_ScaleModeNearest);
   }
   sprite.path = path;
   sprite.name = std::filesystem::path(path).filename().string();

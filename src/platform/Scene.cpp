@@ -11,6 +11,7 @@ Scene::Scene()
   assert(s_current == nullptr && "only one scene at a time: destroy the old one first");
   s_current = this;
   m_root = DisplayObject::Create("Scene", nullptr);
+  m_walk.reserve(1024);
 }
 
 Scene::~Scene()
@@ -66,9 +67,21 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
       return;
     }
   }
+  // The children as they stand now: a hook that moves its own object elsewhere (back to the pool,
+  // to the front) must not make its next sibling miss its turn. Objects are freed only at the end
+  // of the frame, so the list stays valid; a child that left this parent meanwhile is skipped.
+  const size_t begin = m_walk.size();
   for (size_t i = 0; i < object->GetChildCount(); ++i) {
-    RunUpdate(object->GetChild(i), late);
+    m_walk.push_back(object->GetChild(i));
   }
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i) {
+    DisplayObject* child = m_walk[i];
+    if (child->GetParent() == object) {
+      RunUpdate(child, late);
+    }
+  }
+  m_walk.resize(begin);
 }
 
 void Scene::Tick()

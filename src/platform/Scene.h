@@ -52,6 +52,7 @@ private:
   inline static Scene* s_current = nullptr;
   DisplayObject* m_root = nullptr;
   std::vector<FrameSystem*> m_systems;
+  std::vector<DisplayObject*> m_walk; // children still to visit, kept between frames
   double m_physics_ms = 0.0;
   double m_tick_ms = 0.0;
 };

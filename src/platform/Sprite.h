@@ -10,7 +10,7 @@
 
 struct Sprite
 {
-  uint32_t texture = 0; ///< texture id in Resources; 0 = none
+  uint32_t texture = 0; ///< texture handle in Resources (slot and generation); 0 = none
   Rect source;          ///< pixel rectangle in the texture (y from the top)
   std::string name;     ///< the sprite's own name ("3", "minisd_16_4")
   std::string path;     ///< the resource path it came from ("Image/Enemy/3")

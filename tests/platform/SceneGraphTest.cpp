@@ -197,3 +197,54 @@ TEST(SceneGraph, ThrowingComponentIsLoggedAndTheFrameGoesOn)
   EXPECT_EQ(counter->updates, 3);
   EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_ERROR) - errors_before, 3);
 }
+
+namespace {
+// Moves its own object elsewhere in the tree during Update, as a pooled effect does when it
+// returns itself to the pool.
+struct Leaver : Component
+{
+  SORANO_COMPONENT(Leaver)
+  void Update() override
+  {
+    ++updates;
+    if (destination != nullptr) {
+      GetObject()->SetParent(destination, false);
+      destination = nullptr;
+    }
+  }
+  DisplayObject* destination = nullptr;
+  int updates = 0;
+};
+
+struct Reorderer : Component
+{
+  SORANO_COMPONENT(Reorderer)
+  void Update() override
+  {
+    ++updates;
+    GetObject()->SetAsLastSibling();
+  }
+  int updates = 0;
+};
+} // namespace
+
+TEST(SceneGraph, ObjectLeavingItsParentDuringUpdateSkipsNoSibling)
+{
+  Scene scene;
+  DisplayObject* layer = DisplayObject::Create("layer", scene.GetRoot());
+  DisplayObject* away = DisplayObject::Create("away", scene.GetRoot());
+  away->SetActive(false);
+  auto* leaver = DisplayObject::Create("leaver", layer)->AddComponent<Leaver>();
+  leaver->destination = away;
+  auto* next = DisplayObject::Create("next", layer)->AddComponent<Counter>();
+  auto* reorderer = DisplayObject::Create("reorderer", layer)->AddComponent<Reorderer>();
+  auto* last = DisplayObject::Create("last", layer)->AddComponent<Counter>();
+
+  Time::BeginFrame(1.0f / 60);
+  scene.Tick();
+  EXPECT_EQ(leaver->updates, 1);
+  EXPECT_EQ(next->updates, 1) << "the sibling after an object that left was skipped";
+  EXPECT_EQ(reorderer->updates, 1) << "an object moved to the end ran twice or never";
+  EXPECT_EQ(last->updates, 1) << "the sibling after an object moved to the end was skipped";
+  EXPECT_EQ(leaver->GetObject()->GetParent(), away);
+}
