@@ -19,7 +19,7 @@
 namespace {
 template <class T> void RegisterPlain(const char* name)
 {
-  Layout::RegisterComponent(name,
+  Layout::RegisterComponent(name, {},
                             [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<T>(); });
 }
 } // namespace

@@ -31,15 +31,82 @@
 using nlohmann::json;
 
 namespace {
-std::unordered_map<std::string, Layout::Factory>& Factories()
+struct Registration
 {
-  static std::unordered_map<std::string, Layout::Factory> factories;
+  Layout::Factory factory;
+  bool checked = false;            // the fields below are all the type reads
+  std::vector<std::string> fields; // besides "type"
+};
+
+std::unordered_map<std::string, Registration>& Factories()
+{
+  static std::unordered_map<std::string, Registration> factories;
   return factories;
 }
 
-std::unordered_map<std::string, json>& Templates()
+// Where the build is: the files being read (includes nest) and the node path in the innermost.
+struct Location
 {
-  static std::unordered_map<std::string, json> templates;
+  std::string file;
+  std::vector<std::string> path;
+};
+
+std::vector<Location>& Locations()
+{
+  static std::vector<Location> locations;
+  return locations;
+}
+
+std::string Where()
+{
+  const auto& stack = Locations();
+  if (stack.empty()) {
+    return {};
+  }
+  const Location& here = stack.back();
+  std::string where = here.file.empty() ? "(layout)" : here.file;
+  where += ": ";
+  for (size_t i = 0; i < here.path.size(); ++i) {
+    where += (i == 0 ? "" : "/") + here.path[i];
+  }
+  return where + ": ";
+}
+
+/// Stops the build with a message naming the file and the node path.
+[[noreturn]] void Stop(const std::string& what)
+{
+  throw LayoutError(Where() + what);
+}
+
+/// Keeps the path while a node (or a component, or a field) is read.
+class PathPart
+{
+public:
+  explicit PathPart(std::string part) { Locations().back().path.push_back(std::move(part)); }
+  ~PathPart() { Locations().back().path.pop_back(); }
+  PathPart(const PathPart&) = delete;
+  PathPart& operator=(const PathPart&) = delete;
+};
+
+void CheckKeys(const json& object, std::initializer_list<const char*> allowed, const char* what)
+{
+  for (const auto& [key, value] : object.items()) {
+    (void)value;
+    if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end()) {
+      Stop("unknown key \"" + key + "\" in " + what);
+    }
+  }
+}
+
+struct Template
+{
+  json node;
+  std::string file; // the template file it came from, for error messages
+};
+
+std::unordered_map<std::string, Template>& Templates()
+{
+  static std::unordered_map<std::string, Template> templates;
   return templates;
 }
 
@@ -49,37 +116,49 @@ std::vector<std::string>& BindErrors()
   return errors;
 }
 
-Vec2 ReadVec2(const json& v, Vec2 fallback)
+/// [x, y]; a single number stands for both only where `number_ok` (scales).
+Vec2 ReadVec2(const json& v, const char* key, bool number_ok = false)
 {
-  if (v.is_number()) {
+  if (number_ok && v.is_number()) {
     const float s = v.get<float>();
     return {s, s};
   }
-  if (v.is_array() && v.size() >= 2) {
-    return {v[0].get<float>(), v[1].get<float>()};
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+    Stop(std::string("\"") + key + "\" must be [x, y]" + (number_ok ? " or a number" : "") + ", not " + v.dump());
   }
-  return fallback;
+  return {v[0].get<float>(), v[1].get<float>()};
 }
 
 int Hex(char c)
 {
-  return c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0';
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
 }
 
-Color ReadColor(const json& v, Color fallback)
+Color ReadColor(const json& v)
 {
-  if (v.is_array() && v.size() >= 3) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() >= 4 ? v[3].get<float>() : 1.0f};
+  if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
+      std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); })) {
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
   }
   if (v.is_string()) {
     const std::string s = v.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
+    const bool hex =
+        std::all_of(s.begin() + std::min<size_t>(1, s.size()), s.end(), [](char c) { return Hex(c) >= 0; });
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && hex) {
       auto byte = [&](size_t i) { return Hex(s[i]) * 16 + Hex(s[i + 1]); };
       return Color::Bytes(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
     }
-    throw LayoutError("bad colour \"" + s + "\" (use #RRGGBB or [r, g, b, a])");
   }
-  return fallback;
+  Stop("bad colour " + v.dump() + " (use \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)])");
 }
 
 template <class T> void Read(const json& fields, const char* key, T& out)
@@ -92,7 +171,8 @@ template <class T> void Read(const json& fields, const char* key, T& out)
 void ReadColorField(const json& fields, const char* key, Color& out)
 {
   if (auto it = fields.find(key); it != fields.end()) {
-    out = ReadColor(*it, out);
+    PathPart part(key);
+    out = ReadColor(*it);
   }
 }
 
@@ -126,7 +206,7 @@ eMaterial ReadMaterial(const json& f, eMaterial fallback)
   if (m == "additive") {
     return eMaterial::TYPE_ADDITIVE;
   }
-  throw LayoutError("unknown material \"" + m + "\"");
+  Stop("unknown material \"" + m + "\"");
 }
 
 void ApplyAnchorPreset(const std::string& preset, RectLayout& r)
@@ -159,181 +239,236 @@ void ApplyAnchorPreset(const std::string& preset, RectLayout& r)
       return;
     }
   }
-  throw LayoutError("unknown anchor \"" + preset + "\"");
+  Stop("unknown anchor \"" + preset + "\"");
 }
 
 void ReadRect(const json& v, DisplayObject* object)
 {
+  PathPart part("rect");
+  if (!v.is_object()) {
+    Stop("must be an object, not " + v.dump());
+  }
+  CheckKeys(v, {"size", "pivot", "anchor", "anchor_min", "anchor_max"}, "a rect");
   RectLayout r;
   if (auto it = v.find("anchor"); it != v.end()) {
+    if (!it->is_string()) {
+      Stop("\"anchor\" must be a name, not " + it->dump());
+    }
     ApplyAnchorPreset(it->get<std::string>(), r);
   }
   if (auto it = v.find("anchor_min"); it != v.end()) {
-    r.anchor_min = ReadVec2(*it, r.anchor_min);
+    r.anchor_min = ReadVec2(*it, "anchor_min");
   }
   if (auto it = v.find("anchor_max"); it != v.end()) {
-    r.anchor_max = ReadVec2(*it, r.anchor_max);
+    r.anchor_max = ReadVec2(*it, "anchor_max");
   }
   // A stretched axis defaults to no extra size; a fixed axis to 100 units.
   r.size_delta = {r.anchor_min.x != r.anchor_max.x ? 0.0f : 100.0f, r.anchor_min.y != r.anchor_max.y ? 0.0f : 100.0f};
   if (auto it = v.find("size"); it != v.end()) {
-    r.size_delta = ReadVec2(*it, r.size_delta);
+    r.size_delta = ReadVec2(*it, "size");
   }
   if (auto it = v.find("pivot"); it != v.end()) {
-    r.pivot = ReadVec2(*it, r.pivot);
+    r.pivot = ReadVec2(*it, "pivot");
   }
   object->SetRect(r);
 }
 
-void BuildComponent(DisplayObject* object, const json& fields)
+/// The registration of a component entry, after checking its type and its keys.
+const Registration& CheckComponent(const json& fields)
 {
+  if (!fields.is_object() || !fields.contains("type") || !fields.at("type").is_string()) {
+    Stop("a component needs a \"type\" name");
+  }
   const std::string type = fields.at("type").get<std::string>();
   auto it = Factories().find(type);
   if (it == Factories().end()) {
-    throw LayoutError("unknown component type \"" + type + "\"");
+    Stop("unknown component type \"" + type + "\"");
   }
-  it->second(object, fields);
+  const Registration& registration = it->second;
+  if (registration.checked) {
+    for (const auto& [key, value] : fields.items()) {
+      (void)value;
+      if (key != "type" &&
+          std::find(registration.fields.begin(), registration.fields.end(), key) == registration.fields.end()) {
+        Stop("unknown key \"" + key + "\" in a " + type + " component");
+      }
+    }
+  }
+  return registration;
+}
+
+void BuildComponent(DisplayObject* object, const json& fields, size_t index)
+{
+  PathPart part("components[" + std::to_string(index) + "]");
+  const Registration& registration = CheckComponent(fields);
+  try {
+    registration.factory(object, fields);
+  } catch (const json::exception& e) {
+    Stop(fields.at("type").get<std::string>() + ": " + e.what());
+  }
 }
 } // namespace
 
 void Layout::RegisterComponent(const std::string& type, Factory factory)
 {
-  Factories()[type] = std::move(factory);
+  Factories()[type] = {std::move(factory), false, {}};
+}
+
+void Layout::RegisterComponent(const std::string& type, std::vector<std::string> fields, Factory factory)
+{
+  Factories()[type] = {std::move(factory), true, std::move(fields)};
 }
 
 void Layout::RegisterEngineComponents()
 {
-  RegisterComponent("Image", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<Image>();
-    ReadGraphic(f, c);
-    c->sprite = ReadSprite(f);
-    c->material = ReadMaterial(f, eMaterial::TYPE_NORMAL);
-    Read(f, "preserve_aspect", c->preserve_aspect);
-    Read(f, "slice", c->slice_border);
-    Read(f, "fill", c->fill_amount);
-    bool native = false;
-    Read(f, "native_size", native);
-    if (native) {
-      float scale = 1.0f;
-      Read(f, "native_scale", scale);
-      c->SetNativeSize(scale);
-    }
-    return c;
-  });
-  RegisterComponent("Text", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<Text>();
-    ReadGraphic(f, c);
-    Read(f, "text", c->text);
-    Read(f, "size", c->font_size);
-    Read(f, "font", c->font);
-    Read(f, "rich", c->rich_text);
-    Read(f, "line_spacing", c->line_spacing);
-    Read(f, "vertical_center", c->vertical_center);
-    Read(f, "wrap", c->wrap);
-    ReadColorField(f, "outline", c->outline_color);
-    std::string align = "center";
-    Read(f, "align", align);
-    c->alignment = align == "left"    ? eTextAlign::TYPE_LEFT
-                   : align == "right" ? eTextAlign::TYPE_RIGHT
-                                      : eTextAlign::TYPE_CENTER;
-    if (auto g = f.find("gradient"); g != f.end() && g->is_array() && g->size() == 4) {
-      c->SetGradient(ReadColor((*g)[0], {}), ReadColor((*g)[1], {}), ReadColor((*g)[2], {}), ReadColor((*g)[3], {}));
-    }
-    return c;
-  });
-  RegisterComponent("Button", [](DisplayObject* o, const json& f) -> Component* {
+  RegisterComponent(
+      "Image",
+      {"color", "raycast", "sprite", "material", "preserve_aspect", "slice", "fill", "native_size", "native_scale"},
+      [](DisplayObject* o, const json& f) -> Component* {
+        auto* c = o->AddComponent<Image>();
+        ReadGraphic(f, c);
+        c->sprite = ReadSprite(f);
+        c->material = ReadMaterial(f, eMaterial::TYPE_NORMAL);
+        Read(f, "preserve_aspect", c->preserve_aspect);
+        Read(f, "slice", c->slice_border);
+        Read(f, "fill", c->fill_amount);
+        bool native = false;
+        Read(f, "native_size", native);
+        if (native) {
+          float scale = 1.0f;
+          Read(f, "native_scale", scale);
+          c->SetNativeSize(scale);
+        }
+        return c;
+      });
+  RegisterComponent("Text",
+                    {"color", "raycast", "text", "size", "font", "rich", "line_spacing", "vertical_center", "wrap",
+                     "outline", "align", "gradient"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<Text>();
+                      ReadGraphic(f, c);
+                      Read(f, "text", c->text);
+                      Read(f, "size", c->font_size);
+                      Read(f, "font", c->font);
+                      Read(f, "rich", c->rich_text);
+                      Read(f, "line_spacing", c->line_spacing);
+                      Read(f, "vertical_center", c->vertical_center);
+                      Read(f, "wrap", c->wrap);
+                      ReadColorField(f, "outline", c->outline_color);
+                      std::string align = "center";
+                      Read(f, "align", align);
+                      c->alignment = align == "left"    ? eTextAlign::TYPE_LEFT
+                                     : align == "right" ? eTextAlign::TYPE_RIGHT
+                                                        : eTextAlign::TYPE_CENTER;
+                      if (auto g = f.find("gradient"); g != f.end()) {
+                        PathPart part("gradient");
+                        if (!g->is_array() || g->size() != 4) {
+                          Stop("needs four colours (top-left, top-right, bottom-left, bottom-right), not " + g->dump());
+                        }
+                        c->SetGradient(ReadColor((*g)[0]), ReadColor((*g)[1]), ReadColor((*g)[2]), ReadColor((*g)[3]));
+                      }
+                      return c;
+                    });
+  RegisterComponent("Button", {"interactable", "pressed_scale"}, [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<Button>();
     Read(f, "interactable", c->interactable);
     Read(f, "pressed_scale", c->pressed_scale);
     return c;
   });
-  RegisterComponent("Slider", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<Slider>();
-    Read(f, "min", c->min_value);
-    Read(f, "max", c->max_value);
-    Read(f, "value", c->value);
-    Read(f, "whole_numbers", c->whole_numbers);
-    return c;
-  });
-  RegisterComponent("Toggle", [](DisplayObject* o, const json& f) -> Component* {
+  RegisterComponent("Slider", {"min", "max", "value", "whole_numbers"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<Slider>();
+                      Read(f, "min", c->min_value);
+                      Read(f, "max", c->max_value);
+                      Read(f, "value", c->value);
+                      Read(f, "whole_numbers", c->whole_numbers);
+                      return c;
+                    });
+  RegisterComponent("Toggle", {"is_on"}, [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<Toggle>();
     Read(f, "is_on", c->is_on);
     return c;
   });
-  RegisterComponent("InputField", [](DisplayObject* o, const json& f) -> Component* {
+  RegisterComponent("InputField", {"character_limit", "text"}, [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<InputField>();
     Read(f, "character_limit", c->character_limit);
     Read(f, "text", c->text);
     return c;
   });
-  RegisterComponent("ScrollView",
+  RegisterComponent("ScrollView", {},
                     [](DisplayObject* o, const json&) -> Component* { return o->AddComponent<ScrollView>(); });
-  RegisterComponent("RectMask",
+  RegisterComponent("RectMask", {},
                     [](DisplayObject* o, const json&) -> Component* { return o->AddComponent<RectMask>(); });
-  RegisterComponent("CanvasGroup", [](DisplayObject* o, const json& f) -> Component* {
+  RegisterComponent("CanvasGroup", {"alpha", "interactable"}, [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<CanvasGroup>();
     Read(f, "alpha", c->alpha);
     Read(f, "interactable", c->interactable);
     return c;
   });
-  RegisterComponent("CanvasScaler", [](DisplayObject* o, const json& f) -> Component* {
+  RegisterComponent("CanvasScaler", {"reference", "match"}, [](DisplayObject* o, const json& f) -> Component* {
     auto* c = o->AddComponent<CanvasScaler>();
     if (auto it = f.find("reference"); it != f.end()) {
-      c->reference_resolution = ReadVec2(*it, c->reference_resolution);
+      c->reference_resolution = ReadVec2(*it, "reference");
     }
     Read(f, "match", c->match_width_or_height);
     return c;
   });
-  RegisterComponent("PointerEvents",
+  RegisterComponent("PointerEvents", {},
                     [](DisplayObject* o, const json&) -> Component* { return o->AddComponent<PointerEvents>(); });
-  RegisterComponent("ParticleEffect", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<ParticleEffect>();
-    ReadGraphic(f, c);
-    c->sprite = ReadSprite(f);
-    c->material = ReadMaterial(f, eMaterial::TYPE_ADDITIVE);
-    Read(f, "max_particles", c->max_particles);
-    Read(f, "burst", c->burst_count);
-    Read(f, "rate", c->emission_rate);
-    Read(f, "duration", c->duration);
-    Read(f, "loop", c->loop);
-    Read(f, "play_on_awake", c->play_on_awake);
-    Read(f, "lifetime", c->lifetime);
-    Read(f, "speed_min", c->start_speed_min);
-    Read(f, "speed_max", c->start_speed_max);
-    Read(f, "size", c->start_size);
-    Read(f, "end_size", c->end_size_factor);
-    Read(f, "spread", c->spread_degrees);
-    Read(f, "gravity", c->gravity);
-    ReadColorField(f, "end_color", c->end_color);
-    return c;
-  });
-  RegisterComponent("RigidBody2D", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<RigidBody2D>();
-    std::string body = "dynamic";
-    Read(f, "body", body);
-    c->SetBodyType(body == "static"      ? eBodyType::TYPE_STATIC
-                   : body == "kinematic" ? eBodyType::TYPE_KINEMATIC
-                                         : eBodyType::TYPE_DYNAMIC);
-    if (auto it = f.find("mass"); it != f.end()) {
-      c->SetMass(it->get<float>());
-    }
-    if (auto it = f.find("gravity_scale"); it != f.end()) {
-      c->SetGravityScale(it->get<float>());
-    }
-    if (auto it = f.find("linear_damping"); it != f.end()) {
-      c->SetLinearDamping(it->get<float>());
-    }
-    if (auto it = f.find("angular_damping"); it != f.end()) {
-      c->SetAngularDamping(it->get<float>());
-    }
-    bool flag = false;
-    Read(f, "freeze_rotation", flag);
-    c->SetFreezeRotation(flag);
-    flag = false;
-    Read(f, "bullet", flag);
-    c->SetBullet(flag);
-    return c;
-  });
+  RegisterComponent("ParticleEffect",
+                    {"color", "raycast", "sprite", "material", "max_particles", "burst", "rate", "duration", "loop",
+                     "play_on_awake", "lifetime", "speed_min", "speed_max", "size", "end_size", "spread", "gravity",
+                     "end_color"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<ParticleEffect>();
+                      ReadGraphic(f, c);
+                      c->sprite = ReadSprite(f);
+                      c->material = ReadMaterial(f, eMaterial::TYPE_ADDITIVE);
+                      Read(f, "max_particles", c->max_particles);
+                      Read(f, "burst", c->burst_count);
+                      Read(f, "rate", c->emission_rate);
+                      Read(f, "duration", c->duration);
+                      Read(f, "loop", c->loop);
+                      Read(f, "play_on_awake", c->play_on_awake);
+                      Read(f, "lifetime", c->lifetime);
+                      Read(f, "speed_min", c->start_speed_min);
+                      Read(f, "speed_max", c->start_speed_max);
+                      Read(f, "size", c->start_size);
+                      Read(f, "end_size", c->end_size_factor);
+                      Read(f, "spread", c->spread_degrees);
+                      Read(f, "gravity", c->gravity);
+                      ReadColorField(f, "end_color", c->end_color);
+                      return c;
+                    });
+  RegisterComponent("RigidBody2D",
+                    {"body", "mass", "gravity_scale", "linear_damping", "angular_damping", "freeze_rotation", "bullet"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<RigidBody2D>();
+                      std::string body = "dynamic";
+                      Read(f, "body", body);
+                      c->SetBodyType(body == "static"      ? eBodyType::TYPE_STATIC
+                                     : body == "kinematic" ? eBodyType::TYPE_KINEMATIC
+                                                           : eBodyType::TYPE_DYNAMIC);
+                      if (auto it = f.find("mass"); it != f.end()) {
+                        c->SetMass(it->get<float>());
+                      }
+                      if (auto it = f.find("gravity_scale"); it != f.end()) {
+                        c->SetGravityScale(it->get<float>());
+                      }
+                      if (auto it = f.find("linear_damping"); it != f.end()) {
+                        c->SetLinearDamping(it->get<float>());
+                      }
+                      if (auto it = f.find("angular_damping"); it != f.end()) {
+                        c->SetAngularDamping(it->get<float>());
+                      }
+                      bool flag = false;
+                      Read(f, "freeze_rotation", flag);
+                      c->SetFreezeRotation(flag);
+                      flag = false;
+                      Read(f, "bullet", flag);
+                      c->SetBullet(flag);
+                      return c;
+                    });
   auto read_collider = [](Collider2D* c, const json& f) {
     bool trigger = false;
     Read(f, "trigger", trigger);
@@ -348,47 +483,54 @@ void Layout::RegisterEngineComponents()
       c->SetDensity(it->get<float>());
     }
     if (auto it = f.find("offset"); it != f.end()) {
-      c->SetOffset(ReadVec2(*it, {0, 0}));
+      c->SetOffset(ReadVec2(*it, "offset"));
     }
     Read(f, "enabled", c->enabled);
   };
-  RegisterComponent("CircleCollider2D", [read_collider](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<CircleCollider2D>();
-    if (auto it = f.find("radius"); it != f.end()) {
-      c->SetRadius(it->get<float>());
-    }
-    read_collider(c, f);
-    return c;
-  });
-  RegisterComponent("BoxCollider2D", [read_collider](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<BoxCollider2D>();
-    if (auto it = f.find("size"); it != f.end()) {
-      c->SetSize(ReadVec2(*it, {1, 1}));
-    }
-    read_collider(c, f);
-    return c;
-  });
-  RegisterComponent("SpriteEffect", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<SpriteEffect>();
-    Read(f, "duration", c->duration);
-    Read(f, "delay", c->delay);
-    Read(f, "start_scale", c->start_scale);
-    Read(f, "end_scale", c->end_scale);
-    Read(f, "start_alpha", c->start_alpha);
-    Read(f, "end_alpha", c->end_alpha);
-    Read(f, "spin", c->spin);
-    Read(f, "ease_out", c->ease_out);
-    Read(f, "return_to_pool", c->return_to_pool);
-    return c;
-  });
-  RegisterComponent("Trail", [](DisplayObject* o, const json& f) -> Component* {
-    auto* c = o->AddComponent<Trail>();
-    ReadGraphic(f, c);
-    c->sprite = ReadSprite(f);
-    Read(f, "time", c->time);
-    Read(f, "width", c->start_width);
-    return c;
-  });
+  RegisterComponent("CircleCollider2D",
+                    {"trigger", "friction", "restitution", "density", "offset", "enabled", "radius"},
+                    [read_collider](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<CircleCollider2D>();
+                      if (auto it = f.find("radius"); it != f.end()) {
+                        c->SetRadius(it->get<float>());
+                      }
+                      read_collider(c, f);
+                      return c;
+                    });
+  RegisterComponent("BoxCollider2D", {"trigger", "friction", "restitution", "density", "offset", "enabled", "size"},
+                    [read_collider](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<BoxCollider2D>();
+                      if (auto it = f.find("size"); it != f.end()) {
+                        c->SetSize(ReadVec2(*it, "size"));
+                      }
+                      read_collider(c, f);
+                      return c;
+                    });
+  RegisterComponent("SpriteEffect",
+                    {"duration", "delay", "start_scale", "end_scale", "start_alpha", "end_alpha", "spin", "ease_out",
+                     "return_to_pool"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<SpriteEffect>();
+                      Read(f, "duration", c->duration);
+                      Read(f, "delay", c->delay);
+                      Read(f, "start_scale", c->start_scale);
+                      Read(f, "end_scale", c->end_scale);
+                      Read(f, "start_alpha", c->start_alpha);
+                      Read(f, "end_alpha", c->end_alpha);
+                      Read(f, "spin", c->spin);
+                      Read(f, "ease_out", c->ease_out);
+                      Read(f, "return_to_pool", c->return_to_pool);
+                      return c;
+                    });
+  RegisterComponent("Trail", {"color", "raycast", "sprite", "time", "width"},
+                    [](DisplayObject* o, const json& f) -> Component* {
+                      auto* c = o->AddComponent<Trail>();
+                      ReadGraphic(f, c);
+                      c->sprite = ReadSprite(f);
+                      Read(f, "time", c->time);
+                      Read(f, "width", c->start_width);
+                      return c;
+                    });
 }
 
 namespace {
@@ -396,31 +538,134 @@ json ReadJsonFile(const std::string& asset_path)
 {
   std::ifstream in(Paths::Asset(asset_path));
   if (!in) {
-    throw LayoutError("file missing: " + Paths::Asset(asset_path));
+    Stop("include \"" + asset_path + "\": file missing: " + Paths::Asset(asset_path));
   }
   try {
     return json::parse(in);
   } catch (const json::exception& e) {
-    throw LayoutError(asset_path + ": " + e.what());
+    Stop(asset_path + " is not valid JSON: " + e.what());
   }
 }
-} // namespace
 
-DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
+/// Reads the file and opens a location for it while `visit` looks at its root; an include of
+/// a file already being read is a cycle.
+template <class Visit> auto WithIncludedFile(const std::string& asset_path, Visit&& visit)
+{
+  for (const Location& open : Locations()) {
+    if (open.file == asset_path) {
+      std::string chain;
+      for (const Location& l : Locations()) {
+        chain += l.file + " > ";
+      }
+      Stop("include cycle: " + chain + asset_path);
+    }
+  }
+  json included = ReadJsonFile(asset_path);
+  Locations().push_back({asset_path, {}});
+  struct Pop
+  {
+    ~Pop() { Locations().pop_back(); }
+  } pop;
+  return visit(included);
+}
+
+/// The included file's root with the overrides given beside "include".
+json ApplyOverrides(json included, const json& node)
+{
+  if (!included.is_object()) {
+    Stop("the root must be a node object");
+  }
+  for (const char* key : {"name", "position", "active"}) {
+    if (node.contains(key)) {
+      included[key] = node.at(key);
+    }
+  }
+  return included;
+}
+
+std::string NodeName(const json& node)
+{
+  if (!node.is_object() || !node.contains("name") || !node.at("name").is_string()) {
+    Stop("a node needs a \"name\"" + (node.is_object() ? std::string() : ", not " + node.dump()));
+  }
+  return node.at("name").get<std::string>();
+}
+
+void CheckNodeKeys(const json& node)
+{
+  CheckKeys(node, {"name", "active", "tag", "position", "rotation", "scale", "rect", "components", "children"},
+            "a node");
+}
+
+const json& ListAt(const json& node, const char* key)
+{
+  const json& list = node.at(key);
+  if (!list.is_array()) {
+    Stop(std::string("\"") + key + "\" must be a list");
+  }
+  return list;
+}
+
+// A check of a node tree without building it, for templates when they are read: keys, vectors,
+// rectangles, component types and their keys, colours, includes.
+void CheckNode(const json& node)
 {
   if (node.is_object() && node.contains("include")) {
-    json included = ReadJsonFile(node.at("include").get<std::string>());
-    for (const char* key : {"name", "position", "active"}) {
-      if (node.contains(key)) {
-        included[key] = node.at(key);
+    CheckKeys(node, {"include", "name", "position", "active"}, "an include");
+    if (!node.at("include").is_string()) {
+      Stop("\"include\" must be a file path");
+    }
+    WithIncludedFile(node.at("include").get<std::string>(), [&](const json& root) {
+      CheckNode(ApplyOverrides(root, node));
+      return 0;
+    });
+    return;
+  }
+  PathPart part(NodeName(node));
+  CheckNodeKeys(node);
+  if (auto it = node.find("position"); it != node.end()) {
+    ReadVec2(*it, "position");
+  }
+  if (auto it = node.find("scale"); it != node.end()) {
+    ReadVec2(*it, "scale", true);
+  }
+  if (auto it = node.find("rect"); it != node.end()) {
+    DisplayObject probe("probe");
+    ReadRect(*it, &probe);
+  }
+  if (node.contains("components")) {
+    const json& list = ListAt(node, "components");
+    for (size_t i = 0; i < list.size(); ++i) {
+      PathPart component("components[" + std::to_string(i) + "]");
+      CheckComponent(list[i]);
+      for (const char* key : {"color", "outline", "end_color"}) {
+        if (auto c = list[i].find(key); c != list[i].end()) {
+          PathPart field(key);
+          ReadColor(*c);
+        }
       }
     }
-    return Build(included, parent);
   }
-  if (!node.is_object() || !node.contains("name")) {
-    throw LayoutError("a node needs a \"name\"");
+  if (node.contains("children")) {
+    for (const json& child : ListAt(node, "children")) {
+      CheckNode(child);
+    }
   }
-  const std::string name = node.at("name").get<std::string>();
+}
+
+DisplayObject* BuildNode(const json& node, DisplayObject* parent)
+{
+  if (node.is_object() && node.contains("include")) {
+    CheckKeys(node, {"include", "name", "position", "active"}, "an include");
+    if (!node.at("include").is_string()) {
+      Stop("\"include\" must be a file path");
+    }
+    return WithIncludedFile(node.at("include").get<std::string>(),
+                            [&](const json& root) { return BuildNode(ApplyOverrides(root, node), parent); });
+  }
+  const std::string name = NodeName(node);
+  PathPart part(name);
+  CheckNodeKeys(node);
   DisplayObject* object = DisplayObject::Create(name, parent);
   try {
     if (auto it = node.find("tag"); it != node.end()) {
@@ -430,24 +675,25 @@ DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
       ReadRect(*it, object);
     }
     if (auto it = node.find("position"); it != node.end()) {
-      const Vec2 p = ReadVec2(*it, {0, 0});
+      const Vec2 p = ReadVec2(*it, "position");
       object->SetLocalPosition({p.x, p.y, 0});
     }
     if (auto it = node.find("rotation"); it != node.end()) {
       object->SetLocalRotation(it->get<float>());
     }
     if (auto it = node.find("scale"); it != node.end()) {
-      const Vec2 s = ReadVec2(*it, {1, 1});
+      const Vec2 s = ReadVec2(*it, "scale", true);
       object->SetLocalScale({s.x, s.y, 1});
     }
-    if (auto it = node.find("components"); it != node.end()) {
-      for (const json& c : *it) {
-        BuildComponent(object, c);
+    if (node.contains("components")) {
+      const json& list = ListAt(node, "components");
+      for (size_t i = 0; i < list.size(); ++i) {
+        BuildComponent(object, list[i], i);
       }
     }
-    if (auto it = node.find("children"); it != node.end()) {
-      for (const json& child : *it) {
-        Build(child, object);
+    if (node.contains("children")) {
+      for (const json& child : ListAt(node, "children")) {
+        BuildNode(child, object);
       }
     }
     if (auto it = node.find("active"); it != node.end()) {
@@ -455,12 +701,43 @@ DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
     }
   } catch (const json::exception& e) {
     DisplayObject::Destroy(object);
-    throw LayoutError("\"" + name + "\": " + e.what());
-  } catch (const LayoutError& e) {
+    Stop(e.what());
+  } catch (...) {
     DisplayObject::Destroy(object);
-    throw LayoutError("\"" + name + "\" > " + e.what());
+    throw;
   }
   return object;
+}
+
+/// Opens a location for a build or check that starts outside any file (JSON from code).
+class TopLocation
+{
+public:
+  explicit TopLocation(std::string file)
+  {
+    m_opened = Locations().empty() || !file.empty();
+    if (m_opened) {
+      Locations().push_back({std::move(file), {}});
+    }
+  }
+  ~TopLocation()
+  {
+    if (m_opened) {
+      Locations().pop_back();
+    }
+  }
+  TopLocation(const TopLocation&) = delete;
+  TopLocation& operator=(const TopLocation&) = delete;
+
+private:
+  bool m_opened = false;
+};
+} // namespace
+
+DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
+{
+  TopLocation top("");
+  return BuildNode(node, parent);
 }
 
 DisplayObject* Layout::LoadFile(const std::string& asset_path, DisplayObject* parent)
@@ -471,10 +748,16 @@ DisplayObject* Layout::LoadFile(const std::string& asset_path, DisplayObject* pa
     return nullptr;
   }
   try {
-    const json root = json::parse(in);
-    return Build(root, parent);
+    TopLocation top(asset_path);
+    json root;
+    try {
+      root = json::parse(in);
+    } catch (const json::exception& e) {
+      Stop(std::string("not valid JSON: ") + e.what());
+    }
+    return BuildNode(root, parent);
   } catch (const std::exception& e) {
-    Log::Error("レイアウトファイルが読めません: " + asset_path + ": " + e.what());
+    Log::Error("レイアウトファイルが読めません: " + std::string(e.what()));
     return nullptr;
   }
 }
@@ -487,15 +770,33 @@ bool Layout::LoadTemplates(const std::string& asset_path)
     return false;
   }
   try {
-    const json root = json::parse(in);
+    TopLocation top(asset_path);
+    json root;
+    try {
+      root = json::parse(in);
+    } catch (const json::exception& e) {
+      Stop(std::string("not valid JSON: ") + e.what());
+    }
+    if (!root.is_object() || !root.contains("templates") || !root.at("templates").is_object()) {
+      Stop("needs {\"templates\": {name: node, ...}}");
+    }
+    CheckKeys(root, {"templates"}, "a template file");
+    std::vector<std::pair<std::string, json>> read;
     for (const auto& [name, node] : root.at("templates").items()) {
       json copy = node;
-      copy["name"] = name;
-      Templates()[name] = std::move(copy);
+      if (copy.is_object() && !copy.contains("include")) {
+        copy["name"] = name;
+      }
+      PathPart part("templates");
+      CheckNode(copy);
+      read.emplace_back(name, std::move(copy));
+    }
+    for (auto& [name, node] : read) {
+      Templates()[name] = {std::move(node), asset_path};
     }
     return true;
   } catch (const std::exception& e) {
-    Log::Error("テンプレートファイルが読めません: " + asset_path + ": " + e.what());
+    Log::Error("テンプレートファイルが読めません: " + std::string(e.what()));
     return false;
   }
 }
@@ -533,7 +834,9 @@ DisplayObject* Layout::Instantiate(const std::string& template_name, DisplayObje
     return nullptr;
   }
   try {
-    return Build(it->second, parent);
+    TopLocation top(it->second.file);
+    PathPart part("templates");
+    return BuildNode(it->second.node, parent);
   } catch (const LayoutError& e) {
     Log::Error("テンプレート \"" + template_name + "\" が作れません: " + e.what());
     return nullptr;

@@ -16,6 +16,11 @@
 // A node { "include": "Layout/enemy_panel.json" } stands for the whole tree of that file, so a
 // screen can be split into parts that different people edit; "name", "position", "active" given
 // beside "include" override the included root's.
+//
+// Files are strict: an unknown key, a bad colour, a vector that is not [x, y], a missing include
+// or an include cycle stops the build with a LayoutError naming the file and the node path
+// ("Layout/play.json: Screen/panel/components[1]/color: bad colour ..."). Template files are
+// checked the same way when they are read.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,6 +45,9 @@ public:
   using Factory = std::function<Component*(DisplayObject* object, const nlohmann::json& fields)>;
 
   /// Makes components of `type` available to layout files. Later registrations replace earlier.
+  /// With `fields`, an entry with any other key (besides "type") stops the build; without, the
+  /// entry's keys are left to the factory.
+  static void RegisterComponent(const std::string& type, std::vector<std::string> fields, Factory factory);
   static void RegisterComponent(const std::string& type, Factory factory);
   /// Registers the engine's own component types. Called once by the engine.
   static void RegisterEngineComponents();
@@ -47,7 +55,8 @@ public:
   /// Builds the tree of a layout file ("Layout/play.json") under `parent`; returns its root, or
   /// null (with an error line naming the file and the fault) when the file is missing or bad.
   static DisplayObject* LoadFile(const std::string& asset_path, DisplayObject* parent);
-  /// Builds one node (and its children) under `parent`. Throws LayoutError on a bad entry.
+  /// Builds one node (and its children) under `parent`. Throws LayoutError on a bad entry (its
+  /// half-built object is scheduled for destruction).
   static DisplayObject* Build(const nlohmann::json& node, DisplayObject* parent);
 
   /// Reads pool templates ({"templates": {"Ball": node, ...}}) from a file; false on error.

@@ -9,10 +9,10 @@
 
 void PresentationComponents::Register()
 {
-  Layout::RegisterComponent("AudioManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("AudioManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<AudioManager>();
   });
-  Layout::RegisterComponent("TextManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("TextManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<TextManager>();
   });
 }

@@ -11,15 +11,16 @@
 
 void WindowComponents::Register()
 {
-  Layout::RegisterComponent("WindowManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("WindowManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<WindowManager>();
   });
-  Layout::RegisterComponent("CanvasManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("CanvasManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<CanvasManager>();
   });
-  Layout::RegisterComponent("CanvasScreenAutoFix", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("CanvasScreenAutoFix", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<CanvasScreenAutoFix>();
   });
-  Layout::RegisterComponent(
-      "SafeArea", [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<SafeArea>(); });
+  Layout::RegisterComponent("SafeArea", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
+    return o->AddComponent<SafeArea>();
+  });
 }
