@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ void CanvasScaler::Apply(const Camera& camera)
   m_scale_factor = std::exp2(std::log2(by_width) * (1.0f - t) + std::log2(by_height) * t);
 
   DisplayObject* root = GetObject();
-  RectLayout& rect = root->GetRectLayout();
+  const RectLayout& rect = std::as_const(*root).GetRectLayout();
   RectLayout fitted = rect;
   fitted.size_delta = {view.x / m_scale_factor, view.y / m_scale_factor};
   fitted.pivot = {0.5f, 0.5f};

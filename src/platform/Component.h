@@ -5,9 +5,30 @@
 // LateUpdate (after every Update of the frame). An exception thrown from a hook is caught by the
 // scene, logged with the component's type name, and the frame goes on.
 
+#include <cstdint>
 #include <string>
 
 class DisplayObject;
+
+/// The per-frame work a component may need; each display object counts them in its subtree,
+/// so the frame walks only where there is work (see DisplayObject::GetHookCount).
+enum class eHook : uint8_t
+{
+  TYPE_AWAKE = 0,       ///< created, not yet woken (counted below inactive objects too)
+  TYPE_UPDATE = 1,      ///< overrides Update (assumed until the base Update runs once)
+  TYPE_LATE_UPDATE = 2, ///< overrides LateUpdate (likewise)
+  TYPE_DRAW = 3,        ///< a Graphic
+  TYPE_MAX = 4,
+};
+
+/// What the renderer needs to know of a component, found once when it is attached.
+enum class eComponentKind : uint8_t
+{
+  TYPE_OTHER = 0,
+  TYPE_GRAPHIC = 1,
+  TYPE_CANVAS_GROUP = 2,
+  TYPE_RECT_MASK = 3,
+};
 
 class Component
 {
@@ -26,9 +47,11 @@ public:
   /// Once, when the component is created (with the scene, or when its object is instantiated).
   virtual void Awake() {}
   /// Every frame while the object is active in the hierarchy and the component is enabled.
-  virtual void Update() {}
-  /// Every frame after all Update calls.
-  virtual void LateUpdate() {}
+  /// (The base version takes the component off the frame's walk: a component that does not
+  /// override it is called once at most.)
+  virtual void Update();
+  /// Every frame after all Update calls (the base version likewise ends the calls).
+  virtual void LateUpdate();
   /// A solid contact began with another object's collider (delivered after the physics step).
   virtual void OnCollisionEnter(DisplayObject* other) { (void)other; }
   /// A trigger collider began to overlap another object's collider (after the physics step).
@@ -40,10 +63,18 @@ public:
 
   bool enabled = true;
 
+  /// True while the component still takes part in `hook` (engine-internal).
+  bool HasHook(eHook hook) const { return (m_hooks & (1u << static_cast<unsigned>(hook))) != 0; }
+  eComponentKind GetKind() const { return m_kind; }
+
 private:
   friend class DisplayObject;
+  void DropHook(eHook hook);
+
   DisplayObject* m_object = nullptr;
   bool m_awoken = false;
+  uint8_t m_hooks = 0; // eHook bits
+  eComponentKind m_kind = eComponentKind::TYPE_OTHER;
 };
 
 /// Declares the type name of a component class in one line.

@@ -1,6 +1,9 @@
 #include "platform/DisplayObject.h"
 
+#include "platform/CanvasGroup.h"
+#include "platform/Graphic.h"
 #include "platform/Log.h"
+#include "platform/RectMask.h"
 
 #include <algorithm>
 #include <cassert>
@@ -95,6 +98,7 @@ DisplayObject* DisplayObject::Create(std::string name, DisplayObject* parent)
   if (parent != nullptr) {
     raw->m_parent = parent;
     parent->m_children.push_back(std::move(object));
+    // A new object has no components yet, so it adds nothing to its parent's counts.
   } else {
     object.release(); // a root: the caller owns it (the scene keeps its root)
   }
@@ -113,7 +117,7 @@ void DisplayObject::Destroy(DisplayObject* object)
 void DisplayObject::MarkDestroyed()
 {
   m_destroyed = true;
-  m_active = false;
+  SetActiveInternal(false);
   for (auto& child : m_children) {
     child->MarkDestroyed();
   }
@@ -142,6 +146,7 @@ void DisplayObject::FlushDestroyed()
         auto& siblings = object->m_parent->m_children;
         auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == object; });
         if (it != siblings.end()) {
+          object->ShareCountsWithParent(-1);
           std::unique_ptr<DisplayObject> holder = std::move(*it);
           siblings.erase(it);
           holder.reset();
@@ -178,12 +183,60 @@ void DisplayObject::SetActive(bool active)
   if (m_destroyed) {
     return;
   }
+  SetActiveInternal(active);
+}
+
+void DisplayObject::SetActiveInternal(bool active)
+{
+  if (active == m_active) {
+    return;
+  }
+  // The subtree's active work joins or leaves the parent's counts (Awake counts either way).
+  if (m_parent != nullptr) {
+    for (size_t h = static_cast<size_t>(eHook::TYPE_UPDATE); h < static_cast<size_t>(eHook::TYPE_MAX); ++h) {
+      if (m_hook_count[h] != 0) {
+        m_parent->AddHookCount(static_cast<eHook>(h),
+                               active ? static_cast<int>(m_hook_count[h]) : -static_cast<int>(m_hook_count[h]));
+      }
+    }
+  }
   m_active = active;
+}
+
+uint32_t DisplayObject::Contribution(eHook hook) const
+{
+  return hook == eHook::TYPE_AWAKE || m_active ? m_hook_count[static_cast<size_t>(hook)] : 0;
+}
+
+void DisplayObject::AddHookCount(eHook hook, int delta)
+{
+  const size_t h = static_cast<size_t>(hook);
+  for (DisplayObject* o = this; o != nullptr; o = o->m_parent) {
+    assert((delta >= 0 || o->m_hook_count[h] >= static_cast<uint32_t>(-delta)) && "hook count out of step");
+    o->m_hook_count[h] = static_cast<uint32_t>(static_cast<int>(o->m_hook_count[h]) + delta);
+    if (hook != eHook::TYPE_AWAKE && !o->m_active) {
+      break; // an inactive object's work is not its parent's
+    }
+  }
+}
+
+void DisplayObject::ShareCountsWithParent(int sign)
+{
+  if (m_parent == nullptr) {
+    return;
+  }
+  for (size_t h = 0; h < static_cast<size_t>(eHook::TYPE_MAX); ++h) {
+    const uint32_t c = Contribution(static_cast<eHook>(h));
+    if (c != 0) {
+      m_parent->AddHookCount(static_cast<eHook>(h), sign * static_cast<int>(c));
+    }
+  }
 }
 
 void DisplayObject::DetachFromParent(std::unique_ptr<DisplayObject>& holder)
 {
   assert(m_parent != nullptr && "DetachFromParent needs a parent");
+  ShareCountsWithParent(-1);
   auto& siblings = m_parent->m_children;
   auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == this; });
   assert(it != siblings.end() && "object missing from its parent's children");
@@ -211,15 +264,17 @@ void DisplayObject::SetParent(DisplayObject* parent, bool world_position_stays)
   m_parent = parent;
   if (parent != nullptr) {
     parent->m_children.push_back(std::move(holder));
+    ShareCountsWithParent(+1);
   } else {
     holder.release(); // becomes a root owned by the caller
   }
+  MarkRectChanged(); // the new parent's rectangle places it and sizes its stretched children
   if (world_position_stays) {
     SetPosition(Vec3(world.tx, world.ty, m_local_position.z));
     SetRotation(world.RotationDegrees());
     const Vec2 parent_scale = parent != nullptr ? parent->GetLossyScale() : Vec2{1, 1};
-    m_local_scale = {world.ScaleX() / (parent_scale.x != 0 ? parent_scale.x : 1.0f),
-                     world.ScaleY() / (parent_scale.y != 0 ? parent_scale.y : 1.0f), m_local_scale.z};
+    SetLocalScale({world.ScaleX() / (parent_scale.x != 0 ? parent_scale.x : 1.0f),
+                   world.ScaleY() / (parent_scale.y != 0 ? parent_scale.y : 1.0f), m_local_scale.z});
   }
 }
 
@@ -324,6 +379,17 @@ Rect DisplayObject::GetLocalRect() const
   return {-m_rect.pivot.x * size.x, -m_rect.pivot.y * size.y, size.x, size.y};
 }
 
+void DisplayObject::SetRect(const RectLayout& rect)
+{
+  if (m_has_rect && rect.size_delta == m_rect.size_delta && rect.pivot == m_rect.pivot &&
+      rect.anchor_min == m_rect.anchor_min && rect.anchor_max == m_rect.anchor_max) {
+    return;
+  }
+  m_rect = rect;
+  m_has_rect = true;
+  MarkRectChanged();
+}
+
 void DisplayObject::StretchToParent()
 {
   m_has_rect = true;
@@ -332,9 +398,66 @@ void DisplayObject::StretchToParent()
   m_rect.size_delta = {0, 0};
   m_rect.pivot = {0.5f, 0.5f};
   m_local_position = {0, 0, m_local_position.z};
+  MarkRectChanged();
+}
+
+void DisplayObject::MarkTransformChanged()
+{
+  m_local_dirty = true;
+  MarkWorldChanged();
+}
+
+void DisplayObject::MarkWorldChanged()
+{
+  if (m_world_dirty) {
+    return; // its subtree is marked already
+  }
+  m_world_dirty = true;
+  for (auto& child : m_children) {
+    child->MarkWorldChanged();
+  }
+}
+
+void DisplayObject::MarkRectChanged()
+{
+  // The children's local matrices hang on this rectangle (their anchors), and stretched ones'
+  // sizes on down the tree: every local matrix below is marked, not only the world ones.
+  m_local_dirty = true;
+  m_world_dirty = true;
+  for (auto& child : m_children) {
+    child->MarkRectChanged();
+  }
+}
+
+void DisplayObject::UpdateWorldMatrix() const
+{
+  // The same products in the same order as composing the local matrices up the chain,
+  // L, P1 * L, P2 * (P1 * L), ...: reusing the parent's world matrix would associate them the
+  // other way and move results in their last bits. The local matrices are cached, so this is a
+  // few multiplications and no trigonometry. Ancestors are brought up to date first: a clean
+  // object must never sit below a dirty one, or a later move of that ancestor would stop
+  // marking at it and miss this one.
+  if (m_parent != nullptr && m_parent->m_world_dirty) {
+    m_parent->UpdateWorldMatrix();
+  }
+  Affine2 m = GetLocalMatrix();
+  for (const DisplayObject* p = m_parent; p != nullptr; p = p->m_parent) {
+    m = p->GetLocalMatrix() * m;
+  }
+  m_world = m;
+  m_world_dirty = false;
 }
 
 Affine2 DisplayObject::GetLocalMatrix() const
+{
+  if (m_local_dirty) {
+    m_local = ComputeLocalMatrix();
+    m_local_dirty = false;
+  }
+  return m_local;
+}
+
+Affine2 DisplayObject::ComputeLocalMatrix() const
 {
   Vec2 origin = {m_local_position.x, m_local_position.y};
   if (m_has_rect && m_parent != nullptr && m_parent->m_has_rect) {
@@ -346,15 +469,6 @@ Affine2 DisplayObject::GetLocalMatrix() const
     origin.y += pr.y + pr.h * ay;
   }
   return Affine2::Make(origin, m_local_rotation, {m_local_scale.x, m_local_scale.y});
-}
-
-Affine2 DisplayObject::GetWorldMatrix() const
-{
-  Affine2 m = GetLocalMatrix();
-  for (const DisplayObject* p = m_parent; p != nullptr; p = p->m_parent) {
-    m = p->GetLocalMatrix() * m;
-  }
-  return m;
 }
 
 Vec3 DisplayObject::GetPosition() const
@@ -374,7 +488,7 @@ void DisplayObject::SetPosition(Vec3 world)
   const Vec2 in_parent = parent_world.Inverse().Apply({world.x, world.y});
   const Affine2 local = GetLocalMatrix();
   const Vec2 anchor_offset = {local.tx - m_local_position.x, local.ty - m_local_position.y};
-  m_local_position = {in_parent.x - anchor_offset.x, in_parent.y - anchor_offset.y, world.z};
+  SetLocalPosition({in_parent.x - anchor_offset.x, in_parent.y - anchor_offset.y, world.z});
 }
 
 float DisplayObject::GetRotation() const
@@ -385,7 +499,7 @@ float DisplayObject::GetRotation() const
 void DisplayObject::SetRotation(float world_degrees)
 {
   const float parent_rotation = m_parent != nullptr ? m_parent->GetRotation() : 0.0f;
-  m_local_rotation = world_degrees - parent_rotation;
+  SetLocalRotation(world_degrees - parent_rotation);
 }
 
 Vec2 DisplayObject::GetLossyScale() const
@@ -396,13 +510,32 @@ Vec2 DisplayObject::GetLossyScale() const
 
 Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
 {
-  component->m_object = this;
+  Component* c = component.get();
+  c->m_object = this;
+  // Found once here, so that neither the frame nor the renderer asks a component its type.
+  if (dynamic_cast<Graphic*>(c) != nullptr) {
+    c->m_kind = eComponentKind::TYPE_GRAPHIC;
+  } else if (dynamic_cast<CanvasGroup*>(c) != nullptr) {
+    c->m_kind = eComponentKind::TYPE_CANVAS_GROUP;
+  } else if (dynamic_cast<RectMask*>(c) != nullptr) {
+    c->m_kind = eComponentKind::TYPE_RECT_MASK;
+  }
   m_components.push_back(std::move(component));
-  return m_components.back().get();
+  for (eHook hook : {eHook::TYPE_AWAKE, eHook::TYPE_UPDATE, eHook::TYPE_LATE_UPDATE, eHook::TYPE_DRAW}) {
+    if (hook == eHook::TYPE_DRAW && c->m_kind != eComponentKind::TYPE_GRAPHIC) {
+      continue;
+    }
+    c->m_hooks = static_cast<uint8_t>(c->m_hooks | (1u << static_cast<unsigned>(hook)));
+    AddHookCount(hook, +1);
+  }
+  return c;
 }
 
 void DisplayObject::AwakeComponents()
 {
+  if (GetHookCount(eHook::TYPE_AWAKE) == 0) {
+    return;
+  }
   // Index loops: an Awake may add components or children.
   for (size_t i = 0; i < m_components.size(); ++i) {
     Component* c = m_components[i].get();
@@ -410,6 +543,7 @@ void DisplayObject::AwakeComponents()
       continue;
     }
     c->m_awoken = true;
+    c->DropHook(eHook::TYPE_AWAKE);
     try {
       c->Awake();
     } catch (const std::exception& e) {

@@ -6,7 +6,13 @@
 // Ownership: a parent owns its children; the scene owns the root. Objects are destroyed at the end
 // of a frame (Destroy schedules). Anything that must outlive a frame refers to an object by its
 // ObjectId, which resolves to null once the object is gone instead of to a stranger.
+//
+// The world matrix is cached: a change of a local value (position, rotation, scale, rectangle,
+// parent) marks the object and its subtree, and the next read recomputes it once. Each object also
+// counts the component hooks in its subtree (see eHook), so that the frame's walks skip subtrees
+// without work.
 
+#include "platform/Component.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -14,8 +20,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class Component;
 
 /// Generation-checked reference to a display object.
 struct ObjectId
@@ -93,15 +97,40 @@ public:
 
   // Local transform (relative to the parent, or to the anchor point, see RectLayout).
   Vec3 GetLocalPosition() const { return m_local_position; }
-  void SetLocalPosition(Vec3 p) { m_local_position = p; }
+  void SetLocalPosition(Vec3 p)
+  {
+    if (!(p == m_local_position)) {
+      m_local_position = p;
+      MarkTransformChanged();
+    }
+  }
   float GetLocalRotation() const { return m_local_rotation; } ///< degrees about the depth axis
-  void SetLocalRotation(float degrees) { m_local_rotation = degrees; }
+  void SetLocalRotation(float degrees)
+  {
+    if (degrees != m_local_rotation) {
+      m_local_rotation = degrees;
+      MarkTransformChanged();
+    }
+  }
   Vec3 GetLocalScale() const { return m_local_scale; }
-  void SetLocalScale(Vec3 s) { m_local_scale = s; }
+  void SetLocalScale(Vec3 s)
+  {
+    if (!(s == m_local_scale)) {
+      m_local_scale = s;
+      MarkTransformChanged();
+    }
+  }
 
   // World transform.
   Affine2 GetLocalMatrix() const;
-  Affine2 GetWorldMatrix() const;
+  /// The cached world matrix, recomputed once after a change of this object or an ancestor.
+  Affine2 GetWorldMatrix() const
+  {
+    if (m_world_dirty) {
+      UpdateWorldMatrix();
+    }
+    return m_world;
+  }
   Vec3 GetPosition() const;
   void SetPosition(Vec3 world);
   float GetRotation() const;
@@ -112,12 +141,14 @@ public:
 
   // Layout rectangle.
   bool HasRect() const { return m_has_rect; }
-  void SetRect(const RectLayout& rect)
+  void SetRect(const RectLayout& rect);
+  /// The rectangle for changing in place. Counts as a change (the cached matrices below are
+  /// marked), so keep no reference past the statement: change it through SetRect later.
+  RectLayout& GetRectLayout()
   {
-    m_rect = rect;
-    m_has_rect = true;
+    MarkRectChanged();
+    return m_rect;
   }
-  RectLayout& GetRectLayout() { return m_rect; }
   const RectLayout& GetRectLayout() const { return m_rect; }
   /// Size of the rectangle in local units (follows a stretched parent).
   Vec2 GetRectSize() const;
@@ -136,10 +167,28 @@ public:
   /// Runs Awake on every component of this object and its children that has not woken yet.
   void AwakeComponents();
 
+  /// Components in this subtree that take part in `hook`; for every hook but Awake only the
+  /// active part of the subtree counts (an inactive child adds nothing).
+  uint32_t GetHookCount(eHook hook) const { return m_hook_count[static_cast<size_t>(hook)]; }
+  /// Engine-internal: a component of this object joined (+1) or left (-1) `hook`.
+  void AddHookCount(eHook hook, int delta);
+
 private:
   Component* AttachComponent(std::unique_ptr<Component> component);
   void DetachFromParent(std::unique_ptr<DisplayObject>& holder);
   void MarkDestroyed();
+  void SetActiveInternal(bool active);
+  /// What this subtree adds to its parent's count of `hook`.
+  uint32_t Contribution(eHook hook) const;
+  /// Adds this subtree's counts to (sign +1) or takes them from (-1) the parent's chain.
+  void ShareCountsWithParent(int sign);
+  /// A local value changed: this object's matrices and its subtree's world matrices.
+  void MarkTransformChanged();
+  void MarkWorldChanged();
+  /// The rectangle (or parent) changed: every matrix of the subtree.
+  void MarkRectChanged();
+  Affine2 ComputeLocalMatrix() const;
+  void UpdateWorldMatrix() const;
 
   std::string m_name;
   std::string m_tag;
@@ -155,9 +204,12 @@ private:
   float m_local_rotation = 0.0f;
   Vec3 m_local_scale = {1, 1, 1};
   RectLayout m_rect;
+  mutable Affine2 m_local;
+  mutable Affine2 m_world;
+  mutable bool m_local_dirty = true;
+  mutable bool m_world_dirty = true; // a dirty object's descendants are all dirty too
+  uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
 };
-
-#include "platform/Component.h"
 
 template <class T, class... Args> T* DisplayObject::AddComponent(Args&&... args)
 {

@@ -4,13 +4,14 @@
 #include "platform/RenderContext.h"
 
 #include <algorithm>
+#include <utility>
 
 void Image::SetNativeSize(float scale)
 {
   if (sprite.IsNone()) {
     return;
   }
-  RectLayout& rect = GetObject()->GetRectLayout();
+  const RectLayout& rect = std::as_const(*GetObject()).GetRectLayout();
   RectLayout sized = rect;
   sized.size_delta = {sprite.source.w * scale, sprite.source.h * scale};
   GetObject()->SetRect(sized);

@@ -67,24 +67,30 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
 
 void RenderContext::DrawObject(DisplayObject* object, float alpha)
 {
-  if (!object->IsActiveSelf()) {
-    return;
+  if (!object->IsActiveSelf() || object->GetHookCount(eHook::TYPE_DRAW) == 0) {
+    return; // nothing below draws
   }
+  // Kinds were found when the components were attached: no type questions per frame.
+  const auto& components = object->GetComponents();
   const RectMask* mask = nullptr;
-  for (const auto& c : object->GetComponents()) {
-    if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
-      alpha *= group->alpha;
-    } else if (const auto* m = dynamic_cast<const RectMask*>(c.get())) {
-      mask = m->enabled ? m : nullptr;
+  bool has_graphic = false;
+  for (const auto& c : components) {
+    switch (c->GetKind()) {
+    case eComponentKind::TYPE_CANVAS_GROUP: alpha *= static_cast<const CanvasGroup*>(c.get())->alpha; break;
+    case eComponentKind::TYPE_RECT_MASK: mask = c->enabled ? static_cast<const RectMask*>(c.get()) : nullptr; break;
+    case eComponentKind::TYPE_GRAPHIC: has_graphic = true; break;
+    case eComponentKind::TYPE_OTHER: break;
     }
   }
   if (alpha <= 0.0f) {
     return;
   }
   m_group_alpha = alpha;
-  for (const auto& c : object->GetComponents()) {
-    if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic != nullptr && graphic->enabled) {
-      graphic->Draw(*this);
+  if (has_graphic) {
+    for (const auto& c : components) {
+      if (c->GetKind() == eComponentKind::TYPE_GRAPHIC && c->enabled) {
+        static_cast<Graphic*>(c.get())->Draw(*this);
+      }
     }
   }
   if (mask != nullptr) {

@@ -228,16 +228,22 @@ void RigidBody2D::RememberPose()
 {
   const Affine2 m = GetObject()->GetWorldMatrix();
   m_synced_position = {m.tx, m.ty};
-  m_synced_rotation = m.RotationDegrees();
+  // The rotation is kept as the matrix's first column; its angle is taken only when it differs.
+  m_synced_column = {m.a, m.b};
   m_synced_life = GetObject()->GetLife();
 }
 
-bool RigidBody2D::PoseChanged() const
+bool RigidBody2D::PoseChanged(const Affine2& m) const
 {
-  const Affine2 m = GetObject()->GetWorldMatrix();
-  return std::fabs(m.tx - m_synced_position.x) > kMovedDistance ||
-         std::fabs(m.ty - m_synced_position.y) > kMovedDistance ||
-         std::fabs(AngleDifference(m.RotationDegrees(), m_synced_rotation)) > kMovedDegrees;
+  if (std::fabs(m.tx - m_synced_position.x) > kMovedDistance ||
+      std::fabs(m.ty - m_synced_position.y) > kMovedDistance) {
+    return true;
+  }
+  if (m.a == m_synced_column.x && m.b == m_synced_column.y) {
+    return false; // the same rotation, bit for bit
+  }
+  const float synced_degrees = std::atan2(m_synced_column.y, m_synced_column.x) * 180.0f / 3.14159265358979f;
+  return std::fabs(AngleDifference(m.RotationDegrees(), synced_degrees)) > kMovedDegrees;
 }
 
 void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
@@ -259,6 +265,15 @@ void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
 
   DisplayObject* object = GetObject();
   const Affine2 m = object->GetWorldMatrix();
+  if (m_body != nullptr && m_body->IsEnabled() && object->GetLife() == m_synced_life && !PoseChanged(m)) {
+    // Where the body left it, give or take a rounding (the usual case, and all a sleeping body
+    // costs): no trigonometry, no Box2D call unless motion was queued.
+    RememberPose();
+    if (HasQueued()) {
+      ApplyQueued();
+    }
+    return;
+  }
   const b2Vec2 position(m.tx, m.ty);
   const float angle = m.RotationDegrees() * kRadiansPerDegree;
   if (m_body == nullptr) {
@@ -283,13 +298,18 @@ void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
     m_body->SetAngularVelocity(0);
     m_body->SetEnabled(true);
     m_body->SetAwake(true);
-  } else if (PoseChanged()) {
+  } else {
     // Code moved the object: the body jumps there and keeps its velocity.
     m_body->SetTransform(position, angle);
     m_body->SetAwake(true);
   }
   RememberPose();
   ApplyQueued();
+}
+
+bool RigidBody2D::HasQueued() const
+{
+  return m_queued_velocity || m_queued_angular_velocity || m_queued_impulse.x != 0.0f || m_queued_impulse.y != 0.0f;
 }
 
 void RigidBody2D::ApplyQueued()
@@ -333,6 +353,13 @@ void RigidBody2D::WriteBack()
   if (m_body == nullptr || !m_body->IsEnabled() || m_body->GetType() == b2_staticBody) {
     return;
   }
+  // A body that slept through the whole step has not moved since its pose was last written, and
+  // the object has not moved since the step began (PrepareStep would have woken the body).
+  const bool asleep = !m_body->IsAwake();
+  if (asleep && m_written_asleep) {
+    return;
+  }
+  m_written_asleep = asleep;
   DisplayObject* object = GetObject();
   const b2Vec2 p = m_body->GetPosition();
   object->SetPosition({p.x, p.y, object->GetLocalPosition().z});

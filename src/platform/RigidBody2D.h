@@ -91,8 +91,9 @@ private:
   void DestroyBody();
   bool IsLive() const;
   void ApplyQueued();
+  bool HasQueued() const;
   void RememberPose();
-  bool PoseChanged() const;
+  bool PoseChanged(const Affine2& world) const;
 
   PhysicsWorld* m_world = nullptr;
   b2Body* m_body = nullptr;
@@ -114,7 +115,8 @@ private:
   Vec2 m_queued_force = {0, 0}; // always waits for the next step
   // The object's world pose when the body last wrote it (or was put there), to notice moves.
   Vec2 m_synced_position = {0, 0};
-  float m_synced_rotation = 0.0f;
-  uint32_t m_synced_life = 0; // the object's life the body was last synced in
-  float m_min_extent = 0.0f;  // half the size of the body's smallest fixture, for the bullet test
+  Vec2 m_synced_column = {1, 0}; // the rotation, as the world matrix's first column (a, b)
+  bool m_written_asleep = false; // the last write-back was of a sleeping body
+  uint32_t m_synced_life = 0;    // the object's life the body was last synced in
+  float m_min_extent = 0.0f;     // half the size of the body's smallest fixture, for the bullet test
 };

@@ -48,14 +48,15 @@ void Scene::StepPhase(eFramePhase phase)
 
 void Scene::RunUpdate(DisplayObject* object, bool late)
 {
-  if (!object->IsActiveSelf()) {
+  const eHook hook = late ? eHook::TYPE_LATE_UPDATE : eHook::TYPE_UPDATE;
+  if (!object->IsActiveSelf() || object->GetHookCount(hook) == 0) {
     return;
   }
   // Index loops throughout: hooks may add components and children, or destroy objects.
   const auto& components = object->GetComponents();
   for (size_t i = 0; i < components.size(); ++i) {
     Component* c = components[i].get();
-    if (!c->enabled) {
+    if (!c->enabled || !c->HasHook(hook)) {
       continue;
     }
     if (late) {
@@ -67,12 +68,15 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
       return;
     }
   }
-  // The children as they stand now: a hook that moves its own object elsewhere (back to the pool,
-  // to the front) must not make its next sibling miss its turn. Objects are freed only at the end
-  // of the frame, so the list stays valid; a child that left this parent meanwhile is skipped.
+  // The children with work as they stand now: a hook that moves its own object elsewhere (back
+  // to the pool, to the front) must not make its next sibling miss its turn. Objects are freed
+  // only at the end of the frame, so the list stays valid; a child that left meanwhile is skipped.
   const size_t begin = m_walk.size();
   for (size_t i = 0; i < object->GetChildCount(); ++i) {
-    m_walk.push_back(object->GetChild(i));
+    DisplayObject* child = object->GetChild(i);
+    if (child->IsActiveSelf() && child->GetHookCount(hook) != 0) {
+      m_walk.push_back(child);
+    }
   }
   const size_t end = m_walk.size();
   for (size_t i = begin; i < end; ++i) {

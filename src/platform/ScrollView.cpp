@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void ScrollView::Awake()
 {
@@ -27,7 +28,7 @@ void ScrollView::SetOffset(float offset)
     return;
   }
   // Content is anchored at the viewport's top edge with its pivot at its own top.
-  RectLayout rect = m_content->GetRectLayout();
+  RectLayout rect = std::as_const(*m_content).GetRectLayout();
   rect.anchor_min = {rect.anchor_min.x, 1.0f};
   rect.anchor_max = {rect.anchor_max.x, 1.0f};
   rect.pivot = {rect.pivot.x, 1.0f};

@@ -7,6 +7,7 @@
 #include "platform/Tweens.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 void SetFontSize(Text* txt, int font_size)
@@ -78,7 +79,7 @@ void RichTextExtension::Spread(Text* txt, float scale, float delay_time, float d
   DisplayObject* source = txt->GetObject();
   DisplayObject* copy = DisplayObject::Create("Spread", source->GetParent());
   if (source->HasRect()) {
-    copy->SetRect(source->GetRectLayout());
+    copy->SetRect(std::as_const(*source).GetRectLayout());
   }
   copy->SetLocalRotation(source->GetLocalRotation());
   copy->SetLocalScale(source->GetLocalScale());

@@ -24,5 +24,6 @@ public:
   /// screen.
   static void ApplySafeArea(RectLayout& rect, Rect safe_area, int width, int height);
 
-  RectLayout* rectTransform = nullptr; ///< the root's layout rectangle; owned by its object
+  RectLayout* rectTransform =
+      nullptr; ///< the root's layout rectangle, owned by its object; read only (changes go through SetRect)
 };
