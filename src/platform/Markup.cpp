@@ -55,7 +55,7 @@ void Markup::Parse(std::string_view text, int base_size, bool rich, std::vector<
       out.push_back(current);
       pending_break = false;
     }
-    current.text.clear();
+    current.text = {};
     current.size = sizes[depth_size];
     current.has_color = has_colors[depth_color];
     current.color = colors[depth_color];
@@ -114,7 +114,9 @@ void Markup::Parse(std::string_view text, int base_size, bool rich, std::vector<
         }
       }
     }
-    current.text.push_back(c);
+    // Runs are never split by anything but a tag or a line break, so a run is one span.
+    current.text =
+        current.text.empty() ? text.substr(i, 1) : std::string_view(current.text.data(), current.text.size() + 1);
     ++i;
   }
   flush();

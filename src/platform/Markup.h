@@ -12,7 +12,7 @@
 
 struct TextRun
 {
-  std::string text;
+  std::string_view text;  ///< a span of the parsed text: valid while that text is
   int size = 0;           ///< font size in layout units
   bool has_color = false; ///< false: the label's own colour
   Color color;
@@ -22,6 +22,7 @@ struct TextRun
 class Markup
 {
 public:
-  /// Splits `text` into runs. With `rich` false the whole text is one run per line.
+  /// Splits `text` into runs, which point into `text` (keep it alive while they are used). With
+  /// `rich` false the whole text is one run per line.
   static void Parse(std::string_view text, int base_size, bool rich, std::vector<TextRun>& out);
 };

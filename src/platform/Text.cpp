@@ -151,7 +151,7 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
         TextRun head = run;
         head.text = run.text.substr(0, fit);
         wrapped.push_back(head);
-        run.text.erase(0, fit);
+        run.text.remove_prefix(fit);
       }
       run.line_break = true;
       x = 0.0f;

@@ -8,8 +8,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <map>
+#include <memory_resource>
+#include <unordered_map>
 
 namespace {
 struct CacheEntry
@@ -19,13 +22,20 @@ struct CacheEntry
   uint64_t last_release = 0;
 };
 
+// The cache's nodes and keys come from a pool that keeps what it once held: a label whose text
+// changes every frame reuses the memory of the entries evicted before it instead of asking the
+// heap again.
 struct RasterState
 {
   bool ready = false;
   std::string font_files[2];                      // bold, regular
   std::map<std::pair<int, int>, TTF_Font*> fonts; // (font index, pixel size)
-  std::unordered_map<std::string, CacheEntry> cache;
-  std::unordered_map<uint32_t, std::string> key_of_texture;
+  std::pmr::unsynchronized_pool_resource memory;
+  std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
+  std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
+  std::pmr::vector<std::pair<uint64_t, const std::pmr::string*>> eviction_order{&memory};
+  std::string key;  // scratch for lookups
+  std::string text; // scratch for SDL_ttf's C strings
   uint64_t release_clock = 0;
   int64_t render_count = 0;
 };
@@ -76,19 +86,21 @@ void EvictUnused()
     return;
   }
   // Drop the oldest half of the unused entries.
-  std::vector<std::pair<uint64_t, std::string>> order;
+  auto& order = r.eviction_order;
+  order.clear();
   for (auto& [key, entry] : r.cache) {
     if (entry.refs == 0) {
-      order.emplace_back(entry.last_release, key);
+      order.emplace_back(entry.last_release, &key);
     }
   }
-  std::sort(order.begin(), order.end());
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < order.size() / 2; ++i) {
-    auto it = r.cache.find(order[i].second);
+    auto it = r.cache.find(*order[i].second);
     Resources::FreeTexture(it->second.raster.texture);
     r.key_of_texture.erase(it->second.raster.texture);
     r.cache.erase(it);
   }
+  order.clear();
 }
 } // namespace
 
@@ -153,12 +165,18 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
   if (text.empty()) {
     return {0, 0, 0, GetAscent(font, pixel_size)};
   }
-  std::string key;
-  key.reserve(text.size() + 16);
-  key.append(std::to_string(FontIndex(font))).push_back('|');
-  key.append(std::to_string(pixel_size)).push_back('|');
+  std::string& key = r.key;
+  key.clear();
+  key.push_back(static_cast<char>('0' + FontIndex(font)));
+  key.push_back('|');
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, pixel_size);
+  (void)ec;
+  key.append(digits, end);
+  key.push_back('|');
   key.append(text);
-  if (auto it = r.cache.find(key); it != r.cache.end()) {
+  const std::pmr::string pooled_key(key, &r.memory);
+  if (auto it = r.cache.find(pooled_key); it != r.cache.end()) {
     it->second.refs++;
     return it->second.raster;
   }
@@ -166,8 +184,8 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
   if (f == nullptr) {
     return {};
   }
-  const std::string s(text);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+  r.text.assign(text);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, r.text.c_str(), SDL_Color{255, 255, 255, 255});
   if (surface == nullptr) {
     return {};
   }
@@ -183,8 +201,8 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
   CacheEntry entry;
   entry.raster = raster;
   entry.refs = 1;
-  r.key_of_texture[raster.texture] = key;
-  r.cache.emplace(std::move(key), entry);
+  r.key_of_texture.emplace(raster.texture, pooled_key);
+  r.cache.emplace(pooled_key, entry);
   EvictUnused();
   return raster;
 }
@@ -211,7 +229,8 @@ int TextRasterizer::Measure(std::string_view font, int pixel_size, std::string_v
   }
   int w = 0;
   int h = 0;
-  const std::string s(text);
+  std::string& s = R().text;
+  s.assign(text);
   TTF_SizeUTF8(f, s.c_str(), &w, &h);
   return w;
 }
@@ -222,7 +241,8 @@ size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::stri
   if (f == nullptr || max_width <= 0) {
     return 0;
   }
-  const std::string s(text);
+  std::string& s = R().text;
+  s.assign(text);
   int extent = 0;
   int count = 0; // characters that fit
   if (TTF_MeasureUTF8(f, s.c_str(), max_width, &extent, &count) != 0) {
