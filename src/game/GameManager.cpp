@@ -120,7 +120,7 @@ void GameManager::Play()
 void GameManager::UpdateHp()
 {
   const DataManager* data = DataManager::Instance;
-  text_hp->SetText(std::to_string(data->hp) + " <size=30>/ " + std::to_string(data->max_hp) + "</size>");
+  text_hp->SetTextFormat("%d <size=30>/ %d</size>", data->hp, data->max_hp);
   const float r = static_cast<float>(data->hp) / static_cast<float>(data->max_hp);
   if (r < 0.2f) {
     text_hp->color = {1.0f, 0.2f, 0.2f, 1.0f};
@@ -190,7 +190,7 @@ void GameManager::UpdateFloor()
     bgm_no = CommonLib::GetRandomRange(1, 18, bgm_no);
     AudioManager::Instance->PlayBGM("bgm_play" + std::to_string(bgm_no));
   }
-  text_floor->SetText(std::to_string(floor) + "<size=50>F</size>");
+  text_floor->SetTextFormat("%d<size=50>F</size>", floor);
   DisplayObject* label = text_floor->GetObject();
   Tweens::DOScale(label, 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
     label->SetLocalScale({1, 1, 1});
@@ -222,7 +222,7 @@ void GameManager::SetRecord(eRankingType ranking_type)
 
 void GameManager::UpdateScore(bool effect)
 {
-  text_score->SetText(std::to_string(DataManager::Instance->score));
+  text_score->SetTextFormat("%d", DataManager::Instance->score);
   if (!effect) {
     return;
   }

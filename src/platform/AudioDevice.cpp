@@ -152,10 +152,13 @@ void AudioDevice::SetPaused(bool paused)
 
 void AudioDevice::Record(const AudioSource& source, const AudioClip& clip, float volume, bool one_shot, bool loop)
 {
-  if (m_history.size() >= HISTORY_SIZE) {
-    m_history.pop_front();
-  }
-  m_history.push_back({source.GetIndex(), clip.GetName(), volume, one_shot, loop, GetClock()});
+  AudioPlayRecord& record = m_history.Push();
+  record.source = source.GetIndex();
+  record.clip_name.assign(clip.GetName()); // into the slot's own memory, kept from the last use
+  record.volume = volume;
+  record.one_shot = one_shot;
+  record.loop = loop;
+  record.clock = GetClock();
 }
 
 AudioClip AudioDevice::Decode(const std::string& file, eAudioClipKind kind)

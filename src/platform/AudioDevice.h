@@ -7,10 +7,10 @@
 // so tests see exactly what the game played. One device at a time.
 
 #include "platform/AudioClip.h"
+#include "platform/AudioHistory.h"
 #include "platform/AudioSource.h"
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +76,7 @@ public:
   double GetClock() const;
 
   /// The last HISTORY_SIZE sounds started, oldest first.
-  const std::deque<AudioPlayRecord>& GetHistory() const { return m_history; }
+  const AudioHistory<AudioPlayRecord>& GetHistory() const { return m_history; }
   void ClearHistory() { m_history.clear(); }
 
 private:
@@ -96,5 +96,5 @@ private:
   int m_bytes_per_sample = 0;
   std::vector<std::unique_ptr<AudioSource>> m_sources;
   std::unique_ptr<AudioSource> m_music_source;
-  std::deque<AudioPlayRecord> m_history;
+  AudioHistory<AudioPlayRecord> m_history{HISTORY_SIZE};
 };

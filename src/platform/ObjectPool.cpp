@@ -43,16 +43,17 @@ void ObjectPool::AttachTo(DisplayObject* parent)
   }
 }
 
-ObjectPool::Bucket* ObjectPool::FindBucket(const std::string& template_name)
+ObjectPool::Bucket* ObjectPool::FindBucket(std::string_view template_name)
 {
   auto it = m_buckets.find(template_name);
   if (it != m_buckets.end()) {
     return &it->second;
   }
-  if (!Layout::HasTemplate(template_name)) {
+  std::string name(template_name);
+  if (!Layout::HasTemplate(name)) {
     return nullptr;
   }
-  return &m_buckets[template_name];
+  return &m_buckets[std::move(name)];
 }
 
 DisplayObject* ObjectPool::MakeInstance(const std::string& template_name, Bucket& bucket)
@@ -85,14 +86,14 @@ void ObjectPool::Prefill(const std::string& template_name, int count)
   }
 }
 
-DisplayObject* ObjectPool::Take(const std::string& template_name)
+DisplayObject* ObjectPool::Take(std::string_view template_name)
 {
   if (template_name == "None") {
     return nullptr;
   }
   Bucket* bucket = FindBucket(template_name);
   if (bucket == nullptr) {
-    Log::Warning("プールのテンプレートがありません: " + template_name);
+    Log::Warning("プールのテンプレートがありません: " + std::string(template_name));
     return nullptr;
   }
   DisplayObject* found = nullptr;
@@ -117,7 +118,7 @@ DisplayObject* ObjectPool::Take(const std::string& template_name)
     bucket->next = n == 0 ? 0 : bucket->next % n;
   }
   if (found == nullptr) {
-    found = MakeInstance(template_name, *bucket);
+    found = MakeInstance(std::string(template_name), *bucket);
     if (found == nullptr) {
       return nullptr;
     }
@@ -131,7 +132,7 @@ DisplayObject* ObjectPool::Take(const std::string& template_name)
   return found;
 }
 
-DisplayObject* ObjectPool::Take(const std::string& template_name, Vec3 world_position)
+DisplayObject* ObjectPool::Take(std::string_view template_name, Vec3 world_position)
 {
   DisplayObject* object = Take(template_name);
   if (object != nullptr) {
@@ -140,7 +141,7 @@ DisplayObject* ObjectPool::Take(const std::string& template_name, Vec3 world_pos
   return object;
 }
 
-DisplayObject* ObjectPool::Take(const std::string& template_name, Vec3 world_position, float lifetime)
+DisplayObject* ObjectPool::Take(std::string_view template_name, Vec3 world_position, float lifetime)
 {
   DisplayObject* object = Take(template_name, world_position);
   if (object != nullptr) {

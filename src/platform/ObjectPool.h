@@ -17,6 +17,7 @@
 #include "platform/FrameSystem.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,10 +50,10 @@ public:
   void Prefill(const std::string& template_name, int count);
 
   /// A free instance, active; null for "None" or an unknown template (with a warning).
-  DisplayObject* Take(const std::string& template_name);
-  DisplayObject* Take(const std::string& template_name, Vec3 world_position);
+  DisplayObject* Take(std::string_view template_name);
+  DisplayObject* Take(std::string_view template_name, Vec3 world_position);
   /// As above, returned by itself `lifetime` seconds of game time later.
-  DisplayObject* Take(const std::string& template_name, Vec3 world_position, float lifetime);
+  DisplayObject* Take(std::string_view template_name, Vec3 world_position, float lifetime);
 
   /// Back to the pool at once. Harmless on an instance that is already free or not pooled.
   void Return(DisplayObject* object);
@@ -89,13 +90,18 @@ private:
   };
 
   DisplayObject* MakeInstance(const std::string& template_name, Bucket& bucket);
-  Bucket* FindBucket(const std::string& template_name);
+  Bucket* FindBucket(std::string_view template_name);
   /// Forgets the bucket's destroyed instances.
   static void Prune(Bucket& bucket);
 
   inline static ObjectPool* s_instance = nullptr;
   Scene& m_scene;
   DisplayObject* m_root = nullptr;
-  std::unordered_map<std::string, Bucket> m_buckets;
+  struct NameHash
+  {
+    using is_transparent = void; // found by string_view: taking by name makes no string
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, Bucket, NameHash, std::equal_to<>> m_buckets;
   std::vector<DelayedReturn> m_delayed;
 };

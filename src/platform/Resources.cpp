@@ -36,13 +36,19 @@ uint32_t MakeHandle(uint32_t index, uint32_t generation)
   return index | (generation << INDEX_BITS);
 }
 
+struct PathHash
+{
+  using is_transparent = void; // looked up by string_view: no string is made to find a sprite
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Store
 {
   SDL_Renderer* renderer = nullptr;
   std::vector<TextureEntry> textures = std::vector<TextureEntry>(1); // id 0 = none
   std::vector<uint32_t> free_ids;
-  size_t retired = 0;                              // slots whose generations ran out
-  std::unordered_map<std::string, Sprite> sprites; // by path
+  size_t retired = 0;                                                         // slots whose generations ran out
+  std::unordered_map<std::string, Sprite, PathHash, std::equal_to<>> sprites; // by path
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
 };
@@ -264,12 +270,13 @@ bool Resources::Exists(const std::string& path)
   return !FindFile(path).empty();
 }
 
-Sprite Resources::LoadSprite(const std::string& path)
+Sprite Resources::LoadSprite(std::string_view path_view)
 {
   Store& s = S();
-  if (auto it = s.sprites.find(path); it != s.sprites.end()) {
+  if (auto it = s.sprites.find(path_view); it != s.sprites.end()) {
     return it->second;
   }
+  const std::string path(path_view);
   const std::string file = FindFile(path);
   if (file.empty()) {
     WarnOnce(path, "no file");

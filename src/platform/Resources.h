@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SDL_Renderer;
@@ -26,7 +27,7 @@ public:
   static void Shutdown();
 
   /// One sprite; loaded once, later calls return the same texture.
-  static Sprite LoadSprite(const std::string& path);
+  static Sprite LoadSprite(std::string_view path);
   /// All sprites of a sprite sheet (in sheet order) or, for a path ending in "/", of a folder
   /// (ordered by number when every name is a number, otherwise by name).
   static std::vector<Sprite> LoadAll(const std::string& path);

@@ -17,7 +17,7 @@ Sequence Sequence::Create()
   return Sequence(handle);
 }
 
-Sequence Sequence::Add(float at, Tween tween, std::function<void()> callback) const
+Sequence Sequence::Add(float at, Tween tween, InlineFunction<void()> callback) const
 {
   TweenManager* manager = TweenManager::Get();
   TweenSlot* slot = manager != nullptr ? manager->Find(m_tween) : nullptr;
@@ -79,7 +79,7 @@ Sequence Sequence::AppendInterval(float seconds) const
   return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> callback) const
+Sequence Sequence::AppendCallback(InlineFunction<void()> callback) const
 {
   if (!callback) {
     return *this;
@@ -87,7 +87,7 @@ Sequence Sequence::AppendCallback(std::function<void()> callback) const
   return Add(GetDuration(), Tween{}, std::move(callback));
 }
 
-Sequence Sequence::InsertCallback(float at, std::function<void()> callback) const
+Sequence Sequence::InsertCallback(float at, InlineFunction<void()> callback) const
 {
   if (!callback) {
     return *this;
@@ -131,7 +131,7 @@ Sequence Sequence::SetRealClock(bool real_clock) const
   return *this;
 }
 
-Sequence Sequence::OnComplete(std::function<void()> on_complete) const
+Sequence Sequence::OnComplete(InlineFunction<void()> on_complete) const
 {
   m_tween.OnComplete(std::move(on_complete));
   return *this;

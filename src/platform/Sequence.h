@@ -13,9 +13,8 @@
 // value then), follow the sequence's clock, loops and Kill, and an endless one plays one loop.
 // The handle is a Tween underneath, as safe after the end as any tween handle.
 
+#include "platform/InlineFunction.h"
 #include "platform/Tween.h"
-
-#include <functional>
 
 class Sequence
 {
@@ -35,9 +34,9 @@ public:
   /// A pause after the end of everything added so far.
   Sequence AppendInterval(float seconds) const;
   /// A call after the end of everything added so far; it runs each time play passes it forwards.
-  Sequence AppendCallback(std::function<void()> callback) const;
+  Sequence AppendCallback(InlineFunction<void()> callback) const;
   /// A call at `at` seconds from the start of the timeline.
-  Sequence InsertCallback(float at, std::function<void()> callback) const;
+  Sequence InsertCallback(float at, InlineFunction<void()> callback) const;
   /// A pause before everything added so far (all entries move later).
   Sequence PrependInterval(float seconds) const;
 
@@ -45,7 +44,7 @@ public:
   Sequence SetDelay(float seconds) const;
   Sequence SetLoops(int count, eLoopType type = eLoopType::TYPE_RESTART) const;
   Sequence SetRealClock(bool real_clock = true) const;
-  Sequence OnComplete(std::function<void()> on_complete) const;
+  Sequence OnComplete(InlineFunction<void()> on_complete) const;
   Sequence BindLife(const DisplayObject* object) const;
   void Kill(bool complete = false) const { m_tween.Kill(complete); }
   void Complete() const { m_tween.Complete(); }
@@ -60,7 +59,7 @@ public:
 
 private:
   explicit Sequence(Tween tween) : m_tween(tween) {}
-  Sequence Add(float at, Tween tween, std::function<void()> callback) const;
+  Sequence Add(float at, Tween tween, InlineFunction<void()> callback) const;
 
   Tween m_tween;
 };

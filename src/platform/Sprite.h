@@ -3,6 +3,7 @@
 // point at belong to Resources and live until the application quits (or until the resource is
 // unloaded by Resources::Unload, for large pictures such as the stage backdrops).
 
+#include "platform/InternedString.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -12,8 +13,8 @@ struct Sprite
 {
   uint32_t texture = 0; ///< texture handle in Resources (slot and generation); 0 = none
   Rect source;          ///< pixel rectangle in the texture (y from the top)
-  std::string name;     ///< the sprite's own name ("3", "minisd_16_4")
-  std::string path;     ///< the resource path it came from ("Image/Enemy/3")
+  InternedString name;  ///< the sprite's own name ("3", "minisd_16_4")
+  InternedString path;  ///< the resource path it came from ("Image/Enemy/3")
 
   bool IsNone() const { return texture == 0; }
   Vec2 GetPixelSize() const { return {source.w, source.h}; }

@@ -31,6 +31,16 @@ Color Multiply(Color a, Color b)
 }
 } // namespace
 
+Text::Text()
+{
+  // Room for the labels the game shows, so that changing one allocates nothing.
+  text.reserve(48);
+  m_built_text.reserve(48);
+  m_runs.reserve(4);
+  m_line_widths.reserve(2);
+  m_line_of_run.reserve(4);
+}
+
 Text::~Text()
 {
   ReleaseRuns();

@@ -6,8 +6,11 @@
 
 #include "platform/Graphic.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class eTextAlign
@@ -24,8 +27,13 @@ class Text : public Graphic
 public:
   SORANO_COMPONENT(Text)
 
+  Text();
+
   const std::string& GetText() const { return text; }
-  void SetText(const std::string& t) { text = t; }
+  /// Copies into the label's own string (no allocation while it has the room).
+  void SetText(std::string_view t) { text.assign(t); }
+  /// The text from a printf format, built in place (labels of numbers allocate nothing).
+  template <class... Args> void SetTextFormat(const char* format, Args... args);
   int GetFontSize() const { return font_size; }
   void SetFontSize(int size) { font_size = size; }
 
@@ -77,3 +85,12 @@ private:
   float m_built_scale = 0.0f;
   Vec2 m_block_size;
 };
+
+template <class... Args> void Text::SetTextFormat(const char* format, Args... args)
+{
+  char buffer[256];
+  const int n = std::snprintf(buffer, sizeof(buffer), format, args...);
+  if (n >= 0) {
+    SetText(std::string_view(buffer, static_cast<size_t>(std::min(n, static_cast<int>(sizeof(buffer)) - 1))));
+  }
+}

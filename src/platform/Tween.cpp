@@ -56,7 +56,7 @@ Tween Tween::SetRealClock(bool real_clock) const
   return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> on_complete) const
+Tween Tween::OnComplete(InlineFunction<void()> on_complete) const
 {
   if (TweenSlot* slot = FindSlot(*this)) {
     slot->on_complete = std::move(on_complete);

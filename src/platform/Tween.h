@@ -11,9 +11,9 @@
 // frame, and delay, loops and relative mode only make sense before that.
 
 #include "platform/Ease.h"
+#include "platform/InlineFunction.h"
 
 #include <cstdint>
-#include <functional>
 
 class DisplayObject;
 
@@ -43,7 +43,7 @@ public:
   /// Called once, on the main thread, when the last loop has finished or Complete() was called.
   /// Not called when the tween is killed or its target or bound life is gone. Replaces a
   /// previous completion. Small captures (a pointer or two) are stored without allocation.
-  Tween OnComplete(std::function<void()> on_complete) const;
+  Tween OnComplete(InlineFunction<void()> on_complete) const;
   /// Ties the tween to the current life of `object`: once that object is destroyed or has been
   /// handed out again by the object pool, the tween ends silently (no completion). Use it for
   /// every delayed call and completion that touches a pooled object.

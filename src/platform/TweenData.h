@@ -5,11 +5,11 @@
 
 #include "platform/DisplayObject.h"
 #include "platform/Ease.h"
+#include "platform/InlineFunction.h"
 #include "platform/Tween.h"
 #include "platform/Types.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class Component;
@@ -90,11 +90,11 @@ struct TweenSlot
   int jump_count = 1;
   int path_resolution = 10;
 
-  std::function<void()> on_complete;
-  std::function<float()> get_float;
-  std::function<void(float)> set_float;
-  std::function<int()> get_int;
-  std::function<void(int)> set_int;
+  InlineFunction<void()> on_complete;
+  InlineFunction<float()> get_float;
+  InlineFunction<void(float)> set_float;
+  InlineFunction<int()> get_int;
+  InlineFunction<void(int)> set_int;
 };
 
 /// One entry on a sequence's timeline: a tween (driven by the sequence) or a callback.
@@ -103,7 +103,7 @@ struct SequenceItem
   float start = 0.0f;
   float length = 0.0f; ///< the tween's delay plus all its loops; 0 for a callback
   Tween tween;
-  std::function<void()> callback;
+  InlineFunction<void()> callback;
 };
 
 struct SequenceData

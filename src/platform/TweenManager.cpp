@@ -366,7 +366,7 @@ void TweenManager::FireCompletion(Tween handle, bool release)
   }
   // A tween inside a sequence completes again on every loop of the sequence, so it keeps its
   // completion; a finished tween hands it over before its record is released.
-  std::function<void()> call = release ? std::move(slot->on_complete) : slot->on_complete;
+  InlineFunction<void()> call = release ? std::move(slot->on_complete) : slot->on_complete;
   if (release) {
     Release(handle);
   }
@@ -392,7 +392,7 @@ void TweenManager::MoveSequenceTo(Tween handle, float local_time)
       const float start = item.start;
       if (item.tween == Tween{}) {
         if (previous < start && start <= local_time) {
-          const std::function<void()> call = item.callback;
+          const InlineFunction<void()> call = item.callback;
           CallGuarded(call, "sequence callback");
         }
       } else if (local_time >= start) {
@@ -593,7 +593,7 @@ int TweenManager::GetActiveCount() const
   return count;
 }
 
-void TweenManager::CallGuarded(const std::function<void()>& call, const char* what)
+void TweenManager::CallGuarded(const InlineFunction<void()>& call, const char* what)
 {
   try {
     call();

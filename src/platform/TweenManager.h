@@ -101,7 +101,7 @@ private:
   TweenSlot* FindLive(Tween handle);
   void Release(Tween handle);
   void ReleaseNow(uint32_t index);
-  void CallGuarded(const std::function<void()>& call, const char* what);
+  void CallGuarded(const InlineFunction<void()>& call, const char* what);
   /// Kills every live tween whose record `match` accepts; returns how many.
   template <class Match> int KillWhere(Match match, bool complete);
 

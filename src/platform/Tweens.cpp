@@ -157,7 +157,7 @@ Tween Tweens::DOFade(CanvasGroup* group, float alpha, float time)
   return handle;
 }
 
-Tween Tweens::DOFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float time)
+Tween Tweens::DOFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float time)
 {
   assert(getter && setter && "a number tween needs a getter and a setter");
   Tween handle;
@@ -171,7 +171,7 @@ Tween Tweens::DOFloat(std::function<float()> getter, std::function<void(float)> 
   return handle;
 }
 
-Tween Tweens::DOInt(std::function<int()> getter, std::function<void(int)> setter, int to, float time)
+Tween Tweens::DOInt(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int to, float time)
 {
   assert(getter && setter && "a number tween needs a getter and a setter");
   Tween handle;
@@ -244,7 +244,7 @@ Tween Tweens::DOPath(DisplayObject* object, std::initializer_list<Vec3> waypoint
   return DOPath(object, std::span<const Vec3>(waypoints.begin(), waypoints.size()), time, resolution);
 }
 
-Tween Tweens::DelayedCall(float seconds, std::function<void()> callback, bool real_clock)
+Tween Tweens::DelayedCall(float seconds, InlineFunction<void()> callback, bool real_clock)
 {
   Tween handle;
   if (TweenSlot* slot = Make(eTweenKind::TYPE_CALL, seconds, nullptr, nullptr, &handle)) {

@@ -8,10 +8,10 @@
 // Positions are in world or local units as named, rotations in degrees about the depth axis,
 // times in seconds.
 
+#include "platform/InlineFunction.h"
 #include "platform/Tween.h"
 #include "platform/Types.h"
 
-#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -50,8 +50,8 @@ public:
 
   /// A number counted from getter() to `to`, written through setter() every frame (rounded for
   /// DOInt). The callables are kept until the tween ends; small captures do not allocate.
-  static Tween DOFloat(std::function<float()> getter, std::function<void(float)> setter, float to, float time);
-  static Tween DOInt(std::function<int()> getter, std::function<void(int)> setter, int to, float time);
+  static Tween DOFloat(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float to, float time);
+  static Tween DOInt(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int to, float time);
 
   /// Shakes the local position around where it is when the shake starts, and ends there
   /// (shakes are always about the start: SetRelative changes nothing).
@@ -85,7 +85,7 @@ public:
   /// Calls `callback` once after `seconds` of game time (or real time with `real_clock`).
   /// The handle can Kill it, or BindLife it to a pooled object so that it is dropped when that
   /// object's life is over.
-  static Tween DelayedCall(float seconds, std::function<void()> callback, bool real_clock = false);
+  static Tween DelayedCall(float seconds, InlineFunction<void()> callback, bool real_clock = false);
 
   /// Ends every tween driving `object` or one of its graphics or groups; with `complete` each
   /// jumps to its end and fires its completion first. Returns how many ended.
