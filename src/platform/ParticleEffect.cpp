@@ -50,14 +50,14 @@ void ParticleEffect::Emit(int count)
       continue;
     }
     const float half = spread_degrees * 0.5f;
-    const float angle = (90.0f + base_rotation + Random::Range(-half, half)) * 3.14159265f / 180.0f;
-    const float speed = Random::Range(start_speed_min, start_speed_max);
+    const float angle = (90.0f + base_rotation + Random::EffectRange(-half, half)) * 3.14159265f / 180.0f;
+    const float speed = Random::EffectRange(start_speed_min, start_speed_max);
     p.position = {origin.x, origin.y};
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
     p.age = 0.0f;
-    p.life = lifetime * Random::Range(0.8f, 1.2f);
-    p.size = start_size * Random::Range(0.7f, 1.3f);
-    p.spin = Random::Range(0.0f, 360.0f);
+    p.life = lifetime * Random::EffectRange(0.8f, 1.2f);
+    p.size = start_size * Random::EffectRange(0.7f, 1.3f);
+    p.spin = Random::EffectRange(0.0f, 360.0f);
     --count;
   }
 }

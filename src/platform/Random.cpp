@@ -16,6 +16,12 @@ Generator& State()
   return generator;
 }
 
+Generator& EffectState()
+{
+  static Generator generator;
+  return generator;
+}
+
 uint64_t SplitMix64(uint64_t& x)
 {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -64,6 +70,12 @@ uint64_t Next(Generator& g)
 void Random::Seed(uint64_t seed)
 {
   SeedState(State(), seed);
+  SeedState(EffectState(), ~seed); // another sequence from the same seed
+}
+
+float Random::EffectRange(float a, float b)
+{
+  return RangeFrom([] { return static_cast<uint32_t>(Next(EffectState()) >> 32); }, a, b);
 }
 
 uint32_t Random::NextBits()

@@ -1,7 +1,9 @@
 #pragma once
-// The game's one random generator and its two primitive draws. Every random number of the game
-// comes from here: the rules, the effects and the tweens' shakes. The game never seeds it, so each
-// run differs; tests and tools seed it to replay a run draw for draw.
+// The game's random generators and their primitive draws. The rules and the tweens' shakes draw
+// from the game's generator; particles draw from a second one (EffectRange), so that how many
+// effect instances exist or emit (pool sizes, what is on screen) never changes what a seeded run
+// plays. The game never seeds them, so each run differs; tests and tools seed them to replay a
+// run draw for draw.
 //
 // The generator is xoshiro256** seeded through splitmix64, and the draws map its bits with our own
 // code, so a seed gives the same sequence on every compiler and standard library.
@@ -18,8 +20,11 @@ public:
   /// Real draw: uniform over a ... b, both ends included (either order of a and b).
   static float Range(float a, float b);
 
-  /// Restarts the generator from `seed`: the same seed gives the same draws. Tests and tools only;
-  /// without a call the generator starts from an unpredictable seed at the first draw.
+  /// A real draw for looks only (particles): uniform over a ... b, from the effects' generator.
+  static float EffectRange(float a, float b);
+
+  /// Restarts both generators from `seed`: the same seed gives the same draws. Tests and tools
+  /// only; without a call each starts from an unpredictable seed at its first draw.
   static void Seed(uint64_t seed);
 
   /// The next 32 raw bits of the generator.
