@@ -47,8 +47,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
     }
   }
   if (!m_mixer_open) {
-    // Silent: the mixer still decodes every clip (for its length), on SDL's driver that plays
-    // nothing and needs no hardware.
+    // Silent: the mixer still reads every clip's length, on SDL's driver that plays nothing
+    // and needs no hardware.
     if (!OpenMixer("dummy")) {
       Log::Error("音声を読み込めません: ミキサーを開けません");
     }
@@ -176,6 +176,17 @@ AudioClip AudioDevice::Decode(const std::string& file, eAudioClipKind kind)
     }
     const double length = Mix_MusicDuration(music);
     return AudioClip::Make(name, file, length > 0.0 ? static_cast<float>(length) : 0.0f, nullptr, music);
+  }
+  if (m_headless) {
+    // Never heard: only the length is read (from the file's headers), no sample is decoded.
+    Mix_Music* probe = Mix_LoadMUS(file.c_str());
+    if (probe == nullptr) {
+      Log::Warning("音声を読み込めません: " + file + " (" + Mix_GetError() + ")");
+      return {};
+    }
+    const double length = Mix_MusicDuration(probe);
+    Mix_FreeMusic(probe);
+    return AudioClip::Make(name, file, length > 0.0 ? static_cast<float>(length) : 0.0f, nullptr, nullptr);
   }
   Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
   if (chunk == nullptr) {
