@@ -268,6 +268,10 @@ void GameManager::ShowStage(int stage_no)
     Resources::Unload("Image/Stage/" + std::to_string(m_stage_shown));
   }
   m_stage_shown = stage_no;
+  // The backdrop after this one (and the first, for the next run) is decoded while this one is
+  // on screen.
+  Resources::Prefetch("Image/Stage/" + std::to_string(stage_no % STAGE_MAX + 1));
+  Resources::Prefetch("Image/Stage/1");
 }
 
 void GameManager::ChangeStage(bool real_time)

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/PictureLoader.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -51,6 +53,7 @@ struct Store
   std::unordered_map<std::string, Sprite, PathHash, std::equal_to<>> sprites; // by path
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
+  std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
 };
 
 Store& S()
@@ -127,6 +130,18 @@ bool IsNumber(const std::string& s)
 void Resources::Init(SDL_Renderer* renderer)
 {
   S().renderer = renderer;
+  if (S().loader == nullptr) {
+    S().loader = std::make_unique<PictureLoader>();
+  }
+}
+
+void Resources::Prefetch(std::string_view path)
+{
+  Store& s = S();
+  if (s.loader == nullptr || s.sprites.find(path) != s.sprites.end()) {
+    return;
+  }
+  s.loader->Request(path);
 }
 
 void Resources::Shutdown()
@@ -150,6 +165,7 @@ void Resources::Shutdown()
   s.sprites.clear();
   s.lists.clear();
   s.warned.clear();
+  s.loader.reset();
   s.renderer = nullptr;
 }
 
@@ -277,15 +293,19 @@ Sprite Resources::LoadSprite(std::string_view path_view)
     return it->second;
   }
   const std::string path(path_view);
-  const std::string file = FindFile(path);
-  if (file.empty()) {
-    WarnOnce(path, "no file");
-    return {};
-  }
-  SDL_Surface* surface = LoadSurface(file);
+  // Decoded ahead on the loader's thread when it was asked for (Prefetch), else here.
+  SDL_Surface* surface = s.loader != nullptr ? s.loader->Take(path) : nullptr;
   if (surface == nullptr) {
-    WarnOnce(path, IMG_GetError());
-    return {};
+    const std::string file = FindFile(path);
+    if (file.empty()) {
+      WarnOnce(path, "no file");
+      return {};
+    }
+    surface = LoadSurface(file);
+    if (surface == nullptr) {
+      WarnOnce(path, IMG_GetError());
+      return {};
+    }
   }
   Sprite sprite;
   sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};

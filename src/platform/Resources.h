@@ -28,6 +28,9 @@ public:
 
   /// One sprite; loaded once, later calls return the same texture.
   static Sprite LoadSprite(std::string_view path);
+  /// Starts decoding a single sprite's picture on a worker thread, so that the LoadSprite that
+  /// needs it later only makes the texture. Does nothing when it is loaded or asked for already.
+  static void Prefetch(std::string_view path);
   /// All sprites of a sprite sheet (in sheet order) or, for a path ending in "/", of a folder
   /// (ordered by number when every name is a number, otherwise by name).
   static std::vector<Sprite> LoadAll(const std::string& path);

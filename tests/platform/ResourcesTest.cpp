@@ -32,3 +32,25 @@ TEST(Resources, SpriteOfAnUnloadedPictureDrawsNothingEvenWhenItsSlotIsReused)
   EXPECT_NE(again.texture, first.texture);
   EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr);
 }
+
+// A picture asked for ahead is decoded on the loader's thread and collected by LoadSprite; one
+// that does not exist is still reported there, once, and gives none.
+TEST(Resources, PicturesAskedForAheadLoadAsUsual)
+{
+  auto engine = test_util::MakeHeadlessEngine("resources_prefetch");
+  ASSERT_NE(engine, nullptr);
+  Resources::Prefetch("Image/Stage/3");
+  Resources::Prefetch("Image/Stage/3"); // asking twice is harmless
+  Resources::Prefetch("Image/Stage/no_such_stage");
+  const Sprite ahead = Resources::LoadSprite("Image/Stage/3");
+  ASSERT_FALSE(ahead.IsNone());
+  EXPECT_EQ(ahead.GetPixelSize(), Vec2(270, 480));
+  EXPECT_EQ(ahead.path, "Image/Stage/3");
+  EXPECT_EQ(ahead.name, "3");
+  EXPECT_NE(Resources::GetTexture(ahead.texture, false), nullptr);
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/3").texture, ahead.texture) << "loaded once";
+
+  const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
+  EXPECT_TRUE(Resources::LoadSprite("Image/Stage/no_such_stage").IsNone());
+  EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_WARNING), warnings + 1);
+}
