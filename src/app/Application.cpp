@@ -3,27 +3,43 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/SelfPlay.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Layout.h"
 #include "platform/Log.h"
+#include "platform/NetworkReachability.h"
 #include "platform/ObjectPool.h"
 #include "platform/Paths.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/TextRasterizer.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
-void Application::SetUpPaths(const CommandLine& options)
+bool Application::SetUpPaths(const CommandLine& options, std::string& error)
 {
   if (!options.asset_dir.empty()) {
     Paths::SetAssetDir(options.asset_dir);
   }
   if (!options.data_dir.empty()) {
+    // A folder that does not exist yet is made; anything else that is not a folder is refused,
+    // since the save would otherwise silently go nowhere.
+    std::error_code ec;
+    std::filesystem::create_directories(options.data_dir, ec);
+    if (!std::filesystem::is_directory(options.data_dir)) {
+      error = "--data-dir " + options.data_dir + " is not a usable folder" +
+              (ec ? " (" + ec.message() + ")" : std::string(" (it exists and is no folder)"));
+      return false;
+    }
     Paths::SetDataDir(options.data_dir);
   }
   Log::OpenFile(Paths::Data("sorano.log"));
+  return true;
 }
 
 bool Application::BuildScene(Engine& engine)
@@ -72,9 +88,24 @@ int Application::Main(int argc, char** argv)
   if (options.quiet) {
     Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   }
-  SetUpPaths(options);
+  if (!SetUpPaths(options, error)) {
+    std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
+    return 2;
+  }
+  ServiceConfig::Load(ServiceConfig::FILE);
+  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
   if (options.seed) {
     Random::Seed(*options.seed);
+  }
+
+  BackendSettings online;
+  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  // Self-play checks the battle's rules; it reaches for a server only when given one.
+  online.offline = options.offline || (options.selfplay && options.server_url.empty());
+  ServerManager::Configure(online);
+  if (options.offline) {
+    // The player's choice: no network at all, for the backend as for anything else.
+    NetworkReachability::SetEnabled(false);
   }
 
   EngineOptions engine_options;
@@ -86,11 +117,24 @@ int Application::Main(int argc, char** argv)
   if (!engine.Start()) {
     return 1;
   }
+  // Every screen is text; without a font the game would show an empty screen.
+  if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
+    std::fprintf(stderr, "ソラノタマ could not start: the font in %s cannot be opened (see the log)\n",
+                 Paths::Asset("Font").c_str());
+    return 1;
+  }
   if (!BuildScene(engine)) {
     std::fprintf(stderr, "ソラノタマ could not start: the screen layout is incomplete (see the log above)\n");
     return 1;
   }
   Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+
+  // The backup at quit (waited for a short time at most) and the transport's stop.
+  engine.on_quit = [] {
+    if (ServerManager::Instance != nullptr) {
+      ServerManager::Instance->OnApplicationQuit();
+    }
+  };
 
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;

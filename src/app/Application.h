@@ -18,6 +18,7 @@ public:
   /// is missing or an element the game needs is missing or of the wrong kind.
   static bool BuildScene(Engine& engine);
 
-  /// Points the asset and data folders and the log file where the options say.
-  static void SetUpPaths(const CommandLine& options);
+  /// Points the asset and data folders and the log file where the options say. False, with
+  /// `error` for the player, when --data-dir names something that is not a usable folder.
+  static bool SetUpPaths(const CommandLine& options, std::string& error);
 };

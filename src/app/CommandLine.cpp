@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "services/AdmobManager.h"
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -26,6 +28,10 @@ const char* CommandLine::Usage()
          "  --quiet             print only warnings and errors\n"
          "  --selfplay          the bot plays; one report line per run, non-zero exit on a broken rule\n"
          "  --runs N            self-play: play N runs (default 1)\n"
+         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
+         "  --offline           play without the online features; nothing is sent\n"
+         "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
+         "                      fail (fail as they show), slow (take several seconds to load)\n"
          "  --version           print the version\n"
          "  --help              this text\n";
 }
@@ -56,6 +62,21 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         error = "--runs takes a whole number of runs, at least 1";
         return false;
       }
+    } else if (arg == "--offline") {
+      offline = true;
+    } else if (arg == "--server") {
+      if (!value(v) || v.empty()) {
+        error = "--server takes an address, for example http://127.0.0.1:8787";
+        return false;
+      }
+      server_url = v;
+    } else if (arg == "--ads") {
+      eAdMode mode = eAdMode::TYPE_NORMAL;
+      if (!value(v) || !AdSettings::ParseMode(std::string(v), mode)) {
+        error = "--ads takes normal, ready, never, fail or slow";
+        return false;
+      }
+      ads = v;
     } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {

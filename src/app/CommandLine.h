@@ -21,6 +21,9 @@ struct CommandLine
   bool quiet = false;           ///< only warnings and errors on stderr
   bool selfplay = false;        ///< the bot plays (headless or in the window)
   int runs = 1;                 ///< self-play: how many runs to play
+  std::string server_url;       ///< the online backend (empty: SORANO_SERVER or the default)
+  bool offline = false;         ///< no online features; nothing is sent
+  std::string ads = "normal";   ///< how the house ads answer (normal, ready, never, fail, slow)
 
   /// Parses argv; on a bad option returns false with a message in `error`.
   bool Parse(int argc, char** argv, std::string& error);

@@ -10,10 +10,14 @@
 #include "game/ScriptBall.h"
 #include "game/ScriptEnemyShot.h"
 #include "game/ScriptShot.h"
+#include "online/BackendLogin.h"
+#include "online/ServerManager.h"
 #include "platform/DisplayObject.h"
 #include "platform/Layout.h"
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
+#include "services/AdmobManager.h"
+#include "services/SocialManager.h"
 #include "windows/WindowComponents.h"
 
 namespace {
@@ -28,6 +32,8 @@ void GameComponents::RegisterAll()
 {
   RegisterPlain<SaveManager>("SaveManager");
   RegisterPlain<DataManager>("DataManager");
+  RegisterPlain<ServerManager>("ServerManager");
+  RegisterPlain<BackendLogin>("BackendLogin");
   RegisterPlain<GameManager>("GameManager");
   RegisterPlain<BallManager>("BallManager");
   RegisterPlain<ItemManager>("ItemManager");
@@ -36,6 +42,8 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
   RegisterPlain<SaveNotice>("SaveNotice");
+  RegisterPlain<AdmobManager>("AdmobManager");
+  RegisterPlain<SocialManager>("SocialManager");
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

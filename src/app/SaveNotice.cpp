@@ -12,11 +12,27 @@ void SaveNotice::Awake()
   m_panel = Layout::RequireObject(screen, "save_notice");
   m_text = Layout::Require<Text>(m_panel, "text_save_notice");
   Layout::Require<Button>(m_panel, "button_save_notice_ok")->AddOnClick([this] { Close(); });
+  m_panel->SetActive(false);
+  Show();
+}
+
+void SaveNotice::Update()
+{
+  Show();
+}
+
+void SaveNotice::Show()
+{
   const SaveManager* save = SaveManager::Instance;
-  const bool show = save != nullptr && !save->GetResetNotice().empty();
-  m_panel->SetActive(show);
-  if (show) {
+  if (save == nullptr || save->GetResetNotice().empty()) {
+    return;
+  }
+  // A notice that arrives while the panel is open joins the text already shown.
+  if (m_text->GetText() != save->GetResetNotice()) {
     m_text->SetText(save->GetResetNotice());
+  }
+  if (!m_panel->IsActiveSelf()) {
+    m_panel->SetActive(true);
   }
 }
 

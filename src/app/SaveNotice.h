@@ -1,7 +1,8 @@
 #pragma once
-// Tells the player once, at start, when the save file could not be used as it was (it was found
-// damaged and set aside, or nothing can be saved in this session). The message comes from the
-// save store; the panel closes with its OK button.
+// Tells the player once when the save file could not be used as it was: it was found damaged and
+// repaired (what was restored, what was reset), it cannot be written, nothing can be saved in this
+// session. The message comes from the save store, at start or the moment the store meets trouble
+// during play; the panel closes with its OK button.
 
 #include "platform/Component.h"
 
@@ -15,8 +16,11 @@ public:
 
   /// Binds the panel and shows it when the store has a notice. Wakes after the store.
   void Awake() override;
+  /// Shows the panel when the store has a new notice (damage met or a write failed during play).
+  void Update() override;
 
 private:
+  void Show();
   void Close();
 
   DisplayObject* m_panel = nullptr;

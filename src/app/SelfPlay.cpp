@@ -1,5 +1,6 @@
 #include "app/SelfPlay.h"
 
+#include "app/SelfPlayAds.h"
 #include "enemy/EnemyManager.h"
 #include "enemy/ScriptEnemyLogDetail.h"
 #include "game/BallManager.h"
@@ -236,6 +237,9 @@ void SelfPlay::AfterFrame()
   }
   if (m_run_frames > max_run_frames) {
     Fail("a run lasted more than " + std::to_string(max_run_frames) + " frames");
+    return;
+  }
+  if (SelfPlayAds::WatchVideo(m_engine)) {
     return;
   }
   Steer();

@@ -6,6 +6,7 @@
 #include "save/SaveManager.h"
 
 #include <algorithm>
+#include <climits>
 
 using eMainField = SaveManager::eMainField;
 
@@ -14,6 +15,21 @@ void DataManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  LoadProfile();
+  DailyCheck();
+  // A repair of the file during play, or an applied transfer, replaces what was loaded.
+  SaveManager::Instance->SetOnReload([this] { LoadProfile(); });
+}
+
+DataManager::~DataManager()
+{
+  if (Instance == this && SaveManager::Instance != nullptr) {
+    SaveManager::Instance->SetOnReload(nullptr);
+  }
+}
+
+void DataManager::LoadProfile()
+{
   SaveManager* save = SaveManager::Instance;
   exp = save->GetInt(eMainField::EXP);
   max_hp = save->GetInt(eMainField::MAX_HP);
@@ -32,7 +48,7 @@ void DataManager::Awake()
   ranking_daily_list.resize(RANKING_COUNT, 0);
   ranking_total_list.resize(RANKING_COUNT, 0);
   daily_date = save->GetInt(eMainField::DAILY_DATE);
-  DailyCheck();
+  hp = std::min(hp, max_hp);
 }
 
 void DataManager::Init()
@@ -66,8 +82,9 @@ void DataManager::AddHp(int val)
 
 void DataManager::AddMaxHp(int val)
 {
-  max_hp += val;
-  SaveManager::Instance->SetData(eMainField::MAX_HP, max_hp);
+  const long long raised = static_cast<long long>(max_hp) + val;
+  max_hp = SaveManager::Instance->SetData(eMainField::MAX_HP,
+                                          static_cast<int>(std::clamp<long long>(raised, INT_MIN, INT_MAX)));
 }
 
 void DataManager::AddContineCont(int val)
@@ -82,52 +99,53 @@ void DataManager::AddExp(int val)
 
 void DataManager::SetExp(int val)
 {
-  exp = val;
-  SaveManager::Instance->SetData(eMainField::EXP, exp);
+  exp = SaveManager::Instance->SetData(eMainField::EXP, val);
 }
 
 void DataManager::SetPlayerName(const std::string& val)
 {
-  player_name = val;
-  SaveManager::Instance->SetData(eMainField::NAME, player_name);
+  // A text the store refuses (NUL, a line break) leaves the old one, in memory as in the file.
+  if (SaveManager::Instance->SetData(eMainField::NAME, val)) {
+    player_name = val;
+  }
 }
 
 void DataManager::SetCustomID(const std::string& val)
 {
-  custom_id = val;
-  SaveManager::Instance->SetData(eMainField::CUSTOM_ID, custom_id);
+  // A text the store refuses (NUL, a line break) leaves the old one, in memory as in the file.
+  if (SaveManager::Instance->SetData(eMainField::CUSTOM_ID, val)) {
+    custom_id = val;
+  }
 }
 
 void DataManager::SetMasterID(const std::string& val)
 {
-  master_id = val;
-  SaveManager::Instance->SetData(eMainField::MASTER_ID, master_id);
+  // A text the store refuses (NUL, a line break) leaves the old one, in memory as in the file.
+  if (SaveManager::Instance->SetData(eMainField::MASTER_ID, val)) {
+    master_id = val;
+  }
 }
 
 void DataManager::SetSE(int val)
 {
-  se = val;
+  se = SaveManager::Instance->SetData(eMainField::SE, val);
   AudioManager::Instance->SetVolumeSE(se);
-  SaveManager::Instance->SetData(eMainField::SE, se);
 }
 
 void DataManager::SetBGM(int val)
 {
-  bgm = val;
+  bgm = SaveManager::Instance->SetData(eMainField::BGM, val);
   AudioManager::Instance->SetVolumeBGM(bgm);
-  SaveManager::Instance->SetData(eMainField::BGM, bgm);
 }
 
 void DataManager::SetTutorial(int val)
 {
-  tutorial = val;
-  SaveManager::Instance->SetData(eMainField::TUTORIAL, tutorial);
+  tutorial = SaveManager::Instance->SetData(eMainField::TUTORIAL, val);
 }
 
 void DataManager::SetReview(int val)
 {
-  review = val;
-  SaveManager::Instance->SetData(eMainField::REVIEW, review);
+  review = SaveManager::Instance->SetData(eMainField::REVIEW, val);
 }
 
 void DataManager::SetCheatFlag(int val)
@@ -143,8 +161,7 @@ void DataManager::DailyCheck()
   }
   std::fill(ranking_daily_list.begin(), ranking_daily_list.end(), 0);
   SaveRanking(eRankingType::TYPE_DAILY);
-  daily_date = today;
-  SaveManager::Instance->SetData(eMainField::DAILY_DATE, daily_date);
+  daily_date = SaveManager::Instance->SetData(eMainField::DAILY_DATE, today);
 }
 
 std::vector<int>* DataManager::GetList(eRankingType ranking_type)

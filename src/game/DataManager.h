@@ -20,6 +20,10 @@ public:
 
   /// Registers the instance, loads the profile and runs the day check.
   void Awake() override;
+  ~DataManager() override;
+  /// Reads every profile value and both lists from the save store again (at creation, and when
+  /// the store replaced its file during play). Run values stay; HP is kept within the maximum.
+  void LoadProfile();
 
   /// Starts a run: floor 1, score 0, full HP, no continue used.
   void Init();
@@ -31,6 +35,7 @@ public:
   void AddContineCont(int val);
   void AddExp(int val);
   void SetExp(int val);
+  /// The name fields keep their old value when the store refuses `val` (a NUL or a line break).
   void SetPlayerName(const std::string& val);
   void SetCustomID(const std::string& val);
   void SetMasterID(const std::string& val);

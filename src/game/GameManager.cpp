@@ -4,6 +4,8 @@
 #include "game/BallManager.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
+#include "online/ServerManager.h"
+#include "platform/Button.h"
 #include "platform/DisplayObject.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -20,6 +22,8 @@
 #include "presentation/RichTextExtension.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
+#include "save/SaveRules.h"
+#include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
 #include <climits>
@@ -68,6 +72,7 @@ void GameManager::BindLayout()
   text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+  Layout::Require<Button>(screen, "button_share")->AddOnClick([this] { OnTwitter(); });
 }
 
 void GameManager::PrefillPool()
@@ -163,6 +168,9 @@ void GameManager::UpdateHp()
   }
   game_type = eGameType::TYPE_GAMEOVER;
   AudioManager::Instance->PlaySE("se_gameover", 0.0f);
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->ScreenShotResult();
+  }
   Time::SetTimeScale(0.3f);
   Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
   if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
@@ -189,6 +197,12 @@ void GameManager::GameOver(bool input_name)
       WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
     Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
     return;
+  }
+  // The all-time board, before the result window enters the run into the local lists.
+  const int floor = data->floor;
+  if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
+      ServerManager::Instance != nullptr) {
+    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
   }
   Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
 }
@@ -291,14 +305,8 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // Single precision throughout, as the cost table was made.
-  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
-  const float base = static_cast<float>(200 * hp - 3800);
-  const float cost = growth * base;
-  if (!(cost < 2147483647.0f)) {
-    return INT_MAX;
-  }
-  return static_cast<int>(cost);
+  // The save store bounds the stored EXP by the same cost, so there is one table for both.
+  return SaveRules::GetHpUpScore(hp);
 }
 
 Vec3 GameManager::GetPlayerPosition() const
@@ -309,6 +317,13 @@ Vec3 GameManager::GetPlayerPosition() const
 void GameManager::FlashDeadLine()
 {
   ImageExtension::Spread(image_dead_line, 3.0f, 1.0f, false, false);
+}
+
+void GameManager::OnTwitter()
+{
+  if (SocialManager::Instance != nullptr) {
+    SocialManager::Instance->Twitter(SocialManager::eTwitterType::TYPE_PLAY, "");
+  }
 }
 
 void GameManager::FlashBG()

@@ -54,6 +54,8 @@ public:
   /// EXP needed for the next maximum-HP point at maximum HP `hp`.
   static int GetHpUpScore(int hp);
   void SetRecord(eRankingType ranking_type);
+  /// Shares the play screen; bound to the play screen's share button.
+  void OnTwitter();
 
   eGameType game_type = eGameType::TYPE_TITLE;
   Image* image_stage = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -36,7 +37,18 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
   assert(s_instance == nullptr && "one AudioDevice at a time: destroy the old one first");
   assert(options.source_count > 0 && "an AudioDevice needs at least one sound source");
   s_instance = this;
-  if (!m_headless) {
+  if (!options.record_path.empty()) {
+    m_record_path = options.record_path;
+    m_record_raw = options.record_path + ".raw";
+    // The disk driver reads its file name from the environment only.
+    SDL_setenv("SDL_DISKAUDIOFILE", m_record_raw.c_str(), 1);
+    if (!OpenMixer("disk")) {
+      Log::Error("録音用のミキサーを開けません: " + m_record_path);
+      m_record_path.clear();
+      m_headless = true;
+    }
+  }
+  if (!m_headless && !m_mixer_open) {
     if (OpenMixer(nullptr)) {
       // SDL's stand-in drivers open but are never heard; treat them as no sound card.
       const char* driver = SDL_GetCurrentAudioDriver();
@@ -75,6 +87,7 @@ AudioDevice::~AudioDevice()
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  FinishRecording();
   if (s_instance == this) {
     s_instance = nullptr;
   }
@@ -103,6 +116,61 @@ bool AudioDevice::OpenMixer(const char* driver)
   m_bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
   m_mixer_open = true;
   return true;
+}
+
+void AudioDevice::FinishRecording()
+{
+  if (m_record_path.empty()) {
+    return;
+  }
+  // The disk driver wrote bare samples in the mixer's format; a WAV header in front makes them
+  // a file any player opens.
+  std::error_code error;
+  const auto data_size = static_cast<uint32_t>(fs::file_size(m_record_raw, error));
+  FILE* in = error ? nullptr : std::fopen(m_record_raw.c_str(), "rb");
+  FILE* out = in != nullptr ? std::fopen(m_record_path.c_str(), "wb") : nullptr;
+  if (out == nullptr) {
+    Log::Error("録音を書き出せません: " + m_record_path);
+    if (in != nullptr) {
+      std::fclose(in);
+    }
+    return;
+  }
+  const auto u32 = [out](uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, out);
+  };
+  const auto u16 = [out](uint32_t v) {
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, out);
+  };
+  const uint32_t block = static_cast<uint32_t>(m_output_channels * m_bytes_per_sample);
+  std::fwrite("RIFF", 1, 4, out);
+  u32(36 + data_size);
+  std::fwrite("WAVEfmt ", 1, 8, out);
+  u32(16);
+  u16(1); // integer PCM: the mixer's default format is signed 16-bit
+  u16(static_cast<uint32_t>(m_output_channels));
+  u32(static_cast<uint32_t>(m_frequency));
+  u32(static_cast<uint32_t>(m_frequency) * block);
+  u16(block);
+  u16(static_cast<uint32_t>(m_bytes_per_sample * 8));
+  std::fwrite("data", 1, 4, out);
+  u32(data_size);
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    std::fwrite(buffer, 1, n, out);
+  }
+  std::fclose(in);
+  const bool written = std::fclose(out) == 0;
+  fs::remove(m_record_raw, error);
+  if (!written) {
+    Log::Error("録音を書き出せません: " + m_record_path);
+    return;
+  }
+  Log::Info("録音を書き出しました: " + m_record_path);
 }
 
 AudioSource& AudioDevice::GetSource(int index)

@@ -19,6 +19,10 @@ struct AudioDeviceOptions
 {
   bool headless = false;
   int source_count = 64; ///< sound sources besides the music source
+  /// When set, the mixer plays into this WAV file instead of a sound card: SDL's disk driver
+  /// takes the mixed output at the pace of a real device (one buffer per buffer length of the
+  /// wall clock), and the file is complete once the device is destroyed.
+  std::string record_path;
 };
 
 /// One sound that started, for tests and the debug log.
@@ -82,11 +86,14 @@ public:
 private:
   friend class AudioSource;
   bool OpenMixer(const char* driver);
+  void FinishRecording();
   AudioClip Decode(const std::string& file, eAudioClipKind kind);
   void Record(const AudioSource& source, const AudioClip& clip, float volume, bool one_shot, bool loop);
 
   inline static AudioDevice* s_instance = nullptr;
   bool m_headless = false;
+  std::string m_record_path; ///< the WAV being recorded, or empty
+  std::string m_record_raw;  ///< the raw samples SDL's disk driver writes meanwhile
   bool m_mixer_open = false;
   bool m_paused = false;
   double m_paused_total = 0.0;

@@ -142,7 +142,8 @@ bool Engine::Start()
   m_physics = std::make_unique<PhysicsWorld>(*m_scene);
   m_tweens = std::make_unique<TweenManager>(*m_scene);
   AudioDeviceOptions audio_options;
-  audio_options.headless = m_options.headless;
+  audio_options.headless = m_options.headless && m_options.audio_record_path.empty();
+  audio_options.record_path = m_options.audio_record_path;
   audio_options.source_count = 57; // 50 sound effects and 7 voices; music has a source of its own
   m_audio = std::make_unique<AudioDevice>(audio_options);
   UpdateScreenSize();
@@ -292,6 +293,11 @@ void Engine::Run(const std::function<void()>& after_frame)
     }
   }
   if (on_quit) {
+    // The window goes at once; what the game still finishes at quit (a short, bounded wait for
+    // the online backup) happens out of sight.
+    if (m_window != nullptr) {
+      SDL_HideWindow(m_window);
+    }
     on_quit();
     on_quit = nullptr;
   }

@@ -34,6 +34,9 @@ struct EngineOptions
   int width = 540;               ///< window or offscreen size in pixels (portrait 9:16)
   int height = 960;
   std::string title = "ソラノタマ";
+  /// When set, sound is mixed for real even headless and written to this WAV file instead of
+  /// a sound card (see AudioDeviceOptions::record_path); frames should then be paced in real time.
+  std::string audio_record_path;
 };
 
 struct FrameTimings

@@ -1,5 +1,6 @@
 #include "platform/NetworkReachability.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -11,6 +12,7 @@ struct ReachabilityState
   bool enabled = true;
   std::optional<bool> override_value;
   std::function<bool()> probe;
+  bool loopback_target = false;
 };
 
 ReachabilityState& State()
@@ -29,7 +31,7 @@ bool NetworkReachability::IsReachable()
   if (!s.enabled) {
     return false;
   }
-  return s.probe ? s.probe() : ProbeInterfaces();
+  return s.probe ? s.probe() : ProbeInterfaces(s.loopback_target);
 }
 
 void NetworkReachability::SetEnabled(bool enabled)
@@ -52,7 +54,25 @@ void NetworkReachability::SetProbe(std::function<bool()> probe)
   State().probe = std::move(probe);
 }
 
-bool NetworkReachability::ProbeInterfaces()
+void NetworkReachability::SetTargetHost(const std::string& host)
+{
+  State().loopback_target = IsLoopbackHost(host);
+}
+
+bool NetworkReachability::IsLoopbackHost(const std::string& host)
+{
+  std::string h = host;
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') {
+    h = h.substr(1, h.size() - 2);
+  }
+  if (h == "localhost" || h == "::1") {
+    return true;
+  }
+  in_addr v4{};
+  return inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
+}
+
+bool NetworkReachability::ProbeInterfaces(bool loopback)
 {
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) {
@@ -65,8 +85,8 @@ bool NetworkReachability::ProbeInterfaces()
     }
     const int family = a->ifa_addr->sa_family;
     const bool up = (a->ifa_flags & IFF_UP) != 0 && (a->ifa_flags & IFF_RUNNING) != 0;
-    const bool loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
-    found = up && !loopback && (family == AF_INET || family == AF_INET6);
+    const bool is_loopback = (a->ifa_flags & IFF_LOOPBACK) != 0;
+    found = up && is_loopback == loopback && (family == AF_INET || family == AF_INET6);
   }
   freeifaddrs(list);
   return found;

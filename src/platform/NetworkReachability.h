@@ -1,11 +1,12 @@
 #pragma once
 // Whether the online features may try the network now. Three inputs, in this order of weight:
 // a test override, the setting (off = play offline, nothing is sent), and a probe. The default
-// probe asks the system for a network interface that is up with an address; the online code may
-// install a sharper one (a reply from its backend) later.
+// probe asks the system for an interface that is up with an address on the way to the target
+// host: the loopback interface for a server on this machine, a network interface otherwise.
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class NetworkReachability
 {
@@ -24,6 +25,15 @@ public:
   /// Replaces the probe; an empty function restores the default one.
   static void SetProbe(std::function<bool()> probe);
 
-  /// The default probe: a non-loopback interface that is up and running with an IP address.
-  static bool ProbeInterfaces();
+  /// The host the online code talks to (a name or an address). A loopback host ("localhost",
+  /// 127.x.x.x, ::1) is reached through the loopback interface, any other through a network
+  /// interface; the default probe checks the one that applies. Empty: any other host.
+  static void SetTargetHost(const std::string& host);
+
+  /// The default probe: an interface that is up and running with an IP address, a loopback one
+  /// when `loopback` is true, else any other.
+  static bool ProbeInterfaces(bool loopback = false);
+
+  /// True for "localhost", an address of 127.0.0.0/8 and ::1 (with or without brackets).
+  static bool IsLoopbackHost(const std::string& host);
 };

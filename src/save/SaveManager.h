@@ -5,21 +5,24 @@
 // its statement at once with auto-commit on the game thread; nothing is cached, and SQLite's
 // rollback journal keeps every write whole across a crash or power loss.
 //
-// A damaged save file is found when the store opens: the file must pass SQLite's quick check and
-// hold the four tables with their columns in order and their affinities, exactly one profile
-// row, the places 1, 2, 3 in both best lists, and in every cell a value of the column's kind (no
-// NULL, no text in an integer column, integers within 32 bits). A damaged file is never deleted
-// or repaired: it is moved aside, with its journal, under a dated name in the same folder
-// ("sorano-damaged-20250101-093000.db"), the shipped copy is installed in its place, an error is
-// logged and GetResetNotice() holds a message for the player naming the old file. A read that
-// still meets damage later (a missing row, NULL, a wrong kind of value, SQLite reporting the file
-// corrupt) takes the same path and then answers from the fresh file.
+// The file is checked when the store opens: its shape (SaveCheck) and every value (SaveRules).
+// A file that fails is never deleted or patched in place. What can still be read from it, value
+// by value, is written into a fresh copy of the shipped file (SaveSalvage), out-of-range values
+// moved to the nearest sound one; the fresh file takes the damaged one's place, which is kept
+// under a dated name in the same folder ("sorano-damaged-20250101-093000.db"). The log says
+// why, and GetResetNotice() tells the player what was restored and what was reset. Only a file
+// of which nothing can be read leaves the shipped values. A read or write that meets damage
+// later does the same at once, then the on-reload call lets memory follow the repaired file.
 //
-// When no usable file can be had (the shipped copy is missing or itself damaged, the data folder
-// cannot be written, a damaged file cannot be moved aside) the game runs on without saving:
-// reads give the values of a fresh profile, writes are dropped with a warning, the export and the
-// transfer operations fail (raise or return false) so that nothing is uploaded or marked applied
-// on the strength of data that is not there, and GetResetNotice() says that nothing is saved.
+// Writes are range-checked too: an integer outside its range is stored as the nearest sound
+// value (returned, so the caller can keep it), a text holding NUL or a line break is refused.
+//
+// When the file cannot be written (read-only file or folder), the store reads the player's data
+// but keeps no progress, and the notice says so once. When no usable file can be had at all (the
+// shipped copy is missing or itself damaged, a damaged file cannot be replaced) the game runs on
+// without saving: reads give the values of a fresh profile, writes are dropped with a warning,
+// the export and the transfer operations fail so that nothing is uploaded or marked applied on
+// the strength of data that is not there.
 
 #include "platform/Manager.h"
 #include "save/SqliteDatabase.h"
@@ -95,6 +98,9 @@ public:
 
   /// Registers the single instance, then opens "sorano.db" in the data folder (Open).
   void Awake() override;
+  /// Runs the on-reload call once after a repair during play or an applied transfer, so the
+  /// values in memory follow the file from the next frame on.
+  void Update() override;
 
   /// Opens the save file at `data_path`, installing the shipped copy `shipped_path` byte for byte
   /// when there is no file yet, and checks it (see the top of this file). Returns true when the
@@ -104,17 +110,28 @@ public:
   /// True while a checked save file is open, so that writes are kept.
   bool IsOpen() const { return sqlDB.IsOpen(); }
 
-  /// A message for the player about the save file (it was reset, or nothing can be saved in this
-  /// session), empty when there is none. Set by Open and by a read that met damage; it stays until
+  /// False when the open file cannot be written (read-only file or folder): reads still work,
+  /// writes are dropped.
+  bool IsWritable() const { return sqlDB.IsOpen() && writable; }
+
+  /// A message for the player about the save file (what a repair restored and reset, that nothing
+  /// is kept in this session, that transfers cannot be applied), empty when there is none. Set by
+  /// Open and by any operation that met damage or could not write; it stays until
   /// ClearResetNotice, so the game shows it once and then clears it.
   const std::string& GetResetNotice() const { return reset_notice; }
   void ClearResetNotice() { reset_notice.clear(); }
 
-  /// Writes one integer field of the profile row.
-  void SetData(eMainField field, int val);
+  /// Called after the file was replaced while the game runs (a repair during play, an applied
+  /// transfer), so that values held in memory are read again. Not called from inside itself.
+  void SetOnReload(std::function<void()> callback) { on_reload = std::move(callback); }
+
+  /// Writes one integer field of the profile row, moved into its range first (SaveRules).
+  /// Returns the value the field holds now, which is `val` unless that was out of range.
+  int SetData(eMainField field, int val);
   /// Writes one text field of the profile row, passing `val` as a bound parameter so that every
-  /// character is kept. A line break, which the transfer text cannot carry, becomes a space.
-  void SetData(eMainField field, const std::string& val);
+  /// character is kept. A text holding NUL or a line break, which the transfer text cannot carry,
+  /// is refused with a warning and false; true otherwise (also when nothing is saved).
+  bool SetData(eMainField field, const std::string& val);
   /// Adds one to an integer field (the play count).
   void AddCount(eMainField field);
   /// Reads one field of the profile row.
@@ -138,36 +155,66 @@ public:
   /// and, when it has rows, its insert line. Raises SqliteException when the store is not open or
   /// a cell cannot be written in that form; nothing is appended then.
   void GetTransferSQL(std::vector<std::string>& sql_list);
-  /// Runs one line of a received transfer text on its own (auto-commit). Only the delete and
-  /// insert lines of the save tables are run; anything else raises SqliteException unrun, as does
-  /// a line SQLite rejects, or any line while the store is not open.
+  /// Runs one delete or insert line of the save tables on its own (auto-commit); anything else
+  /// raises SqliteException unrun, as does a line SQLite rejects, or any line while the store is
+  /// not open. Not for transfers: a failure halfway would leave the file half replaced. Received
+  /// transfer texts go through ApplyTransfer.
   void ExecuteQuery(const std::string& str);
-  /// Applies a whole received transfer text (its lines in order) as one transaction. Every line is
-  /// checked for the shape of a transfer line before any runs; the lines must leave a sound file
-  /// (see the top of this file). Returns true once committed; on any failure the file is left
-  /// exactly as it was and false is returned. This is the operation to use for transfers.
-  bool ApplyTransferSQL(const std::vector<std::string>& sql_list);
+
+  /// What applying a received transfer text came to.
+  enum class eApplyResult
+  {
+    TYPE_APPLIED = 0,      // committed: the file holds the transferred profile, lists and posts
+    TYPE_INVALID_DATA = 1, // not a sound transfer text; nothing was run, the file is unchanged
+    TYPE_NOT_SAVED = 2,    // the store cannot write now (no usable file, read-only, disk failure);
+                           // the file is unchanged
+  };
+  /// Applies a received transfer text, all or nothing, in one transaction. `text` is split at
+  /// every "\n" (an empty piece is an empty line, which is refused). Every line must be a delete
+  /// or insert line of t0 … t3 in the export's form, checked before any runs; after they have run
+  /// inside the transaction the file must be sound in shape and every value in range (see
+  /// SaveRules; more than POSTED_ROWS_MAX posted floors is refused). When `run_date` is not 0 it
+  /// must be a date number and is written to TRANSFER_RUN_DATE in the same transaction. On any
+  /// failure the transaction is rolled back, so the file is byte for byte as it was. After a
+  /// commit the on-reload call runs (SetOnReload), so memory follows the new file. Main thread.
+  eApplyResult ApplyTransfer(const std::string& text, int run_date);
+  /// As ApplyTransfer, for the text already split into lines.
+  eApplyResult ApplyTransferSQL(const std::vector<std::string>& sql_list, int run_date);
 
 private:
   void MakeTransfer(const std::string& table_name, std::vector<std::string>& list);
   void ReadBestList(eTable table, std::vector<int>& list);
 
-  /// Empty when the open file is sound, otherwise why it is damaged. `with_integrity` adds
-  /// SQLite's quick check of the whole file. Raises for failures that say nothing about the
-  /// file's content (busy, I/O), which are not damage.
-  std::string FindDamage(bool with_integrity);
-  /// Moves the damaged file aside, installs the shipped copy and sets the notice. Returns true
-  /// when a fresh file is open.
-  bool ResetDamagedFile(const std::string& reason);
-  /// Runs `read` (which fills `damage` when the file breaks what it relies on); on damage resets
+  /// Empty when the open file is sound in shape and values, otherwise why not. Raises for
+  /// failures that say nothing about the content (busy, I/O).
+  std::string FindProblem(bool with_integrity);
+  /// Builds a fresh file from what can be read of the open damaged one and puts it in its place
+  /// (see the top of this file); sets the notice. Returns true when a sound file is open.
+  bool RepairDamagedFile(const std::string& reason);
+  /// Runs the on-reload call after a repair outside Open.
+  void Reload();
+  /// Runs `read` (which fills `damage` when the file breaks what it relies on); on damage repairs
   /// the file once and reads again. Gives `fallback` when the store is not open or still fails.
   template <class T>
   T ReadChecked(const char* what, const std::function<std::optional<T>(std::string& damage)>& read, T fallback);
-  /// False, with a warning, when the store is not open and the write `what` is dropped.
+  /// Runs `write` unless writes are dropped (`what` names it in the log); on damage repairs the
+  /// file and writes once more; a failure to write is logged and noticed once, not raised.
+  void WriteChecked(const std::string& what, const std::function<void()>& write);
+  /// False, with a warning, when the store cannot write and the write `what` is dropped.
   bool CanWrite(const std::string& what) const;
+  /// Checks whether the open file takes writes; sets `writable` and the notice.
+  void ProbeWritable();
+  void AddNotice(const std::string& text);
 
-  SqliteDatabase sqlDB;     // the open save file
-  std::string save_file;    // where the save file lives
-  std::string shipped_file; // the packaged copy, installed on first run or after damage
-  std::string reset_notice; // see GetResetNotice
+  SqliteDatabase sqlDB;               // the open save file
+  std::string save_file;              // where the save file lives
+  std::string shipped_file;           // the packaged copy, installed on first run or after damage
+  std::string reset_notice;           // see GetResetNotice
+  bool writable = true;               // see IsWritable
+  bool write_failure_noticed = false; // the player was told once that writes fail
+  bool accepts_quoted_text = true;    // this SQLite reads the transfer text's quoted values
+  bool in_open = false;               // repairs inside Open need no reload
+  bool reloading = false;             // guards the on-reload call against itself
+  bool reload_pending = false;        // the file was replaced; Update runs the on-reload call
+  std::function<void()> on_reload;    // see SetOnReload
 };

@@ -80,11 +80,11 @@ void CopyFileBytes(const std::string& from, const std::string& to)
 {
   std::ifstream in(from, std::ios::binary);
   if (!in.is_open()) {
-    throw SqliteException("cannot read the shipped save file " + from);
+    throw SqliteException("cannot read " + from);
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    throw SqliteException("cannot read the shipped save file " + from);
+    throw SqliteException("cannot read " + from);
   }
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -140,6 +140,11 @@ bool SqliteDatabase::Open(const std::string& path, const std::string& shipped_pa
     Fail(rc, "cannot open " + path + ": " + message);
   }
   sqlite3_extended_result_codes(db, 1);
+#ifdef SQLITE_DBCONFIG_DQS_DML
+  // Builds that default to refusing double-quoted text (SQLITE_DQS=0) can still allow it per
+  // connection; the transfer text needs it in its insert lines.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, static_cast<int*>(nullptr));
+#endif
   m_db = db;
   return installed;
 }
@@ -254,7 +259,21 @@ void SqliteDatabase::RunTransaction(const std::function<void()>& body)
   }
 }
 
-std::string SqliteDatabase::SetAside(const std::string& path, const std::string& tag)
+void SqliteDatabase::TryWrite(const std::string& sql)
+{
+  struct RollBack
+  {
+  };
+  try {
+    RunTransaction([&] {
+      Execute(sql);
+      throw RollBack{};
+    });
+  } catch (const RollBack&) {
+  }
+}
+
+std::string SqliteDatabase::FreeAsideName(const std::string& path, const std::string& tag)
 {
   fs::path original(path);
   std::string base = original.stem().string() + "-" + tag + "-" + LocalStamp();
@@ -263,24 +282,69 @@ std::string SqliteDatabase::SetAside(const std::string& path, const std::string&
   for (int n = 2; AnyExists(target); ++n) {
     target = original.parent_path() / (base + "-" + std::to_string(n) + extension);
   }
+  return target.string();
+}
 
+namespace {
+void MoveJournals(const std::string& path, const std::string& target)
+{
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(original, ec))) {
-    fs::rename(original, target, ec);
-    if (ec) {
-      throw SqliteException("cannot move " + path + " aside: " + ec.message());
-    }
-  }
   for (const char* suffix : JOURNAL_SUFFIXES) {
     fs::path journal = path + suffix;
     if (fs::exists(fs::symlink_status(journal, ec))) {
-      fs::rename(journal, target.string() + suffix, ec);
+      fs::rename(journal, target + suffix, ec);
       if (ec) {
         throw SqliteException("cannot move " + journal.string() + " aside: " + ec.message());
       }
     }
   }
-  return target.string();
+}
+} // namespace
+
+std::string SqliteDatabase::SetAside(const std::string& path, const std::string& tag)
+{
+  const std::string target = FreeAsideName(path, tag);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) {
+    fs::rename(path, target, ec);
+    if (ec) {
+      throw SqliteException("cannot move " + path + " aside: " + ec.message());
+    }
+  }
+  MoveJournals(path, target);
+  return target;
+}
+
+std::string SqliteDatabase::ReplaceKeepingOld(const std::string& path, const std::string& replacement,
+                                              const std::string& tag)
+{
+  const std::string target = FreeAsideName(path, tag);
+  const std::string partial = target + ".part";
+  CopyFileBytes(path, partial);
+  std::error_code ec;
+  fs::rename(partial, target, ec);
+  if (ec) {
+    fs::remove(partial, ec);
+    throw SqliteException("cannot keep a copy of " + path + ": " + ec.message());
+  }
+  // The old file's journal must not meet the new file: SQLite would play it back into it.
+  MoveJournals(path, target);
+  fs::rename(replacement, path, ec);
+  if (ec) {
+    throw SqliteException("cannot put the new file in the place of " + path + ": " + ec.message());
+  }
+  return target;
+}
+
+bool SqliteDatabase::AcceptsQuotedText()
+{
+  try {
+    SqliteTable probe = Execute("select \"quoted text\"");
+    const std::string* text = probe.rows.empty() ? nullptr : std::get_if<std::string>(&probe.rows[0][0]);
+    return text != nullptr && *text == "quoted text";
+  } catch (const SqliteException&) {
+    return false;
+  }
 }
 
 void SqliteDatabase::Fail(int code, const std::string& message)

@@ -42,6 +42,9 @@ public:
   /// Runs `body` inside one transaction: commits when it returns, rolls back and rethrows when it
   /// throws, so that the file is left exactly as it was. Not nestable.
   void RunTransaction(const std::function<void()>& body);
+  /// Runs the write `sql` inside a transaction that is always rolled back: raises as Execute when
+  /// the file (or its folder, for the journal) cannot be written, changes nothing otherwise.
+  void TryWrite(const std::string& sql);
 
   /// SQLite's primary result code of the last failure raised by this object (SQLITE_CORRUPT,
   /// SQLITE_NOTADB, ...), or 0 before any failure. An integer that does not fit 32 bits gives
@@ -53,8 +56,19 @@ public:
   /// deleted). Returns the new path of the database file. Call only while it is closed. Raises
   /// SqliteException when a file cannot be moved.
   static std::string SetAside(const std::string& path, const std::string& tag);
+  /// Puts the file `replacement` in the place of `path`, keeping the old file: its bytes are first
+  /// copied to a dated name as SetAside gives, its journal files moved beside that copy, then
+  /// `replacement` is renamed over `path` in one step. A crash at any point leaves either the old
+  /// or the new file at `path`, never none. Returns the path of the kept copy. Call with both
+  /// closed. Raises SqliteException when a step fails; `path` then still holds the old file.
+  static std::string ReplaceKeepingOld(const std::string& path, const std::string& replacement, const std::string& tag);
+
+  /// Whether this connection reads a double-quoted token that names no column as a text literal
+  /// (the transfer text relies on it). Call while open.
+  bool AcceptsQuotedText();
 
 private:
+  static std::string FreeAsideName(const std::string& path, const std::string& tag);
   SqliteTable Run(const std::string& sql, const std::string* text);
   [[noreturn]] void Fail(int code, const std::string& message);
 

@@ -1,6 +1,7 @@
 #pragma once
-// The one error type of the save store's database layer. Nothing in the game catches it on
-// purpose: it travels up to the engine boundary, which logs it and goes on with the frame.
+// The one error type of the save store's database layer. The store catches it where it can repair
+// the file or tell the player (damage met by a read or write, a write that fails); elsewhere it
+// travels up to the engine boundary, which logs it and goes on with the frame.
 
 #include <stdexcept>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +23,8 @@ double Clip::Rms(size_t from, size_t to) const
 
 fs::path ContentFiles::AssetDir()
 {
-  return SORANO_TEST_ASSET_DIR;
+  const char* dir = std::getenv("SORANO_TEST_ASSETS");
+  return dir != nullptr && *dir != '\0' ? fs::path(dir) : fs::path(SORANO_TEST_ASSET_DIR);
 }
 
 fs::path ContentFiles::SourceDir()
@@ -94,6 +96,9 @@ Clip ContentFiles::ReadOgg(const fs::path& path)
       break;
     }
     clip.samples.insert(clip.samples.end(), pcm[0], pcm[0] + n);
+    if (clip.channels > 1) {
+      clip.second.insert(clip.second.end(), pcm[1], pcm[1] + n);
+    }
   }
   ov_clear(&vf);
   return clip;

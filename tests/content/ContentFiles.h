@@ -19,7 +19,8 @@ struct Picture
 struct Clip
 {
   int rate = 0, channels = 0;
-  std::vector<float> samples; // first channel only
+  std::vector<float> samples; // first channel
+  std::vector<float> second;  // second channel of a stereo clip, else empty
 
   double Seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0.0; }
   /// Root mean square of samples [from, to).
@@ -29,7 +30,8 @@ struct Clip
 class ContentFiles
 {
 public:
-  /// The built asset folder, and the repository.
+  /// The built asset folder (SORANO_TEST_ASSETS in the environment points elsewhere), and the
+  /// repository.
   static std::filesystem::path AssetDir();
   static std::filesystem::path SourceDir();
   /// The folder holding the generator programs (next to the asset folder in the build).

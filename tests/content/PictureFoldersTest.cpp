@@ -116,9 +116,10 @@ TEST(PictureFolders, NamedPicturesExist)
                            "enemy_shot",        "heal_orb"}) {
     paths.push_back(std::string("Effect/") + name);
   }
-  for (const char* name : {"panel", "button", "button_round", "bar_back", "bar_front", "white", "icon_exp", "icon_atk",
-                           "icon_turn", "icon_option", "icon_share", "hand", "dead_line", "launcher", "aim_dot",
-                           "magic_circle", "banner", "lock", "title_logo"}) {
+  for (const char* name :
+       {"panel",    "button",       "button_round",     "bar_back",   "bar_front", "white",     "icon_exp",
+        "icon_atk", "icon_turn",    "icon_option",      "icon_share", "hand",      "dead_line", "launcher",
+        "aim_dot",  "magic_circle", "magic_circle_big", "banner",     "lock",      "title_logo"}) {
     paths.push_back(std::string("UI/") + name);
   }
   for (const std::string& path : paths) {

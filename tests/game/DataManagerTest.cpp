@@ -1,9 +1,15 @@
 // The run and profile numbers: best lists, HP bounds, the day check, and that every profile
 // change reaches the save file at once.
 
+#include "platform/DisplayObject.h"
+#include "platform/Layout.h"
+#include "platform/Paths.h"
 #include "platform/SystemServices.h"
+#include "platform/Text.h"
 #include "save/SaveManager.h"
 #include "support/GameTestUtil.h"
+
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -113,16 +119,45 @@ TEST_F(Profile, ProfileChangesAreWrittenThroughAtOnce)
   data->SetSE(7);
   data->SetBGM(0);
   data->SetTutorial(1);
-  data->SetExp(321);
+  data->SetExp(123);
   SaveManager* save = SaveManager::Instance;
   EXPECT_EQ(save->GetString(SaveManager::eMainField::NAME), "ソラ\"の'(タマ),");
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::SE), 7);
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::BGM), 0);
   EXPECT_EQ(save->GetInt(SaveManager::eMainField::TUTORIAL), 1);
-  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 321);
+  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 123);
   // Run values stay in memory.
   data->AddScore(5);
   EXPECT_EQ(data->score, 5);
   data->AddExp(10);
-  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 321);
+  EXPECT_EQ(save->GetInt(SaveManager::eMainField::EXP), 123);
+}
+
+TEST_F(Profile, DamageMetDuringPlayRepairsTheFileReloadsTheProfileAndTellsThePlayer)
+{
+  DataManager* data = DataManager::Instance;
+  data->AddMaxHp(10);
+  data->SetPlayerName("ソラ");
+  // Damage behind the store's back, after its check at start: a NULL play count, and values
+  // that the repaired file carries and memory must then follow.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Paths::Data("sorano.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE t0 SET f12 = NULL, f0 = 'タマ', f2 = 31", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  SaveManager::Instance->AddCount(SaveManager::eMainField::PLAY_COUNT); // the result window's count
+  Step(1);
+  EXPECT_EQ(data->player_name, "タマ");
+  EXPECT_EQ(data->max_hp, 31);
+  EXPECT_EQ(SaveManager::Instance->GetInt(SaveManager::eMainField::PLAY_COUNT), 1);
+  DisplayObject* panel = Layout::GetScreenRoot()->FindDeep("save_notice");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsActiveSelf());
+  const std::string shown = panel->FindDeep("text_save_notice")->GetComponent<Text>()->GetText();
+  EXPECT_NE(shown.find("その他のデータの一部はリセットされました。"), std::string::npos) << shown;
+
+  // A text the store refuses leaves the name as it was, in memory and in the file.
+  data->SetPlayerName("two\nlines");
+  EXPECT_EQ(data->player_name, "タマ");
+  EXPECT_EQ(SaveManager::Instance->GetString(SaveManager::eMainField::NAME), "タマ");
 }

@@ -131,3 +131,25 @@ TEST(NetworkReachability, OverrideThenSettingThenProbe)
   NetworkReachability::SetProbe({});
   EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::ProbeInterfaces());
 }
+
+TEST(NetworkReachability, AServerOnThisMachineIsReachedThroughLoopback)
+{
+  struct Case
+  {
+    const char* host;
+    bool loopback;
+  };
+  const Case cases[] = {{"127.0.0.1", true},    {"127.1.2.3", true}, {"localhost", true},
+                        {"[::1]", true},        {"::1", true},       {"128.0.0.1", false},
+                        {"example.org", false}, {"10.0.0.5", false}, {"", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NetworkReachability::IsLoopbackHost(c.host), c.loopback) << c.host;
+  }
+  // Every machine running these tests has its loopback interface up.
+  EXPECT_TRUE(NetworkReachability::ProbeInterfaces(true));
+  NetworkReachability::SetTargetHost("127.0.0.1");
+  EXPECT_TRUE(NetworkReachability::IsReachable());
+  NetworkReachability::SetTargetHost("example.org");
+  EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::ProbeInterfaces(false));
+  NetworkReachability::SetTargetHost("");
+}

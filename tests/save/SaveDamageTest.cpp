@@ -1,6 +1,6 @@
-// Damaged and missing save files: the damaged file is moved aside under a dated name and never
-// lost, the shipped copy takes its place, and the player is told once; without any usable file
-// the game runs on without saving.
+// Damaged and missing save files: every value that can still be read is carried into a fresh
+// file, the damaged one is kept under a dated name, and the player is told once what came through;
+// without any usable file the game runs on without saving.
 
 #include "platform/DisplayObject.h"
 #include "platform/Log.h"
@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using eMainField = SaveManager::eMainField;
 
-const std::string NOTICE_RESET = "セーブデータが破損していたため初期化しました。元のファイル: ";
+const std::string NOTICE_RESET = "セーブデータが破損していたため初期化しました。";
 
 // Whether `name` is `head` + "yyyyMMdd-HHmmss", an optional "-n", then `tail`.
 bool IsDatedName(const std::string& name, const std::string& head, const std::string& tail)
@@ -49,109 +51,276 @@ std::string FindAside(const std::vector<std::string>& names)
 }
 } // namespace
 
-TEST_F(SaveTest, DamagedFileIsSetAsideAndReplacedByTheShippedCopy)
+namespace {
+const std::string REPAIRED = "セーブデータが破損していたため、読み取れたデータで作り直しました。";
+
+// What a store reads back of the played profile.
+struct Kept
 {
-  struct Case
+  int max_hp = SaveTest::RICH_MAX_HP;
+  int exp = SaveTest::RICH_EXP;
+  int se = SaveTest::RICH_SE;
+  int bgm = 2;
+  int review = 1;
+  std::string name = SaveTest::RICH_NAME;
+  std::string custom_id = SaveTest::RICH_CUSTOM_ID;
+  std::vector<int> daily = {9, 5, 1};
+  std::vector<int> total = {40, 30, 20};
+  int posted_all_time = 40;
+  int posted_today = 9;
+};
+
+Kept ReadBack(SaveManager& store)
+{
+  Kept kept;
+  kept.max_hp = store.GetInt(eMainField::MAX_HP);
+  kept.exp = store.GetInt(eMainField::EXP);
+  kept.se = store.GetInt(eMainField::SE);
+  kept.bgm = store.GetInt(eMainField::BGM);
+  kept.review = store.GetInt(eMainField::REVIEW);
+  kept.name = store.GetString(eMainField::NAME);
+  kept.custom_id = store.GetString(eMainField::CUSTOM_ID);
+  store.GetDailyList(kept.daily);
+  store.GetTotalList(kept.total);
+  kept.posted_all_time = store.GetServerFloor(0);
+  kept.posted_today = store.GetServerFloor(SaveTest::TODAY);
+  return kept;
+}
+
+void ExpectKept(const Kept& actual, const Kept& expected)
+{
+  EXPECT_EQ(actual.max_hp, expected.max_hp);
+  EXPECT_EQ(actual.exp, expected.exp);
+  EXPECT_EQ(actual.se, expected.se);
+  EXPECT_EQ(actual.bgm, expected.bgm);
+  EXPECT_EQ(actual.review, expected.review);
+  EXPECT_EQ(actual.name, expected.name);
+  EXPECT_EQ(actual.custom_id, expected.custom_id);
+  EXPECT_EQ(actual.daily, expected.daily);
+  EXPECT_EQ(actual.total, expected.total);
+  EXPECT_EQ(actual.posted_all_time, expected.posted_all_time);
+  EXPECT_EQ(actual.posted_today, expected.posted_today);
+}
+
+// A damaged (or out-of-range) played profile and what must come through it.
+struct DamageCase
+{
+  const char* what;
+  std::string sql;                 // run on the played profile's file; empty: the file is `bytes`
+  std::string bytes;               // the whole damaged file
+  std::function<void(Kept&)> lost; // what differs from the played profile afterwards
+  std::string notice;              // between the opening sentence and the kept file's name
+};
+} // namespace
+
+// Opens every case's file and checks what came through, the notice, the kept original and that
+// the new file is sound (a second open finds nothing to repair).
+class SaveRepairTest : public SaveTest
+{
+protected:
+  void RunCases(const std::vector<DamageCase>& cases)
   {
-    const char* what;
-    const char* sql;   // run on a good file to damage it, or null to use `bytes`
-    std::string bytes; // the whole damaged file
-  };
-  // A good file with the page after the schema scribbled over.
-  CreateShippedFile(dir + "/good.db");
+    for (const DamageCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove_all(dir + "/case");
+      std::filesystem::create_directories(dir + "/case");
+      const std::string path = dir + "/case/sorano.db";
+      if (!c.sql.empty()) {
+        CreateRichFile(path);
+        RunSql(path, c.sql);
+      } else {
+        WriteBytes(path, c.bytes);
+      }
+      const std::string damaged = ReadBytes(path);
+      const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
+
+      SaveManager store;
+      ASSERT_TRUE(store.Open(path, shipped_path));
+      const std::string aside = FindAside(ListFiles(dir + "/case"));
+      ASSERT_NE(aside, "");
+      EXPECT_EQ(ReadBytes(dir + "/case/" + aside), damaged);
+      EXPECT_EQ(store.GetResetNotice(), c.notice + "元のファイル: " + dir + "/case/" + aside);
+      EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors);
+      Kept expected;
+      c.lost(expected);
+      ExpectKept(ReadBack(store), expected);
+
+      SaveManager again;
+      ASSERT_TRUE(again.Open(path, shipped_path));
+      EXPECT_EQ(again.GetResetNotice(), "");
+      EXPECT_EQ(ListFiles(dir + "/case"), (std::vector<std::string>{aside, "sorano.db"}));
+    }
+  }
+};
+
+TEST_F(SaveRepairTest, ADamagedFileKeepsEveryValueThatCanStillBeRead)
+{
+  CreateRichFile(dir + "/good.db");
   std::string scribbled = ReadBytes(dir + "/good.db");
   ASSERT_GT(scribbled.size(), 8192u);
   std::fill(scribbled.begin() + 4096, scribbled.begin() + 4096 + 64, '\xff');
 
-  const std::vector<Case> cases = {
-      {"not a database", nullptr, std::string(3000, 'x')},
-      {"scribbled page", nullptr, scribbled},
-      {"empty file", nullptr, ""},
-      {"missing table", "DROP TABLE t2", ""},
-      {"missing column", "ALTER TABLE t0 DROP COLUMN f19", ""},
-      {"extra column", "ALTER TABLE t3 ADD COLUMN f2 INTEGER", ""},
-      {"text affinity on a number", "DROP TABLE t3; CREATE TABLE t3 (f0 TEXT, f1 INTEGER)", ""},
-      {"no profile row", "DELETE FROM t0", ""},
-      {"two profile rows", "INSERT INTO t0 SELECT * FROM t0", ""},
-      {"missing place", "DELETE FROM t1 WHERE f0 = 3", ""},
-      {"wrong place", "UPDATE t2 SET f0 = 4 WHERE f0 = 3", ""},
-      {"NULL cell", "UPDATE t0 SET f4 = NULL", ""},
-      {"text in an integer cell", "UPDATE t0 SET f1 = 'lots'", ""},
-      {"bytes in a text cell", "UPDATE t0 SET f0 = x'00ff'", ""},
-      {"real posted floor", "INSERT INTO t3 VALUES (20250101, 1.5)", ""},
-      {"integer beyond 32 bits", "UPDATE t0 SET f12 = 5000000000", ""},
+  auto nothing = [](Kept&) {};
+  auto everything = [](Kept& k) { k = Kept{20, 0, 5, 3, 0, "", "", {0, 0, 0}, {0, 0, 0}, 0, 0}; };
+  // The profile row and today's list go with it; the all-time list and the posted floors stay.
+  auto profile_lost = [](Kept& k) {
+    const Kept fresh{20, 0, 5, 3, 0, "", "", {0, 0, 0}, k.total, k.posted_all_time, k.posted_today};
+    k = fresh;
   };
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir + "/case");
-    std::filesystem::create_directories(dir + "/case");
-    const std::string path = dir + "/case/sorano.db";
-    if (c.sql != nullptr) {
-      CreateShippedFile(path);
-      RunSql(path, c.sql);
-    } else {
-      WriteBytes(path, c.bytes);
-    }
-    const std::string damaged = ReadBytes(path);
-    const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
-
-    SaveManager store;
-    ASSERT_TRUE(store.Open(path, shipped_path));
-    std::string aside = FindAside(ListFiles(dir + "/case"));
-    ASSERT_NE(aside, "");
-    EXPECT_EQ(ReadBytes(dir + "/case/" + aside), damaged);
-    EXPECT_EQ(ReadBytes(path), ReadBytes(shipped_path));
-    EXPECT_EQ(store.GetResetNotice(), NOTICE_RESET + dir + "/case/" + aside);
-    EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors);
-    EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 20);
-    store.ClearResetNotice();
-    EXPECT_EQ(store.GetResetNotice(), "");
-  }
+  const std::string PROFILE_LOST = REPAIRED +
+                                   "歴代の記録とランキングの送信記録は復元しました。最大HP、名前、経験値、今日の記録、"
+                                   "設定、オンラインのアカウント、その他のデータはリセットされました。";
+  const std::vector<DamageCase> cases = {
+      {"random bytes", "", std::string(3000, 'x'), everything, NOTICE_RESET},
+      {"a zero-length file", "", "", everything, NOTICE_RESET},
+      {"a missing row of today's list", "DELETE FROM t1 WHERE f0 = 3", "",
+       [](Kept& k) {
+         k.daily = {9, 5, 0};
+       },
+       REPAIRED + "今日の記録の一部はリセットされました。それ以外はすべて復元しました。"},
+      {"a dropped posted-floors table", "DROP TABLE t3", "", [](Kept& k) { k.posted_all_time = k.posted_today = 0; },
+       REPAIRED + "ランキングの送信記録はリセットされました。それ以外はすべて復元しました。"},
+      {"a dropped profile table", "DROP TABLE t0", "", profile_lost, PROFILE_LOST},
+      {"a NULL volume", "UPDATE t0 SET f4 = NULL", "", [](Kept& k) { k.se = 5; },
+       REPAIRED + "設定の一部はリセットされました。それ以外はすべて復元しました。"},
+      {"text in an integer column", "UPDATE t0 SET f2 = 'lots'", "", [](Kept& k) { k.max_hp = 20; },
+       REPAIRED + "最大HPはリセットされました。それ以外はすべて復元しました。"},
+      {"bytes as the name", "UPDATE t0 SET f0 = x'00ff'", "", [](Kept& k) { k.name = ""; },
+       REPAIRED + "名前はリセットされました。それ以外はすべて復元しました。"},
+      {"an extra column", "ALTER TABLE t0 ADD COLUMN f20 INTEGER", "", nothing,
+       REPAIRED + "データはすべて復元しました。"},
+      {"a missing column", "ALTER TABLE t0 DROP COLUMN f10", "", [](Kept& k) { k.custom_id = ""; },
+       REPAIRED + "オンラインのアカウントの一部はリセットされました。それ以外はすべて復元しました。"},
+      {"two profile rows", "INSERT INTO t0 (f0) VALUES ('second')", "", nothing,
+       REPAIRED + "データはすべて復元しました。"},
+      {"an integer beyond 32 bits", "UPDATE t0 SET f12 = 5000000000", "", nothing,
+       REPAIRED + "その他のデータは範囲外の値を直して復元しました。それ以外はすべて復元しました。"},
+      {"a scribbled profile page", "", scribbled, profile_lost, PROFILE_LOST},
+  };
+  RunCases(cases);
 }
 
-TEST_F(SaveTest, AReadThatMeetsDamageLaterResetsTheFileAndAnswersFromTheFreshOne)
+TEST_F(SaveRepairTest, ValuesOutOfRangeAreMovedToTheNearestSoundOne)
 {
-  struct Case
-  {
-    const char* what;
-    const char* sql;
-    std::function<bool(SaveManager&)> read_gives_default;
+  const std::string corrected = "は範囲外の値を直して復元しました。それ以外はすべて復元しました。";
+  const std::vector<DamageCase> cases = {
+      {"maximum HP -5", "UPDATE t0 SET f2 = -5", "", [](Kept& k) { k.max_hp = 20; }, REPAIRED + "最大HP" + corrected},
+      {"maximum HP 0", "UPDATE t0 SET f2 = 0", "", [](Kept& k) { k.max_hp = 20; }, REPAIRED + "最大HP" + corrected},
+      {"maximum HP 2147483647", "UPDATE t0 SET f2 = 2147483647", "", [](Kept& k) { k.max_hp = 100; },
+       REPAIRED + "最大HP" + corrected},
+      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20", "",
+       [](Kept& k) {
+         k.max_hp = 20;
+         k.exp = 199;
+       },
+       REPAIRED + "経験値" + corrected},
+      {"negative EXP", "UPDATE t0 SET f1 = -3", "", [](Kept& k) { k.exp = 0; }, REPAIRED + "経験値" + corrected},
+      {"volume 11", "UPDATE t0 SET f5 = 11", "", [](Kept& k) { k.bgm = 10; }, REPAIRED + "設定" + corrected},
+      {"review mark 2", "UPDATE t0 SET f6 = 2", "", [](Kept& k) { k.review = 1; }, REPAIRED + "設定" + corrected},
+      {"a line break in the name", "UPDATE t0 SET f0 = 'ソ' || char(10) || 'ラ'", "", [](Kept& k) { k.name = "ソ ラ"; },
+       REPAIRED + "名前" + corrected},
+      {"today's list on no calendar day", "UPDATE t0 SET f3 = 20250230", "",
+       [](Kept& k) {
+         k.daily = {0, 0, 0};
+       },
+       REPAIRED + "今日の記録はリセットされました。それ以外はすべて復元しました。"},
+      {"an unsorted best list", "UPDATE t2 SET f1 = CASE f0 WHEN 1 THEN 20 WHEN 2 THEN 40 ELSE 30 END", "",
+       [](Kept&) {}, REPAIRED + "歴代の記録" + corrected},
+      {"a negative floor", "UPDATE t2 SET f1 = -4 WHERE f0 = 3", "",
+       [](Kept& k) {
+         k.total = {40, 30, 0};
+       },
+       REPAIRED + "歴代の記録" + corrected},
+      {"two posted rows for one date", "INSERT INTO t3 VALUES (0, 55)", "", [](Kept& k) { k.posted_all_time = 55; },
+       REPAIRED + "ランキングの送信記録" + corrected},
+      {"a posted date after tomorrow", "INSERT INTO t3 VALUES (20250612, 3)", "", [](Kept&) {},
+       REPAIRED + "ランキングの送信記録" + corrected},
+      {"a posted date that is no day", "INSERT INTO t3 VALUES (20251301, 3)", "", [](Kept&) {},
+       REPAIRED + "ランキングの送信記録" + corrected},
+      {"more posted rows than days in fifty years",
+       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO t3 SELECT "
+       "CAST(strftime('%Y%m%d', date('1970-01-01', '+' || i || ' days')) AS INTEGER), 1 FROM n",
+       "", [](Kept&) {}, REPAIRED + "ランキングの送信記録" + corrected},
   };
-  const std::vector<Case> cases = {
-      {"NULL volume", "UPDATE t0 SET f4 = NULL", [](SaveManager& s) { return s.GetInt(eMainField::SE) == 5; }},
-      {"bytes as name", "UPDATE t0 SET f0 = x'00ff'",
-       [](SaveManager& s) { return s.GetString(eMainField::NAME).empty(); }},
-      {"no profile row", "DELETE FROM t0", [](SaveManager& s) { return s.GetInt(eMainField::MAX_HP) == 20; }},
-      {"missing place", "DELETE FROM t2 WHERE f0 = 2",
-       [](SaveManager& s) {
-         std::vector<int> list;
-         s.GetTotalList(list);
-         return list == std::vector<int>{0, 0, 0};
-       }},
-      {"text floor", "INSERT INTO t3 VALUES (20250101, 'x')",
-       [](SaveManager& s) { return s.GetServerFloor(20250101) == 0; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir + "/case");
-    std::filesystem::create_directories(dir + "/case");
-    const std::string path = dir + "/case/sorano.db";
-    SaveManager store;
-    ASSERT_TRUE(store.Open(path, shipped_path));
-    store.SetDaily(1, 9);
-    RunSql(path, c.sql); // damage behind the store's back, after it checked the file
-    const std::string damaged = ReadBytes(path);
+  RunCases(cases);
+}
 
-    EXPECT_TRUE(c.read_gives_default(store));
-    std::string aside = FindAside(ListFiles(dir + "/case"));
-    ASSERT_NE(aside, "");
-    EXPECT_EQ(ReadBytes(dir + "/case/" + aside), damaged);
-    EXPECT_EQ(store.GetResetNotice(), NOTICE_RESET + dir + "/case/" + aside);
-    EXPECT_TRUE(store.IsOpen());
-    store.SetData(eMainField::EXP, 3); // the fresh file takes writes again
-    EXPECT_EQ(store.GetInt(eMainField::EXP), 3);
+TEST_F(SaveTest, ATransferWithAValueOutOfRangeIsRefusedWhole)
+{
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"maximum HP -5", "UPDATE t0 SET f2 = -5"},
+      {"maximum HP 0", "UPDATE t0 SET f2 = 0"},
+      {"maximum HP 2147483647", "UPDATE t0 SET f2 = 2147483647"},
+      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20"},
+      {"volume 11", "UPDATE t0 SET f4 = 11"},
+      {"tutorial mark -1", "UPDATE t0 SET f13 = -1"},
+      {"a transfer date that is no day", "UPDATE t0 SET f8 = 20250631"},
+      {"an unsorted best list", "UPDATE t1 SET f1 = 50 WHERE f0 = 3"},
+      {"a negative floor", "UPDATE t2 SET f1 = -4 WHERE f0 = 3"},
+      {"two posted rows for one date", "INSERT INTO t3 VALUES (0, 55)"},
+      {"a posted date after tomorrow", "INSERT INTO t3 VALUES (20250612, 3)"},
+      {"more than 20000 posted rows",
+       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO t3 SELECT "
+       "CAST(strftime('%Y%m%d', date('1970-01-01', '+' || i || ' days')) AS INTEGER), 1 FROM n"},
+      {"an integer beyond 32 bits", "UPDATE t0 SET f14 = 5000000000"},
+  };
+  SaveManager store;
+  ASSERT_TRUE(store.Open(data_path, shipped_path));
+  store.SetData(eMainField::NAME, "receiver");
+  store.SetServerData(3, 0);
+  const std::string bytes = ReadBytes(data_path);
+
+  // The played profile itself comes through, so each refusal below is the case's value.
+  CreateRichFile(dir + "/sender.db");
+  {
+    SaveManager control;
+    std::filesystem::create_directories(dir + "/control");
+    ASSERT_TRUE(control.Open(dir + "/control/sorano.db", shipped_path));
+    ASSERT_EQ(control.ApplyTransferSQL(TransferOf(dir + "/sender.db"), TODAY), SaveManager::eApplyResult::TYPE_APPLIED);
+    ExpectKept(ReadBack(control), Kept());
   }
+  std::filesystem::remove(dir + "/sender.db");
+
+  for (const auto& [what, sql] : cases) {
+    SCOPED_TRACE(what);
+    CreateRichFile(dir + "/sender.db");
+    RunSql(dir + "/sender.db", sql);
+    EXPECT_EQ(store.ApplyTransferSQL(TransferOf(dir + "/sender.db"), TODAY),
+              SaveManager::eApplyResult::TYPE_INVALID_DATA);
+    EXPECT_EQ(ReadBytes(data_path), bytes);
+    std::filesystem::remove(dir + "/sender.db");
+  }
+  EXPECT_EQ(store.GetString(eMainField::NAME), "receiver");
+}
+
+TEST_F(SaveTest, DamageMetByAReadDuringPlayRepairsTheFileAndAsksForAReload)
+{
+  SaveManager store;
+  ASSERT_TRUE(store.Open(data_path, shipped_path));
+  int reloads = 0;
+  store.SetOnReload([&] {
+    ++reloads;
+    EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 30); // the reload reads the repaired file
+  });
+  store.SetData(eMainField::NAME, "ソラ");
+  RunSql(data_path, "UPDATE t0 SET f4 = NULL, f2 = 30"); // behind the store's back, after its check
+  const std::string damaged = ReadBytes(data_path);
+
+  EXPECT_EQ(store.GetInt(eMainField::SE), 5);
+  const std::string aside = FindAside(ListFiles(dir));
+  ASSERT_NE(aside, "");
+  EXPECT_EQ(ReadBytes(dir + "/" + aside), damaged);
+  EXPECT_EQ(store.GetResetNotice(),
+            REPAIRED + "設定の一部はリセットされました。それ以外はすべて復元しました。元のファイル: " + dir + "/" +
+                aside);
+  EXPECT_EQ(store.GetString(eMainField::NAME), "ソラ");
+  EXPECT_EQ(reloads, 0);
+  store.Update(); // the next frame
+  EXPECT_EQ(reloads, 1);
+  store.Update();
+  EXPECT_EQ(reloads, 1);
+  store.SetData(eMainField::EXP, 3); // the repaired file takes writes again
+  EXPECT_EQ(store.GetInt(eMainField::EXP), 3);
 }
 
 TEST_F(SaveTest, WithoutAUsableShippedCopyTheGameRunsWithoutSaving)
@@ -196,21 +365,19 @@ TEST_F(SaveTest, WithoutAUsableShippedCopyTheGameRunsWithoutSaving)
     EXPECT_THROW(store.GetTransferSQL(lines), SqliteException);
     EXPECT_EQ(lines, std::vector<std::string>{"kept"});
     EXPECT_THROW(store.ExecuteQuery("DELETE FROM t3"), SqliteException);
-    EXPECT_FALSE(store.ApplyTransferSQL({"DELETE FROM t3"}));
+    EXPECT_EQ(store.ApplyTransferSQL({"DELETE FROM t3"}, 0), SaveManager::eApplyResult::TYPE_NOT_SAVED);
     EXPECT_EQ(ListFiles(dir), std::vector<std::string>{});
   }
 }
 
-TEST_F(SaveTest, DamagedFileIsKeptEvenWhenNoShippedCopyCanReplaceIt)
+TEST_F(SaveTest, ADamagedFileStaysUntouchedWhenNoShippedCopyCanReplaceIt)
 {
   WriteBytes(data_path, "this was a save file once");
   SaveManager store;
   EXPECT_FALSE(store.Open(data_path, dir + "/shipped/none.db"));
-  std::string aside = FindAside(ListFiles(dir));
-  ASSERT_NE(aside, "");
-  EXPECT_EQ(ReadBytes(dir + "/" + aside), "this was a save file once");
-  EXPECT_FALSE(std::filesystem::exists(data_path));
-  EXPECT_NE(store.GetResetNotice().find(dir + "/" + aside), std::string::npos);
+  EXPECT_EQ(ListFiles(dir), std::vector<std::string>{"sorano.db"});
+  EXPECT_EQ(ReadBytes(data_path), "this was a save file once");
+  EXPECT_NE(store.GetResetNotice().find(data_path), std::string::npos);
   EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 20);
 }
 
@@ -265,4 +432,94 @@ TEST_F(SaveTest, EveryDamagedFileIsKeptWhenTwoAreSetAsideInOneSecond)
   }
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first damaged file", "second damaged file"}));
+}
+
+namespace {
+// Runs `check` in a child process that cannot write what the case made read-only. Root is not
+// stopped by permissions, so as root the child first becomes the "nobody" user. Gives the child's
+// report: empty when every check held, else what failed.
+std::string RunWithoutWriteAccess(const std::function<std::string()>& check)
+{
+  int fds[2];
+  if (pipe(fds) != 0) {
+    return "no pipe";
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string report;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      report = "cannot leave root";
+    } else {
+      report = check();
+    }
+    const ssize_t written = write(fds[1], report.data(), report.size());
+    _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof(buffer))) > 0;) {
+    report.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? report : "the child failed: " + report;
+}
+} // namespace
+
+TEST_F(SaveTest, ASaveThatCannotBeWrittenIsReadAndTellsThePlayerNothingIsKept)
+{
+  struct Case
+  {
+    const char* what;
+    std::filesystem::perms folder;
+    std::filesystem::perms file;
+  };
+  using std::filesystem::perms;
+  const Case cases[] = {
+      {"read-only folder",
+       perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec | perms::others_read |
+           perms::others_exec,
+       perms::all},
+      {"read-only file", perms::all, perms::owner_read | perms::group_read | perms::others_read},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir + "/" + c.what;
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/sorano.db";
+    CreateRichFile(path);
+    const std::string bytes = ReadBytes(path);
+    std::filesystem::permissions(path, c.file);
+    std::filesystem::permissions(folder, c.folder);
+
+    const std::string report = RunWithoutWriteAccess([&]() -> std::string {
+      const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
+      SaveManager store;
+      std::string failed;
+      if (store.Open(path, shipped_path) || !store.IsOpen() || store.IsWritable()) {
+        failed += "opened as writable; ";
+      }
+      if (store.GetResetNotice() != "セーブデータのフォルダに書き込めません。この起動中の進行は保存されません。") {
+        failed += "notice: " + store.GetResetNotice() + "; ";
+      }
+      if (Log::GetCount(eLogLevel::TYPE_ERROR) <= errors) {
+        failed += "nothing logged; ";
+      }
+      store.SetData(eMainField::EXP, 5);
+      store.SetDaily(1, 99);
+      if (store.GetInt(eMainField::MAX_HP) != RICH_MAX_HP || store.GetInt(eMainField::EXP) != RICH_EXP) {
+        failed += "the player's data is not read; ";
+      }
+      if (store.ApplyTransferSQL({"DELETE FROM t3"}, 0) != SaveManager::eApplyResult::TYPE_NOT_SAVED) {
+        failed += "a transfer was not refused; ";
+      }
+      return failed;
+    });
+    EXPECT_EQ(report, "");
+    std::filesystem::permissions(folder, perms::all);
+    EXPECT_EQ(ReadBytes(path), bytes);
+  }
 }

@@ -36,10 +36,11 @@ TEST_F(SaveTest, ProfileFieldsAreWrittenAtOnceAndReadBack)
     ASSERT_TRUE(store.Open(data_path, shipped_path));
     EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 20);
     EXPECT_EQ(store.GetString(eMainField::NAME), "");
-    store.SetData(eMainField::EXP, 1234);
+    store.SetData(eMainField::EXP, 123);
     store.SetData(eMainField::NAME, TRICKY_NAME);
     store.SetData(eMainField::CUSTOM_ID, "0123456789"); // digits only: must stay text
-    store.SetData(eMainField::MASTER_ID, "line\nbreak");
+    store.SetData(eMainField::MASTER_ID, "master");
+    EXPECT_FALSE(store.SetData(eMainField::MASTER_ID, "line\nbreak")); // an export could not carry it
     store.AddCount(eMainField::PLAY_COUNT);
     EXPECT_EQ(store.GetInt(eMainField::PLAY_COUNT), 1);
     store.AddCount(eMainField::PLAY_COUNT);
@@ -47,10 +48,10 @@ TEST_F(SaveTest, ProfileFieldsAreWrittenAtOnceAndReadBack)
   // Every write reached the file: a second store sees it, each value in its own storage class.
   SaveManager store;
   ASSERT_TRUE(store.Open(data_path, shipped_path));
-  EXPECT_EQ(store.GetInt(eMainField::EXP), 1234);
+  EXPECT_EQ(store.GetInt(eMainField::EXP), 123);
   EXPECT_EQ(store.GetString(eMainField::NAME), TRICKY_NAME);
   EXPECT_EQ(store.GetString(eMainField::CUSTOM_ID), "0123456789");
-  EXPECT_EQ(store.GetString(eMainField::MASTER_ID), "line break");
+  EXPECT_EQ(store.GetString(eMainField::MASTER_ID), "master");
   EXPECT_EQ(store.GetInt(eMainField::PLAY_COUNT), 2);
   EXPECT_EQ(store.GetResetNotice(), "");
 }
@@ -67,11 +68,11 @@ TEST_F(SaveTest, BestListsReadInPlaceOrderAndWriteOnlyExistingPlaces)
   store.SetDaily(1, 15);
   store.SetDaily(2, 8);
   store.SetDaily(4, 99); // no such place: nothing changes, nothing is added
-  store.SetTotal(2, 30);
+  store.SetTotal(1, 30);
   store.GetDailyList(list);
   EXPECT_EQ(list, (std::vector<int>{15, 8, 4}));
   store.GetTotalList(list);
-  EXPECT_EQ(list, (std::vector<int>{0, 30, 0}));
+  EXPECT_EQ(list, (std::vector<int>{30, 0, 0}));
   std::string dump = Dump(data_path);
   EXPECT_EQ(dump.find("INTEGER/1:99"), std::string::npos) << dump;
 }
@@ -88,6 +89,13 @@ TEST_F(SaveTest, PostedFloorsInsertThenUpdateInPlace)
   EXPECT_EQ(store.GetServerFloor(20250314), 19);
   EXPECT_EQ(store.GetServerFloor(0), 7);
   EXPECT_EQ(store.GetServerFloor(20250315), 0);
+  // Only a board's date is kept: a real day no later than tomorrow, or 0.
+  for (int date : {20250230, 20250612, -1, 2025}) {
+    store.SetServerData(4, date);
+    EXPECT_EQ(store.GetServerFloor(date), 0) << date;
+  }
+  store.SetServerData(4, 20250611);
+  EXPECT_EQ(store.GetServerFloor(20250611), 4);
 
   std::string dump = Dump(data_path);
   EXPECT_NE(dump.find("t3: INTEGER/1:20250314 INTEGER/1:19\nt3: INTEGER/1:0 INTEGER/1:7\n"), std::string::npos) << dump;
@@ -143,7 +151,11 @@ TEST_F(SaveTest, ExportCarriesEveryValueToAnotherFileUnchanged)
   ASSERT_TRUE(whole.Open(dir + "/a/sorano.db", shipped_path));
   ASSERT_TRUE(by_line.Open(dir + "/b/sorano.db", shipped_path));
   whole.SetServerData(3, 20241231); // gone after the transfer
-  ASSERT_TRUE(whole.ApplyTransferSQL(lines));
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\n") + line;
+  }
+  ASSERT_EQ(whole.ApplyTransfer(text, 0), SaveManager::eApplyResult::TYPE_APPLIED);
   for (const std::string& line : lines) {
     by_line.ExecuteQuery(line);
   }
@@ -153,6 +165,12 @@ TEST_F(SaveTest, ExportCarriesEveryValueToAnotherFileUnchanged)
   EXPECT_EQ(whole.GetString(eMainField::CUSTOM_ID), "0042");
   EXPECT_EQ(whole.GetInt(eMainField::EXP), 77);
   EXPECT_EQ(whole.GetServerFloor(20241231), 0);
+
+  // The day of the transfer is stored in the same step; a text with an empty line is refused.
+  ASSERT_EQ(whole.ApplyTransfer(text, TODAY), SaveManager::eApplyResult::TYPE_APPLIED);
+  EXPECT_EQ(whole.GetInt(eMainField::TRANSFER_RUN_DATE), TODAY);
+  EXPECT_EQ(whole.ApplyTransfer(text + "\n", 0), SaveManager::eApplyResult::TYPE_INVALID_DATA);
+  EXPECT_EQ(whole.GetInt(eMainField::TRANSFER_RUN_DATE), TODAY);
 }
 
 TEST_F(SaveTest, ReapplyingAnExportOnItsOwnFileChangesNothing)
@@ -161,13 +179,13 @@ TEST_F(SaveTest, ReapplyingAnExportOnItsOwnFileChangesNothing)
   ASSERT_TRUE(store.Open(data_path, shipped_path));
   store.SetData(eMainField::NAME, TRICKY_NAME);
   store.SetData(eMainField::TRANSFER_MAKE_DATE, 20250101);
-  store.SetDaily(2, 5);
+  store.SetDaily(1, 5);
   store.SetServerData(5, 0);
   const std::string before = Dump(data_path);
   std::vector<std::string> first;
   store.GetTransferSQL(first);
 
-  ASSERT_TRUE(store.ApplyTransferSQL(first));
+  ASSERT_TRUE(store.ApplyTransferSQL(first, 0) == SaveManager::eApplyResult::TYPE_APPLIED);
   EXPECT_EQ(Dump(data_path), before);
   std::vector<std::string> second;
   store.GetTransferSQL(second);
@@ -222,7 +240,7 @@ TEST_F(SaveTest, AFailingTransferLeavesTheFileExactlyAsItWas)
     SCOPED_TRACE(c.what);
     std::vector<std::string> lines = valid;
     lines.insert(lines.end(), c.tail.begin(), c.tail.end());
-    EXPECT_FALSE(store.ApplyTransferSQL(lines));
+    EXPECT_EQ(store.ApplyTransferSQL(lines, 0), SaveManager::eApplyResult::TYPE_INVALID_DATA);
     EXPECT_EQ(ReadBytes(data_path), bytes);
   }
   EXPECT_EQ(store.GetString(eMainField::NAME), TRICKY_NAME);

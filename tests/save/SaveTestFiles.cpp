@@ -1,5 +1,7 @@
 #include "save/SaveTestFiles.h"
 
+#include "platform/SystemServices.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,10 +23,12 @@ void SaveTest::SetUp()
   data_path = dir + "/sorano.db";
   shipped_path = dir + "/shipped/sorano.db";
   CreateShippedFile(shipped_path);
+  SystemServices::SetDateOverride(TODAY);
 }
 
 void SaveTest::TearDown()
 {
+  SystemServices::ClearDateOverride();
   std::error_code ec;
   fs::remove_all(dir, ec);
 }
@@ -40,6 +44,53 @@ void SaveTest::CreateShippedFile(const std::string& path)
                "CREATE TABLE t2 (f0 INTEGER, f1 INTEGER);"
                "INSERT INTO t2 VALUES (1, 0), (2, 0), (3, 0);"
                "CREATE TABLE t3 (f0 INTEGER, f1 INTEGER);");
+}
+
+void SaveTest::CreateRichFile(const std::string& path)
+{
+  CreateShippedFile(path);
+  const std::string today = std::to_string(TODAY);
+  RunSql(path, "UPDATE t0 SET f0 = '" + std::string(RICH_NAME) + "', f1 = " + std::to_string(RICH_EXP) +
+                   ", f2 = " + std::to_string(RICH_MAX_HP) + ", f3 = " + today + ", f4 = " + std::to_string(RICH_SE) +
+                   ", f5 = 2, f6 = 1, f10 = '" + RICH_CUSTOM_ID +
+                   "', f11 = 'M0001', f12 = 12, f13 = 1;"
+                   "UPDATE t1 SET f1 = CASE f0 WHEN 1 THEN 9 WHEN 2 THEN 5 ELSE 1 END;"
+                   "UPDATE t2 SET f1 = CASE f0 WHEN 1 THEN 40 WHEN 2 THEN 30 ELSE 20 END;"
+                   "INSERT INTO t3 VALUES (0, 40), (" +
+                   today + ", 9);");
+}
+
+std::vector<std::string> SaveTest::TransferOf(const std::string& path)
+{
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << path;
+  std::vector<std::string> lines;
+  for (int t = 0; t < 4; ++t) {
+    const std::string table = "t" + std::to_string(t);
+    lines.push_back("DELETE FROM " + table);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("SELECT * FROM " + table).c_str(), -1, &stmt, nullptr), SQLITE_OK);
+    std::string line;
+    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+      line += line.empty() ? "INSERT INTO " + table + " values (" : ",(";
+      for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        std::string cell = text != nullptr ? text : "";
+        std::string quoted;
+        for (char ch : cell) {
+          quoted += ch == '"' ? "\"\"" : std::string(1, ch);
+        }
+        line += (c > 0 ? ",\"" : "\"") + quoted + "\"";
+      }
+      line += ")";
+    }
+    sqlite3_finalize(stmt);
+    if (!line.empty()) {
+      lines.push_back(line);
+    }
+  }
+  sqlite3_close(db);
+  return lines;
 }
 
 void SaveTest::RunSql(const std::string& path, const std::string& sql)

@@ -16,6 +16,11 @@ protected:
 
   /// Writes a fresh shipped-style save file at `path`.
   static void CreateShippedFile(const std::string& path);
+  /// Writes a shipped-style file holding a played profile (RICH_* below) at `path`.
+  static void CreateRichFile(const std::string& path);
+  /// The transfer text of the file at `path`, read straight through SQLite in the export's form,
+  /// so that files the store itself would repair can be sent.
+  static std::vector<std::string> TransferOf(const std::string& path);
   /// Runs `sql` (one or more statements) on the file at `path` with a connection of its own.
   static void RunSql(const std::string& path, const std::string& sql);
   /// Every row of t0 to t3, each cell as "storage class:value", one line per row.
@@ -24,6 +29,17 @@ protected:
   static void WriteBytes(const std::string& path, const std::string& bytes);
   /// The names of the files in `dir`, sorted.
   static std::vector<std::string> ListFiles(const std::string& dir);
+
+public:
+  /// "Today" for every store test, and the played profile's values.
+  static constexpr int TODAY = 20250610;
+  static constexpr int RICH_MAX_HP = 35;
+  static constexpr int RICH_EXP = 100;
+  static constexpr int RICH_SE = 7;
+  static constexpr const char* RICH_NAME = "ソラ";
+  static constexpr const char* RICH_CUSTOM_ID = "AbCd2345EfGh6789";
+
+protected:
 
   std::string dir;          // this test's folder
   std::string data_path;    // dir + "/sorano.db"

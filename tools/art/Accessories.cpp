@@ -230,6 +230,14 @@ void Accessories::Sparkle(CreatureKit& k, float x, float y, const Color& c)
   });
 }
 
+void Accessories::Sparkles(CreatureKit& k, int count)
+{
+  static const float SPOTS[][2] = {{4, 6}, {44, 8}, {3, 30}, {45, 28}, {8, 44}, {41, 44}, {24, 2}};
+  for (int i = 0; i < count && i < 7; ++i) {
+    Sparkle(k, SPOTS[i][0], SPOTS[i][1], Color::Hex(0xFFF4C0));
+  }
+}
+
 void Accessories::Face(CreatureKit& k, float cx, float cy, float spread, const CreaturePalette& pal, bool cyclops,
                        bool mouth)
 {

@@ -56,4 +56,6 @@ public:
   static void Aura(CreatureKit& k, const Color& c, float cy, float r);
   /// A small sparkle painted after the face.
   static void Sparkle(CreatureKit& k, float x, float y, const Color& c);
+  /// A sprinkle of up to seven sparkles around a boss, off the figure.
+  static void Sparkles(CreatureKit& k, int count);
 };

@@ -1,32 +1,26 @@
 #include "art/BossCreatures.h"
 
 #include "art/Accessories.h"
+#include "art/BossPlans.h"
 
 #include <cmath>
 
 namespace {
-
 constexpr float A = 24;
-
-// A sprinkle of sparkles around a boss, off the figure.
-void Sparkles(CreatureKit& k, int count)
-{
-  static const float SPOTS[][2] = {{4, 6}, {44, 8}, {3, 30}, {45, 28}, {8, 44}, {41, 44}, {24, 2}};
-  for (int i = 0; i < count && i < 7; ++i) {
-    Accessories::Sparkle(k, SPOTS[i][0], SPOTS[i][1], Color::Hex(0xFFF4C0));
-  }
-}
-
 } // namespace
 
 void BossCreatures::Dragon(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int wing = k.PickPlan("wings", 3);
+  if (wing == 2) {
+    BossPlans::Hydra(k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body);
   const int belly = k.Material(pal.belly);
   const int hornm = k.Material(pal.horn, true);
   const int wingm = k.Material(pal.accent);
   Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 26, 25);
-  const int wing = k.Pick("wings", 2);
   Accessories::Wings(k, wing == 0 ? eWings::TYPE_BAT : eWings::TYPE_FEATHER, 25, 8, k.rng.Range(15, 17), wingm);
   // A tail curling round one side.
   Field tail = k.Capsule(A + 8, 42, A + 18, 40, 3.0f, 2.0f);
@@ -74,11 +68,20 @@ void BossCreatures::Dragon(CreatureKit& k, const CreaturePalette& pal)
     k.face.mouth = eMouth::TYPE_FANG;
   }
   k.face.blush = false;
-  Sparkles(k, k.Pick("sparkles", 4));
+  Accessories::Sparkles(k, k.Pick("sparkles", 4));
 }
 
 void BossCreatures::Storm(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int form = k.PickPlan("form", 3);
+  if (form == 1) {
+    BossPlans::Tornado(k, pal);
+    return;
+  }
+  if (form == 2) {
+    BossPlans::ThunderDrums(k, pal);
+    return;
+  }
   // Storm clouds are dusky; their colour only tints the grey.
   float h, s, v;
   pal.body.ToHsv(h, s, v);
@@ -128,7 +131,7 @@ void BossCreatures::Storm(CreatureKit& k, const CreaturePalette& pal)
   k.face.eye = k.rng.Chance(0.6f) ? eEye::TYPE_ANGRY : eEye::TYPE_SPARKLE;
   k.face.iris = Color::Hex(0xFFD84A);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Golem(CreatureKit& k, const CreaturePalette& pal)
@@ -142,7 +145,7 @@ void BossCreatures::Golem(CreatureKit& k, const CreaturePalette& pal)
   const int rune = k.Material(pal.accent.Shade(1.2f), false, true);
   const int crack = k.Material(stone_colour.Shade(-1.5f));
   Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 28, 24);
-  const int build = k.Pick("build", 4);
+  const int build = k.PickPlan("build", 4);
   Field torso;
   float face_y = 19, chest_y = 36;
   if (build == 0) { // blocks: a square head on a broad body
@@ -211,11 +214,16 @@ void BossCreatures::Golem(CreatureKit& k, const CreaturePalette& pal)
   }
   k.face.mouth_dy = std::min(k.face.mouth_dy, 5.0f * k.u);
   k.face.blush = false;
-  Sparkles(k, k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, k.Pick("sparkles", 3));
 }
 
 void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int shape = k.PickPlan("shape", 3);
+  if (shape == 2) {
+    BossPlans::ArmouredKing(k, pal);
+    return;
+  }
   const int cape = k.Material(Color::Hsv(k.rng.Chance(0.5f) ? 350 : 275, 0.7f, 0.7f));
   const int fur = k.Material(Color::Hex(0xFBF7F0));
   Accessories::Aura(k, Color::Hex(0xFFE58A, 0.45f), 30, 24);
@@ -230,7 +238,7 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
   const float rx = k.rng.Range(18, 21), ry = k.rng.Range(15, 17), ground = 46.0f, cy = ground - ry * 0.85f;
   const int mbody = k.Material(pal.body, true);
   Field body = k.Above(k.Ellipse(A, cy, rx, ry), ground);
-  if (k.Pick("shape", 2) == 1) {
+  if (shape == 1) {
     body = CreatureKit::Smooth(body, k.Triangle(A - 6, cy - ry + 5, A + 6, cy - ry + 5, A, cy - ry - 4, 0.5f), k.Px(3));
   }
   k.Add(body, mbody, 0, 5.5f);
@@ -263,12 +271,16 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
       }
     });
   }
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::GreatBird(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 3);
+  const int kind = k.PickPlan("kind", 4);
+  if (kind == 3) {
+    BossPlans::TwinEagle(k, pal);
+    return;
+  }
   const bool phoenix = kind == 2;
   const int feather_a = k.Material(phoenix ? Color::Hex(0xFF8A3D) : pal.accent, false, phoenix);
   const int feather_b = k.Material(phoenix ? Color::Hex(0xFFC94A) : pal.accent.Shade(0.7f), false, phoenix);
@@ -310,7 +322,7 @@ void BossCreatures::GreatBird(CreatureKit& k, const CreaturePalette& pal)
     k.face.eye = eEye::TYPE_SLIT;
   }
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
@@ -319,7 +331,12 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
   const int belly = k.Material(pal.belly);
   const int fin = k.Material(pal.accent);
   Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 26, 24);
-  if (k.Pick("kind", 3) == 2) {
+  const int kind = k.PickPlan("kind", 3);
+  if (kind == 1) {
+    BossPlans::TwinSerpent(k, pal);
+    return;
+  }
+  if (kind == 2) {
     // A great sky whale with a spiral horn.
     const Field body = CreatureKit::Smooth(k.Ellipse(A, 30, 20, 14), k.Ellipse(A, 23, 15, 12), k.Px(4));
     k.Add(body, mbody, 0, 5.0f);
@@ -334,7 +351,7 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
     k.Decal(k.Circle(A + 13, 26, 1.0f, true), body, k.Material(pal.body.Shade(0.9f)), 1);
     Accessories::Face(k, A, 26, 7, pal, false);
     k.face.blush = false;
-    Sparkles(k, 3);
+    Accessories::Sparkles(k, 3);
     return;
   }
   // A sky serpent coiled in an S, its head at the top.
@@ -362,11 +379,20 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
   }
   Accessories::Face(k, A, hy - 0.5f, 4.5f, pal, false);
   k.face.blush = false;
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Mage(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int form = k.PickPlan("form", 3);
+  if (form == 1) {
+    BossPlans::Lich(k, pal);
+    return;
+  }
+  if (form == 2) {
+    BossPlans::Seer(k, pal);
+    return;
+  }
   float h, s, v;
   pal.body.ToHsv(h, s, v);
   const int robe = k.Material(Color::Hsv(h, 0.45f + s * 0.2f, 0.55f));
@@ -406,7 +432,7 @@ void BossCreatures::Mage(CreatureKit& k, const CreaturePalette& pal)
   k.face.mouth = k.PickWeighted("mouth", {2, 1, 1}) == 1 ? eMouth::TYPE_GRIN : eMouth::TYPE_NONE;
   k.face.mouth_w = 2.5f, k.face.mouth_dy = 5;
   k.face.blush = false;
-  Sparkles(k, 3 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 3 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
@@ -416,7 +442,7 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
   const int star = k.Material(Color::Hex(0xFFF0A0), false, true);
   Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 22, 24);
   const float hy = 20;
-  const int mane_kind = k.Pick("mane", 3);
+  const int mane_kind = k.PickPlan("mane", 3);
   if (mane_kind == 0) {
     k.Add(k.Star(A, hy, 12, 17, 12.5f, 0), mane, -2, 3.0f);
   } else if (mane_kind == 1) {
@@ -460,7 +486,7 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
     Accessories::Ears(k, eEars::TYPE_ROUND, hy - 7.5f, 11, mbody, muzzle);
   }
   Accessories::Face(k, A, hy - 1, 4.5f, pal, false);
-  Sparkles(k, 3 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 3 + k.Pick("sparkles", 3));
 }
 
 void BossCreatures::Mecha(CreatureKit& k, const CreaturePalette& pal)
@@ -471,7 +497,7 @@ void BossCreatures::Mecha(CreatureKit& k, const CreaturePalette& pal)
   const int lamp = k.Material(Color::Hex(0xFFE066), false, true);
   Accessories::Aura(k, Color::Hex(0x8AD8FF, 0.45f), 26, 24);
   // The hull: a box, a round pod or a long capsule.
-  const int shape = k.Pick("hull", 3);
+  const int shape = k.PickPlan("hull", 3);
   const Field body = shape == 0   ? k.Box(A, 32, 15, 12, 5)
                      : shape == 1 ? k.Ellipse(A, 31, 15, 13.5f)
                                   : k.Box(A, 31, 17, 10, 9);
@@ -523,5 +549,5 @@ void BossCreatures::Mecha(CreatureKit& k, const CreaturePalette& pal)
   k.face.iris = Color::Hsv(k.rng.Range(160, 200), 0.7f, 1.0f);
   k.face.mouth_dy = std::min(k.face.mouth_dy, 5.0f * k.u);
   k.face.blush = k.rng.Chance(0.5f);
-  Sparkles(k, 2 + k.Pick("sparkles", 3));
+  Accessories::Sparkles(k, 2 + k.Pick("sparkles", 3));
 }

@@ -40,6 +40,8 @@ std::vector<std::unique_ptr<CreatureKit>> BossRoster::Design()
           throw std::runtime_error(std::string("cannot find a new boss build in family ") + family.name);
         }
         auto kit = std::make_unique<CreatureKit>(SIZE, Rng::Hash("boss") + static_cast<uint64_t>(n) * 1000 + attempt);
+        kit->plan = i;
+        kit->plan_columns = SHEET_COLUMNS;
         kit->stretch_x = kit->rng.Range(0.88f, 1.0f);
         kit->stretch_y = kit->rng.Range(0.88f, 1.0f);
         const CreaturePalette pal = CreaturePalette::Make(kit->rng, CreaturePalette::RandomHue(kit->rng));

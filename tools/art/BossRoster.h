@@ -12,6 +12,8 @@ class BossRoster
 public:
   static constexpr int COUNT = 155;
   static constexpr int SIZE = 80;
+  /// Columns of the contact sheet: neighbours above and below are told apart too.
+  static constexpr int SHEET_COLUMNS = 14;
 
   /// Designs every boss; entry k − 1 is boss k. Deterministic.
   static std::vector<std::unique_ptr<CreatureKit>> Design();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float DEG = 3.14159265358979f / 180.0f;
@@ -20,6 +21,29 @@ int CreatureKit::Pick(const std::string& what, int count)
   const int v = rng.Int(0, count - 1);
   Note(what, v);
   return v;
+}
+
+int CreatureKit::PickPlan(const std::string& what, int count)
+{
+  if (plan < 0) {
+    return Pick(what, count);
+  }
+  // Members take the plans in turn, but each skips ahead past the plan of the member before it
+  // and of the one a sheet row above (from three plans on, one of them is always free).
+  std::vector<int> plans(static_cast<size_t>(plan) + 1);
+  for (int m = 0; m <= plan; ++m) {
+    int v = m % count;
+    for (int step = 0; step < count; ++step, v = (v + 1) % count) {
+      const bool after = m >= 1 && plans[m - 1] == v;
+      const bool below = count >= 3 && plan_columns > 0 && m >= plan_columns && plans[m - plan_columns] == v;
+      if (!after && !below) {
+        break;
+      }
+    }
+    plans[m] = v;
+  }
+  Note(what, plans[plan]);
+  return plans[plan];
 }
 
 int CreatureKit::PickWeighted(const std::string& what, const std::vector<float>& weights)

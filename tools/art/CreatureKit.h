@@ -20,6 +20,8 @@ public:
   CreatureKit(int size, uint64_t seed);
 
   Rng rng;
+  int plan = -1;        // the creature's place in its family (0, 1, …), or -1 for a free choice
+  int plan_columns = 0; // columns of the contact sheet, so that plans differ from the row above
   PixelFaceStyle face;
   float u;    // pixels per design unit (size / 48)
   float axis; // the mirror line, in pixels
@@ -28,6 +30,9 @@ public:
   int Pick(const std::string& what, int count);
   /// Picks by weight and records it likewise.
   int PickWeighted(const std::string& what, const std::vector<float>& weights);
+  /// Picks the body plan among `count`: with `plan` set, the member's place in its family decides
+  /// (neighbours on a sheet never share a plan), otherwise the seed does; recorded like Pick.
+  int PickPlan(const std::string& what, int count);
   /// Records a choice made otherwise.
   void Note(const std::string& what, int value);
   /// The key of every recorded choice: equal keys mean equal builds apart from colour and size.

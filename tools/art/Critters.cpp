@@ -1,6 +1,7 @@
 #include "art/Critters.h"
 
 #include "art/Accessories.h"
+#include "art/CreaturePlans.h"
 
 #include <cmath>
 
@@ -10,6 +11,13 @@ constexpr float A = 24;
 
 void Critters::Bird(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int build = k.PickPlan("build", 5);
+  if (build > 0) {
+    void (*const plans[])(CreatureKit&, const CreaturePalette&) = {CreaturePlans::Owl, CreaturePlans::Penguin,
+                                                                   CreaturePlans::BirdInFlight, CreaturePlans::Wader};
+    plans[build - 1](k, pal);
+    return;
+  }
   const float rx = k.rng.Range(13, 16), ry = k.rng.Range(12.5f, 15), cy = 44 - ry - 1.5f;
   const int mbody = k.Material(pal.body);
   const Field body = k.Ellipse(A, cy, rx, ry);
@@ -65,7 +73,7 @@ void Critters::Bat(CreatureKit& k, const CreaturePalette& pal)
   const int mbody = k.Material(pal.body, shape == 3);
   const int wing_colour = k.Pick("wingc", 3);
   const int wingm = k.Material(wing_colour == 0 ? pal.body.Shade(-0.8f) : (wing_colour == 1 ? pal.accent : pal.belly));
-  const int wing = k.PickWeighted("wings", {3.0f, 1.5f, 1.0f, 1.0f});
+  const int wing = k.PickPlan("wings", 4);
   const eWings wings[] = {eWings::TYPE_BAT, eWings::TYPE_FEATHER, eWings::TYPE_BUG, eWings::TYPE_TINY};
   Accessories::Wings(k, wings[wing], cy - 1, r - 3, wing == 3 ? 9.0f : k.rng.Range(12, 15), wingm);
   Field body;
@@ -115,7 +123,7 @@ void Critters::Bat(CreatureKit& k, const CreaturePalette& pal)
 
 void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 5);
+  const int kind = k.PickPlan("kind", 5);
   const int mbody = k.Material(pal.body, true);
   const int fin = k.Material(pal.accent);
   if (kind == 0) { // a puffer with soft spikes
@@ -176,7 +184,7 @@ void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
 
 void Critters::Bug(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 5);
+  const int kind = k.PickPlan("kind", 5);
   const int mbody = k.Material(pal.body, kind == 1 || kind == 4);
   const int wingm = k.Material(Color::Hsv(k.rng.Range(180, 220), 0.12f, 1.0f), true, false, 0.6f);
   const int dark = k.Material(Color::Hsv(k.rng.Range(230, 270), 0.3f, 0.32f));
@@ -244,6 +252,13 @@ void Critters::Bug(CreatureKit& k, const CreaturePalette& pal)
 
 void Critters::Beast(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int build = k.PickPlan("build", 5);
+  if (build > 0) {
+    void (*const plans[])(CreatureKit&, const CreaturePalette&) = {
+        CreaturePlans::RoundBeast, CreaturePlans::StandingBeast, CreaturePlans::LyingBeast, CreaturePlans::WoollyBeast};
+    plans[build - 1](k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body);
   const int inner = k.Material(pal.blush.Shade(0.4f));
   const float hw = k.rng.Range(13, 15.5f), hh = k.rng.Range(10.5f, 12.5f), hy = k.rng.Range(19, 21);
@@ -298,6 +313,13 @@ void Critters::Beast(CreatureKit& k, const CreaturePalette& pal)
 
 void Critters::Drake(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int build = k.PickPlan("build", 4);
+  if (build > 0) {
+    void (*const plans[])(CreatureKit&, const CreaturePalette&) = {
+        CreaturePlans::FlyingDrake, CreaturePlans::LongNeckDrake, CreaturePlans::CoiledDrake};
+    plans[build - 1](k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body);
   const int belly = k.Material(pal.belly);
   const int hornm = k.Material(pal.horn);

@@ -27,11 +27,15 @@ const Family FAMILIES[] = {
     {"toy", 26, SoftCreatures::Toy, 0.0f},      {"drake", 25, Critters::Drake, 0.0f},
 };
 
-const Family& FamilyFor(int n)
+// The family of monster n, and n's place in it (0, 1, …).
+const Family& FamilyFor(int n, int* member = nullptr)
 {
   int first = 1;
   for (const Family& f : FAMILIES) {
     if (n < first + f.count) {
+      if (member != nullptr) {
+        *member = n - first;
+      }
       return f;
     }
     first += f.count;
@@ -58,12 +62,15 @@ std::vector<std::unique_ptr<CreatureKit>> MonsterRoster::Design()
   std::vector<std::unique_ptr<CreatureKit>> kits;
   std::set<std::string> builds;
   for (int n = 1; n <= COUNT; ++n) {
-    const Family& family = FamilyFor(n);
+    int member = 0;
+    const Family& family = FamilyFor(n, &member);
     for (int attempt = 0;; ++attempt) {
       if (attempt > 500) {
         throw std::runtime_error(std::string("cannot find a new build in family ") + family.name);
       }
       auto kit = std::make_unique<CreatureKit>(SIZE, Rng::Hash("monster") + static_cast<uint64_t>(n) * 1000 + attempt);
+      kit->plan = member;
+      kit->plan_columns = SHEET_COLUMNS;
       kit->stretch_x = kit->rng.Range(0.86f, 1.0f);
       kit->stretch_y = kit->rng.Range(0.86f, 1.0f);
       const float hue = CreaturePalette::RandomHue(kit->rng);

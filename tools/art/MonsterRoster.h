@@ -13,6 +13,8 @@ class MonsterRoster
 public:
   static constexpr int COUNT = 355;
   static constexpr int SIZE = 48;
+  /// Columns of the contact sheet: neighbours above and below are told apart too.
+  static constexpr int SHEET_COLUMNS = 20;
 
   /// Designs every monster; entry n − 1 is monster n. Deterministic.
   static std::vector<std::unique_ptr<CreatureKit>> Design();

@@ -1,6 +1,7 @@
 #include "art/SoftCreatures.h"
 
 #include "art/Accessories.h"
+#include "art/CreaturePlans.h"
 
 #include <cmath>
 
@@ -10,7 +11,13 @@ constexpr float A = 24; // the middle, in design units
 
 void SoftCreatures::Jelly(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int shape = k.Pick("shape", 5);
+  const int shape = k.PickPlan("shape", 8);
+  if (shape >= 5) {
+    void (*const plans[])(CreatureKit&, const CreaturePalette&) = {CreaturePlans::JellyStack, CreaturePlans::JellyArms,
+                                                                   CreaturePlans::JellyPuddle};
+    plans[shape - 5](k, pal);
+    return;
+  }
   const float rx = shape == 2 ? k.rng.Range(18, 20) : (shape == 3 ? k.rng.Range(12, 14) : k.rng.Range(14.5f, 17.5f));
   const float ry = shape == 2 ? k.rng.Range(10, 12) : (shape == 3 ? k.rng.Range(16, 18) : k.rng.Range(12.5f, 15.0f));
   const float ground = 44.5f;
@@ -52,6 +59,15 @@ void SoftCreatures::Jelly(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Cloud(CreatureKit& k, const CreaturePalette& pal)
 {
+  const int form = k.PickPlan("form", 3);
+  if (form == 1) {
+    CreaturePlans::CloudTower(k, pal);
+    return;
+  }
+  if (form == 2) {
+    CreaturePlans::CloudPuff(k, pal);
+    return;
+  }
   const int puffs = 2 + k.Pick("puffs", 3);
   const float w = k.rng.Range(15, 19), base = k.rng.Range(34, 37);
   // Separate puffs, each rounded on its own: a row along the bottom and bigger ones on top.
@@ -110,7 +126,15 @@ void SoftCreatures::Cloud(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Ghost(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 4);
+  const int kind = k.PickPlan("kind", 6);
+  if (kind == 4) {
+    CreaturePlans::SpiritTail(k, pal);
+    return;
+  }
+  if (kind == 5) {
+    CreaturePlans::GhostCat(k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body, kind == 2, kind == 3, 0.85f);
   const float r = k.rng.Range(11.0f, 13.0f), cy = k.rng.Range(17, 20);
   if (kind == 3) {
@@ -172,7 +196,7 @@ void SoftCreatures::Ghost(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Star(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 5);
+  const int kind = k.PickPlan("kind", 5);
   const int mbody = k.Material(pal.body, true);
   float face_y = 26, spread = 4.5f;
   Field body;
@@ -227,7 +251,7 @@ void SoftCreatures::Star(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Plant(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 5);
+  const int kind = k.PickPlan("kind", 5);
   const int leaf = k.Material(Color::Hsv(k.rng.Range(90, 140), 0.6f, 0.82f));
   if (kind == 0) { // a mushroom: the face on the stem, spots on the cap
     const float cw = k.rng.Range(17, 20);
@@ -303,7 +327,15 @@ void SoftCreatures::Plant(CreatureKit& k, const CreaturePalette& pal)
 
 void SoftCreatures::Toy(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.Pick("kind", 5);
+  const int kind = k.PickPlan("kind", 7);
+  if (kind == 5) {
+    CreaturePlans::SpinningTop(k, pal);
+    return;
+  }
+  if (kind == 6) {
+    CreaturePlans::SpringBox(k, pal);
+    return;
+  }
   const int mbody = k.Material(pal.body, kind != 3);
   if (kind == 0 || kind == 1) { // a balloon, or a hot-air balloon with its basket
     const float r = k.rng.Range(13, 15.5f), cy = kind == 0 ? 20 : 17;

@@ -49,8 +49,9 @@ int main(int argc, char** argv)
       font = std::make_unique<TextPainter>(args.Get("font"), 10);
     }
     WriteSet(MonsterRoster::Design(), out + "/Image/Enemy", contact.empty() ? "" : contact + "/monsters.png",
-             font.get(), 20);
-    WriteSet(BossRoster::Design(), out + "/Image/Boss", contact.empty() ? "" : contact + "/bosses.png", font.get(), 14);
+             font.get(), MonsterRoster::SHEET_COLUMNS);
+    WriteSet(BossRoster::Design(), out + "/Image/Boss", contact.empty() ? "" : contact + "/bosses.png", font.get(),
+             BossRoster::SHEET_COLUMNS);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sorano_gen_sprites: %s\n", e.what());
     return 1;

@@ -274,6 +274,54 @@ Canvas MagicCircle()
   return c;
 }
 
+// The big boss's circle: grander than the mid boss's at a glance, with a crown of spikes round
+// a double rim, an eight-pointed star of two squares, and rune rings at its points.
+Canvas MagicCircleBig()
+{
+  Canvas c(256, 256);
+  Painter paint(c);
+  const Vec2 m{128, 128};
+  paint.Fill(
+      [=](Vec2 p) {
+        // Sixteen spikes standing on the rim.
+        const float r = (p - m).Length(), a = std::atan2(p.y - m.y, p.x - m.x);
+        const float f = std::fabs(std::fmod(a / (2 * PI) * 16 + 16.5f, 1.0f) - 0.5f) * 2;
+        return std::max(r - (118 + 9 * (1 - f)), 114 - r);
+      },
+      WHITE);
+  paint.Fill([=](Vec2 p) { return Sdf::Ring(p, m, 110, 2.2f); }, WHITE);
+  paint.Fill([=](Vec2 p) { return Sdf::Ring(p, m, 100, 1.2f); }, WHITE);
+  paint.Fill([=](Vec2 p) { return Sdf::Ring(p, m, 56, 2.0f); }, WHITE);
+  paint.Fill([=](Vec2 p) { return Sdf::Ring(p, m, 48, 1.0f); }, WHITE);
+  paint.Fill(
+      [=](Vec2 p) {
+        const float r = (p - m).Length(), a = std::atan2(p.y - m.y, p.x - m.x);
+        const float k = std::fabs(std::fmod(a / (2 * PI) * 64 + 64.5f, 1.0f) - 0.5f) * 2 * PI * 105 / 64;
+        return std::max(std::fabs(r - 105) - 3.0f, k - 0.9f);
+      },
+      WHITE);
+  for (int t = 0; t < 2; ++t) {
+    Vec2 v[4];
+    for (int i = 0; i < 4; ++i) {
+      const float a = -PI / 2 + i * PI / 2 + t * PI / 4;
+      v[i] = m + Vec2{std::cos(a), std::sin(a)} * 98;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const Vec2 a = v[i], b = v[(i + 1) % 4];
+      paint.Fill([=](Vec2 p) { return Sdf::Capsule(p, a, b, 1.8f, 1.8f); }, WHITE);
+    }
+  }
+  for (int i = 0; i < 8; ++i) {
+    const float a = -PI / 2 + i * PI / 4;
+    const Vec2 q = m + Vec2{std::cos(a), std::sin(a)} * 78;
+    paint.Fill([=](Vec2 p) { return Sdf::Ring(p, q, 8, 1.3f); }, WHITE);
+    paint.Fill([=](Vec2 p) { return Sdf::Star(p, q, 4, 5, 1.8f, 0); }, WHITE);
+  }
+  paint.Fill([=](Vec2 p) { return Sdf::Star(p, m, 12, 40, 18, 0); }, WHITE.WithAlpha(0.85f));
+  paint.Glow(m, 128, WHITE.WithAlpha(0.2f), 1.5f);
+  return c;
+}
+
 Canvas Banner()
 {
   Canvas c(512, 64);
@@ -332,9 +380,9 @@ Canvas FrameField()
 const std::vector<std::string>& UiPainter::Names()
 {
   static const std::vector<std::string> NAMES = {
-      "panel",    "button",       "button_round", "bar_back",   "bar_front",  "white",     "icon_exp",
-      "icon_atk", "icon_turn",    "icon_option",  "icon_share", "hand",       "dead_line", "launcher",
-      "aim_dot",  "magic_circle", "banner",       "lock",       "frame_field"};
+      "panel",    "button",       "button_round", "bar_back",   "bar_front",   "white",           "icon_exp",
+      "icon_atk", "icon_turn",    "icon_option",  "icon_share", "hand",        "dead_line",       "launcher",
+      "aim_dot",  "magic_circle", "banner",       "lock",       "frame_field", "magic_circle_big"};
   return NAMES;
 }
 
@@ -372,6 +420,8 @@ Canvas UiPainter::Paint(const std::string& name)
     return AimDot();
   if (name == "magic_circle")
     return MagicCircle();
+  if (name == "magic_circle_big")
+    return MagicCircleBig();
   if (name == "banner")
     return Banner();
   if (name == "lock")

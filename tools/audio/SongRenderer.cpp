@@ -1,5 +1,6 @@
 #include "audio/SongRenderer.h"
 
+#include "audio/Loudness.h"
 #include "audio/Reverb.h"
 
 #include <algorithm>
@@ -61,13 +62,10 @@ std::vector<float> SongRenderer::Render(const Song& song, int rate)
     out[i] = dry[i] + reverb.Process(send[i]) * 0.9f;
   }
 
-  // Level every track alike, then round off peaks gently.
-  double energy = 0;
-  for (float v : out) {
-    energy += static_cast<double>(v) * v;
-  }
-  const float rms = static_cast<float>(std::sqrt(energy / std::max<size_t>(1, loop)));
-  const float k = rms > 1e-6f ? 0.16f / rms : 1.0f;
+  // Level every track to the same loudness as the ear weighs it (a bass-heavy track needs more
+  // than one of bright bells at the same RMS), then round off peaks gently.
+  const double lufs = Loudness::Integrated(out, rate);
+  const float k = std::isfinite(lufs) ? static_cast<float>(std::pow(10.0, (TRACK_LUFS - lufs) / 20.0)) : 1.0f;
   float peak = 1e-6f;
   for (float& v : out) {
     v = std::tanh(v * k * 1.2f) / 1.2f;

@@ -12,4 +12,7 @@ public:
   /// Exactly one loop of `song` at `rate` Hz: notes and echoes that ring past the end are added
   /// to the beginning, so the clip can repeat without a seam.
   static std::vector<float> Render(const Song& song, int rate);
+
+  /// The loudness every track is levelled to before its peaks are rounded off (LUFS).
+  static constexpr double TRACK_LUFS = -16.5;
 };

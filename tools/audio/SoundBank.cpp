@@ -1,7 +1,9 @@
 #include "audio/SoundBank.h"
 
+#include "audio/Loudness.h"
 #include "audio/SfxSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -384,5 +386,21 @@ std::vector<float> SoundBank::Make(const std::string& name)
   if (it == recipes.end()) {
     throw std::invalid_argument("no sound called " + name);
   }
-  return it->second();
+  std::vector<float> samples = it->second();
+  // Each effect keeps the weight its moment asks for, within a window of loudness: no alarm
+  // drowns the music and no click gets lost under it.
+  const double lufs = Loudness::Integrated(samples, RATE);
+  if (!std::isfinite(lufs)) {
+    return samples;
+  }
+  const double target = std::clamp(lufs, QUIETEST_LUFS, LOUDEST_LUFS);
+  float peak = 1e-6f;
+  for (float v : samples) {
+    peak = std::max(peak, std::fabs(v));
+  }
+  const float k = std::min(static_cast<float>(std::pow(10.0, (target - lufs) / 20.0)), 0.95f / peak);
+  for (float& v : samples) {
+    v *= k;
+  }
+  return samples;
 }

@@ -9,6 +9,8 @@ class SoundBank
 {
 public:
   static constexpr int RATE = 44100;
+  /// The window every effect's loudness is brought into (LUFS); the music sits at about −17.
+  static constexpr double QUIETEST_LUFS = -18.0, LOUDEST_LUFS = -12.0;
 
   /// Every clip name, in a fixed order.
   static const std::vector<std::string>& Names();

@@ -1,0 +1,82 @@
+// Shows a busy field over several stage backdrops for a look by eye: the self-play bot plays a
+// seeded run until the field is full of balls, then the screen is captured once over each of the
+// chosen stage pictures (the play goes on between captures). Not part of the tests; run it under
+// a virtual X server:
+//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_stages OUT_PREFIX [STAGE ...]
+// writes OUT_PREFIX<stage>.png for each stage (default stages 1 6 11 16 21, one per group).
+
+#include "app/Application.h"
+#include "app/SelfPlay.h"
+#include "game/BallManager.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+  const std::string prefix = argc > 1 ? argv[1] : "look_stage_";
+  std::vector<int> stages;
+  for (int i = 2; i < argc; ++i) {
+    stages.push_back(std::atoi(argv[i]));
+  }
+  if (stages.empty()) {
+    stages = {1, 6, 11, 16, 21};
+  }
+  Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  const char* assets = std::getenv("SORANO_TEST_ASSETS");
+  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
+  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_look_stages";
+  std::filesystem::remove_all(data_dir);
+  Paths::SetDataDir(data_dir.string());
+  Random::Seed(11);
+
+  EngineOptions options;
+  options.width = 540;
+  options.height = 960;
+  Engine engine(options);
+  if (!engine.Start() || !Application::BuildScene(engine)) {
+    std::fprintf(stderr, "look_stages: the game did not start\n");
+    return 1;
+  }
+  SelfPlay bot(engine);
+  bot.measure_wall_time = false;
+  auto play = [&](int frames, int want_balls) {
+    for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
+      engine.StepFrame(1.0f / 60);
+      bot.AfterFrame();
+      if (want_balls > 0 && static_cast<int>(BallManager::Instance->ball_list.size()) >= want_balls) {
+        break;
+      }
+    }
+  };
+  // A full field: many balls of mixed sizes, as late in a floor's fight.
+  play(60 * 60, 18);
+  for (int stage : stages) {
+    if (stage < 1 || stage > GameManager::STAGE_MAX) {
+      std::fprintf(stderr, "look_stages: no stage %d (1 … %d)\n", stage, GameManager::STAGE_MAX);
+      return 1;
+    }
+    // The backdrop follows the floor: show the one of the stage's first floor, then put the
+    // floor back so that the run goes on unchanged.
+    const int floor = DataManager::Instance->floor;
+    DataManager::Instance->floor = (stage - 1) * 10 + 1;
+    GameManager::Instance->ChangeStage(true);
+    DataManager::Instance->floor = floor;
+    play(20, 0);
+    const std::string out = prefix + std::to_string(stage) + ".png";
+    if (!engine.CaptureToFile(out)) {
+      return 1;
+    }
+    std::printf("%s (%zu balls)\n", out.c_str(), BallManager::Instance->ball_list.size());
+  }
+  return 0;
+}

@@ -1,0 +1,118 @@
+// Renders what a player hears during a busy stretch of play into one WAV file: the self-play bot
+// plays a seeded run, the music and every sound effect its play triggers go through the game's
+// real mixer, and the mixer's output is written to the file instead of a sound card. The frames
+// are paced to the wall clock, as the mixer's output is, so the render takes as long as the
+// stretch it renders. No window and no sound card are needed. A cue list next to the file
+// (OUT.wav.txt) names every sound with the second it starts at, to find what one hears.
+//
+//   build/release/bench/render_mix [OUT.wav] [SECONDS] [SEED]     (default sorano_mix.wav 60 1)
+
+#include "app/Application.h"
+#include "app/SelfPlay.h"
+#include "platform/AudioDevice.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Random.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv)
+{
+  const std::string out = argc > 1 ? argv[1] : "sorano_mix.wav";
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 60.0;
+  const uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
+
+  Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  const char* assets = std::getenv("SORANO_TEST_ASSETS");
+  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
+  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_render_mix";
+  std::filesystem::remove_all(data_dir);
+  Paths::SetDataDir(data_dir.string());
+  Random::Seed(seed);
+
+  EngineOptions options;
+  options.headless = true;
+  options.rasterize = false;
+  options.audio_record_path = out;
+  int plays = 0;
+  {
+    Engine engine(options);
+    if (!engine.Start() || !Application::BuildScene(engine)) {
+      std::fprintf(stderr, "render_mix: the game did not start\n");
+      return 1;
+    }
+    if (AudioDevice::Get() == nullptr || AudioDevice::Get()->IsHeadless()) {
+      std::fprintf(stderr, "render_mix: the mixer could not record\n");
+      return 1;
+    }
+    SelfPlay bot(engine);
+    bot.measure_wall_time = false;
+    const int frames = static_cast<int>(seconds * 60);
+    const auto start = std::chrono::steady_clock::now();
+    double last_clock = -1.0;
+    FILE* cues = std::fopen((out + ".txt").c_str(), "w");
+    for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
+      engine.StepFrame(1.0f / 60);
+      bot.AfterFrame();
+      // The history keeps only the latest plays: count those newer than the last frame's.
+      const auto& history = AudioDevice::Get()->GetHistory();
+      auto it = history.end();
+      while (it != history.begin() && std::prev(it)->clock > last_clock) {
+        --it;
+      }
+      for (; it != history.end(); ++it, ++plays) {
+        if (cues != nullptr) {
+          std::fprintf(cues, "%7.2f  %-16s volume %.2f%s\n", it->clock, it->clip_name.c_str(), it->volume,
+                       it->loop ? "  (loops)" : "");
+        }
+      }
+      if (!history.empty()) {
+        last_clock = std::max(last_clock, history.back().clock);
+      }
+      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>((f + 1) * 1e6 / 60)));
+    }
+    if (cues != nullptr) {
+      std::fclose(cues);
+    }
+    if (bot.IsFailed() && bot.GetRuns().empty()) {
+      std::fprintf(stderr, "render_mix: self-play stopped: %s\n", bot.GetFailure().c_str());
+    }
+  }
+  // How the mix itself sits: its peak, and how often the mixer hit full scale (heard as crackle).
+  FILE* in = std::fopen(out.c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(stderr, "render_mix: %s was not written\n", out.c_str());
+    return 1;
+  }
+  std::fseek(in, 44, SEEK_SET);
+  int16_t samples[4096];
+  size_t n = 0, total = 0, clipped = 0;
+  int peak = 0;
+  double sum = 0;
+  while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
+    for (size_t i = 0; i < n; ++i) {
+      const int v = std::abs(static_cast<int>(samples[i]));
+      peak = std::max(peak, v);
+      clipped += v >= 32767 ? 1 : 0;
+      sum += static_cast<double>(v) * v;
+    }
+    total += n;
+  }
+  std::fclose(in);
+  const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) / 32768.0 : 0.0;
+  std::printf("%s: %.0f s of play, %d sounds started; peak %.1f dBFS, rms %.1f dBFS, %zu of %zu samples at full "
+              "scale\n",
+              out.c_str(), seconds, plays, 20 * std::log10(std::max(1, peak) / 32768.0),
+              20 * std::log10(std::max(rms, 1e-9)), clipped, total);
+  return 0;
+}

@@ -1,0 +1,407 @@
+#include "ApiRoutes.h"
+
+#include "GameServer.h"
+#include "Log.h"
+#include "SecretTools.h"
+#include "Validation.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int64_t VALUE_MAX = 2147483647;
+constexpr int64_t DISPLAY_NAME_MAX = 32;
+constexpr int64_t PAGE_MAX = 100;
+
+bool BadRequest(httplib::Response& res, const std::string& message)
+{
+  GameServer::Fail(res, 400, "bad_request", message);
+  return false;
+}
+
+/// A query parameter as a number, `fallback` when absent.
+bool QueryNumber(const httplib::Request& req, httplib::Response& res, const char* name, int64_t low, int64_t high,
+                 int64_t fallback, int64_t& out)
+{
+  if (!req.has_param(name)) {
+    out = fallback;
+    return true;
+  }
+  if (!Validation::ParseNumber(req.get_param_value(name), low, high, out)) {
+    return BadRequest(res, std::string(name) + " must be a whole number from " + std::to_string(low) + " to " +
+                               std::to_string(high));
+  }
+  return true;
+}
+
+json EntriesJson(const std::vector<BoardEntry>& entries)
+{
+  json list = json::array();
+  for (const BoardEntry& e : entries) {
+    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
+  }
+  return json{{"entries", list}};
+}
+
+/// The password's hash inside one account, so that equal passwords of two accounts differ.
+std::string PasswordHash(const std::string& player_id, const std::string& password)
+{
+  return SecretTools::Hash("transfer:" + player_id + ":" + password);
+}
+
+/// Refuses a transfer request when its account or its address has used up its wrong guesses.
+bool GuessesLeft(GameServer& server, const httplib::Request& req, httplib::Response& res, const std::string& player)
+{
+  const ServerSettings& s = server.Settings();
+  const int64_t now = GameServer::NowMs();
+  const int64_t window = s.guess_window_seconds * 1000;
+  int64_t retry_ms = 0;
+  for (const std::string& scope : {"account:" + player, "address:" + req.remote_addr}) {
+    const GameStore::GuessCount c = server.Store().CountGuesses(scope, now - window);
+    if (c.count >= s.guess_limit) {
+      retry_ms = std::max(retry_ms, c.oldest_ms + window - now);
+    }
+  }
+  if (retry_ms <= 0) {
+    return true;
+  }
+  Log::Warn("transfer lookups refused for player " + player + ": too many wrong passwords");
+  res.set_header("Retry-After", std::to_string(std::max<int64_t>(1, (retry_ms + 999) / 1000)));
+  GameServer::Fail(res, 429, "rate_limited", "too many wrong transfer passwords; try again later");
+  return false;
+}
+
+void CountWrongGuess(GameServer& server, const httplib::Request& req, const std::string& player)
+{
+  server.Store().AddGuess({"account:" + player, "address:" + req.remote_addr}, GameServer::NowMs());
+  Log::Info("wrong transfer password for player " + player);
+}
+
+bool IsReserved(const GameServer& server, const std::string& key)
+{
+  const auto& keys = server.Settings().reserved_keys;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+/// The board of a path, checked; answers 400 otherwise.
+bool BoardOf(const httplib::Request& req, httplib::Response& res, std::string& board)
+{
+  board = req.matches[1];
+  return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a yyyyMMdd date");
+}
+
+void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  if (!server.Admit("address:" + req.remote_addr, res)) {
+    return;
+  }
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return;
+  }
+  const auto id = body.find("custom_id");
+  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
+    BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+    return;
+  }
+  const auto create = body.find("create");
+  if (create != body.end() && !create->is_boolean()) {
+    BadRequest(res, "create must be true or false");
+    return;
+  }
+  const bool may_create = create != body.end() && create->get<bool>();
+  const std::string token = SecretTools::RandomToken(32);
+  const int64_t now = GameServer::NowMs();
+  const int64_t ttl = server.Settings().session_seconds;
+  const GameStore::LoginResult r = server.Store().Login(SecretTools::Hash("account:" + id->get<std::string>()),
+                                                        may_create, SecretTools::Hash(token), now + ttl * 1000, now);
+  if (!r.found) {
+    Log::Info("sign-in refused: no account under the identifier");
+    GameServer::Fail(res, 404, "not_found", "no account has this identifier");
+    return;
+  }
+  Log::Info(std::string(r.created ? "account created: " : "signed in: ") + r.player_id);
+  GameServer::Reply(res, 200,
+                    json{{"player_id", r.player_id}, {"created", r.created}, {"token", token}, {"expires_in", ttl}});
+}
+
+void ReadData(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  std::vector<std::string> keys;
+  const bool named = req.has_param("keys");
+  if (named) {
+    const std::string list = req.get_param_value("keys");
+    size_t from = 0;
+    while (from <= list.size()) {
+      const size_t comma = std::min(list.find(',', from), list.size());
+      const std::string key = list.substr(from, comma - from);
+      if (!Validation::IsDataKey(key)) {
+        BadRequest(res, "keys must be a comma-separated list of keys of [A-Za-z0-9_], 1 to 64 long");
+        return;
+      }
+      keys.push_back(key);
+      from = comma + 1;
+    }
+    if (keys.size() > 100) {
+      BadRequest(res, "at most 100 keys at once");
+      return;
+    }
+  }
+  const auto data = server.Store().ReadData(*player, named ? &keys : nullptr);
+  GameServer::Reply(res, 200, json{{"data", data}});
+}
+
+void WriteData(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  const std::string key = req.matches[1];
+  if (!Validation::IsDataKey(key)) {
+    BadRequest(res, "a key is 1 to 64 characters of [A-Za-z0-9_]");
+    return;
+  }
+  if (IsReserved(server, key)) {
+    Log::Warn("write to a reserved key refused for player " + *player);
+    GameServer::Fail(res, 403, "forbidden", "this key is kept by the operators");
+    return;
+  }
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return;
+  }
+  const auto value = body.find("value");
+  if (value == body.end() || !value->is_string()) {
+    BadRequest(res, "value must be a text");
+    return;
+  }
+  if (value->get_ref<const std::string&>().size() > server.Settings().value_limit) {
+    GameServer::Fail(res, 413, "too_large", "the value is over the limit");
+    return;
+  }
+  server.Store().WriteData(*player, key, value->get<std::string>());
+  GameServer::Reply(res, 200, json::object());
+}
+
+void PostStat(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return;
+  }
+  const auto board = body.find("board");
+  const auto value = body.find("value");
+  if (board == body.end() || !board->is_string() || !Validation::IsBoard(board->get<std::string>())) {
+    BadRequest(res, "board must be Ranking_ and 0 or a yyyyMMdd date");
+    return;
+  }
+  if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
+      value->get<int64_t>() > VALUE_MAX || (value->is_number_unsigned() && value->get<uint64_t>() > VALUE_MAX)) {
+    BadRequest(res, "value must be a whole number from 0 to 2147483647");
+    return;
+  }
+  const int64_t kept =
+      server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());
+  GameServer::Reply(res, 200, json{{"value", kept}});
+}
+
+void Page(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  std::string board;
+  int64_t start = 0;
+  int64_t count = 0;
+  if (!player || !BoardOf(req, res, board) || !QueryNumber(req, res, "start", 0, 1000000000, 0, start) ||
+      !QueryNumber(req, res, "count", 1, PAGE_MAX, PAGE_MAX, count)) {
+    return;
+  }
+  GameServer::Reply(res, 200, EntriesJson(server.Store().Page(board, start, count)));
+}
+
+void Around(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  std::string board;
+  int64_t count = 0;
+  if (!player || !BoardOf(req, res, board) || !QueryNumber(req, res, "count", 1, PAGE_MAX, 1, count)) {
+    return;
+  }
+  GameServer::Reply(res, 200, EntriesJson(server.Store().Around(board, *player, count)));
+}
+
+void RemoveEntries(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  const int64_t removed = server.Store().RemoveEntries(*player);
+  Log::Info("player " + *player + " removed " + std::to_string(removed) + " board entries");
+  GameServer::Reply(res, 200, json{{"removed", removed}});
+}
+
+void SetName(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return;
+  }
+  const auto name = body.find("name");
+  if (name == body.end() || !name->is_string()) {
+    BadRequest(res, "name must be a text");
+    return;
+  }
+  const int64_t length = Validation::DisplayLength(name->get<std::string>());
+  if (length < 1 || length > DISPLAY_NAME_MAX) {
+    BadRequest(res, "a name is 1 to 32 characters without control characters");
+    return;
+  }
+  GameServer::Reply(res, 200, json{{"name", server.Store().SetName(*player, name->get<std::string>())}});
+}
+
+/// The password of a transfer path and the snapshot of its body, checked.
+bool TransferRequest(GameServer& server, const httplib::Request& req, httplib::Response& res, bool with_snapshot,
+                     std::string& password, std::string& snapshot)
+{
+  password = req.matches[1];
+  if (!Validation::IsPassword(password)) {
+    return BadRequest(res, "a transfer password is 8 characters of the identifier alphabet");
+  }
+  if (!with_snapshot) {
+    return true;
+  }
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return false;
+  }
+  const auto text = body.find("snapshot");
+  if (text == body.end() || !text->is_string()) {
+    return BadRequest(res, "snapshot must be a text");
+  }
+  snapshot = text->get<std::string>();
+  if (snapshot.size() > server.Settings().value_limit) {
+    GameServer::Fail(res, 413, "too_large", "the snapshot is over the limit");
+    return false;
+  }
+  return true;
+}
+
+void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  std::string password;
+  std::string snapshot;
+  if (!player || !TransferRequest(server, req, res, true, password, snapshot) ||
+      !GuessesLeft(server, req, res, *player)) {
+    return;
+  }
+  if (!server.Store().IssueTransfer(*player, PasswordHash(*player, password), snapshot, GameServer::NowMs())) {
+    // A clash tells that the password exists, so it counts like a wrong guess.
+    CountWrongGuess(server, req, *player);
+    GameServer::Fail(res, 409, "conflict", "this password is already in use");
+    return;
+  }
+  Log::Info("transfer issued by player " + *player + " (" + std::to_string(snapshot.size()) + " bytes)");
+  GameServer::Reply(res, 200, json::object());
+}
+
+void LookupTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  std::string password;
+  std::string unused;
+  if (!player || !TransferRequest(server, req, res, false, password, unused) ||
+      !GuessesLeft(server, req, res, *player)) {
+    return;
+  }
+  const auto found = server.Store().LookupTransfer(*player, PasswordHash(*player, password));
+  if (!found) {
+    CountWrongGuess(server, req, *player);
+    GameServer::Fail(res, 404, "not_found", "no transfer under this password");
+    return;
+  }
+  if (found->used) {
+    GameServer::Reply(res, 200, json{{"used", true}});
+    return;
+  }
+  GameServer::Reply(res, 200, json{{"used", false}, {"snapshot", found->snapshot}});
+}
+
+void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  std::string password;
+  std::string applied;
+  if (!player || !TransferRequest(server, req, res, true, password, applied) ||
+      !GuessesLeft(server, req, res, *player)) {
+    return;
+  }
+  switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs())) {
+  case GameStore::eUseResult::TYPE_DONE:
+    Log::Info("transfer applied from player " + *player);
+    GameServer::Reply(res, 200, json::object());
+    return;
+  case GameStore::eUseResult::TYPE_ALREADY_USED:
+    GameServer::Fail(res, 409, "conflict", "this transfer has already been used");
+    return;
+  case GameStore::eUseResult::TYPE_MISSING:
+    CountWrongGuess(server, req, *player);
+    GameServer::Fail(res, 404, "not_found", "no transfer under this password");
+    return;
+  }
+}
+
+void Health(GameServer& server, const httplib::Request&, httplib::Response& res)
+{
+  server.Store().Ping();
+  GameServer::Reply(res, 200, json{{"status", "ok"}});
+}
+} // namespace
+
+void ApiRoutes::Register(GameServer& server)
+{
+  using Fn = void (*)(GameServer&, const httplib::Request&, httplib::Response&);
+  struct Entry
+  {
+    const char* method;
+    const char* pattern;
+    const char* name;
+    Fn fn;
+  };
+  static const Entry ROUTES[] = {
+      {"POST", "/v1/login", "/v1/login", Login},
+      {"GET", "/v1/data", "/v1/data", ReadData},
+      {"PUT", R"(/v1/data/([^/]+))", "/v1/data/{key}", WriteData},
+      {"POST", "/v1/stats", "/v1/stats", PostStat},
+      {"GET", R"(/v1/boards/([^/]+))", "/v1/boards/{board}", Page},
+      {"GET", R"(/v1/boards/([^/]+)/around)", "/v1/boards/{board}/around", Around},
+      {"DELETE", "/v1/entries", "/v1/entries", RemoveEntries},
+      {"PUT", "/v1/name", "/v1/name", SetName},
+      {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
+      {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},
+      {"POST", R"(/v1/transfers/([^/]+)/use)", "/v1/transfers/{password}/use", UseTransfer},
+      {"GET", "/v1/health", "/v1/health", Health},
+  };
+  for (const Entry& e : ROUTES) {
+    Fn fn = e.fn;
+    server.Route(e.method, e.pattern, e.name,
+                 [&server, fn](const httplib::Request& req, httplib::Response& res) { fn(server, req, res); });
+  }
+}

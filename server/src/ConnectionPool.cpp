@@ -1,0 +1,67 @@
+#include "ConnectionPool.h"
+
+ConnectionPool::ConnectionPool(Factory factory_, size_t size) : factory(std::move(factory_))
+{
+  if (size == 0) {
+    size = 1;
+  }
+  for (size_t i = 0; i < size; ++i) {
+    connections.push_back(factory());
+    free_list.push_back(i);
+  }
+  dialect = connections.front()->Dialect();
+}
+
+ConnectionPool::Lease ConnectionPool::Acquire()
+{
+  size_t index = 0;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    available.wait(lock, [&] { return !free_list.empty(); });
+    index = free_list.back();
+    free_list.pop_back();
+  }
+  Lease lease(*this, index);
+  if (!connections[index]->IsHealthy()) {
+    connections[index] = factory();
+  }
+  return lease;
+}
+
+void ConnectionPool::Release(size_t index)
+{
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    free_list.push_back(index);
+  }
+  available.notify_one();
+}
+
+ConnectionPool::Lease::~Lease()
+{
+  if (pool != nullptr) {
+    pool->Release(index);
+  }
+}
+
+Transaction::Transaction(ConnectionPool& pool, eMode mode) : lease(pool.Acquire())
+{
+  if (mode == eMode::TYPE_WRITE) {
+    lease->BeginWrite();
+  } else {
+    lease->BeginRead();
+  }
+}
+
+Transaction::~Transaction()
+{
+  if (!done) {
+    lease->Rollback();
+  }
+}
+
+void Transaction::Commit()
+{
+  lease->Commit();
+  done = true;
+}

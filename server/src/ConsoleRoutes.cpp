@@ -1,0 +1,196 @@
+#include "ConsoleRoutes.h"
+
+#include "GameServer.h"
+#include "Log.h"
+#include "SecretTools.h"
+#include "Validation.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using json = nlohmann::json;
+
+namespace {
+struct PageFile
+{
+  const char* name;
+  const char* type;
+};
+const PageFile PAGE_FILES[] = {
+    {"index.html", "text/html; charset=utf-8"},
+    {"console.css", "text/css; charset=utf-8"},
+    {"console.js", "text/javascript; charset=utf-8"},
+};
+
+std::string ReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read the console file " + path);
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// True when the request carries the operator key; answers 401 (or 404 with the console off).
+bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  if (server.OperatorKey().empty()) {
+    GameServer::Fail(res, 404, "not_found", "the console is off (no operator key file was given)");
+    return false;
+  }
+  if (!server.Admit("address:" + req.remote_addr, res)) {
+    return false;
+  }
+  const std::string header = req.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  if (header.compare(0, prefix.size(), prefix) != 0 ||
+      !SecretTools::SameSecret(header.substr(prefix.size()), server.OperatorKey())) {
+    Log::Warn("console request with a wrong operator key");
+    GameServer::Fail(res, 401, "unauthorized", "the operator key is wrong");
+    return false;
+  }
+  return true;
+}
+
+json EntriesJson(const std::vector<BoardEntry>& entries)
+{
+  json list = json::array();
+  for (const BoardEntry& e : entries) {
+    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
+  }
+  return list;
+}
+} // namespace
+
+void ConsoleRoutes::Register(GameServer& server)
+{
+  auto files = std::make_shared<std::map<std::string, std::pair<std::string, std::string>>>();
+  if (!server.OperatorKey().empty()) {
+    for (const PageFile& f : PAGE_FILES) {
+      (*files)[f.name] = {ReadFile(server.Settings().console_dir + "/" + f.name), f.type};
+    }
+  }
+  // The page files hold no data: the page asks for the key and sends it with every data request.
+  server.Route("GET", "/console", "/console",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/console/"); });
+  server.Route("GET", R"(/console/([a-z.]*))", "/console/{file}",
+               [&server, files](const httplib::Request& req, httplib::Response& res) {
+                 std::string name = req.matches[1];
+                 if (name.empty()) {
+                   name = "index.html";
+                 }
+                 const auto it = files->find(name);
+                 if (server.OperatorKey().empty() || it == files->end()) {
+                   GameServer::Fail(res, 404, "not_found", "no such console page");
+                   return;
+                 }
+                 res.set_header("Cache-Control", "no-store");
+                 res.set_header("Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'");
+                 res.set_header("X-Content-Type-Options", "nosniff");
+                 res.set_content(it->second.first, it->second.second.c_str());
+               });
+
+  server.Route("GET", "/console/api/summary", "/console/api/summary",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const GameStore::Summary s = server.Store().Summarize(GameServer::NowMs());
+                 json boards = json::array();
+                 for (const auto& [board, n] : s.boards) {
+                   boards.push_back({{"board", board}, {"entries", n}});
+                 }
+                 GameServer::Reply(res, 200,
+                                   json{{"players", s.players},
+                                        {"logins_last_hour", s.logins_last_hour},
+                                        {"posts_last_hour", s.posts_last_hour},
+                                        {"boards", boards}});
+               });
+
+  server.Route(
+      "GET", R"(/console/api/boards/([^/]+))", "/console/api/boards/{board}",
+      [&server](const httplib::Request& req, httplib::Response& res) {
+        if (!IsOperator(server, req, res)) {
+          return;
+        }
+        const std::string board = req.matches[1];
+        int64_t start = 0;
+        if (!Validation::IsBoard(board) ||
+            (req.has_param("start") && !Validation::ParseNumber(req.get_param_value("start"), 0, 1000000000, start))) {
+          GameServer::Fail(res, 400, "bad_request", "a board is Ranking_ and 0 or a yyyyMMdd date");
+          return;
+        }
+        GameServer::Reply(res, 200, json{{"entries", EntriesJson(server.Store().Page(board, start, 100))}});
+      });
+
+  server.Route("GET", "/console/api/players", "/console/api/players",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string query = req.get_param_value("q");
+                 if (query.empty() || query.size() > 128) {
+                   GameServer::Fail(res, 400, "bad_request", "q must be a name or a player id, 1 to 128 bytes");
+                   return;
+                 }
+                 json list = json::array();
+                 for (const auto& p : server.Store().FindPlayers(query, 50)) {
+                   list.push_back({{"player_id", p.player_id},
+                                   {"name", p.name},
+                                   {"cheat", p.cheat},
+                                   {"created_ms", p.created_ms},
+                                   {"last_login_ms", p.last_login_ms}});
+                 }
+                 GameServer::Reply(res, 200, json{{"players", list}});
+               });
+
+  server.Route("PUT", R"(/console/api/players/([0-9a-f]+)/cheat)", "/console/api/players/{player}/cheat",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 json body;
+                 if (!GameServer::ParseBody(req, res, body)) {
+                   return;
+                 }
+                 const auto cheat = body.find("cheat");
+                 if (cheat == body.end() || !cheat->is_boolean()) {
+                   GameServer::Fail(res, 400, "bad_request", "cheat must be true or false");
+                   return;
+                 }
+                 const std::string player = req.matches[1];
+                 if (!server.Store().SetCheat(player, cheat->get<bool>())) {
+                   GameServer::Fail(res, 404, "not_found", "no such player");
+                   return;
+                 }
+                 Log::Info(std::string("operator ") + (cheat->get<bool>() ? "flagged" : "cleared") + " player " +
+                           player);
+                 GameServer::Reply(res, 200, json{{"player_id", player}, {"cheat", cheat->get<bool>()}});
+               });
+
+  server.Route("DELETE", R"(/console/api/boards/([^/]+)/entries/([0-9a-f]+))",
+               "/console/api/boards/{board}/entries/{player}",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string board = req.matches[1];
+                 const std::string player = req.matches[2];
+                 if (!Validation::IsBoard(board)) {
+                   GameServer::Fail(res, 400, "bad_request", "a board is Ranking_ and 0 or a yyyyMMdd date");
+                   return;
+                 }
+                 if (!server.Store().RemoveEntry(board, player)) {
+                   GameServer::Fail(res, 404, "not_found", "the player has no entry on this board");
+                   return;
+                 }
+                 Log::Info("operator removed the entry of player " + player + " from " + board);
+                 GameServer::Reply(res, 200, json::object());
+               });
+}

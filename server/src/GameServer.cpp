@@ -1,0 +1,244 @@
+#include "GameServer.h"
+
+#include "ApiRoutes.h"
+#include "ConsoleRoutes.h"
+#include "Log.h"
+#include "PostgresConnection.h"
+#include "SecretTools.h"
+#include "SqliteConnection.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using json = nlohmann::json;
+
+namespace {
+constexpr size_t OPERATOR_KEY_MIN = 24;
+
+std::string ReadKeyFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    throw std::runtime_error("cannot read the operator key file " + path);
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string key = text.str();
+  while (!key.empty() && (key.back() == '\n' || key.back() == '\r' || key.back() == ' ')) {
+    key.pop_back();
+  }
+  if (key.size() < OPERATOR_KEY_MIN) {
+    throw std::runtime_error("the operator key in " + path + " is shorter than 24 characters");
+  }
+  return key;
+}
+
+const char* StatusCode(int status)
+{
+  switch (status) {
+  case 400: return "bad_request";
+  case 401: return "unauthorized";
+  case 403: return "forbidden";
+  case 404: return "not_found";
+  case 409: return "conflict";
+  case 413: return "too_large";
+  case 429: return "rate_limited";
+  default: return "internal";
+  }
+}
+} // namespace
+
+GameServer::GameServer(const ServerSettings& settings_)
+    : settings(settings_), limiter(settings_.rate_per_second, settings_.rate_burst)
+{
+  Log::eLevel level = Log::eLevel::TYPE_INFO;
+  Log::ParseLevel(settings.log_level, level);
+  Log::SetLevel(level);
+  if (!settings.operator_key_file.empty()) {
+    operator_key = ReadKeyFile(settings.operator_key_file);
+  }
+
+  ConnectionPool::Factory factory;
+  if (settings.storage.rfind("sqlite:", 0) == 0) {
+    const std::string path = settings.storage.substr(7);
+    auto writer = std::make_shared<std::mutex>();
+    factory = [path, writer] { return std::make_unique<SqliteConnection>(path, writer); };
+  } else {
+    const std::string conninfo = settings.storage.substr(9);
+    factory = [conninfo] { return std::make_unique<PostgresConnection>(conninfo); };
+  }
+  pool = std::make_unique<ConnectionPool>(factory, static_cast<size_t>(settings.connections));
+  store = std::make_unique<GameStore>(*pool);
+
+  http = std::make_unique<httplib::Server>();
+  const int threads = settings.threads;
+  http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  http->set_payload_max_length(settings.body_limit);
+  // Answers go out at once: with Nagle's algorithm a small answer waits for the client's delayed ACK.
+  http->set_tcp_nodelay(true);
+  http->set_keep_alive_timeout(5);
+  http->set_read_timeout(10);
+  http->set_write_timeout(10);
+  // Answers httplib makes itself (no route, body too large) get the same error body as ours.
+  http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (res.body.empty()) {
+      const int status = res.status == 400 || res.status == 413 ? res.status : (res.status == 405 ? 404 : res.status);
+      Fail(res, status, StatusCode(status),
+           status == 413 ? "the request body is over the limit"
+                         : (status == 404 ? "no such operation" : "the request could not be read"));
+    }
+  });
+  ApiRoutes::Register(*this);
+  ConsoleRoutes::Register(*this);
+}
+
+GameServer::~GameServer() = default;
+
+int64_t GameServer::NowMs()
+{
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void GameServer::Route(const char* method, const std::string& pattern, const std::string& name, Handler handler)
+{
+  Handler wrapped = [name, method, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+      handler(req, res);
+    } catch (const StoreError& e) {
+      Log::Error(std::string(method) + " " + name + ": storage failed: " + e.what());
+      Fail(res, 500, "internal", "the server could not complete the request; nothing was changed");
+    } catch (const std::exception& e) {
+      Log::Error(std::string(method) + " " + name + ": " + e.what());
+      Fail(res, 500, "internal", "the server could not complete the request; nothing was changed");
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    char took[32];
+    std::snprintf(took, sizeof(took), " %.2fms", ms);
+    Log::Debug(std::string(method) + " " + name + " " + std::to_string(res.status) + took);
+  };
+  const std::string m = method;
+  if (m == "GET") {
+    http->Get(pattern, wrapped);
+  } else if (m == "POST") {
+    http->Post(pattern, wrapped);
+  } else if (m == "PUT") {
+    http->Put(pattern, wrapped);
+  } else if (m == "DELETE") {
+    http->Delete(pattern, wrapped);
+  }
+}
+
+void GameServer::Reply(httplib::Response& res, int status, const json& body)
+{
+  res.status = status;
+  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
+}
+
+void GameServer::Fail(httplib::Response& res, int status, const std::string& code, const std::string& message)
+{
+  Reply(res, status, json{{"error", {{"code", code}, {"message", message}}}});
+}
+
+bool GameServer::Admit(const std::string& bucket, httplib::Response& res)
+{
+  const int wait = limiter.Take(bucket);
+  if (wait == 0) {
+    return true;
+  }
+  res.set_header("Retry-After", std::to_string(wait));
+  Fail(res, 429, "rate_limited", "too many requests; try again later");
+  return false;
+}
+
+std::optional<std::string> GameServer::Authenticate(const httplib::Request& req, httplib::Response& res)
+{
+  const std::string header = req.get_header_value("Authorization");
+  const std::string prefix = "Bearer ";
+  if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0 || header.size() > 512) {
+    Fail(res, 401, "unauthorized", "sign in first");
+    return std::nullopt;
+  }
+  if (!Admit("address:" + req.remote_addr, res)) {
+    return std::nullopt;
+  }
+  std::optional<std::string> player = store->SessionPlayer(SecretTools::Hash(header.substr(prefix.size())), NowMs());
+  if (!player) {
+    Fail(res, 401, "unauthorized", "the session is unknown or has expired; sign in again");
+    return std::nullopt;
+  }
+  if (!Admit("account:" + *player, res)) {
+    return std::nullopt;
+  }
+  return player;
+}
+
+bool GameServer::ParseBody(const httplib::Request& req, httplib::Response& res, json& body)
+{
+  body = json::parse(req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object()) {
+    Fail(res, 400, "bad_request", "the body is not a JSON object");
+    return false;
+  }
+  return true;
+}
+
+bool GameServer::Run()
+{
+  int port = settings.port;
+  if (port == 0) {
+    port = http->bind_to_any_port(settings.address);
+  } else if (!http->bind_to_port(settings.address, port)) {
+    port = -1;
+  }
+  if (port <= 0) {
+    Log::Error("cannot listen on " + settings.address + ":" + std::to_string(settings.port));
+    return false;
+  }
+  if (!settings.port_file.empty()) {
+    const std::string temp = settings.port_file + ".tmp";
+    std::ofstream(temp) << port << "\n";
+    std::rename(temp.c_str(), settings.port_file.c_str());
+  }
+  Log::Info("listening on " + settings.address + ":" + std::to_string(port) + " (" +
+            (pool->Dialect() == SqlConnection::eDialect::TYPE_SQLITE ? "sqlite" : "postgres") + " storage" +
+            (operator_key.empty() ? ", console off" : ", console on") + ")");
+  std::thread sweeper([this] { SweepLoop(); });
+  const bool ok = http->listen_after_bind();
+  stopping = true;
+  sweeper.join();
+  Log::Info("stopped");
+  return ok;
+}
+
+void GameServer::Stop()
+{
+  stopping = true;
+  http->stop();
+}
+
+void GameServer::SweepLoop()
+{
+  // Expired sessions and old counts go once a minute; the wait is cut short by Stop().
+  int64_t next = NowMs() + 60000;
+  while (!stopping) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (NowMs() < next) {
+      continue;
+    }
+    next = NowMs() + 60000;
+    try {
+      store->Sweep(NowMs(), settings.guess_window_seconds * 1000);
+    } catch (const std::exception& e) {
+      Log::Warn(std::string("sweep failed: ") + e.what());
+    }
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "GameStore.h"
+#include "RateLimiter.h"
+#include "ServerSettings.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+/// The HTTP side of the backend: the player API under /v1/ and the operators' console, over one
+/// GameStore. Every request is checked for who asks before the store is touched.
+class GameServer
+{
+public:
+  /// Opens the storage and readies the routes. Throws StoreError or std::runtime_error on a
+  /// setting that cannot work (a storage that does not open, a short operator key).
+  explicit GameServer(const ServerSettings& settings);
+  ~GameServer();
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  /// Binds and serves until Stop(); false when the address cannot be bound.
+  bool Run();
+  /// Stops accepting; requests in flight are finished before Run() returns. Any thread.
+  void Stop();
+
+  // For the route tables (ApiRoutes, ConsoleRoutes).
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+  /// Registers a route; `name` is what the log shows instead of the path (paths can hold a
+  /// transfer password).
+  void Route(const char* method, const std::string& pattern, const std::string& name, Handler handler);
+  static void Reply(httplib::Response& res, int status, const nlohmann::json& body);
+  static void Fail(httplib::Response& res, int status, const std::string& code, const std::string& message);
+  /// Refuses with 429 when the bucket is empty; true when the request may go on.
+  bool Admit(const std::string& bucket, httplib::Response& res);
+  /// The player of the request's session; answers 401 (or 429) and gives none otherwise.
+  std::optional<std::string> Authenticate(const httplib::Request& req, httplib::Response& res);
+  /// Parses the body as a JSON object; answers 400 and gives false otherwise.
+  static bool ParseBody(const httplib::Request& req, httplib::Response& res, nlohmann::json& body);
+  static int64_t NowMs();
+
+  GameStore& Store() { return *store; }
+  const ServerSettings& Settings() const { return settings; }
+  const std::string& OperatorKey() const { return operator_key; }
+
+private:
+  void SweepLoop();
+
+  ServerSettings settings;
+  std::string operator_key;
+  std::unique_ptr<ConnectionPool> pool;
+  std::unique_ptr<GameStore> store;
+  std::unique_ptr<httplib::Server> http;
+  RateLimiter limiter;
+  std::atomic<bool> stopping{false};
+};

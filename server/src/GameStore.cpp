@@ -1,0 +1,315 @@
+#include "GameStore.h"
+
+#include "SecretTools.h"
+
+namespace {
+using eMode = Transaction::eMode;
+
+const char* const SCHEMA[] = {
+    "CREATE TABLE IF NOT EXISTS players (player_id TEXT PRIMARY KEY, id_hash TEXT NOT NULL UNIQUE, "
+    "name TEXT NOT NULL DEFAULT '', created_at BIGINT NOT NULL, last_login BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS players_name ON players (name)",
+    "CREATE TABLE IF NOT EXISTS sessions (token_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
+    "expires_at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions (expires_at)",
+    "CREATE TABLE IF NOT EXISTS player_data (player_id TEXT NOT NULL, data_key TEXT NOT NULL, value TEXT NOT NULL, "
+    "PRIMARY KEY (player_id, data_key))",
+    "CREATE TABLE IF NOT EXISTS entries (board TEXT NOT NULL, player_id TEXT NOT NULL, value BIGINT NOT NULL, "
+    "ord BIGINT NOT NULL, reached_at BIGINT NOT NULL, hidden INTEGER NOT NULL, PRIMARY KEY (board, player_id))",
+    "CREATE INDEX IF NOT EXISTS entries_order ON entries (board, hidden, ord)",
+    "CREATE INDEX IF NOT EXISTS entries_player ON entries (player_id)",
+    "CREATE TABLE IF NOT EXISTS board_seq (board TEXT PRIMARY KEY, next BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS rank_counts (board TEXT NOT NULL, level INTEGER NOT NULL, prefix BIGINT NOT NULL, "
+    "n BIGINT NOT NULL, PRIMARY KEY (board, level, prefix))",
+    "CREATE TABLE IF NOT EXISTS transfers (player_id TEXT NOT NULL, psw_hash TEXT NOT NULL, snapshot TEXT NOT NULL, "
+    "used INTEGER NOT NULL, created_at BIGINT NOT NULL, used_at BIGINT NOT NULL, PRIMARY KEY (player_id, psw_hash))",
+    "CREATE TABLE IF NOT EXISTS guesses (scope TEXT NOT NULL, at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS guesses_scope ON guesses (scope, at)",
+    "CREATE TABLE IF NOT EXISTS events (kind TEXT NOT NULL, minute BIGINT NOT NULL, n BIGINT NOT NULL, "
+    "PRIMARY KEY (kind, minute))",
+};
+
+bool IsCheat(Transaction& tx, const std::string& player_id)
+{
+  const SqlResult r =
+      tx.Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = 'cheat'", {player_id});
+  return !r.rows.empty() && r.rows[0][0] == "1";
+}
+} // namespace
+
+GameStore::GameStore(ConnectionPool& pool_) : pool(pool_)
+{
+  CreateSchema();
+}
+
+void GameStore::CreateSchema()
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  if (pool.Dialect() == SqlConnection::eDialect::TYPE_POSTGRES) {
+    // Several servers may start at once against one database.
+    tx.Execute("SELECT pg_advisory_xact_lock(878701)");
+  }
+  for (const char* statement : SCHEMA) {
+    tx.Execute(statement);
+  }
+  tx.Commit();
+}
+
+void GameStore::AddEvent(Transaction& tx, const char* kind, int64_t now_ms)
+{
+  tx.Execute("INSERT INTO events (kind, minute, n) VALUES (?, ?, 1) ON CONFLICT (kind, minute) "
+             "DO UPDATE SET n = events.n + 1",
+             {std::string(kind), now_ms / 60000});
+}
+
+GameStore::LoginResult GameStore::Login(const std::string& id_hash, bool create, const std::string& token_hash,
+                                        int64_t expires_ms, int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  LoginResult result;
+  SqlResult found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+  if (found.rows.empty() && create) {
+    // Two first sign-ins under one identifier at once: one creates, the other finds it.
+    found = tx.Execute("INSERT INTO players (player_id, id_hash, created_at, last_login) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (id_hash) DO NOTHING RETURNING player_id",
+                       {SecretTools::RandomHex(8), id_hash, now_ms, now_ms});
+    result.created = !found.rows.empty();
+    if (found.rows.empty()) {
+      found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+    }
+  }
+  if (found.rows.empty()) {
+    return result;
+  }
+  result.found = true;
+  result.player_id = found.rows[0][0];
+  if (!result.created) {
+    tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, result.player_id});
+  }
+  tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
+             {token_hash, result.player_id, expires_ms});
+  AddEvent(tx, "login", now_ms);
+  tx.Commit();
+  return result;
+}
+
+void GameStore::Ping()
+{
+  auto lease = pool.Acquire();
+  lease->Execute("SELECT 1");
+}
+
+std::optional<std::string> GameStore::SessionPlayer(const std::string& token_hash, int64_t now_ms)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r =
+      lease->Execute("SELECT player_id FROM sessions WHERE token_hash = ? AND expires_at > ?", {token_hash, now_ms});
+  if (r.rows.empty()) {
+    return std::nullopt;
+  }
+  return r.rows[0][0];
+}
+
+void GameStore::Sweep(int64_t now_ms, int64_t guess_window_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  tx.Execute("DELETE FROM sessions WHERE expires_at <= ?", {now_ms});
+  tx.Execute("DELETE FROM guesses WHERE at <= ?", {now_ms - guess_window_ms});
+  tx.Execute("DELETE FROM events WHERE minute < ?", {now_ms / 60000 - 24 * 60});
+  tx.Commit();
+}
+
+std::map<std::string, std::string> GameStore::ReadData(const std::string& player_id,
+                                                       const std::vector<std::string>* keys)
+{
+  auto lease = pool.Acquire();
+  std::map<std::string, std::string> out;
+  if (keys == nullptr) {
+    const SqlResult r = lease->Execute("SELECT data_key, value FROM player_data WHERE player_id = ?", {player_id});
+    for (const auto& row : r.rows) {
+      out[row[0]] = row[1];
+    }
+    return out;
+  }
+  for (const std::string& key : *keys) {
+    const SqlResult r =
+        lease->Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = ?", {player_id, key});
+    if (!r.rows.empty()) {
+      out[key] = r.rows[0][0];
+    }
+  }
+  return out;
+}
+
+void GameStore::WriteData(const std::string& player_id, const std::string& key, const std::string& value)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  tx.Execute("INSERT INTO player_data (player_id, data_key, value) VALUES (?, ?, ?) "
+             "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value",
+             {player_id, key, value});
+  tx.Commit();
+}
+
+int64_t GameStore::PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  const int64_t kept = BoardIndex::Post(tx, board, player_id, value, now_ms, IsCheat(tx, player_id));
+  AddEvent(tx, "post", now_ms);
+  tx.Commit();
+  return kept;
+}
+
+std::vector<BoardEntry> GameStore::Page(const std::string& board, int64_t start, int64_t count)
+{
+  Transaction tx(pool, eMode::TYPE_READ);
+  return BoardIndex::Page(tx, board, start, count);
+}
+
+std::vector<BoardEntry> GameStore::Around(const std::string& board, const std::string& player_id, int64_t count)
+{
+  Transaction tx(pool, eMode::TYPE_READ);
+  return BoardIndex::Around(tx, board, player_id, count);
+}
+
+int64_t GameStore::RemoveEntries(const std::string& player_id)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  const int64_t removed = BoardIndex::RemoveAll(tx, player_id);
+  tx.Commit();
+  return removed;
+}
+
+bool GameStore::RemoveEntry(const std::string& board, const std::string& player_id)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  const bool removed = BoardIndex::Remove(tx, board, player_id);
+  tx.Commit();
+  return removed;
+}
+
+std::string GameStore::SetName(const std::string& player_id, const std::string& name)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r =
+      lease->Execute("UPDATE players SET name = ? WHERE player_id = ? RETURNING name", {name, player_id});
+  if (r.rows.empty()) {
+    throw StoreError("the signed-in account is gone");
+  }
+  return r.rows[0][0];
+}
+
+bool GameStore::IssueTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
+                              int64_t now_ms)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r = lease->Execute("INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) "
+                                     "VALUES (?, ?, ?, 0, ?, 0) ON CONFLICT (player_id, psw_hash) DO NOTHING",
+                                     {player_id, psw_hash, snapshot, now_ms});
+  return r.changes == 1;
+}
+
+std::optional<GameStore::TransferLookup> GameStore::LookupTransfer(const std::string& player_id,
+                                                                   const std::string& psw_hash)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r = lease->Execute("SELECT used, snapshot FROM transfers WHERE player_id = ? AND psw_hash = ?",
+                                     {player_id, psw_hash});
+  if (r.rows.empty()) {
+    return std::nullopt;
+  }
+  TransferLookup out;
+  out.used = r.Int(0, 0) != 0;
+  if (!out.used) {
+    out.snapshot = r.rows[0][1];
+  }
+  return out;
+}
+
+GameStore::eUseResult GameStore::UseTransfer(const std::string& player_id, const std::string& psw_hash,
+                                             const std::string& applied, int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  const SqlResult r = tx.Execute("UPDATE transfers SET used = 1, snapshot = ?, used_at = ? "
+                                 "WHERE player_id = ? AND psw_hash = ? AND used = 0",
+                                 {applied, now_ms, player_id, psw_hash});
+  eUseResult result = eUseResult::TYPE_DONE;
+  if (r.changes == 0) {
+    const SqlResult found =
+        tx.Execute("SELECT used FROM transfers WHERE player_id = ? AND psw_hash = ?", {player_id, psw_hash});
+    result = found.rows.empty() ? eUseResult::TYPE_MISSING : eUseResult::TYPE_ALREADY_USED;
+  }
+  tx.Commit();
+  return result;
+}
+
+GameStore::GuessCount GameStore::CountGuesses(const std::string& scope, int64_t since_ms)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r = lease->Execute("SELECT COUNT(*), COALESCE(MIN(at), 0) FROM guesses WHERE scope = ? AND at > ?",
+                                     {scope, since_ms});
+  return GuessCount{r.Int(0, 0), r.Int(0, 1)};
+}
+
+void GameStore::AddGuess(const std::vector<std::string>& scopes, int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  for (const std::string& scope : scopes) {
+    tx.Execute("INSERT INTO guesses (scope, at) VALUES (?, ?)", {scope, now_ms});
+  }
+  tx.Commit();
+}
+
+std::vector<GameStore::PlayerInfo> GameStore::FindPlayers(const std::string& query, int64_t limit)
+{
+  std::string pattern = "%";
+  for (char c : query) {
+    if (c == '%' || c == '_' || c == '\\') {
+      pattern += '\\';
+    }
+    pattern += c;
+  }
+  pattern += '%';
+  auto lease = pool.Acquire();
+  const SqlResult r =
+      lease->Execute("SELECT p.player_id, p.name, COALESCE(d.value, ''), p.created_at, p.last_login FROM players p "
+                     "LEFT JOIN player_data d ON d.player_id = p.player_id AND d.data_key = 'cheat' "
+                     "WHERE p.player_id = ? OR p.name LIKE ? ESCAPE '\\' ORDER BY p.player_id = ? DESC, p.name LIMIT ?",
+                     {query, pattern, query, limit});
+  std::vector<PlayerInfo> out;
+  for (size_t i = 0; i < r.rows.size(); ++i) {
+    out.push_back(PlayerInfo{r.rows[i][0], r.rows[i][1], r.rows[i][2] == "1", r.Int(i, 3), r.Int(i, 4)});
+  }
+  return out;
+}
+
+bool GameStore::SetCheat(const std::string& player_id, bool cheat)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  if (tx.Execute("SELECT 1 FROM players WHERE player_id = ?", {player_id}).rows.empty()) {
+    return false;
+  }
+  if (cheat) {
+    tx.Execute("INSERT INTO player_data (player_id, data_key, value) VALUES (?, 'cheat', '1') "
+               "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value",
+               {player_id});
+  } else {
+    tx.Execute("DELETE FROM player_data WHERE player_id = ? AND data_key = 'cheat'", {player_id});
+  }
+  BoardIndex::SetHidden(tx, player_id, cheat);
+  tx.Commit();
+  return true;
+}
+
+GameStore::Summary GameStore::Summarize(int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_READ);
+  Summary out;
+  out.players = tx.Execute("SELECT COUNT(*) FROM players").Int();
+  const int64_t since = now_ms / 60000 - 60;
+  out.logins_last_hour =
+      tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'login' AND minute > ?", {since}).Int();
+  out.posts_last_hour =
+      tx.Execute("SELECT COALESCE(SUM(n), 0) FROM events WHERE kind = 'post' AND minute > ?", {since}).Int();
+  out.boards = BoardIndex::Sizes(tx);
+  return out;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "BoardIndex.h"
+#include "ConnectionPool.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Everything the server stores, on SQLite or PostgreSQL: accounts, sessions, player data,
+/// boards, transfers, the wrong-guess counters and the hourly counts. It keeps no state in
+/// memory, so several server processes can share one PostgreSQL.
+/// Secrets arrive here already hashed (custom identifiers, passwords, tokens).
+class GameStore
+{
+public:
+  /// Creates the tables when they are missing. Throws StoreError.
+  explicit GameStore(ConnectionPool& pool);
+
+  struct LoginResult
+  {
+    bool found = false;   ///< false: no account and creation was not asked
+    bool created = false; ///< the account was made by this call
+    std::string player_id;
+  };
+  /// Runs a trivial statement; throws StoreError when the storage does not answer.
+  void Ping();
+  /// Signs in under the hashed identifier, creating the account when asked, and stores the
+  /// session under its hashed token until `expires_ms`.
+  LoginResult Login(const std::string& id_hash, bool create, const std::string& token_hash, int64_t expires_ms,
+                    int64_t now_ms);
+  /// The player of a live session, or none.
+  std::optional<std::string> SessionPlayer(const std::string& token_hash, int64_t now_ms);
+  /// Drops expired sessions and old wrong-guess marks.
+  void Sweep(int64_t now_ms, int64_t guess_window_ms);
+
+  /// All of a player's data, or only `keys` when given.
+  std::map<std::string, std::string> ReadData(const std::string& player_id, const std::vector<std::string>* keys);
+  void WriteData(const std::string& player_id, const std::string& key, const std::string& value);
+
+  /// Posts to a board; returns the value it keeps.
+  int64_t PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms);
+  std::vector<BoardEntry> Page(const std::string& board, int64_t start, int64_t count);
+  std::vector<BoardEntry> Around(const std::string& board, const std::string& player_id, int64_t count);
+  int64_t RemoveEntries(const std::string& player_id);
+  bool RemoveEntry(const std::string& board, const std::string& player_id);
+  /// Stores the display name; returns it as stored.
+  std::string SetName(const std::string& player_id, const std::string& name);
+
+  /// Stores an unused snapshot; false when the password is already present in the account.
+  bool IssueTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
+                     int64_t now_ms);
+  struct TransferLookup
+  {
+    bool used = false;
+    std::string snapshot;
+  };
+  std::optional<TransferLookup> LookupTransfer(const std::string& player_id, const std::string& psw_hash);
+  enum class eUseResult
+  {
+    TYPE_DONE = 0,
+    TYPE_ALREADY_USED = 1,
+    TYPE_MISSING = 2,
+  };
+  /// Marks an unused snapshot used, keeping the text as applied (compare and set).
+  eUseResult UseTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& applied,
+                         int64_t now_ms);
+
+  struct GuessCount
+  {
+    int64_t count = 0;
+    int64_t oldest_ms = 0;
+  };
+  /// Wrong guesses of a scope ("account:…", "address:…") since `since_ms`.
+  GuessCount CountGuesses(const std::string& scope, int64_t since_ms);
+  void AddGuess(const std::vector<std::string>& scopes, int64_t now_ms);
+
+  // The operators' side.
+  struct PlayerInfo
+  {
+    std::string player_id;
+    std::string name;
+    bool cheat = false;
+    int64_t created_ms = 0;
+    int64_t last_login_ms = 0;
+  };
+  /// Players whose id is `query` or whose display name contains it, at most `limit`.
+  std::vector<PlayerInfo> FindPlayers(const std::string& query, int64_t limit);
+  /// Sets or clears "cheat" and hides or shows the player's entries; false for an unknown player.
+  bool SetCheat(const std::string& player_id, bool cheat);
+  struct Summary
+  {
+    int64_t players = 0;
+    int64_t logins_last_hour = 0;
+    int64_t posts_last_hour = 0;
+    std::vector<std::pair<std::string, int64_t>> boards;
+  };
+  Summary Summarize(int64_t now_ms);
+
+private:
+  void CreateSchema();
+  static void AddEvent(Transaction& tx, const char* kind, int64_t now_ms);
+
+  ConnectionPool& pool;
+};

@@ -1,0 +1,175 @@
+#include "ServerSettings.h"
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#ifndef SORANO_CONSOLE_DIR
+#define SORANO_CONSOLE_DIR "console"
+#endif
+
+namespace {
+bool ToInt(const std::string& text, int64_t low, int64_t high, int64_t& out)
+{
+  if (text.empty() || text.size() > 18) {
+    return false;
+  }
+  size_t used = 0;
+  try {
+    out = std::stoll(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && out >= low && out <= high;
+}
+
+bool ToReal(const std::string& text, double& out)
+{
+  size_t used = 0;
+  try {
+    out = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && out >= 0;
+}
+
+std::vector<std::string> SplitList(const std::string& text)
+{
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (!item.empty()) {
+      out.push_back(item);
+    }
+  }
+  return out;
+}
+} // namespace
+
+std::string ServerSettings::HelpText()
+{
+  return R"(sorano-server: the online backend of ソラノタマ (boards, player data, transfers, console)
+
+usage: sorano-server [options]
+
+  --address ADDR          address to listen on (SORANO_SERVER_ADDRESS; default 127.0.0.1)
+  --port N                port (SORANO_SERVER_PORT; default 8787; 0 picks a free one)
+  --port-file FILE        write the port there once listening (for scripts and tests)
+  --storage SPEC          sqlite:PATH (default sqlite:sorano-server.db) or postgres:CONNINFO,
+                          a libpq string such as "host=127.0.0.1 port=5432 dbname=sorano"
+                          (SORANO_SERVER_STORAGE)
+  --operator-key-file F   file holding the operators' console key, at least 24 characters
+                          (SORANO_OPERATOR_KEY_FILE; without it the console is off)
+  --console-dir DIR       the console's page files (SORANO_CONSOLE_DIR)
+  --session-seconds N     lifetime of a sign-in session (default 3600)
+  --rate R                requests per second allowed per address and per account (default 20;
+                          0 turns the limit off)
+  --burst N               requests allowed at once above the rate (default 60)
+  --guess-limit N         wrong transfer passwords per account and per address (default 10)
+  --guess-window N        ... counted over this many seconds (default 3600)
+  --reserved-keys K,K     player-data keys only operators may write ("cheat" always is)
+  --threads N             request threads (default 8)
+  --connections N         database connections (default 8)
+  --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
+  --help, --version
+
+Stops cleanly on SIGTERM or SIGINT: requests in flight are finished first.
+)";
+}
+
+bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::string& output)
+{
+  console_dir = SORANO_CONSOLE_DIR;
+  std::map<std::string, std::string> given;
+  const std::pair<const char*, const char*> ENVIRONMENT[] = {
+      {"SORANO_SERVER_ADDRESS", "address"},  {"SORANO_SERVER_PORT", "port"},
+      {"SORANO_SERVER_STORAGE", "storage"},  {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
+      {"SORANO_CONSOLE_DIR", "console-dir"}, {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+  };
+  for (const auto& [variable, name] : ENVIRONMENT) {
+    if (const char* value = std::getenv(variable)) {
+      given[name] = value;
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      output = HelpText();
+      return false;
+    }
+    if (arg == "--version") {
+      output = "sorano-server 1\n";
+      return false;
+    }
+    if (arg.rfind("--", 0) != 0) {
+      error = "unexpected argument: " + arg;
+      return false;
+    }
+    std::string name = arg.substr(2);
+    std::string value;
+    const size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      error = "--" + name + " needs a value";
+      return false;
+    }
+    given[name] = value;
+  }
+
+  int64_t n = 0;
+  for (const auto& [name, value] : given) {
+    bool ok = true;
+    if (name == "address") {
+      address = value;
+    } else if (name == "port") {
+      ok = ToInt(value, 0, 65535, n);
+      port = static_cast<int>(n);
+    } else if (name == "port-file") {
+      port_file = value;
+    } else if (name == "storage") {
+      storage = value;
+      ok = value.rfind("sqlite:", 0) == 0 || value.rfind("postgres:", 0) == 0;
+    } else if (name == "operator-key-file") {
+      operator_key_file = value;
+    } else if (name == "console-dir") {
+      console_dir = value;
+    } else if (name == "session-seconds") {
+      ok = ToInt(value, 1, 30LL * 24 * 3600, session_seconds);
+    } else if (name == "rate") {
+      ok = ToReal(value, rate_per_second);
+    } else if (name == "burst") {
+      ok = ToReal(value, rate_burst) && rate_burst >= 1;
+    } else if (name == "guess-limit") {
+      ok = ToInt(value, 1, 1000000, guess_limit);
+    } else if (name == "guess-window") {
+      ok = ToInt(value, 1, 30LL * 24 * 3600, guess_window_seconds);
+    } else if (name == "reserved-keys") {
+      reserved_keys = SplitList(value);
+      reserved_keys.push_back("cheat");
+    } else if (name == "threads") {
+      ok = ToInt(value, 1, 1024, n);
+      threads = static_cast<int>(n);
+    } else if (name == "connections") {
+      ok = ToInt(value, 1, 1024, n);
+      connections = static_cast<int>(n);
+    } else if (name == "log-level") {
+      log_level = value;
+      ok = value == "debug" || value == "info" || value == "warn" || value == "error";
+    } else {
+      error = "unknown option --" + name + " (see --help)";
+      return false;
+    }
+    if (!ok) {
+      error = "bad value for --" + name + " (see --help)";
+      return false;
+    }
+  }
+  return true;
+}

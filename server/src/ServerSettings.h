@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The server's settings, from the command line over the environment over the defaults.
+struct ServerSettings
+{
+  std::string address = "127.0.0.1";
+  int port = 8787;                                 ///< 0: any free port (see port_file)
+  std::string port_file;                           ///< when set, the bound port is written there once listening
+  std::string storage = "sqlite:sorano-server.db"; ///< "sqlite:PATH" or "postgres:CONNINFO"
+  std::string operator_key_file;                   ///< empty: the console is off
+  std::string console_dir;                         ///< the console's page files
+  int64_t session_seconds = 3600;
+  double rate_per_second = 20; ///< per address and per account; 0: no limit
+  double rate_burst = 60;
+  int64_t guess_limit = 10; ///< wrong transfer passwords per window, per account and per address
+  int64_t guess_window_seconds = 3600;
+  std::vector<std::string> reserved_keys{"cheat"};
+  // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty
+  // times that, and its JSON form (every double quote escaped) twice as long again.
+  size_t body_limit = 8 * 1024 * 1024 + 4096;
+  size_t value_limit = 4 * 1024 * 1024;
+  int threads = 8;
+  int connections = 8;
+  std::string log_level = "info";
+
+  /// Reads the environment (SORANO_SERVER_*) and then the arguments. On a bad setting returns
+  /// false with `error` set; `--help` and `--version` return false with `error` empty and the
+  /// text in `output`.
+  bool Parse(int argc, char** argv, std::string& error, std::string& output);
+  static std::string HelpText();
+};

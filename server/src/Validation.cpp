@@ -1,0 +1,124 @@
+#include "Validation.h"
+
+#include <cstring>
+
+bool Validation::OverAlphabet(const std::string& text, size_t size)
+{
+  static const char ALPHABET[] = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+  if (text.size() != size) {
+    return false;
+  }
+  for (char c : text) {
+    if (c == '\0' || std::strchr(ALPHABET, c) == nullptr) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Validation::IsCustomId(const std::string& text)
+{
+  return OverAlphabet(text, 16);
+}
+
+bool Validation::IsPassword(const std::string& text)
+{
+  return OverAlphabet(text, 8);
+}
+
+bool Validation::IsDataKey(const std::string& text)
+{
+  if (text.empty() || text.size() > 64) {
+    return false;
+  }
+  for (char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Validation::IsBoard(const std::string& text)
+{
+  const std::string prefix = "Ranking_";
+  if (text.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  const std::string date = text.substr(prefix.size());
+  if (date == "0") {
+    return true;
+  }
+  if (date.size() != 8) {
+    return false;
+  }
+  for (char c : date) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return date[0] != '0';
+}
+
+int64_t Validation::DisplayLength(const std::string& text)
+{
+  int64_t count = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    uint32_t cp = 0;
+    size_t extra = 0;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else {
+      return -1;
+    }
+    if (i + extra >= text.size()) {
+      return -1;
+    }
+    for (size_t k = 1; k <= extra; ++k) {
+      const unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) {
+        return -1;
+      }
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    static const uint32_t MIN_FOR_LENGTH[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < MIN_FOR_LENGTH[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      return -1;
+    }
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+      return -1;
+    }
+    i += extra + 1;
+    ++count;
+  }
+  return count;
+}
+
+bool Validation::ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t& out)
+{
+  if (text.empty() || text.size() > 12) {
+    return false;
+  }
+  int64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    n = n * 10 + (c - '0');
+  }
+  out = n;
+  return n >= low && n <= high;
+}

@@ -1,0 +1,146 @@
+#include "TestClient.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <random>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const std::string ALPHABET = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+
+std::string RandomText(size_t size)
+{
+  static std::mt19937_64 rng(std::random_device{}());
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += ALPHABET[rng() % ALPHABET.size()];
+  }
+  TestClient::Secrets().insert(out);
+  return out;
+}
+} // namespace
+
+std::string Answer::Code() const
+{
+  if (body.is_object() && body.contains("error") && body["error"].contains("code")) {
+    return body["error"]["code"].get<std::string>();
+  }
+  return "";
+}
+
+std::set<std::string>& TestClient::Secrets()
+{
+  static std::set<std::string> secrets;
+  return secrets;
+}
+
+TestClient::TestClient(int port_) : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
+{
+  http->set_read_timeout(30);
+}
+
+TestClient::~TestClient() = default;
+
+std::string TestClient::NewCustomId()
+{
+  return RandomText(16);
+}
+
+std::string TestClient::NewPassword()
+{
+  return RandomText(8);
+}
+
+Answer TestClient::Login(const std::string& custom_id, bool create)
+{
+  Secrets().insert(custom_id);
+  const nlohmann::json body{{"custom_id", custom_id}, {"create", create}};
+  Answer a = Call("POST", "/v1/login", &body);
+  if (a.status == 200) {
+    token = a.body["token"].get<std::string>();
+    player_id = a.body["player_id"].get<std::string>();
+    Secrets().insert(token);
+  }
+  return a;
+}
+
+Answer TestClient::Call(const std::string& method, const std::string& path, const nlohmann::json* body)
+{
+  return CallRaw(method, path, body != nullptr ? body->dump() : "", token.empty() ? "" : "Bearer " + token);
+}
+
+Answer TestClient::CallRaw(const std::string& method, const std::string& path, const std::string& body,
+                           const std::string& authorization)
+{
+  httplib::Headers headers;
+  if (!authorization.empty()) {
+    headers.emplace("Authorization", authorization);
+  }
+  const char* type = "application/json";
+  httplib::Result r = method == "GET"    ? http->Get(path.c_str(), headers)
+                      : method == "POST" ? http->Post(path.c_str(), headers, body, type)
+                      : method == "PUT"  ? http->Put(path.c_str(), headers, body, type)
+                                         : http->Delete(path.c_str(), headers, body, type);
+  Answer a;
+  if (!r) {
+    return a;
+  }
+  a.status = r->status;
+  a.body = nlohmann::json::parse(r->body, nullptr, false);
+  if (a.body.is_discarded()) {
+    a.body = nullptr;
+  }
+  a.retry_after = r->get_header_value("Retry-After");
+  return a;
+}
+
+Answer TestClient::Post(const std::string& board, int64_t value)
+{
+  const nlohmann::json body{{"board", board}, {"value", value}};
+  return Call("POST", "/v1/stats", &body);
+}
+
+Answer TestClient::CallFrom(const std::string& source_address, const std::string& method, const std::string& path)
+{
+  Answer a;
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, source_address.c_str(), &local.sin_addr);
+  sockaddr_in remote{};
+  remote.sin_family = AF_INET;
+  remote.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
+    close(fd);
+    return a;
+  }
+  const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  if (send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
+    close(fd);
+    return a;
+  }
+  std::string reply;
+  char buffer[4096];
+  for (ssize_t n; (n = recv(fd, buffer, sizeof(buffer), 0)) > 0;) {
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  if (reply.size() > 12) {
+    a.status = std::stoi(reply.substr(9, 3));
+  }
+  const size_t body = reply.find("\r\n\r\n");
+  if (body != std::string::npos) {
+    a.body = nlohmann::json::parse(reply.substr(body + 4), nullptr, false);
+  }
+  const size_t retry = reply.find("Retry-After: ");
+  if (retry != std::string::npos) {
+    a.retry_after = reply.substr(retry + 13, reply.find("\r\n", retry) - retry - 13);
+  }
+  return a;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace httplib {
+class Client;
+}
+
+/// One answer: status, parsed body (null when not JSON) and the Retry-After header.
+struct Answer
+{
+  int status = 0;
+  nlohmann::json body;
+  std::string retry_after;
+  std::string Code() const;
+};
+
+/// A game client's side of the API, speaking to one server. Every secret it sends (identifiers,
+/// tokens, passwords, snapshots) is remembered, so that a test can check none reached the log.
+class TestClient
+{
+public:
+  explicit TestClient(int port);
+  ~TestClient();
+
+  /// A fresh random custom identifier from the game's alphabet.
+  static std::string NewCustomId();
+  static std::string NewPassword();
+
+  /// Signs in; on success the token is used for every later call.
+  Answer Login(const std::string& custom_id, bool create);
+  Answer Call(const std::string& method, const std::string& path, const nlohmann::json* body = nullptr);
+  Answer CallRaw(const std::string& method, const std::string& path, const std::string& body,
+                 const std::string& authorization);
+  Answer Post(const std::string& board, int64_t value);
+  /// A bodiless request with this client's token sent from another loopback address
+  /// (127.0.0.x), as a second machine would.
+  Answer CallFrom(const std::string& source_address, const std::string& method, const std::string& path);
+
+  std::string token;
+  std::string player_id;
+  /// Shared by every client of a test: what must never be logged.
+  static std::set<std::string>& Secrets();
+
+private:
+  int port;
+  std::unique_ptr<httplib::Client> http;
+};

@@ -1,0 +1,284 @@
+// The contract of each operation of docs/server-api.md, against a real server on each storage.
+#include "ServerFixture.h"
+
+#include <algorithm>
+#include <random>
+
+using json = nlohmann::json;
+
+namespace {
+class ApiTest : public ServerFixture, public ::testing::WithParamInterface<eStorage>
+{
+protected:
+  void SetUp() override { UseStorage(GetParam()); }
+};
+
+std::vector<std::string> Ids(const Answer& a)
+{
+  std::vector<std::string> out;
+  for (const auto& e : a.body["entries"]) {
+    out.push_back(e["player_id"].get<std::string>());
+  }
+  return out;
+}
+} // namespace
+
+TEST_P(ApiTest, SignInCreatesFindsAndRefuses)
+{
+  ServerProcess& server = StartServer();
+  const std::string id = TestClient::NewCustomId();
+  TestClient first(server.Port());
+  const Answer created = first.Login(id, true);
+  ASSERT_EQ(created.status, 200);
+  EXPECT_TRUE(created.body["created"].get<bool>());
+  EXPECT_GT(created.body["expires_in"].get<int>(), 0);
+
+  // Creation asked under an existing identifier: the same account, not created.
+  TestClient again(server.Port());
+  const Answer existing = again.Login(id, true);
+  ASSERT_EQ(existing.status, 200);
+  EXPECT_FALSE(existing.body["created"].get<bool>());
+  EXPECT_EQ(existing.body["player_id"], created.body["player_id"]);
+  EXPECT_NE(again.token, first.token);
+
+  TestClient plain(server.Port());
+  EXPECT_EQ(plain.Login(id, false).status, 200);
+  EXPECT_FALSE(plain.Login(id, false).body["created"].get<bool>());
+
+  TestClient stranger(server.Port());
+  const Answer unknown = stranger.Login(TestClient::NewCustomId(), false);
+  EXPECT_EQ(unknown.status, 404);
+  EXPECT_EQ(unknown.Code(), "not_found");
+
+  // Both sessions act for the one account.
+  ASSERT_EQ(first.Post("Ranking_0", 7).status, 200);
+  const Answer around = again.Call("GET", "/v1/boards/Ranking_0/around");
+  ASSERT_EQ(around.body["entries"].size(), 1u);
+  EXPECT_EQ(around.body["entries"][0]["value"], 7);
+}
+
+TEST_P(ApiTest, BoardKeepsHighestAndOrdersTies)
+{
+  ServerProcess& server = StartServer();
+  const std::string board = "Ranking_20261224";
+  auto a = NewPlayer(server);
+  auto b = NewPlayer(server);
+  auto c = NewPlayer(server);
+  auto d = NewPlayer(server);
+  auto e = NewPlayer(server);
+
+  EXPECT_EQ(a->Post(board, 30).body["value"], 30);
+  EXPECT_EQ(b->Post(board, 25).body["value"], 25);
+  EXPECT_EQ(c->Post(board, 10).body["value"], 10);
+  EXPECT_EQ(d->Post(board, 20).body["value"], 20);
+  // c reaches 25 after b did, e after c; a lower or equal post changes nothing.
+  EXPECT_EQ(c->Post(board, 25).body["value"], 25);
+  EXPECT_EQ(e->Post(board, 25).body["value"], 25);
+  const Answer lower = a->Post(board, 3);
+  EXPECT_EQ(lower.status, 200);
+  EXPECT_EQ(lower.body["value"], 30);
+  EXPECT_EQ(b->Post(board, 25).body["value"], 25);
+
+  const Answer page = a->Call("GET", "/v1/boards/" + board);
+  ASSERT_EQ(page.status, 200);
+  EXPECT_EQ(Ids(page),
+            (std::vector<std::string>{a->player_id, b->player_id, c->player_id, e->player_id, d->player_id}));
+  for (size_t i = 0; i < page.body["entries"].size(); ++i) {
+    EXPECT_EQ(page.body["entries"][i]["position"], i);
+  }
+  EXPECT_EQ(page.body["entries"][0]["value"], 30);
+  EXPECT_EQ(page.body["entries"][4]["value"], 20);
+
+  const Answer middle = a->Call("GET", "/v1/boards/" + board + "?start=2&count=2");
+  EXPECT_EQ(Ids(middle), (std::vector<std::string>{c->player_id, e->player_id}));
+  EXPECT_EQ(middle.body["entries"][0]["position"], 2);
+  EXPECT_TRUE(a->Call("GET", "/v1/boards/" + board + "?start=5").body["entries"].empty());
+
+  const Answer own = e->Call("GET", "/v1/boards/" + board + "/around");
+  ASSERT_EQ(own.body["entries"].size(), 1u);
+  EXPECT_EQ(own.body["entries"][0]["player_id"], e->player_id);
+  EXPECT_EQ(own.body["entries"][0]["position"], 3);
+  const Answer first = a->Call("GET", "/v1/boards/" + board + "/around?count=2");
+  EXPECT_EQ(Ids(first), (std::vector<std::string>{a->player_id, b->player_id}));
+  EXPECT_EQ(first.body["entries"][0]["position"], 0);
+
+  // A board never used before: empty, then started by the first post.
+  const Answer fresh = a->Call("GET", "/v1/boards/Ranking_20270101");
+  EXPECT_EQ(fresh.status, 200);
+  EXPECT_TRUE(fresh.body["entries"].empty());
+  EXPECT_TRUE(a->Call("GET", "/v1/boards/Ranking_20270101/around").body["entries"].empty());
+  EXPECT_EQ(d->Post("Ranking_20270101", 4).status, 200);
+  EXPECT_EQ(Ids(a->Call("GET", "/v1/boards/Ranking_20270101")), std::vector<std::string>{d->player_id});
+  // Boards are apart: d is first there and last on the other.
+  EXPECT_EQ(d->Call("GET", "/v1/boards/" + board + "/around").body["entries"][0]["position"], 4);
+}
+
+TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
+{
+  ServerProcess& server = StartServer();
+  auto p = NewPlayer(server);
+  auto other = NewPlayer(server);
+  const json backup{{"value", "DELETE FROM t0\nINSERT INTO t0 values (\"a\"\"b\")"}};
+  EXPECT_EQ(p->Call("PUT", "/v1/data/Backup", &backup).status, 200);
+  const json note{{"value", "日本語"}};
+  EXPECT_EQ(p->Call("PUT", "/v1/data/Note_1", &note).status, 200);
+  const json replaced{{"value", "second"}};
+  EXPECT_EQ(p->Call("PUT", "/v1/data/Note_1", &replaced).status, 200);
+
+  const Answer all = p->Call("GET", "/v1/data");
+  EXPECT_EQ(all.body["data"], (json{{"Backup", backup["value"]}, {"Note_1", "second"}}));
+  const Answer named = p->Call("GET", "/v1/data?keys=cheat,Backup");
+  EXPECT_EQ(named.body["data"], (json{{"Backup", backup["value"]}}));
+  EXPECT_TRUE(other->Call("GET", "/v1/data").body["data"].empty());
+
+  const json name{{"name", "   ソラ"}};
+  const Answer set = p->Call("PUT", "/v1/name", &name);
+  EXPECT_EQ(set.status, 200);
+  EXPECT_EQ(set.body["name"], "   ソラ");
+  p->Post("Ranking_0", 9);
+  p->Post("Ranking_20261224", 9);
+  other->Post("Ranking_0", 5);
+  EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_0").body["entries"][0]["name"], "   ソラ");
+
+  const Answer removed = p->Call("DELETE", "/v1/entries");
+  EXPECT_EQ(removed.body["removed"], 2);
+  EXPECT_EQ(Ids(p->Call("GET", "/v1/boards/Ranking_0")), std::vector<std::string>{other->player_id});
+  EXPECT_EQ(other->Call("GET", "/v1/boards/Ranking_0/around").body["entries"][0]["position"], 0);
+  EXPECT_TRUE(p->Call("GET", "/v1/boards/Ranking_20261224").body["entries"].empty());
+  EXPECT_EQ(p->Call("DELETE", "/v1/entries").body["removed"], 0);
+}
+
+TEST_P(ApiTest, TransferIssueLookUpAndUse)
+{
+  ServerProcess& server = StartServer();
+  const std::string id = TestClient::NewCustomId();
+  TestClient old_device(server.Port());
+  ASSERT_EQ(old_device.Login(id, true).status, 200);
+  const std::string psw = TestClient::NewPassword();
+  const std::string text = "DELETE FROM t0\nINSERT INTO t0 values (\"名\"\"前\")";
+  TestClient::Secrets().insert(text);
+  const json issue{{"snapshot", text}};
+  EXPECT_EQ(old_device.Call("PUT", "/v1/transfers/" + psw, &issue).status, 200);
+  EXPECT_EQ(old_device.Call("PUT", "/v1/transfers/" + psw, &issue).status, 409);
+  // An earlier password, never applied, stays usable next to the new one.
+  const std::string older = TestClient::NewPassword();
+  EXPECT_EQ(old_device.Call("PUT", "/v1/transfers/" + older, &issue).status, 200);
+  // The snapshot is not player data: nothing lists the passwords.
+  EXPECT_EQ(old_device.Call("GET", "/v1/data").body["data"], json::object());
+
+  TestClient new_device(server.Port());
+  ASSERT_EQ(new_device.Login(id, false).status, 200);
+  const Answer found = new_device.Call("GET", "/v1/transfers/" + psw);
+  ASSERT_EQ(found.status, 200);
+  EXPECT_FALSE(found.body["used"].get<bool>());
+  EXPECT_EQ(found.body["snapshot"], text);
+  EXPECT_EQ(new_device.Call("GET", "/v1/transfers/" + TestClient::NewPassword()).status, 404);
+
+  const json applied{{"snapshot", "@" + text}};
+  EXPECT_EQ(new_device.Call("POST", "/v1/transfers/" + psw + "/use", &applied).status, 200);
+  const Answer again = new_device.Call("POST", "/v1/transfers/" + psw + "/use", &applied);
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.Code(), "conflict");
+  const Answer used = new_device.Call("GET", "/v1/transfers/" + psw);
+  EXPECT_EQ(used.status, 200);
+  EXPECT_TRUE(used.body["used"].get<bool>());
+  EXPECT_FALSE(used.body.contains("snapshot"));
+  EXPECT_EQ(new_device.Call("POST", "/v1/transfers/" + TestClient::NewPassword() + "/use", &applied).status, 404);
+  EXPECT_FALSE(new_device.Call("GET", "/v1/transfers/" + older).body["used"].get<bool>());
+
+  // Another account cannot reach the snapshot under the same password.
+  auto stranger = NewPlayer(server);
+  EXPECT_EQ(stranger->Call("GET", "/v1/transfers/" + older).status, 404);
+}
+
+// Many players, ties and raises, some flagged and removed: every page and every player's own
+// position agree with the board order computed here.
+TEST_P(ApiTest, PositionsMatchTheBoardOrder)
+{
+  ServerProcess& server = StartServer(OperatorArgs());
+  const std::string board = "Ranking_0";
+  std::mt19937 rng(20261224);
+  const int players = GetParam() == eStorage::TYPE_SQLITE ? 300 : 150;
+  struct Model
+  {
+    std::unique_ptr<TestClient> client;
+    int64_t value = -1;
+    int64_t reached = 0;
+    bool hidden = false;
+  };
+  std::vector<Model> model;
+  int64_t clock = 0;
+  for (int i = 0; i < players; ++i) {
+    model.push_back(Model{NewPlayer(server)});
+  }
+  for (int round = 0; round < 3 * players; ++round) {
+    Model& m = model[rng() % model.size()];
+    // Mostly small floors with many ties, a few values spread over the whole range.
+    const int64_t value = rng() % 8 == 0 ? static_cast<int64_t>(rng() % 2147483647u) : rng() % 12;
+    ASSERT_EQ(m.client->Post(board, value).status, 200);
+    if (value > m.value) {
+      m.value = value;
+      m.reached = ++clock;
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    Model& m = model[rng() % model.size()];
+    const json flag{{"cheat", true}};
+    ASSERT_EQ(Operator(server, "PUT", "/console/api/players/" + m.client->player_id + "/cheat", &flag).status, 200);
+    m.hidden = true;
+  }
+  Model& cleared = *std::find_if(model.begin(), model.end(), [](const Model& m) { return m.hidden; });
+  const json unflag{{"cheat", false}};
+  ASSERT_EQ(Operator(server, "PUT", "/console/api/players/" + cleared.client->player_id + "/cheat", &unflag).status,
+            200);
+  cleared.hidden = false;
+  for (int i = 0; i < 5; ++i) {
+    Model& m = model[rng() % model.size()];
+    if (m.value >= 0 && !m.hidden) {
+      ASSERT_EQ(m.client->Call("DELETE", "/v1/entries").status, 200);
+      m.value = -1;
+    }
+  }
+
+  std::vector<const Model*> order;
+  for (const Model& m : model) {
+    if (m.value >= 0 && !m.hidden) {
+      order.push_back(&m);
+    }
+  }
+  std::sort(order.begin(), order.end(), [](const Model* x, const Model* y) {
+    return x->value != y->value ? x->value > y->value : x->reached < y->reached;
+  });
+  std::vector<std::string> pages;
+  for (size_t start = 0;; start += 37) {
+    const Answer page =
+        model[0].client->Call("GET", "/v1/boards/" + board + "?start=" + std::to_string(start) + "&count=37");
+    ASSERT_EQ(page.status, 200);
+    for (size_t i = 0; i < page.body["entries"].size(); ++i) {
+      ASSERT_EQ(page.body["entries"][i]["position"], start + i);
+      pages.push_back(page.body["entries"][i]["player_id"]);
+    }
+    if (page.body["entries"].size() < 37) {
+      break;
+    }
+  }
+  std::vector<std::string> expected;
+  for (const Model* m : order) {
+    expected.push_back(m->client->player_id);
+  }
+  ASSERT_EQ(pages, expected);
+  for (const Model& m : model) {
+    const Answer own = m.client->Call("GET", "/v1/boards/" + board + "/around");
+    const auto at = std::find(order.begin(), order.end(), &m);
+    if (at == order.end()) {
+      EXPECT_TRUE(own.body["entries"].empty());
+    } else {
+      ASSERT_EQ(own.body["entries"].size(), 1u);
+      EXPECT_EQ(own.body["entries"][0]["position"], at - order.begin());
+      EXPECT_EQ(own.body["entries"][0]["value"], m.value);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, ApiTest, ::testing::Values(eStorage::TYPE_SQLITE, eStorage::TYPE_POSTGRES),
+                         [](const auto& info) { return info.param == eStorage::TYPE_SQLITE ? "Sqlite" : "Postgres"; });

@@ -1,0 +1,141 @@
+#pragma once
+// The game's side of the online backend's HTTP contract (docs/server-api.md), asynchronous.
+//
+// Every operation is started on the game thread and returns at once; the exchange runs on the
+// transport (worker threads on the desktop), where the answer is also read and checked against
+// the contract. The outcome (exactly one of on_ok or on_fail) is queued and runs on the game
+// thread inside Pump(), which ServerManager calls once per frame, so game code never locks and
+// never waits for the network.
+//
+// Sessions: Login remembers the identifier it signed in with. When the server answers 401 to any
+// later request (the session expired), the client signs in again under that identifier, without
+// creation, and repeats the request once; callers never see it. An answer that is not what the
+// contract says (not JSON, a missing or mistyped field, a body over the size limit) fails with a
+// report. Reports never hold an identifier, password, token or snapshot.
+
+#include "online/HttpTransport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+/// Why an operation failed: the HTTP status (0 when no answer came), the contract's error code
+/// ("not_found", or "transport", "bad_answer", "offline" of our own) and a printable report.
+struct BackendError
+{
+  int status = 0;
+  std::string code;
+  std::string report;
+};
+
+struct BackendLoginResult
+{
+  std::string player_id; ///< the server's own identifier of the account (not a secret)
+  bool created = false;  ///< true when this call created the account
+};
+
+/// One entry of a board page, in board order.
+struct BackendBoardEntry
+{
+  int position = 0; ///< 0-based, never shared between equal values
+  std::string player_id;
+  std::string name;
+  int value = 0;
+};
+
+struct BackendTransferLookup
+{
+  bool used = false;
+  std::string snapshot; ///< the transfer text; empty when used
+};
+
+/// Where and how the game reaches its backend.
+struct BackendSettings
+{
+  std::string server_url = "http://127.0.0.1:8787"; ///< scheme, host and port
+  bool offline = false;                             ///< no request is ever sent
+  double timeout_seconds = 10.0;                    ///< per request: connecting, each read and write
+  size_t max_response_bytes = 2u * 1024u * 1024u;   ///< longer answers fail as bad answers
+
+  /// The default address, then SORANO_SERVER from the environment, then `command_line` when not
+  /// empty, in rising weight.
+  static std::string ChooseServerUrl(const std::string& command_line);
+  /// The host part of server_url ("127.0.0.1", "[::1]", "example.org"); empty when none.
+  std::string GetHost() const;
+};
+
+class BackendClient
+{
+public:
+  template <class T> using OnOk = std::function<void(const T&)>;
+  using OnDone = std::function<void()>;
+  using OnFail = std::function<void(const BackendError&)>;
+
+  /// `transport` null means offline: every operation then fails with code "offline" at the next
+  /// Pump, without touching the network.
+  BackendClient(const BackendSettings& settings, std::unique_ptr<HttpTransport> transport);
+  ~BackendClient();
+  BackendClient(const BackendClient&) = delete;
+  BackendClient& operator=(const BackendClient&) = delete;
+
+  /// False when the game runs offline.
+  bool IsOnline() const;
+
+  /// POST /v1/login. On success later requests act for this account.
+  void Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail);
+  /// GET /v1/data with the keys wanted (empty: all). Keys without a value are missing.
+  void GetData(const std::vector<std::string>& keys, OnOk<std::map<std::string, std::string>> on_ok, OnFail on_fail);
+  /// PUT /v1/data/{key}.
+  void PutData(const std::string& key, const std::string& value, OnDone on_ok, OnFail on_fail);
+  /// POST /v1/stats; on_ok gets the value the board keeps.
+  void PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail);
+  /// GET /v1/boards/{board}: `count` entries from `start`.
+  void GetBoard(const std::string& board, int start, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
+                OnFail on_fail);
+  /// GET /v1/boards/{board}/around: the signed-in player's entry first; empty when none.
+  void GetAround(const std::string& board, int count, OnOk<std::vector<BackendBoardEntry>> on_ok, OnFail on_fail);
+  /// PUT /v1/name; on_ok gets the name as stored.
+  void SetName(const std::string& name, OnOk<std::string> on_ok, OnFail on_fail);
+  /// PUT /v1/transfers/{password}: stores an unused snapshot.
+  void IssueTransfer(const std::string& password, const std::string& snapshot, OnDone on_ok, OnFail on_fail);
+  /// GET /v1/transfers/{password} in the signed-in account.
+  void LookupTransfer(const std::string& password, OnOk<BackendTransferLookup> on_ok, OnFail on_fail);
+  /// POST /v1/transfers/{password}/use: marks the snapshot used (only an unused one).
+  void MarkTransferUsed(const std::string& password, const std::string& snapshot, OnDone on_ok, OnFail on_fail);
+
+  /// Queues `outcome` to run at the next Pump, like the outcome of a request (a refusal made
+  /// without asking the server still reaches its caller at the usual point of the frame).
+  void Defer(std::function<void()> outcome);
+
+  /// Runs the outcomes that arrived since the last call, on the calling (game) thread, in arrival
+  /// order. Returns how many ran.
+  int Pump();
+  /// Operations started and not yet delivered by Pump.
+  int GetPendingCount() const;
+  /// Pumps until nothing is pending or `limit` has passed; true when nothing is pending. Only for
+  /// the application's quit, where a short wait for the backup is allowed.
+  bool WaitIdle(std::chrono::milliseconds limit);
+  /// Stops the transport: what is still in flight is dropped and its outcome never runs.
+  void Shutdown();
+
+private:
+  struct Shared;
+  struct Call;
+
+  static std::shared_ptr<Call> MakeCall(const char* what, const char* method, std::string path, std::string body,
+                                        OnFail on_fail);
+  void Start(std::shared_ptr<Call> call);
+  void SendCall(const std::shared_ptr<Call>& call, bool may_renew);
+  void Finish(const std::shared_ptr<Call>& call, HttpResponse response, bool may_renew);
+  void Deliver(std::function<void()> outcome);
+  HttpRequest MakeLoginRequest(const std::string& custom_id, bool create) const;
+
+  BackendSettings settings;
+  std::shared_ptr<Shared> shared; // reached from transport threads; outlives a late completion
+  int pending_count = 0;          // game thread only
+};

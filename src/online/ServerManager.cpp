@@ -1,0 +1,470 @@
+#include "online/ServerManager.h"
+
+#include "game/DataManager.h"
+#include "online/HttplibTransport.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/NetworkReachability.h"
+#include "platform/SecureRandom.h"
+#include "platform/SystemServices.h"
+#include "save/SaveManager.h"
+#include "save/SqliteException.h"
+
+#include <optional>
+#include <string_view>
+
+using eMainField = SaveManager::eMainField;
+
+namespace {
+struct OnlineConfig
+{
+  // Until the composition root configures it the game stays offline, so that a scene built by a
+  // test never reaches for a server by accident.
+  BackendSettings settings = [] {
+    BackendSettings s;
+    s.offline = true;
+    return s;
+  }();
+  std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory;
+};
+
+OnlineConfig& Config()
+{
+  static OnlineConfig config;
+  return config;
+}
+
+size_t Index(eRankingType ranking_type)
+{
+  const int i = static_cast<int>(ranking_type);
+  return static_cast<size_t>(i >= 0 && i < 3 ? i : 0);
+}
+
+bool IsBoard(eRankingType ranking_type)
+{
+  const int i = static_cast<int>(ranking_type);
+  return i >= 0 && i < 3;
+}
+
+void CallBack(const ServerManager::Callback& callback)
+{
+  if (callback) {
+    callback();
+  }
+}
+
+} // namespace
+
+ServerManager::Timed::Timed(ServerManager& owner_) : owner(owner_), start(std::chrono::steady_clock::now())
+{
+  owner.timing_depth += 1;
+}
+
+ServerManager::Timed::~Timed()
+{
+  owner.timing_depth -= 1;
+  if (owner.timing_depth == 0) {
+    owner.online_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+}
+
+void ServerManager::Configure(const BackendSettings& settings)
+{
+  Config().settings = settings;
+  NetworkReachability::SetTargetHost(settings.GetHost());
+}
+
+void ServerManager::SetTransportFactory(std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory)
+{
+  Config().factory = std::move(factory);
+}
+
+void ServerManager::Awake()
+{
+  if (!RegisterInstance()) {
+    return;
+  }
+  const BackendSettings& settings = Config().settings;
+  std::unique_ptr<HttpTransport> transport;
+  if (!settings.offline) {
+    if (Config().factory) {
+      transport = Config().factory(settings);
+    } else if (HttplibTransport::IsValidServerUrl(settings.server_url)) {
+      transport = std::make_unique<HttplibTransport>(settings.server_url);
+    } else {
+      Log::Error("オンライン: サーバーのアドレス \"" + settings.server_url +
+                 "\" が正しくありません (例: http://127.0.0.1:8787)。オフラインで遊びます");
+    }
+  }
+  backend = std::make_unique<BackendClient>(settings, std::move(transport));
+
+  SaveManager* save = SaveManager::Instance;
+  if (save->GetInt(eMainField::TRANSFER_MAKE_DATE) == SystemServices::GetDateNumber()) {
+    transfer_psw = save->GetString(eMainField::TRANSFER_PSW);
+  }
+}
+
+void ServerManager::Update()
+{
+  const Timed timed(*this);
+  if (backend) {
+    backend->Pump();
+  }
+}
+
+void ServerManager::OnDestroy()
+{
+  if (backend) {
+    backend->Shutdown();
+  }
+}
+
+std::string ServerManager::GetRankingName(int date) const
+{
+  return "Ranking_" + std::to_string(date);
+}
+
+int ServerManager::GetBoardDate(eRankingType ranking_type) const
+{
+  const int today = SystemServices::GetDateNumber();
+  switch (ranking_type) {
+  case eRankingType::TYPE_YESTERDAY: return SystemServices::AddDays(today, -1);
+  case eRankingType::TYPE_DAILY: return today;
+  default: return 0;
+  }
+}
+
+bool ServerManager::CanUseBoards() const
+{
+  return backend->IsOnline() && NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
+}
+
+void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback callback)
+{
+  const Timed timed(*this);
+  if (!CanUseBoards() || !IsBoard(ranking_type)) {
+    return;
+  }
+  if (ranking_type == eRankingType::TYPE_YESTERDAY) {
+    return;
+  }
+  if (floor <= 0) {
+    if (callback) {
+      FetchRanking(ranking_type, callback);
+    }
+    return;
+  }
+  const int date = GetBoardDate(ranking_type);
+  if (SaveManager::Instance->GetServerFloor(date) >= floor) {
+    if (callback) {
+      FetchRanking(ranking_type, callback);
+    }
+    return;
+  }
+  backend->PostStat(
+      GetRankingName(date), floor,
+      [this, ranking_type, floor, date, callback](int) {
+        SaveManager::Instance->SetServerData(floor, date);
+        if (callback) {
+          FetchRanking(ranking_type, callback);
+        }
+      },
+      [](const BackendError& error) { Log::Error("スコアの送信に失敗しました\n" + error.report); });
+}
+
+void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback)
+{
+  const Timed timed(*this);
+  if (!CanUseBoards() || !IsBoard(ranking_type)) {
+    return;
+  }
+  const std::string master_id = DataManager::Instance->master_id;
+  backend->GetBoard(
+      GetRankingName(GetBoardDate(ranking_type)), 0, 100,
+      [this, ranking_type, master_id, callback](const std::vector<BackendBoardEntry>& entries) {
+        OnFetched(ranking_type, master_id, entries, callback);
+      },
+      [](const BackendError& error) { Log::Error("ランキングの取得に失敗しました\n" + error.report); });
+}
+
+void ServerManager::OnFetched(eRankingType ranking_type, const std::string& master_id,
+                              const std::vector<BackendBoardEntry>& entries, Callback callback)
+{
+  const size_t i = Index(ranking_type);
+  std::vector<RankingData>& list = rankingDataList[i];
+  list.clear();
+  current_rank[i] = -1;
+  int counter = 1;
+  int place = 0;
+  // No floor before the first row: the first row is always place 1, whatever its floor.
+  std::optional<int> previous;
+  bool found = false;
+  for (const BackendBoardEntry& e : entries) {
+    if (!previous || e.value != *previous) {
+      place = counter;
+    }
+    list.emplace_back(place, e.name, e.value, e.player_id);
+    if (!found && !master_id.empty() && e.player_id == master_id) {
+      current_rank[i] = place;
+      found = true;
+    }
+    counter += 1;
+    previous = e.value;
+  }
+  IsRankingDataValid[i] = true;
+  if (current_rank[i] == -1) {
+    FetchRank(ranking_type, callback);
+  } else {
+    CallBack(callback);
+  }
+}
+
+void ServerManager::FetchRank(eRankingType ranking_type, Callback callback)
+{
+  const size_t i = Index(ranking_type);
+  const int date = GetBoardDate(ranking_type);
+  if (SaveManager::Instance->GetServerFloor(date) == 0) {
+    current_rank[i] = -1;
+    CallBack(callback);
+    return;
+  }
+  backend->GetAround(
+      GetRankingName(date), 1,
+      [this, i, callback](const std::vector<BackendBoardEntry>& entries) {
+        current_rank[i] = entries.empty() ? -1 : entries.front().position + 1;
+        CallBack(callback);
+      },
+      [this, i, callback](const BackendError&) {
+        current_rank[i] = -1;
+        CallBack(callback);
+      });
+}
+
+bool ServerManager::GetRankingDataValid(eRankingType ranking_type) const
+{
+  return IsBoard(ranking_type) && IsRankingDataValid[Index(ranking_type)];
+}
+
+void ServerManager::RankingDataValidReset()
+{
+  IsRankingDataValid.fill(false);
+}
+
+const std::vector<RankingData>& ServerManager::GetRankingList(eRankingType ranking_type) const
+{
+  return rankingDataList[Index(ranking_type)];
+}
+
+int ServerManager::GetRank(eRankingType ranking_type) const
+{
+  return current_rank[Index(ranking_type)];
+}
+
+void ServerManager::SetName(const std::string& name)
+{
+  const Timed timed(*this);
+  DataManager::Instance->SetPlayerName(name);
+  if (!backend->IsOnline() || !NetworkReachability::IsReachable()) {
+    return;
+  }
+  backend->SetName(
+      name, [](const std::string& stored) { DataManager::Instance->SetPlayerName(stored); },
+      [](const BackendError& error) { Log::Error("ユーザ名の更新に失敗しました\n" + error.report); });
+}
+
+std::string ServerManager::GeneratePassword()
+{
+  return SecureRandom::FromAlphabet(ID_ALPHABET, TRANSFER_PSW_LENGTH);
+}
+
+std::string ServerManager::TrimInput(const std::string& text)
+{
+  // Spaces, tabs, line breaks, and the ideographic space a Japanese keyboard types.
+  static constexpr std::string_view IDEOGRAPHIC_SPACE = "\xE3\x80\x80";
+  static constexpr std::string_view BLANKS = " \t\r\n";
+  std::string_view v = text;
+  for (;;) {
+    if (!v.empty() && BLANKS.find(v.front()) != std::string_view::npos) {
+      v.remove_prefix(1);
+    } else if (!v.empty() && BLANKS.find(v.back()) != std::string_view::npos) {
+      v.remove_suffix(1);
+    } else if (v.starts_with(IDEOGRAPHIC_SPACE)) {
+      v.remove_prefix(IDEOGRAPHIC_SPACE.size());
+    } else if (v.ends_with(IDEOGRAPHIC_SPACE)) {
+      v.remove_suffix(IDEOGRAPHIC_SPACE.size());
+    } else {
+      return std::string(v);
+    }
+  }
+}
+
+bool ServerManager::IsAlphabetText(const std::string& text, int length)
+{
+  if (static_cast<int>(text.size()) != length) {
+    return false;
+  }
+  const std::string_view alphabet = ID_ALPHABET;
+  for (char c : text) {
+    if (alphabet.find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ServerManager::BuildTransferText(std::string& text)
+{
+  std::vector<std::string> lines;
+  try {
+    SaveManager::Instance->GetTransferSQL(lines);
+  } catch (const SqliteException& e) {
+    Log::Error(std::string("セーブデータを書き出せません: ") + e.what());
+    return false;
+  }
+  text.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) {
+      text += '\n';
+    }
+    text += lines[i];
+  }
+  return true;
+}
+
+void ServerManager::MakeTransferData(Callback callback)
+{
+  const Timed timed(*this);
+  transfer_psw = GeneratePassword();
+  if (transfer_psw.empty()) {
+    Log::Error("引継ぎパスワードを作れません (安全な乱数がありません)");
+    return;
+  }
+  std::string text;
+  if (!BuildTransferText(text)) {
+    return;
+  }
+  const std::string psw = transfer_psw;
+  backend->IssueTransfer(
+      psw, text,
+      [psw, callback] {
+        SaveManager* save = SaveManager::Instance;
+        save->SetData(eMainField::TRANSFER_PSW, psw);
+        save->SetData(eMainField::TRANSFER_MAKE_DATE, SystemServices::GetDateNumber());
+        CallBack(callback);
+      },
+      [](const BackendError& error) { Log::Error("引継ぎデータの登録に失敗しました\n" + error.report); });
+}
+
+void ServerManager::Transfer(const std::string& id, const std::string& psw, Callback callback_error,
+                             Callback callback_use)
+{
+  const std::string transfer_id = TrimInput(id);
+  const std::string password = TrimInput(psw);
+  if (!IsAlphabetText(transfer_id, CUSTOM_ID_LENGTH) || !IsAlphabetText(password, TRANSFER_PSW_LENGTH)) {
+    // Nothing was sent and the session is still the device's own: no sign-in back is needed.
+    Log::Warning("引継ぎ: IDかパスワードの形が正しくありません");
+    backend->Defer([callback_error] { CallBack(callback_error); });
+    return;
+  }
+  if (!backend->IsOnline()) {
+    Log::Warning("引継ぎ: オフラインのため実行できません");
+    backend->Defer([callback_error] { CallBack(callback_error); });
+    return;
+  }
+  auto invalid = [this, callback_error] {
+    CallBack(callback_error);
+    ReLogin();
+  };
+  backend->Login(
+      transfer_id, false,
+      [this, password, callback_error, callback_use, invalid](const BackendLoginResult&) {
+        backend->LookupTransfer(
+            password,
+            [this, password, callback_error, callback_use, invalid](const BackendTransferLookup& lookup) {
+              if (lookup.used) {
+                CallBack(callback_use);
+                ReLogin();
+                return;
+              }
+              ApplyTransfer(password, lookup.snapshot, callback_error);
+            },
+            [invalid](const BackendError& error) {
+              Log::Warning("引継ぎ: データが見つかりません\n" + error.report);
+              invalid();
+            });
+      },
+      [invalid](const BackendError& error) {
+        Log::Warning("引継ぎ: IDでサインインできません\n" + error.report);
+        invalid();
+      });
+}
+
+void ServerManager::ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error)
+{
+  // One transaction: every line is checked before any runs, the values must pass the same range
+  // checks as a loaded save, and a failure anywhere leaves the file exactly as it was. Today's
+  // date goes in as the run date inside the same transaction.
+  const SaveManager::eApplyResult result =
+      SaveManager::Instance->ApplyTransfer(snapshot, SystemServices::GetDateNumber());
+  if (result != SaveManager::eApplyResult::TYPE_APPLIED) {
+    Log::Warning("引継ぎ: 受け取ったデータを適用できません。セーブは元のままです");
+    CallBack(callback_error);
+    ReLogin();
+    return;
+  }
+  Log::Info("引継ぎ: データを適用しました。次の起動から有効です");
+  backend->MarkTransferUsed(
+      psw, snapshot, [this] { QuitApplication(); },
+      [this](const BackendError& error) {
+        Log::Warning("引継ぎ: 実行済みの印を付けられませんでした\n" + error.report);
+        QuitApplication();
+      });
+}
+
+void ServerManager::ReLogin()
+{
+  backend->Login(
+      DataManager::Instance->custom_id, false, [](const BackendLoginResult&) {},
+      [this](const BackendError& error) {
+        Log::Error("オンラインサービスへのサインインに失敗しました\n" + error.report);
+        QuitApplication();
+      });
+}
+
+void ServerManager::MakeBackup()
+{
+  const Timed timed(*this);
+  std::string text;
+  if (!BuildTransferText(text)) {
+    return;
+  }
+  backend->PutData(
+      BACKUP_KEY, text, [] {},
+      [](const BackendError& error) { Log::Warning("バックアップに失敗しました\n" + error.report); });
+}
+
+void ServerManager::QuitApplication()
+{
+  quit_requested = true;
+  if (Engine* engine = Engine::Get()) {
+    engine->Quit();
+  }
+}
+
+void ServerManager::OnApplicationQuit()
+{
+  if (quitting || !backend) {
+    return;
+  }
+  quitting = true;
+  const auto start = std::chrono::steady_clock::now();
+  if (backend->IsOnline()) {
+    MakeBackup();
+  }
+  const bool finished = backend->WaitIdle(std::chrono::milliseconds(QUIT_WAIT_MS));
+  backend->Shutdown();
+  last_quit_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (!finished) {
+    Log::Warning("オンライン: 終了時の送信を待ち切れませんでした (" + std::to_string(QUIT_WAIT_MS) + " ms)");
+  }
+}

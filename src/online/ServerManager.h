@@ -1,0 +1,138 @@
+#pragma once
+// The game's online side: posts the player's best floors to the three online boards, fetches a
+// board's top rows with the player's own place, sends the display name, issues and applies device
+// transfers and backs the save up when the application quits.
+//
+// Every request is asynchronous (BackendClient); outcomes run on the game thread during this
+// component's Update, which comes right after DataManager's in the managers' order. A callback
+// given to an operation takes no arguments; the caller reads results through the getters. Offline
+// (no network, --offline, or no server configured), posts, fetches and the name upload are
+// skipped and their callbacks never come.
+
+#include "online/BackendClient.h"
+#include "online/RankingData.h"
+#include "online/RankingType.h"
+#include "platform/Manager.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ServerManager : public Manager<ServerManager>
+{
+public:
+  SORANO_COMPONENT(ServerManager)
+
+  using Callback = std::function<void()>;
+
+  /// The alphabet of custom identifiers and transfer passwords: 2-9, a-z without l and o, A-Z
+  /// without I and O.
+  static constexpr const char* ID_ALPHABET = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
+  static constexpr int CUSTOM_ID_LENGTH = 16;
+  static constexpr int TRANSFER_PSW_LENGTH = 8;
+  /// The player-data key the save is backed up under at every quit.
+  static constexpr const char* BACKUP_KEY = "Backup";
+  /// How long the quit waits for the backup before it quits anyway.
+  static constexpr int QUIT_WAIT_MS = 2000;
+
+  /// Where the backend is; read by Awake. The composition root sets it from the command line.
+  static void Configure(const BackendSettings& settings);
+  /// Replaces the transport Awake would make (tests put a fake or a counting one underneath).
+  static void SetTransportFactory(std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory);
+
+  /// Registers the single instance, makes the backend client and loads today's transfer password.
+  void Awake() override;
+  /// Runs the online outcomes that arrived since the last frame.
+  void Update() override;
+  void OnDestroy() override;
+
+  /// The client every online request goes through; valid from Awake until the quit.
+  BackendClient& GetBackend() { return *backend; }
+
+  /// Posts `floor` to the board when it beats this profile's posted floor there; with a callback,
+  /// then fetches the board and calls back. Yesterday's board is never posted to.
+  void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {});
+  /// Fetches the board's top 100 rows and the player's place, then calls back.
+  void FetchRanking(eRankingType ranking_type, Callback callback);
+  bool GetRankingDataValid(eRankingType ranking_type) const;
+  /// All three boards count as not fetched again (the ranking window, each time it opens).
+  void RankingDataValidReset();
+  /// The last fetched rows of the board; owned here, valid until the board is fetched again.
+  const std::vector<RankingData>& GetRankingList(eRankingType ranking_type) const;
+  /// The player's place on the board as last determined; -1 when none or the lookup failed.
+  int GetRank(eRankingType ranking_type) const;
+  /// Stores the name in the profile at once; when the network is reachable also sends it as the
+  /// backend display name and stores the name the backend returns.
+  void SetName(const std::string& name);
+
+  /// The transfer password issued today on this device, or the empty text.
+  const std::string& GetTransferPsw() const { return transfer_psw; }
+  /// A new password: 8 characters of ID_ALPHABET from the system's secure generator (empty only
+  /// when the system cannot supply random bytes).
+  static std::string GeneratePassword();
+  /// Issues a password and stores the save's snapshot under it; calls back only on success.
+  void MakeTransferData(Callback callback);
+  /// Applies the snapshot stored under `psw` in the account of transfer ID `id` and quits the
+  /// application. On failure calls `callback_error` (invalid data) or `callback_use` (already
+  /// used), then signs back in under the device's own identifier. `id` and `psw` are trimmed of
+  /// surrounding spaces and line breaks; a wrong length or a character outside the alphabet is
+  /// invalid data without a request.
+  void Transfer(const std::string& id, const std::string& psw, Callback callback_error, Callback callback_use);
+  /// Signs in again under the device's own identifier; quits the application when that fails.
+  void ReLogin();
+  /// Uploads the save's snapshot under "Backup" of the signed-in account; the result is ignored.
+  void MakeBackup();
+  /// The application quits: the backup is sent and waited for at most QUIT_WAIT_MS, then the
+  /// transport stops. Called once by the composition root.
+  void OnApplicationQuit();
+
+  /// True once a transfer or a failed sign-in back asked the application to quit.
+  bool IsQuitRequested() const { return quit_requested; }
+  /// Real time the game thread spent in this component since start (starting requests, running
+  /// their outcomes), in seconds; for the frame-budget figures.
+  double GetOnlineSeconds() const { return online_seconds; }
+  /// How long the last OnApplicationQuit took, in milliseconds.
+  double GetLastQuitMs() const { return last_quit_ms; }
+
+  /// `text` without surrounding spaces, tabs and line breaks.
+  static std::string TrimInput(const std::string& text);
+  /// True when `text` has `length` characters, all of ID_ALPHABET.
+  static bool IsAlphabetText(const std::string& text, int length);
+
+private:
+  std::string GetRankingName(int date) const;
+  void FetchRank(eRankingType ranking_type, Callback callback);
+  int GetBoardDate(eRankingType ranking_type) const;
+  void OnFetched(eRankingType ranking_type, const std::string& master_id, const std::vector<BackendBoardEntry>& entries,
+                 Callback callback);
+  bool CanUseBoards() const;
+  bool BuildTransferText(std::string& text);
+  void ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error);
+  void QuitApplication();
+
+  std::unique_ptr<BackendClient> backend;
+  std::array<std::vector<RankingData>, 3> rankingDataList;
+  std::array<bool, 3> IsRankingDataValid = {false, false, false};
+  std::array<int, 3> current_rank = {0, 0, 0};
+  std::string transfer_psw;
+  bool quitting = false;
+  bool quit_requested = false;
+  double last_quit_ms = 0.0;
+  double online_seconds = 0.0;
+  int timing_depth = 0; // only the outermost timed call counts
+
+  /// Adds the real time of the outermost timed call to online_seconds.
+  class Timed
+  {
+  public:
+    explicit Timed(ServerManager& owner);
+    ~Timed();
+
+  private:
+    ServerManager& owner;
+    std::chrono::steady_clock::time_point start;
+  };
+};

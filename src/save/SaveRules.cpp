@@ -1,0 +1,117 @@
+#include "save/SaveRules.h"
+
+#include "platform/SystemServices.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+std::string SaveRules::TableName(eTable table)
+{
+  // Appending to a named string (rather than "t" + number) keeps GCC 12's -Wrestrict quiet.
+  std::string name = "t";
+  name += std::to_string(static_cast<int>(table));
+  return name;
+}
+
+std::string SaveRules::ColumnName(int field)
+{
+  std::string name = "f";
+  name += std::to_string(field);
+  return name;
+}
+
+bool SaveRules::IsTextField(eMainField field)
+{
+  switch (field) {
+  case eMainField::NAME:
+  case eMainField::TRANSFER_PSW:
+  case eMainField::CUSTOM_ID:
+  case eMainField::MASTER_ID:
+  case eMainField::SUB_TEXT1:
+  case eMainField::SUB_TEXT2: return true;
+  default: return false;
+  }
+}
+
+std::vector<bool> SaveRules::ColumnKinds(eTable table)
+{
+  if (table != eTable::TYPE_MAIN) {
+    return {false, false};
+  }
+  std::vector<bool> kinds;
+  for (int i = 0; i < SaveManager::MAIN_FIELD_COUNT; ++i) {
+    kinds.push_back(IsTextField(static_cast<eMainField>(i)));
+  }
+  return kinds;
+}
+
+int SaveRules::GetHpUpScore(int hp)
+{
+  // Single precision throughout, as the cost table was made.
+  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
+  const float base = static_cast<float>(200 * static_cast<long long>(hp) - 3800);
+  const float cost = growth * base;
+  if (!(cost < 2147483647.0f)) {
+    return INT_MAX;
+  }
+  return static_cast<int>(cost);
+}
+
+bool SaveRules::IsDateNumber(int value)
+{
+  if (value == 0) {
+    return true;
+  }
+  const CalendarDate date = SystemServices::FromDateNumber(value);
+  return date.year >= 1970 && SystemServices::ToDateNumber(date) == value;
+}
+
+bool SaveRules::IsPostedDate(int date, int today)
+{
+  return date == 0 || (IsDateNumber(date) && date <= SystemServices::AddDays(today, 1));
+}
+
+bool SaveRules::IsInRange(eMainField field, int value, int max_hp)
+{
+  return !IsTextField(field) && ToRange(field, value, max_hp) == value;
+}
+
+int SaveRules::ToRange(eMainField field, int value, int max_hp)
+{
+  switch (field) {
+  case eMainField::EXP: {
+    const int cost = GetHpUpScore(std::clamp(max_hp, MAX_HP_MIN, MAX_HP_CAP));
+    return std::clamp(value, 0, cost - 1);
+  }
+  case eMainField::MAX_HP: return std::clamp(value, MAX_HP_MIN, MAX_HP_CAP);
+  case eMainField::DAILY_DATE:
+  case eMainField::TRANSFER_MAKE_DATE:
+  case eMainField::TRANSFER_RUN_DATE: return IsDateNumber(value) ? value : 0;
+  case eMainField::SE:
+  case eMainField::BGM: return std::clamp(value, 0, VOLUME_MAX);
+  case eMainField::REVIEW:
+  case eMainField::TUTORIAL: return std::clamp(value, 0, 1);
+  case eMainField::PLAY_COUNT: return std::max(value, 0);
+  default: return value;
+  }
+}
+
+bool SaveRules::IsStorableText(std::string_view text)
+{
+  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+}
+
+std::string SaveRules::ToStorableText(std::string_view text)
+{
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out += ' ';
+    } else if (c != '\0') {
+      out += c;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,169 @@
+#include "services/AdmobManager.h"
+
+#include "platform/AudioDevice.h"
+#include "platform/Log.h"
+#include "platform/NetworkReachability.h"
+#include "platform/Time.h"
+#include "platform/Tweens.h"
+#include "presentation/TextManager.h"
+#include "services/HouseAdProvider.h"
+
+namespace {
+AdmobManager::ProviderFactory& Factory()
+{
+  static AdmobManager::ProviderFactory factory;
+  return factory;
+}
+
+void PauseAudio(bool paused)
+{
+  if (AudioDevice* audio = AudioDevice::Get()) {
+    audio->SetPaused(paused);
+  }
+}
+} // namespace
+
+bool AdSettings::ParseMode(const std::string& name, eAdMode& out)
+{
+  static const std::pair<const char*, eAdMode> modes[] = {
+      {"normal", eAdMode::TYPE_NORMAL}, {"ready", eAdMode::TYPE_READY}, {"never", eAdMode::TYPE_NEVER},
+      {"fail", eAdMode::TYPE_FAIL},     {"slow", eAdMode::TYPE_SLOW},
+  };
+  for (const auto& [text, mode] : modes) {
+    if (name == text) {
+      out = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+AdSettings& AdmobManager::Settings()
+{
+  static AdSettings settings;
+  return settings;
+}
+
+void AdmobManager::SetProviderFactory(ProviderFactory factory)
+{
+  Factory() = std::move(factory);
+}
+
+AdmobManager::~AdmobManager()
+{
+  // A video still up when the game ends must not leave the next scene without a clock or sound.
+  if (m_showing) {
+    Time::SetTimeScale(1.0f);
+    PauseAudio(false);
+  }
+  // What the provider made goes before the provider.
+  rewardedAd.reset();
+  bannerView.reset();
+}
+
+void AdmobManager::Awake()
+{
+  if (!RegisterInstance()) {
+    return;
+  }
+  const AdSettings& settings = Settings();
+  Android_Banner = settings.android_banner;
+  Android_Reward = settings.android_reward;
+  iOS_Banner = settings.ios_banner;
+  iOS_Reward = settings.ios_reward;
+  m_provider = Factory() ? Factory()(settings) : std::make_unique<HouseAdProvider>(settings.mode);
+  m_provider->Initialize();
+  InitBannerAd();
+  InitRewardAd();
+}
+
+void AdmobManager::InitBannerAd()
+{
+  if (m_provider == nullptr || bannerView != nullptr) {
+    return;
+  }
+  bannerView = m_provider->CreateBanner(Android_Banner);
+  if (bannerView == nullptr) {
+    return;
+  }
+  bannerView->on_loaded = [this] {
+    Log::Info("バナー広告ロード成功");
+    ShowBannerAd();
+  };
+  bannerView->LoadAd();
+}
+
+void AdmobManager::ShowBannerAd()
+{
+  if (bannerView != nullptr) {
+    bannerView->Show();
+  }
+}
+
+void AdmobManager::HideBannerAd()
+{
+  if (bannerView != nullptr) {
+    bannerView->Hide();
+  }
+}
+
+void AdmobManager::InitRewardAd()
+{
+  if (m_provider == nullptr || !NetworkReachability::IsReachable() || is_load) {
+    return;
+  }
+  rewardedAd.reset();
+  is_load = true;
+  const uint32_t generation = ++m_load_generation;
+  m_provider->LoadRewardedAd(Android_Reward,
+                             [this, generation](std::unique_ptr<RewardedAd> ad, const std::string& error) {
+                               if (generation != m_load_generation) {
+                                 return;
+                               }
+                               is_load = false;
+                               if (ad == nullptr) {
+                                 Log::Info("動画広告を読み込めません: " + error);
+                                 return;
+                               }
+                               rewardedAd = std::move(ad);
+                               rewardedAd->on_closed = [this] { OnAdClosed(); };
+                               rewardedAd->on_failed = [this] { OnAdClosed(); };
+                             });
+}
+
+void AdmobManager::ShowMovieAd(Vec3 button_position, RewardCallback callback)
+{
+  if (is_wait) {
+    return;
+  }
+  if (rewardedAd != nullptr && rewardedAd->CanShowAd()) {
+    Time::SetTimeScale(0.0f);
+    PauseAudio(true);
+    m_showing = true;
+    rewardedAd->Show(std::move(callback));
+    return;
+  }
+  if (TextManager::Instance != nullptr) {
+    TextManager::Instance->SetTextError(NO_STOCK_TEXT, {button_position.x, button_position.y});
+  }
+  InitRewardAd();
+  is_wait = true;
+  // A delayed call on this manager's own clock would outlive it; the flag is all it touches.
+  Tweens::DelayedCall(WAIT_TIME, [] {
+    if (Instance != nullptr) {
+      Instance->is_wait = false;
+    }
+  });
+}
+
+void AdmobManager::OnAdClosed()
+{
+  m_showing = false;
+  if (Time::GetTimeScale() < 1.0f) {
+    Time::SetTimeScale(1.0f);
+    PauseAudio(false);
+  }
+  // The notification is running out of the video itself: what runs now is a copy of it.
+  rewardedAd.reset();
+  InitRewardAd();
+}

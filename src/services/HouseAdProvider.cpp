@@ -1,0 +1,127 @@
+#include "services/HouseAdProvider.h"
+
+#include "platform/AudioDevice.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Layout.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "services/HouseBanner.h"
+#include "services/HouseRewardedAd.h"
+
+namespace {
+// Steps the provider on the real clock: the game clock stands still while a video is up.
+class HouseAdClock : public Component
+{
+public:
+  SORANO_COMPONENT(HouseAdClock)
+  void Update() override
+  {
+    if (provider != nullptr) {
+      provider->Step(Time::GetUnscaledDeltaTime());
+    }
+  }
+  HouseAdProvider* provider = nullptr;
+};
+} // namespace
+
+HouseAdProvider::HouseAdProvider(eAdMode mode) : m_mode(mode)
+{
+}
+
+HouseAdProvider::~HouseAdProvider()
+{
+  if (DisplayObject* clock = DisplayObject::Resolve(m_clock)) {
+    clock->GetComponent<HouseAdClock>()->provider = nullptr;
+    DisplayObject::Destroy(clock);
+  }
+}
+
+DisplayObject* HouseAdProvider::GetScreen()
+{
+  if (DisplayObject* screen = Layout::GetScreenRoot()) {
+    return screen;
+  }
+  Scene* scene = Scene::GetCurrent();
+  return scene != nullptr ? scene->GetRoot() : nullptr;
+}
+
+void HouseAdProvider::Initialize()
+{
+  if (!m_clock.IsNone()) {
+    return;
+  }
+  DisplayObject* screen = GetScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  DisplayObject* clock = DisplayObject::Create("house_ads", screen);
+  clock->AddComponent<HouseAdClock>()->provider = this;
+  m_clock = clock->GetId();
+}
+
+std::unique_ptr<AdBanner> HouseAdProvider::CreateBanner(const std::string& unit_id)
+{
+  (void)unit_id; // one set of house banners serves every unit
+  return std::make_unique<HouseBanner>(*this);
+}
+
+void HouseAdProvider::LoadRewardedAd(const std::string& unit_id, LoadCallback done)
+{
+  (void)unit_id;
+  ++m_load_count;
+  const float seconds = m_mode == eAdMode::TYPE_READY  ? 0.0f
+                        : m_mode == eAdMode::TYPE_SLOW ? SLOW_LOAD_TIME
+                                                       : LOAD_TIME;
+  Post(seconds, [this, done = std::move(done)] {
+    if (m_mode == eAdMode::TYPE_NEVER) {
+      done(nullptr, "在庫なし (--ads never)");
+      return;
+    }
+    GetSoundtrack();
+    done(std::make_unique<HouseRewardedAd>(*this), "");
+  });
+}
+
+const AudioClip& HouseAdProvider::GetSoundtrack()
+{
+  if (!m_soundtrack_loaded) {
+    m_soundtrack_loaded = true;
+    if (AudioDevice* audio = AudioDevice::Get()) {
+      m_soundtrack = audio->LoadClip(SOUNDTRACK, eAudioClipKind::TYPE_SAMPLE);
+    }
+  }
+  return m_soundtrack;
+}
+
+void HouseAdProvider::Post(float seconds, std::function<void()> action)
+{
+  m_pending.push_back({seconds, Time::GetFrameCount(), std::move(action)});
+}
+
+void HouseAdProvider::Step(float real_seconds)
+{
+  const int64_t frame = Time::GetFrameCount();
+  for (size_t i = 0; i < m_pending.size();) {
+    Pending& p = m_pending[i];
+    if (p.frame != frame) {
+      p.seconds_left -= real_seconds;
+    }
+    if (p.frame != frame && p.seconds_left <= 0.0f) {
+      m_due.push_back(std::move(p));
+      m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  // Actions may post more or destroy what posted them; they run from a list of their own.
+  std::vector<Pending> due;
+  due.swap(m_due);
+  for (Pending& p : due) {
+    p.action();
+  }
+  due.clear();
+  if (m_due.empty()) {
+    m_due.swap(due);
+  }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Our own ads behind the ad SDK's calls, for a build without the publisher's SDK: the banner
+// shows the game's own banner designs, rotating, in the room the play screen keeps at its
+// bottom; a rewarded video is a 15 s piece of the game's creatures and balls drawn by the
+// engine (ScriptHouseMovie). Loads and notifications arrive in later frames on the real clock,
+// as an SDK's would, so "loading" and "held" are real states for the manager.
+//
+// The mode (command line `--ads`) makes the provider answer as a test needs. Owned by the
+// AdmobManager; everything it made stops calling back once it is destroyed.
+
+#include "platform/AudioClip.h"
+#include "platform/DisplayObject.h"
+#include "services/AdProvider.h"
+#include "services/AdmobManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HouseAdProvider : public AdProvider
+{
+public:
+  /// Real seconds a video load takes, normally and in the slow mode.
+  static constexpr float LOAD_TIME = 1.0f;
+  static constexpr float SLOW_LOAD_TIME = 6.0f;
+  /// Real seconds the banner's content takes to arrive.
+  static constexpr float BANNER_LOAD_TIME = 0.3f;
+  /// The folder of the banner designs and the video's soundtrack.
+  static constexpr const char* BANNER_FOLDER = "Image/Ads/";
+  static constexpr const char* SOUNDTRACK = "Audio/BGM/bgm_play3";
+
+  explicit HouseAdProvider(eAdMode mode);
+  ~HouseAdProvider() override;
+
+  void Initialize() override;
+  std::unique_ptr<AdBanner> CreateBanner(const std::string& unit_id) override;
+  void LoadRewardedAd(const std::string& unit_id, LoadCallback done) override;
+
+  /// Runs `action` once `seconds` of real time have passed, and never in this frame; dropped
+  /// when this provider goes first. Actions must check that what they touch still lives.
+  void Post(float seconds, std::function<void()> action);
+  /// Runs the actions that are due. Called once per frame by the provider's clock object.
+  void Step(float real_seconds);
+
+  eAdMode GetMode() const { return m_mode; }
+  /// Video loads requested so far.
+  int GetLoadCount() const { return m_load_count; }
+  /// The videos' soundtrack (one of the game's music clips, decoded whole so that it plays
+  /// through the global pause); loaded with the first video, none without an audio device.
+  const AudioClip& GetSoundtrack();
+  /// Where the provider's pictures go: the screen's root, or the scene's without a screen.
+  static DisplayObject* GetScreen();
+
+private:
+  struct Pending
+  {
+    float seconds_left = 0.0f;
+    int64_t frame = 0; // the frame it was posted in
+    std::function<void()> action;
+  };
+
+  eAdMode m_mode;
+  AudioClip m_soundtrack;
+  bool m_soundtrack_loaded = false;
+  int m_load_count = 0;
+  ObjectId m_clock;
+  std::vector<Pending> m_pending;
+  std::vector<Pending> m_due; // reused each step
+};

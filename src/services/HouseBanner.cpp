@@ -1,0 +1,72 @@
+#include "services/HouseBanner.h"
+
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "services/HouseAdProvider.h"
+#include "services/ScriptHouseBanner.h"
+
+HouseBanner::HouseBanner(HouseAdProvider& provider) : m_provider(provider)
+{
+}
+
+HouseBanner::~HouseBanner()
+{
+  DisplayObject::Destroy(GetView());
+}
+
+void HouseBanner::LoadAd()
+{
+  if (GetView() != nullptr) {
+    return;
+  }
+  DisplayObject* screen = HouseAdProvider::GetScreen();
+  DisplayObject* area = screen != nullptr ? screen->FindDeep("ad_banner_area") : nullptr;
+  if (area == nullptr) {
+    Log::Warning("バナー広告の場所 ad_banner_area が画面にありません");
+    return;
+  }
+  std::vector<Sprite> designs;
+  for (Sprite& s : Resources::LoadAll(HouseAdProvider::BANNER_FOLDER)) {
+    if (s.name.starts_with("banner_")) {
+      designs.push_back(std::move(s));
+    }
+  }
+  if (designs.empty()) {
+    Log::Warning("バナー広告の絵がありません: " + std::string(HouseAdProvider::BANNER_FOLDER));
+    return;
+  }
+  DisplayObject* view = Layout::LoadFile("Layout/ad_banner.json", area);
+  if (view == nullptr) {
+    return;
+  }
+  view->SetActive(false);
+  auto* script = view->AddComponent<ScriptHouseBanner>();
+  try {
+    script->SetData(std::move(designs));
+  } catch (const LayoutError& e) {
+    Log::Error(e.what());
+    DisplayObject::Destroy(view);
+    return;
+  }
+  m_view = view->GetId();
+  m_provider.Post(HouseAdProvider::BANNER_LOAD_TIME, [this, alive = std::weak_ptr<bool>(m_alive)] {
+    if (!alive.expired() && on_loaded) {
+      on_loaded();
+    }
+  });
+}
+
+void HouseBanner::Show()
+{
+  if (DisplayObject* view = GetView()) {
+    view->SetActive(true);
+  }
+}
+
+void HouseBanner::Hide()
+{
+  if (DisplayObject* view = GetView()) {
+    view->SetActive(false);
+  }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The house banner: the game's own banner designs (generated into Image/Ads/) shown one after
+// another in the play screen's banner room ("ad_banner_area"). Its content "arrives" a moment
+// after LoadAd; without the room or the designs it never does, as a failed banner load.
+
+#include "platform/DisplayObject.h"
+#include "services/AdProvider.h"
+
+#include <memory>
+
+class HouseAdProvider;
+
+class HouseBanner : public AdBanner
+{
+public:
+  /// `provider` must outlive the banner (the manager owns both and drops the banner first).
+  explicit HouseBanner(HouseAdProvider& provider);
+  ~HouseBanner() override;
+
+  void LoadAd() override;
+  void Show() override;
+  void Hide() override;
+
+  /// The banner's root in the screen, or null before it loaded.
+  DisplayObject* GetView() const { return DisplayObject::Resolve(m_view); }
+
+private:
+  HouseAdProvider& m_provider;
+  ObjectId m_view;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,149 @@
+#include "services/SharePanel.h"
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Layout.h"
+#include "platform/Log.h"
+#include "platform/SystemServices.h"
+#include "platform/Text.h"
+#include "platform/Texture2D.h"
+#include "platform/UserFolders.h"
+#include "services/HouseAdProvider.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+SharePanel::SharePanel(std::string web_share) : m_web_share(std::move(web_share))
+{
+}
+
+SharePanel::~SharePanel()
+{
+  DisplayObject::Destroy(GetView());
+}
+
+bool SharePanel::Build()
+{
+  if (GetView() != nullptr) {
+    return true;
+  }
+  DisplayObject* screen = HouseAdProvider::GetScreen();
+  DisplayObject* view = screen != nullptr ? Layout::LoadFile("Layout/share_panel.json", screen) : nullptr;
+  if (view == nullptr) {
+    return false;
+  }
+  try {
+    Layout::Require<Button>(view, "button_share_copy")->AddOnClick([this] { OnCopy(); });
+    Layout::Require<Button>(view, "button_share_save")->AddOnClick([this] { OnSave(); });
+    Layout::Require<Button>(view, "button_share_web")->AddOnClick([this] { OnWeb(); });
+    Layout::Require<Button>(view, "button_share_close")->AddOnClick([this] { OnClose(); });
+    Layout::Require<Image>(view, "image_share_picture");
+    Layout::Require<Text>(view, "text_share_text");
+    m_status = Layout::Require<Text>(view, "text_share_status");
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("シェア画面を作れません: ") + e.what());
+    DisplayObject::Destroy(view);
+    return false;
+  }
+  m_view = view->GetId();
+  return true;
+}
+
+void SharePanel::Share(const std::string& text, const std::string& subject, const std::string& file_path)
+{
+  (void)subject; // the desktop panel has no subject line; the text carries the title's hashtag
+  m_text = text;
+  m_picture = file_path.empty() ? nullptr : Texture2D::LoadPng(file_path);
+  if (!Build()) {
+    // Without the panel the text still reaches the player.
+    SystemServices::SetClipboardText(text);
+    Log::Warning("シェア画面がないため、文章をクリップボードに入れました");
+    return;
+  }
+  DisplayObject* view = GetView();
+  view->SetAsLastSibling();
+  view->SetActive(true);
+  Image* picture = Layout::Require<Image>(view, "image_share_picture");
+  picture->GetObject()->SetActive(m_picture != nullptr);
+  if (m_picture != nullptr) {
+    picture->sprite = m_picture->GetSprite();
+  }
+  // The label folds consecutive line breaks into one; a space keeps the empty line visible.
+  std::string shown = text;
+  for (size_t at = shown.find("\n\n"); at != std::string::npos; at = shown.find("\n\n", at + 2)) {
+    shown.insert(at + 1, " ");
+  }
+  Layout::Require<Text>(view, "text_share_text")->SetText(shown);
+  Layout::Require<Button>(view, "button_share_save")->interactable = m_picture != nullptr;
+  SetStatus(m_picture != nullptr ? "" : "画像なしでシェアします");
+}
+
+bool SharePanel::IsOpen() const
+{
+  const DisplayObject* view = GetView();
+  return view != nullptr && view->IsActiveSelf();
+}
+
+void SharePanel::SetStatus(const std::string& status)
+{
+  if (m_status != nullptr && GetView() != nullptr) {
+    m_status->SetText(status);
+  }
+}
+
+void SharePanel::OnCopy()
+{
+  SetStatus(SystemServices::SetClipboardText(m_text) ? "文章をコピーしました" : "クリップボードに書けません");
+}
+
+void SharePanel::OnSave()
+{
+  if (m_picture == nullptr) {
+    return;
+  }
+  const std::string dir = UserFolders::GetPicturesDir();
+  if (dir.empty()) {
+    SetStatus("画像の保存先が見つかりません");
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y%m%d_%H%M%S", &local);
+  // Never over an earlier picture: a second save in the same second gets a number.
+  std::string path = dir + "/soranotama_" + stamp + ".png";
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(path, ec); ++n) {
+    path = dir + "/soranotama_" + stamp + "_" + std::to_string(n) + ".png";
+  }
+  if (!m_picture->SavePng(path)) {
+    SetStatus("画像を保存できません");
+    return;
+  }
+  m_saved_path = path;
+  SetStatus("画像を保存しました\n" + path);
+}
+
+std::string SharePanel::GetWebShareAddress() const
+{
+  return m_web_share + SystemServices::EscapeUriData(m_text);
+}
+
+void SharePanel::OnWeb()
+{
+  if (m_web_share.empty()) {
+    SetStatus("投稿先が設定されていません");
+    return;
+  }
+  SetStatus(SystemServices::OpenURL(GetWebShareAddress()) ? "ブラウザで投稿画面を開きました" : "ブラウザを開けません");
+}
+
+void SharePanel::OnClose()
+{
+  if (DisplayObject* view = GetView()) {
+    view->SetActive(false);
+  }
+  m_picture.reset();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The desktop's share sheet: a panel of our own over the screen with the picture and the text,
+// and buttons to copy the text to the clipboard, save the picture into the user's pictures
+// folder, open the social network's web share address with the text filled in, and close.
+// Opening it returns at once; the game runs on beneath it until the player closes it.
+
+#include "platform/DisplayObject.h"
+#include "services/ShareSheet.h"
+
+#include <memory>
+#include <string>
+
+class Texture2D;
+class Text;
+
+class SharePanel : public ShareSheet
+{
+public:
+  /// `web_share` is the network's share address; the percent-encoded text is appended to it.
+  explicit SharePanel(std::string web_share);
+  ~SharePanel() override;
+
+  /// Builds Layout/share_panel.json over the screen (once) and fills it. The picture is read
+  /// from `file_path` now, so a later share may replace the file.
+  void Share(const std::string& text, const std::string& subject, const std::string& file_path) override;
+  bool IsOpen() const override;
+
+  /// The panel's buttons, as the player presses them.
+  void OnCopy();
+  void OnSave();
+  void OnWeb();
+  void OnClose();
+
+  /// The address the web button opens for the current text.
+  std::string GetWebShareAddress() const;
+  /// The file the last save wrote, empty before one.
+  const std::string& GetSavedPath() const { return m_saved_path; }
+  const std::string& GetText() const { return m_text; }
+  const Texture2D* GetPicture() const { return m_picture.get(); }
+  DisplayObject* GetView() const { return DisplayObject::Resolve(m_view); }
+
+private:
+  bool Build();
+  void SetStatus(const std::string& status);
+
+  std::string m_web_share;
+  std::string m_text;
+  std::string m_saved_path;
+  std::unique_ptr<Texture2D> m_picture;
+  ObjectId m_view;
+  Text* m_status = nullptr;
+};

@@ -1,0 +1,114 @@
+#pragma once
+// The single owner of everything that leaves the game towards other programs: the defeat
+// screenshot the result window shows, sharing a text with a fresh screenshot, the store page for
+// a review, the maker's web pages and a prepared support mail.
+//
+// Shares go through a ShareSheet: the system's share sheet on a phone, our own share panel on
+// the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
+
+#include "platform/Manager.h"
+#include "platform/Texture2D.h"
+#include "platform/Routines.h"
+#include "platform/Types.h"
+#include "services/ShareSheet.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class DisplayObject;
+
+/// The game's addresses; settings with the game's defaults (Config/services.json can change them).
+struct SocialSettings
+{
+  std::string developer_page = "https://soranotama.example/studio/";
+  std::string hp_page = "https://soranotama.example/";
+  std::string android_store = "https://play.google.com/store/apps/details?id=example.soranotama";
+  std::string ios_store = "https://apps.apple.com/app/id0000000000";
+  std::string twitter_follow = "https://twitter.com/soranotama_dev";
+  std::string note = "https://soranotama.example/blog/";
+  std::string privacy_policy = "https://soranotama.example/privacy/";
+  std::string support_mail = "support@soranotama.example";
+  /// The social network's web share address; the share text is appended percent-encoded.
+  std::string web_share = "https://twitter.com/intent/tweet?text=";
+};
+
+class SocialManager : public Manager<SocialManager>
+{
+public:
+  SORANO_COMPONENT(SocialManager)
+
+  enum class eTwitterType
+  {
+    TYPE_RESULT = 0,  ///< the result window: the run's floor reached
+    TYPE_RANKING = 1, ///< the online ranking window: the caller's text
+    TYPE_PLAY = 2,    ///< the play screen: the floor being played
+  };
+
+  static constexpr const char* TITLE = "ソラノタマ";
+  static constexpr const char* FILE_NAME = "ss.png";
+  static constexpr const char* CAUTION_STATEMENT = "---------以下、端末情報---------\n";
+  static constexpr const char* NEW_LINE_STRING = "\n";
+  /// Real seconds a share waits at most for its screenshot file.
+  static constexpr float SCREEN_SHOT_WAIT = 2.0f;
+
+  /// The addresses every new SocialManager reads at creation.
+  static SocialSettings& Settings();
+  /// Replaces the share sheet for managers created from now on (tests, a phone build); an empty
+  /// function restores the desktop share panel.
+  static void SetShareSheetFactory(std::function<std::unique_ptr<ShareSheet>()> factory);
+
+  /// Writes the share screenshot to a path; by default the engine captures the screen in the
+  /// next frame. Tests replace it to see a slow or failing capture.
+  using ScreenShotWriter = std::function<void(const std::string& path)>;
+  static void SetScreenShotWriter(ScreenShotWriter writer);
+
+  /// Registers the single instance and binds `rect_screen_shot` from the screen layout.
+  void Awake() override;
+  ~SocialManager() override;
+
+  /// Captures the defeat screenshot (the block of `rect_screen_shot`) after 0.15 s of game time
+  /// and a fully drawn frame. A second call while one waits restarts it.
+  void ScreenShotResult();
+  /// The last defeat screenshot, or null before the first defeat. Owned here; replaced at the
+  /// next defeat, so a window keeps the pointer only while it shows the picture.
+  Texture2D* GetTextureScreenShot() const { return texure_2d_screen_shot.get(); }
+
+  /// Starts a share of kind `type`; `str` is the text for TYPE_RANKING, ignored otherwise (pass
+  /// ""). Returns at once; the sheet opens a few frames later with a fresh screenshot.
+  void Twitter(eTwitterType type, const std::string& str);
+  /// Opens the store page and records that the player reviewed.
+  void Review();
+  void PrivacyPolicy();
+  void DeveloperPage();
+  void HPPage();
+  void TwitterFollow();
+  void Note();
+  /// Opens the mail program with the support mail (device details below the player's space).
+  void OpenMailer();
+
+  /// The share text of `type` at `floor` with the link and hashtag suffix.
+  std::string GetShareText(eTwitterType type, const std::string& str, int floor) const;
+  /// The "mailto:" address of the support mail for a player with that id and name.
+  std::string GetMailAddress(const std::string& custom_id, const std::string& player_name) const;
+  /// The rectangle (x, y from the bottom-left, width, height) in screen pixels that the defeat
+  /// screenshot covers at the current camera.
+  Rect GetScreenShotRect() const;
+
+  /// Asks for the share screenshot at `path`; it appears there later, complete, or not at all.
+  void RequestScreenShotFile(const std::string& path);
+
+  ShareSheet* GetShareSheet() const { return m_share_sheet.get(); }
+  const SocialSettings& GetLinks() const { return m_links; }
+
+  DisplayObject* rect_screen_shot = nullptr;
+  std::unique_ptr<Texture2D> texure_2d_screen_shot;
+
+private:
+  void OpenLink(const std::string& url, const char* what);
+
+  SocialSettings m_links;
+  std::unique_ptr<ShareSheet> m_share_sheet;
+  RoutineId m_screen_shot_routine;
+  RoutineId m_share_routine;
+};

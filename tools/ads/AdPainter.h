@@ -1,0 +1,23 @@
+#pragma once
+// The house ads' pictures: the banner designs the play screen's banner turns through, and the
+// backdrop of the rewarded video. All drawn from shapes and the game's font.
+
+#include "common/Canvas.h"
+
+#include <string>
+
+class TextPainter;
+
+class AdPainter
+{
+public:
+  /// Banner designs, numbered 1 … BANNER_COUNT.
+  static constexpr int BANNER_COUNT = 3;
+  static constexpr int BANNER_W = 960;
+  static constexpr int BANNER_H = 150;
+
+  /// Banner design `n`; `big` and `small` are the bold font at two sizes.
+  static Canvas Banner(int n, const TextPainter& big, const TextPainter& small);
+  /// The video's backdrop: a tall evening sky with clouds and a glow (540 × 960).
+  static Canvas MovieBack();
+};
