@@ -38,12 +38,13 @@ public:
   class const_iterator
   {
   public:
-    using iterator_category = std::forward_iterator_tag;
+    using iterator_category = std::bidirectional_iterator_tag;
     using value_type = Record;
     using difference_type = std::ptrdiff_t;
     using pointer = const Record*;
     using reference = const Record&;
 
+    const_iterator() = default;
     const_iterator(const AudioHistory* history, size_t i) : m_history(history), m_i(i) {}
     reference operator*() const { return (*m_history)[m_i]; }
     pointer operator->() const { return &(*m_history)[m_i]; }
@@ -58,11 +59,22 @@ public:
       ++m_i;
       return before;
     }
+    const_iterator& operator--()
+    {
+      --m_i;
+      return *this;
+    }
+    const_iterator operator--(int)
+    {
+      const_iterator before = *this;
+      --m_i;
+      return before;
+    }
     bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
 
   private:
-    const AudioHistory* m_history;
-    size_t m_i;
+    const AudioHistory* m_history = nullptr;
+    size_t m_i = 0;
   };
 
   const_iterator begin() const { return {this, 0}; }

@@ -22,7 +22,23 @@ public:
   const char* c_str() const { return str().c_str(); }
   const char* data() const { return str().data(); }
   size_t size() const { return str().size(); }
+  size_t length() const { return str().size(); }
   bool empty() const { return str().empty(); }
+  operator std::string_view() const { return str(); }
+  // The read-only part of std::string, for code that treated the name as one.
+  bool starts_with(std::string_view prefix) const { return std::string_view(str()).starts_with(prefix); }
+  bool ends_with(std::string_view suffix) const { return std::string_view(str()).ends_with(suffix); }
+  size_t find(std::string_view what, size_t from = 0) const { return str().find(what, from); }
+  size_t find(char c, size_t from = 0) const { return str().find(c, from); }
+  size_t rfind(char c, size_t from = std::string::npos) const { return str().rfind(c, from); }
+  std::string substr(size_t from, size_t count = std::string::npos) const { return str().substr(from, count); }
+  char operator[](size_t i) const { return str()[i]; }
+  char front() const { return str().front(); }
+  char back() const { return str().back(); }
+  std::string::const_iterator begin() const { return str().begin(); }
+  std::string::const_iterator end() const { return str().end(); }
+  int compare(std::string_view other) const { return std::string_view(str()).compare(other); }
+  friend bool operator<(const InternedString& a, const InternedString& b) { return a.str() < b.str(); }
 
   friend bool operator==(const InternedString& a, const InternedString& b) { return a.m_text == b.m_text; }
   friend bool operator==(const InternedString& a, std::string_view b) { return std::string_view(a.str()) == b; }
