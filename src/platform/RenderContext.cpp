@@ -24,8 +24,9 @@ uint8_t ToByte(float v)
 // area in half-pixel units (four times the doubled area in pixels) in a 32-bit int; past 2^31 the
 // coordinate wraps and the blit reads outside the texture, which crashed full-screen backdrops
 // from about 900x1600 up. So a triangle's doubled area times the texture's larger side must stay
-// under 2^29; this budget keeps a quarter of that for rounding.
-constexpr double SOFTWARE_AREA_TEXELS = 134217728.0;
+// under 2^29; this budget keeps half of that for the rounding to whole pixels. (A full-screen
+// stage picture at 540x960 stays whole; from about 800x1400 it is drawn in pieces.)
+constexpr double SOFTWARE_AREA_TEXELS = 268435456.0;
 
 Vec2 Lerp(Vec2 a, Vec2 b, float t)
 {
