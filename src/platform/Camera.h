@@ -8,6 +8,10 @@
 class Camera
 {
 public:
+  /// The camera the screen is drawn with (the engine's), or null before the engine started.
+  static Camera* GetCurrent() { return s_current; }
+  static void SetCurrent(Camera* camera) { s_current = camera; }
+
   /// Fits the view to a screen of `width` × `height` pixels.
   void Fit(int width, int height);
 
@@ -28,4 +32,5 @@ private:
   float m_half_width = 1.0f;
   float m_half_height = 1.0f;
   float m_pixels_per_unit = 1.0f;
+  inline static Camera* s_current = nullptr;
 };

@@ -11,6 +11,8 @@ class CanvasGroup : public Component
 public:
   SORANO_COMPONENT(CanvasGroup)
 
+  CanvasGroup() { SetKind(eComponentKind::TYPE_CANVAS_GROUP); }
+
   float GetAlpha() const { return alpha; }
   void SetAlpha(float a) { alpha = a; }
 

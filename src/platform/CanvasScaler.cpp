@@ -2,7 +2,6 @@
 
 #include "platform/Camera.h"
 #include "platform/DisplayObject.h"
-#include "platform/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +21,8 @@ void CanvasScaler::Awake()
   All().push_back(this);
   m_registered = true;
   // Fit at once, so the creation steps of the components below already see final positions.
-  if (Engine* engine = Engine::Get()) {
-    Apply(engine->GetCamera());
+  if (Camera* camera = Camera::GetCurrent()) {
+    Apply(*camera);
   }
 }
 

@@ -67,6 +67,10 @@ public:
   bool HasHook(eHook hook) const { return (m_hooks & (1u << static_cast<unsigned>(hook))) != 0; }
   eComponentKind GetKind() const { return m_kind; }
 
+protected:
+  /// Set once in the constructor of a kind the renderer treats apart (graphics, groups, masks).
+  void SetKind(eComponentKind kind) { m_kind = kind; }
+
 private:
   friend class DisplayObject;
   void DropHook(eHook hook);

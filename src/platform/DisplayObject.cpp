@@ -1,9 +1,6 @@
 #include "platform/DisplayObject.h"
 
-#include "platform/CanvasGroup.h"
-#include "platform/Graphic.h"
 #include "platform/Log.h"
-#include "platform/RectMask.h"
 
 #include <algorithm>
 #include <cassert>
@@ -512,14 +509,8 @@ Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
 {
   Component* c = component.get();
   c->m_object = this;
-  // Found once here, so that neither the frame nor the renderer asks a component its type.
-  if (dynamic_cast<Graphic*>(c) != nullptr) {
-    c->m_kind = eComponentKind::TYPE_GRAPHIC;
-  } else if (dynamic_cast<CanvasGroup*>(c) != nullptr) {
-    c->m_kind = eComponentKind::TYPE_CANVAS_GROUP;
-  } else if (dynamic_cast<RectMask*>(c) != nullptr) {
-    c->m_kind = eComponentKind::TYPE_RECT_MASK;
-  }
+  // The kind was set by the component's constructor: neither the frame nor the renderer asks a
+  // component its type.
   m_components.push_back(std::move(component));
   for (eHook hook : {eHook::TYPE_AWAKE, eHook::TYPE_UPDATE, eHook::TYPE_LATE_UPDATE, eHook::TYPE_DRAW}) {
     if (hook == eHook::TYPE_DRAW && c->m_kind != eComponentKind::TYPE_GRAPHIC) {

@@ -46,15 +46,6 @@ eKey MapKey(SDL_Keycode key, Uint16 mod)
 }
 } // namespace
 
-Color CapturedImage::GetPixel(int x, int y) const
-{
-  if (x < 0 || y < 0 || x >= width || y >= height) {
-    return {0, 0, 0, 0};
-  }
-  const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-  return Color::Bytes(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
-}
-
 Engine::Engine(const EngineOptions& options) : m_options(options)
 {
 }
@@ -84,6 +75,9 @@ Engine::~Engine()
   if (m_started) {
     IMG_Quit();
     SDL_Quit();
+  }
+  if (Camera::GetCurrent() == &m_camera) {
+    Camera::SetCurrent(nullptr);
   }
   if (s_instance == this) {
     s_instance = nullptr;
@@ -132,6 +126,7 @@ bool Engine::Start()
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 
+  Camera::SetCurrent(&m_camera);
   Resources::Init(m_renderer);
   TextRasterizer::Init();
   Layout::RegisterEngineComponents();

@@ -7,6 +7,7 @@
 // the machine allows; drawing then happens only when asked for (a capture, or draw_every_frame).
 
 #include "platform/Camera.h"
+#include "platform/CapturedImage.h"
 #include "platform/Types.h"
 
 #include <cstdint>
@@ -44,17 +45,6 @@ struct FrameTimings
   double update_ms = 0.0;  ///< game logic without physics
   double physics_ms = 0.0; ///< physics step and contact delivery
   double draw_ms = 0.0;    ///< drawing (0 when the frame was not drawn)
-};
-
-/// A captured screen: RGBA bytes, rows from the top.
-struct CapturedImage
-{
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-
-  /// The pixel at (x, y) from the top-left, as a colour.
-  Color GetPixel(int x, int y) const;
 };
 
 class Engine

@@ -12,6 +12,8 @@ class RenderContext;
 class Graphic : public Component
 {
 public:
+  Graphic() { SetKind(eComponentKind::TYPE_GRAPHIC); }
+
   Color GetColor() const { return color; }
   void SetColor(Color c) { color = c; }
   float GetAlpha() const { return color.a; }

@@ -8,4 +8,6 @@ class RectMask : public Component
 {
 public:
   SORANO_COMPONENT(RectMask)
+
+  RectMask() { SetKind(eComponentKind::TYPE_RECT_MASK); }
 };

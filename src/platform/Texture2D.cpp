@@ -1,6 +1,6 @@
 #include "platform/Texture2D.h"
 
-#include "platform/Engine.h"
+#include "platform/CapturedImage.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 

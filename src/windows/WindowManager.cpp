@@ -5,7 +5,6 @@
 #include "platform/Layout.h"
 #include "platform/Log.h"
 #include "platform/Tweens.h"
-#include "presentation/ImageExtension.h"
 
 #include <cassert>
 
@@ -111,7 +110,7 @@ void WindowManager::ShowAlpla(float time)
 {
   DisplayObject* overlay = image_alpha->GetObject();
   overlay->SetActive(true);
-  ImageExtension::SetAlpha(image_alpha, 0.0f);
+  image_alpha->SetAlpha(0.0f);
   Tweens::DOFade(image_alpha, 1.0f, time)
       .SetEase(eEase::TYPE_LINEAR)
       .SetLoops(2, eLoopType::TYPE_YOYO)
