@@ -12,10 +12,10 @@
 #include "app/Application.h"
 #include "app/SelfPlay.h"
 #include "game/BallManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 
 #include <sys/resource.h>
 #include <time.h>

@@ -3,7 +3,7 @@
 //   F5  start a new run (GameManager.Init) — until the result window offers a retry, this is
 //       how a finished run is played again without restarting the game.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class DeveloperKeys : public Component
 {

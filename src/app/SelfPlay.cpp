@@ -7,14 +7,14 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "game/ScriptEnemyShot.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/PooledObject.h"
-#include "platform/Random.h"
-#include "platform/RigidBody2D.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/pool/PooledObject.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Input.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,8 +2,8 @@
 
 #include "enemy/EnemyManager.h"
 #include "enemy/ScriptEnemyLogDetail.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "presentation/ImageExtension.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/ObjectRecycler.h"
-#include "platform/Tweens.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/ObjectRecycler.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 ObjectRecycler& Copies()

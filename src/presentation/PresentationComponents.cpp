@@ -1,7 +1,7 @@
 #include "presentation/PresentationComponents.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 

@@ -1,11 +1,11 @@
 #include "presentation/RichTextExtension.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/ObjectPool.h"
-#include "platform/ObjectRecycler.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/ObjectRecycler.h"
+#include "platform/tween/Tweens.h"
 
 #include <charconv>
 #include <utility>

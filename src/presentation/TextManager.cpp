@@ -1,10 +1,10 @@
 #include "presentation/TextManager.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Log.h"
-#include "platform/ObjectPool.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 #include "presentation/RichTextExtension.h"
 #include "windows/CanvasManager.h"
 

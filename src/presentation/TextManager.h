@@ -4,8 +4,8 @@
 // the text layer, animated, and given back to the pool by itself; callers fire and forget, and
 // any number of them may float at once. Stateless apart from the single instance.
 
-#include "platform/Manager.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Manager.h"
 
 #include <string>
 

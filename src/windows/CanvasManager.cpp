@@ -1,7 +1,7 @@
 #include "windows/CanvasManager.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 
 void CanvasManager::Awake()
 {

@@ -1,8 +1,8 @@
 #include "windows/SafeArea.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/DisplayObject.h"
 
 void SafeArea::Awake()
 {

@@ -4,8 +4,8 @@
 // follows a change of orientation too. Put it on a panel below the scaled canvas root, whose own
 // rectangle the CanvasScaler sets.
 
-#include "platform/Component.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
 
 struct RectLayout;
 

@@ -1,7 +1,7 @@
 #include "windows/WindowComponents.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 #include "windows/CanvasManager.h"
 #include "windows/CanvasScreenAutoFix.h"
 #include "windows/SafeArea.h"

@@ -1,10 +1,10 @@
 #include "windows/WindowManager.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 
 #include <cassert>
 

@@ -3,10 +3,10 @@
 #include "enemy_fixture.h"
 
 #include "enemy/ScriptEnemyLogDetail.h"
-#include "platform/CanvasGroup.h"
-#include "platform/DisplayObject.h"
-#include "platform/ObjectPool.h"
-#include "platform/Text.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 
 #include "presentation_fixture.h"
 
-#include "platform/Button.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/render/Text.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "presentation/ButtonExtension.h"
 #include "presentation/ImageExtension.h"
 #include "presentation/RichTextExtension.h"

@@ -1,11 +1,11 @@
-#include "platform/Layout.h"
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/layout/Layout.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

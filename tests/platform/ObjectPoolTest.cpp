@@ -1,11 +1,11 @@
-#include "platform/ObjectPool.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/Paths.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/TweenManager.h"
-#include "platform/Tweens.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "platform/Resources.h"
+#include "platform/render/Resources.h"
 
 #include "support/EngineTestUtil.h"
 

@@ -1,8 +1,8 @@
-#include "platform/Camera.h"
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // Japanese label with a gradient are drawn, captured, and the pixels checked where they should
 // be, at the sizes of a small, a common and a large phone.
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Paths.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
