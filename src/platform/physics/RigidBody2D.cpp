@@ -340,6 +340,9 @@ void RigidBody2D::BeforeSolve(float step_seconds, bool first)
     m_body->ApplyForceToCenter({m_queued_force.x, m_queued_force.y}, true);
     m_queued_force = {0, 0};
   }
+  if (!m_body->IsAwake()) {
+    return; // a sleeping body does not move: its bullet flag stays as it fell asleep with
+  }
   if (m_body->GetType() == b2_dynamicBody && m_min_extent > 0.0f) {
     // A body that would cross more than half its size in one step could pass through a ball
     // between two steps; Box2D then sweeps it against the other moving bodies as well.

@@ -40,6 +40,9 @@ int ParticleEffect::GetLiveCount() const
 
 void ParticleEffect::Emit(int count)
 {
+  if (count <= 0) {
+    return; // most frames of a slow emitter: no need for the world pose
+  }
   const Vec3 origin = GetObject()->GetPosition();
   const float base_rotation = GetObject()->GetRotation();
   for (Particle& p : m_particles) {
