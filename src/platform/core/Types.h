@@ -2,6 +2,7 @@
 // Small value types shared by the engine layer and the game: points, colours, rectangles.
 
 #include <cmath>
+#include <string_view>
 
 struct Vec2
 {
@@ -67,6 +68,33 @@ struct Color
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
   constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+  /// "RRGGBB" or "RRGGBBAA" (no "#") into `out`; false, leaving `out` alone, for anything else.
+  static bool FromHex(std::string_view hex, Color& out)
+  {
+    if (hex.size() != 6 && hex.size() != 8) {
+      return false;
+    }
+    int bytes[4] = {255, 255, 255, 255};
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
+      const int hi = HexDigit(hex[i * 2]);
+      const int lo = HexDigit(hex[i * 2 + 1]);
+      if (hi < 0 || lo < 0) {
+        return false;
+      }
+      bytes[i] = hi * 16 + lo;
+    }
+    out = Bytes(bytes[0], bytes[1], bytes[2], bytes[3]);
+    return true;
+  }
+
+private:
+  static constexpr int HexDigit(char c)
+  {
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+  }
 };
 
 /// Axis-aligned rectangle given by its lower-left corner and its size.

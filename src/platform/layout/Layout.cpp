@@ -113,34 +113,15 @@ Vec2 ReadVec2(const json& v, const char* key, bool number_ok = false)
   return {v[0].get<float>(), v[1].get<float>()};
 }
 
-int Hex(char c)
-{
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 Color ReadColor(const json& v)
 {
   if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
       std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number(); })) {
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
   }
-  if (v.is_string()) {
-    const std::string s = v.get<std::string>();
-    const bool hex =
-        std::all_of(s.begin() + std::min<size_t>(1, s.size()), s.end(), [](char c) { return Hex(c) >= 0; });
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' && hex) {
-      auto byte = [&](size_t i) { return Hex(s[i]) * 16 + Hex(s[i + 1]); };
-      return Color::Bytes(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
-    }
+  Color c;
+  if (v.is_string() && v.get<std::string>().starts_with('#') && Color::FromHex(v.get<std::string>().substr(1), c)) {
+    return c;
   }
   Stop("bad colour " + v.dump() + " (use \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)])");
 }
@@ -507,6 +488,18 @@ DisplayObject* Layout::Build(const json& node, DisplayObject* parent)
   return BuildNode(node, parent);
 }
 
+namespace {
+/// The JSON of an open file, or a LayoutError naming it.
+json ParseOrStop(std::ifstream& in)
+{
+  try {
+    return json::parse(in);
+  } catch (const json::exception& e) {
+    Stop(std::string("not valid JSON: ") + e.what());
+  }
+}
+} // namespace
+
 DisplayObject* Layout::LoadFile(const std::string& asset_path, DisplayObject* parent)
 {
   std::ifstream in(Paths::Asset(asset_path));
@@ -516,12 +509,7 @@ DisplayObject* Layout::LoadFile(const std::string& asset_path, DisplayObject* pa
   }
   try {
     TopLocation top(asset_path);
-    json root;
-    try {
-      root = json::parse(in);
-    } catch (const json::exception& e) {
-      Stop(std::string("not valid JSON: ") + e.what());
-    }
+    const json root = ParseOrStop(in);
     return BuildNode(root, parent);
   } catch (const std::exception& e) {
     Log::Error("レイアウトファイルが読めません: " + std::string(e.what()));
@@ -538,12 +526,7 @@ bool Layout::LoadTemplates(const std::string& asset_path)
   }
   try {
     TopLocation top(asset_path);
-    json root;
-    try {
-      root = json::parse(in);
-    } catch (const json::exception& e) {
-      Stop(std::string("not valid JSON: ") + e.what());
-    }
+    const json root = ParseOrStop(in);
     if (!root.is_object() || !root.contains("templates") || !root.at("templates").is_object()) {
       Stop("needs {\"templates\": {name: node, ...}}");
     }

@@ -2,40 +2,6 @@
 
 #include <charconv>
 
-namespace {
-int HexDigit(char c)
-{
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
-bool ParseColor(std::string_view hex, Color& out)
-{
-  if (hex.size() != 6 && hex.size() != 8) {
-    return false;
-  }
-  int bytes[4] = {255, 255, 255, 255};
-  for (size_t i = 0; i < hex.size() / 2; ++i) {
-    const int hi = HexDigit(hex[i * 2]);
-    const int lo = HexDigit(hex[i * 2 + 1]);
-    if (hi < 0 || lo < 0) {
-      return false;
-    }
-    bytes[i] = hi * 16 + lo;
-  }
-  out = Color::Bytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-  return true;
-}
-} // namespace
-
 void Markup::Parse(std::string_view text, int base_size, bool rich, std::vector<TextRun>& out)
 {
   out.clear();
@@ -92,7 +58,7 @@ void Markup::Parse(std::string_view text, int base_size, bool rich, std::vector<
           handled = true;
         } else if (tag.substr(0, 7) == "color=#" && depth_color < 15) {
           Color col;
-          if (ParseColor(tag.substr(7), col)) {
+          if (Color::FromHex(tag.substr(7), col)) {
             flush();
             ++depth_color;
             colors[depth_color] = col;

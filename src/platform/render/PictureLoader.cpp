@@ -28,7 +28,9 @@ void FindPictureFile(std::string_view path, std::string& out)
   out.clear();
 }
 
-SDL_Surface* DecodeFile(const std::string& file)
+} // namespace
+
+SDL_Surface* PictureLoader::Decode(const std::string& file)
 {
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (loaded == nullptr) {
@@ -38,7 +40,6 @@ SDL_Surface* DecodeFile(const std::string& file)
   SDL_FreeSurface(loaded);
   return rgba;
 }
-} // namespace
 
 PictureLoader::PictureLoader()
 {
@@ -142,7 +143,7 @@ void PictureLoader::Work()
     path.assign(job->path);
     lock.unlock();
     FindPictureFile(path, file);
-    SDL_Surface* surface = file.empty() ? nullptr : DecodeFile(file);
+    SDL_Surface* surface = file.empty() ? nullptr : Decode(file);
     lock.lock();
     job->surface = surface;
     job->state = eSlotState::TYPE_DONE;

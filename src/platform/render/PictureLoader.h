@@ -36,6 +36,9 @@ public:
   /// True while `path` is queued or decoded and not yet taken.
   bool IsRequested(std::string_view path);
 
+  /// Decodes a picture file into an RGBA32 surface (the caller frees it), or null. Any thread.
+  static SDL_Surface* Decode(const std::string& file);
+
 private:
   enum class eSlotState
   {

@@ -110,17 +110,6 @@ std::string FindFile(const std::string& path)
   return {};
 }
 
-SDL_Surface* LoadSurface(const std::string& file)
-{
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (loaded == nullptr) {
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  return rgba;
-}
-
 bool IsNumber(const std::string& s)
 {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -301,7 +290,7 @@ Sprite Resources::LoadSprite(std::string_view path_view)
       WarnOnce(path, "no file");
       return {};
     }
-    surface = LoadSurface(file);
+    surface = PictureLoader::Decode(file);
     if (surface == nullptr) {
       WarnOnce(path, IMG_GetError());
       return {};
