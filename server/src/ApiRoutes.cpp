@@ -38,15 +38,6 @@ bool QueryNumber(const httplib::Request& req, httplib::Response& res, const char
   return true;
 }
 
-json EntriesJson(const std::vector<BoardEntry>& entries)
-{
-  json list = json::array();
-  for (const BoardEntry& e : entries) {
-    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
-  }
-  return json{{"entries", list}};
-}
-
 /// The password's hash inside one account, so that equal passwords of two accounts differ.
 std::string PasswordHash(const std::string& player_id, const std::string& password)
 {
@@ -194,12 +185,9 @@ void WriteData(GameServer& server, const httplib::Request& req, httplib::Respons
 
 void PostStat(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
-  const auto player = server.Authenticate(req, res);
-  if (!player) {
-    return;
-  }
   json body;
-  if (!GameServer::ParseBody(req, res, body)) {
+  const auto player = server.AuthenticateWithBody(req, res, body);
+  if (!player) {
     return;
   }
   const auto board = body.find("board");
@@ -228,7 +216,7 @@ void Page(GameServer& server, const httplib::Request& req, httplib::Response& re
       !QueryNumber(req, res, "count", 1, PAGE_MAX, PAGE_MAX, count)) {
     return;
   }
-  GameServer::Reply(res, 200, EntriesJson(server.Store().Page(board, start, count)));
+  GameServer::Reply(res, 200, GameServer::EntriesJson(server.Store().Page(board, start, count)));
 }
 
 void Around(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -239,7 +227,7 @@ void Around(GameServer& server, const httplib::Request& req, httplib::Response& 
   if (!player || !BoardOf(req, res, board) || !QueryNumber(req, res, "count", 1, PAGE_MAX, 1, count)) {
     return;
   }
-  GameServer::Reply(res, 200, EntriesJson(server.Store().Around(board, *player, count)));
+  GameServer::Reply(res, 200, GameServer::EntriesJson(server.Store().Around(board, *player, count)));
 }
 
 void RemoveEntries(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -255,12 +243,9 @@ void RemoveEntries(GameServer& server, const httplib::Request& req, httplib::Res
 
 void SetName(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
-  const auto player = server.Authenticate(req, res);
-  if (!player) {
-    return;
-  }
   json body;
-  if (!GameServer::ParseBody(req, res, body)) {
+  const auto player = server.AuthenticateWithBody(req, res, body);
+  if (!player) {
     return;
   }
   const auto name = body.find("name");

@@ -72,12 +72,18 @@ void BoardIndex::Count(Transaction& tx, const std::string& board, const std::vec
 int64_t BoardIndex::Post(Transaction& tx, const std::string& board, const std::string& player_id, int64_t value,
                          int64_t now_ms, bool hidden)
 {
+  const char* const READ_OLD = "SELECT value, ord, hidden FROM entries WHERE board = ? AND player_id = ?";
+  SqlResult old = tx.Execute(READ_OLD, {board, player_id});
+  // A post that does not beat the kept value changes nothing and takes no lock.
+  if (!old.rows.empty() && old.Int(0, 0) >= value) {
+    return old.Int(0, 0);
+  }
   const int64_t seq = tx.Execute("INSERT INTO board_seq (board, next) VALUES (?, 1) ON CONFLICT (board) "
                                  "DO UPDATE SET next = board_seq.next + 1 RETURNING next",
                                  {board})
                           .Int();
-  const SqlResult old =
-      tx.Execute("SELECT value, ord, hidden FROM entries WHERE board = ? AND player_id = ?", {board, player_id});
+  // Read again under the board's lock: another post of this player may have come first.
+  old = tx.Execute(READ_OLD, {board, player_id});
   if (!old.rows.empty() && old.Int(0, 0) >= value) {
     return old.Int(0, 0);
   }

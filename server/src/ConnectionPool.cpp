@@ -1,5 +1,7 @@
 #include "ConnectionPool.h"
 
+#include <cassert>
+
 ConnectionPool::ConnectionPool(Factory factory_, size_t size) : factory(std::move(factory_))
 {
   if (size == 0) {
@@ -12,8 +14,15 @@ ConnectionPool::ConnectionPool(Factory factory_, size_t size) : factory(std::mov
   dialect = connections.front()->Dialect();
 }
 
+namespace {
+// Leases held by this thread: a request that waits for a second connection while holding one
+// can starve the pool when every request does the same.
+thread_local int t_leases = 0;
+} // namespace
+
 ConnectionPool::Lease ConnectionPool::Acquire()
 {
+  assert(t_leases == 0 && "a request holds one connection at a time: end the transaction first");
   size_t index = 0;
   {
     std::unique_lock<std::mutex> lock(mutex);
@@ -22,6 +31,7 @@ ConnectionPool::Lease ConnectionPool::Acquire()
     free_list.pop_back();
   }
   Lease lease(*this, index);
+  ++t_leases;
   if (!connections[index]->IsHealthy()) {
     connections[index] = factory();
   }
@@ -40,6 +50,7 @@ void ConnectionPool::Release(size_t index)
 ConnectionPool::Lease::~Lease()
 {
   if (pool != nullptr) {
+    --t_leases;
     pool->Release(index);
   }
 }

@@ -58,14 +58,6 @@ bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Respon
   return true;
 }
 
-json EntriesJson(const std::vector<BoardEntry>& entries)
-{
-  json list = json::array();
-  for (const BoardEntry& e : entries) {
-    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
-  }
-  return list;
-}
 } // namespace
 
 void ConsoleRoutes::Register(GameServer& server)
@@ -126,7 +118,7 @@ void ConsoleRoutes::Register(GameServer& server)
           GameServer::Fail(res, 400, "bad_request", "a board is Ranking_ and 0 or a yyyyMMdd date");
           return;
         }
-        GameServer::Reply(res, 200, json{{"entries", EntriesJson(server.Store().Page(board, start, 100))}});
+        GameServer::Reply(res, 200, GameServer::EntriesJson(server.Store().Page(board, start, 100)));
       });
 
   server.Route("GET", "/console/api/players", "/console/api/players",

@@ -181,6 +181,25 @@ std::optional<std::string> GameServer::Authenticate(const httplib::Request& req,
   return player;
 }
 
+std::optional<std::string> GameServer::AuthenticateWithBody(const httplib::Request& req, httplib::Response& res,
+                                                            json& body)
+{
+  std::optional<std::string> player = Authenticate(req, res);
+  if (player && !ParseBody(req, res, body)) {
+    return std::nullopt;
+  }
+  return player;
+}
+
+json GameServer::EntriesJson(const std::vector<BoardEntry>& entries)
+{
+  json list = json::array();
+  for (const BoardEntry& e : entries) {
+    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
+  }
+  return json{{"entries", list}};
+}
+
 bool GameServer::ParseBody(const httplib::Request& req, httplib::Response& res, json& body)
 {
   body = json::parse(req.body, nullptr, false);

@@ -46,6 +46,11 @@ public:
   bool Admit(const std::string& bucket, httplib::Response& res);
   /// The player of the request's session; answers 401 (or 429) and gives none otherwise.
   std::optional<std::string> Authenticate(const httplib::Request& req, httplib::Response& res);
+  /// Authenticate() and then ParseBody(): the player when both pass.
+  std::optional<std::string> AuthenticateWithBody(const httplib::Request& req, httplib::Response& res,
+                                                  nlohmann::json& body);
+  /// Board rows as the API hands them out: {"entries": [...]}.
+  static nlohmann::json EntriesJson(const std::vector<BoardEntry>& entries);
   /// Parses the body as a JSON object; answers 400 and gives false otherwise.
   static bool ParseBody(const httplib::Request& req, httplib::Response& res, nlohmann::json& body);
   static int64_t NowMs();

@@ -55,41 +55,48 @@ void GameStore::CreateSchema()
   tx.Commit();
 }
 
-void GameStore::AddEvent(Transaction& tx, const char* kind, int64_t now_ms)
+void GameStore::AddEvent(const char* kind, int64_t now_ms)
 {
+  // Apart from the request's own transaction, so that the busy minute's row is held only for
+  // this one statement.
+  Transaction tx(pool, eMode::TYPE_WRITE);
   tx.Execute("INSERT INTO events (kind, minute, n) VALUES (?, ?, 1) ON CONFLICT (kind, minute) "
              "DO UPDATE SET n = events.n + 1",
              {std::string(kind), now_ms / 60000});
+  tx.Commit();
 }
 
 GameStore::LoginResult GameStore::Login(const std::string& id_hash, bool create, const std::string& token_hash,
                                         int64_t expires_ms, int64_t now_ms)
 {
-  Transaction tx(pool, eMode::TYPE_WRITE);
   LoginResult result;
-  SqlResult found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
-  if (found.rows.empty() && create) {
-    // Two first sign-ins under one identifier at once: one creates, the other finds it.
-    found = tx.Execute("INSERT INTO players (player_id, id_hash, created_at, last_login) VALUES (?, ?, ?, ?) "
-                       "ON CONFLICT (id_hash) DO NOTHING RETURNING player_id",
-                       {SecretTools::RandomHex(8), id_hash, now_ms, now_ms});
-    result.created = !found.rows.empty();
-    if (found.rows.empty()) {
-      found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+  {
+    Transaction tx(pool, eMode::TYPE_WRITE);
+    SqlResult found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+    if (found.rows.empty() && create) {
+      // Two first sign-ins under one identifier at once: one creates, the other finds it.
+      found = tx.Execute("INSERT INTO players (player_id, id_hash, created_at, last_login) VALUES (?, ?, ?, ?) "
+                         "ON CONFLICT (id_hash) DO NOTHING RETURNING player_id",
+                         {SecretTools::RandomHex(8), id_hash, now_ms, now_ms});
+      result.created = !found.rows.empty();
+      if (found.rows.empty()) {
+        found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+      }
     }
+    if (found.rows.empty()) {
+      return result;
+    }
+    result.found = true;
+    result.player_id = found.rows[0][0];
+    if (!result.created) {
+      tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, result.player_id});
+    }
+    tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
+               {token_hash, result.player_id, expires_ms});
+    tx.Commit();
   }
-  if (found.rows.empty()) {
-    return result;
-  }
-  result.found = true;
-  result.player_id = found.rows[0][0];
-  if (!result.created) {
-    tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, result.player_id});
-  }
-  tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
-             {token_hash, result.player_id, expires_ms});
-  AddEvent(tx, "login", now_ms);
-  tx.Commit();
+  // Only once the transaction has given its connection back: a request never holds two.
+  AddEvent("login", now_ms);
   return result;
 }
 
@@ -152,10 +159,13 @@ void GameStore::WriteData(const std::string& player_id, const std::string& key, 
 
 int64_t GameStore::PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms)
 {
-  Transaction tx(pool, eMode::TYPE_WRITE);
-  const int64_t kept = BoardIndex::Post(tx, board, player_id, value, now_ms, IsCheat(tx, player_id));
-  AddEvent(tx, "post", now_ms);
-  tx.Commit();
+  int64_t kept = 0;
+  {
+    Transaction tx(pool, eMode::TYPE_WRITE);
+    kept = BoardIndex::Post(tx, board, player_id, value, now_ms, IsCheat(tx, player_id));
+    tx.Commit();
+  }
+  AddEvent("post", now_ms);
   return kept;
 }
 

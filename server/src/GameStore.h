@@ -100,7 +100,7 @@ public:
 
 private:
   void CreateSchema();
-  static void AddEvent(Transaction& tx, const char* kind, int64_t now_ms);
+  void AddEvent(const char* kind, int64_t now_ms);
 
   ConnectionPool& pool;
 };

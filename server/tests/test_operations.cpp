@@ -140,6 +140,32 @@ TEST_F(OperationsTest, StopFinishesRequestsInFlight)
   }
 }
 
+TEST_F(OperationsTest, ManyRequestsOnFewConnections)
+{
+  // More requests at once than database connections: each must wait its turn, never for ever.
+  ServerProcess& server = StartServer({"--threads", "12", "--connections", "2"});
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 12; ++i) {
+    threads.emplace_back([&] {
+      for (int k = 0; k < 10; ++k) {
+        TestClient c(server.Port());
+        if (c.Login(TestClient::NewCustomId(), true).status == 200 && c.Post("Ranking_0", k).status == 200 &&
+            c.Call("GET", "/v1/boards/Ranking_0/around").status == 200) {
+          ++ok;
+        }
+      }
+    });
+  }
+  for (auto& t : threads) {
+    t.join();
+  }
+  EXPECT_EQ(ok.load(), 120);
+  TestClient c(server.Port());
+  c.Login(TestClient::NewCustomId(), true);
+  EXPECT_EQ(c.Call("GET", "/v1/boards/Ranking_0?count=100").body["entries"].size(), 100u);
+}
+
 TEST_F(OperationsTest, TwoProcessesShareOnePostgres)
 {
   UseStorage(eStorage::TYPE_POSTGRES);

@@ -1,7 +1,8 @@
 #pragma once
 // Keys for developers on the desktop build (listed in the README):
-//   F5  start a new run (GameManager.Init) — until the result window offers a retry, this is
-//       how a finished run is played again without restarting the game.
+//   F5  start a new run at once (GameManager.Init), in the middle of a run too. For development
+//       only: a player ends a run through the continue, name and result windows and starts the
+//       next with the result window's retry.
 
 #include "platform/scene/Component.h"
 

@@ -13,8 +13,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/pool/PooledObject.h"
+#include "platform/render/Image.h"
 #include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
+#include "services/AdmobManager.h"
+#include "windows/ScriptWindowContinue.h"
+#include "windows/ScriptWindowInputName.h"
+#include "windows/ScriptWindowResult.h"
+#include "windows/WindowManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +34,21 @@ using eGameType = GameManager::eGameType;
 // The field as the bot sees it (world units).
 constexpr float FIELD_HALF_WIDTH = 2.95f;
 constexpr float PRESS_Y = 0.2f; // where the bot touches the field: below the launcher, above the pile
+// Frames a window is given to slide in before the bot reads it, as a player would look first.
+constexpr int WINDOW_SETTLE_FRAMES = 40;
+// Longest the bot waits in the game over or the result before it calls the windows stuck.
+constexpr int WINDOW_STUCK_FRAMES = 60 * 60;
+
+template <class T> T* WindowOf(DisplayObject* root)
+{
+  return root != nullptr ? root->GetComponent<T>() : nullptr;
+}
+
+bool IsVideoReady()
+{
+  const AdmobManager* ads = AdmobManager::Instance;
+  return ads != nullptr && ads->rewardedAd != nullptr && ads->rewardedAd->CanShowAd();
+}
 
 double Now()
 {
@@ -78,7 +100,9 @@ void SelfPlay::CheckInvariants()
       return;
     }
     const Vec3 p = object->GetPosition();
-    if (!IsFinite(p) || std::fabs(p.x) > FIELD_HALF_WIDTH + 0.3f || p.y < -6.0f || p.y > 8.0f) {
+    // The continue ball pierces everything, the floor too, and leaves a second after its drop.
+    const bool piercing = ball->GetBallType() == ScriptBall::eBallType::TYPE_CONTINUE;
+    if (!IsFinite(p) || std::fabs(p.x) > FIELD_HALF_WIDTH + 0.3f || (p.y < -6.0f && !piercing) || p.y > 8.0f) {
       Fail("ball " + std::to_string(ball->GetId()) + " left the field at (" + std::to_string(p.x) + ", " +
            std::to_string(p.y) + ")");
       return;
@@ -170,15 +194,12 @@ void SelfPlay::Steer()
     }
     return;
   }
-  if (game->IsGameType(eGameType::TYPE_RESULT)) {
-    // Until the result window offers a retry, a new run starts the way the developer key does.
-    if (++m_result_frames > 90) {
-      FinishRun();
-      m_result_frames = 0;
-      game->Init();
-    }
+  if (game->IsGameType(eGameType::TYPE_GAMEOVER) || game->IsGameType(eGameType::TYPE_RESULT)) {
+    SteerWindows();
     return;
   }
+  m_result_frames = 0;
+  m_movie_presses = 0;
   if (!game->IsGameType(eGameType::TYPE_PLAY)) {
     return;
   }
@@ -205,6 +226,72 @@ void SelfPlay::Steer()
     }
     break;
   }
+}
+
+void SelfPlay::Tap(const DisplayObject* target)
+{
+  const Vec3 p = target->GetPosition();
+  Input& input = m_engine.GetInput();
+  input.PushPointerDownWorld({p.x, p.y});
+  input.PushPointerUpWorld({p.x, p.y});
+  m_window_frames = 0;
+}
+
+void SelfPlay::SteerWindows()
+{
+  const WindowManager* windows = WindowManager::Instance;
+  if (++m_result_frames > WINDOW_STUCK_FRAMES) {
+    Fail("the run's end did not reach a retry within " + std::to_string(WINDOW_STUCK_FRAMES) + " frames");
+    return;
+  }
+  auto* retry_window = WindowOf<ScriptWindowContinue>(windows->window_continue);
+  auto* name_window = WindowOf<ScriptWindowInputName>(windows->window_input_name);
+  auto* result_window = WindowOf<ScriptWindowResult>(windows->window_result);
+  const bool any_shown = (retry_window != nullptr && retry_window->IsShown()) ||
+                         (name_window != nullptr && name_window->IsShown()) ||
+                         (result_window != nullptr && result_window->IsShown());
+  if (!any_shown) {
+    m_window_frames = 0;
+    return;
+  }
+  // A video on screen stops the clock; the bot waits for it like a player.
+  if (AdmobManager::Instance != nullptr && AdmobManager::Instance->IsShowing()) {
+    return;
+  }
+  if (++m_window_frames < WINDOW_SETTLE_FRAMES) {
+    return;
+  }
+  if (retry_window != nullptr && retry_window->IsShown()) {
+    if (retry_window->IsClosing()) {
+      return;
+    }
+    // The one continue: by video on the first try when a video is ready, else give up.
+    if (m_movie_presses == 0 && IsVideoReady()) {
+      m_movie_presses += 1;
+      Tap(retry_window->button_movie->GetObject());
+    } else {
+      Tap(retry_window->button_give_up->GetObject());
+    }
+    return;
+  }
+  if (name_window != nullptr && name_window->IsShown()) {
+    Tap(name_window->button_name_ok->GetObject());
+    return;
+  }
+  if (result_window == nullptr || !result_window->IsShown() || !result_window->IsSequenceDone()) {
+    return;
+  }
+  if (result_window->image_review->GetObject()->IsActiveSelf()) {
+    Tap(result_window->button_review_later->GetObject());
+    return;
+  }
+  // The retry button pops up from nothing; a player presses it once it is there.
+  if (!result_window->button_retry->interactable ||
+      result_window->button_retry->GetObject()->GetLocalScale().x < 0.99f) {
+    return;
+  }
+  FinishRun();
+  Tap(result_window->button_retry->GetObject());
 }
 
 void SelfPlay::FinishRun()

@@ -6,12 +6,15 @@
 //
 // The bot steers only through Input; it reads the field to choose where to drop (towards a
 // resting ball of the same size high in the pile, else the lowest column, away from the dead
-// line), never moves a ball itself.
+// line), never moves a ball itself. At the end of a run it plays through the windows as a player
+// would: on the first defeat it watches the video to continue when one is ready and gives up
+// otherwise, confirms the default name, waits for the result window's retry and presses it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class DisplayObject;
 class Engine;
 
 /// One finished run, as the report line shows it.
@@ -63,6 +66,9 @@ private:
   void Steer();
   float ChooseDropX() const;
   void FinishRun();
+  /// Presses and releases at a layout element's place; true once it was pressed.
+  void Tap(const DisplayObject* target);
+  void SteerWindows();
 
   Engine& m_engine;
   std::string m_failure;
@@ -76,4 +82,6 @@ private:
   int64_t m_errors_at_start = 0;
   double m_run_started = 0.0;
   int m_result_frames = 0;
+  int m_window_frames = 0; // frames the open window has had to settle
+  int m_movie_presses = 0; // video requests in this game over
 };

@@ -26,7 +26,6 @@
 #include "services/SocialManager.h"
 #include "windows/WindowManager.h"
 
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -305,7 +304,7 @@ void GameManager::ChangeStage(bool real_time)
 
 int GameManager::GetHpUpScore(int hp)
 {
-  // The save store bounds the stored EXP by the same cost, so there is one table for both.
+  // One cost table for the result window and the save store's bound on the stored EXP.
   return SaveRules::GetHpUpScore(hp);
 }
 

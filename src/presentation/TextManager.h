@@ -9,6 +9,8 @@
 
 #include <string>
 
+class DisplayObject;
+
 class TextManager : public Manager<TextManager>
 {
 public:
@@ -27,8 +29,11 @@ public:
   void Awake() override;
 
   /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
-  /// templates TextBlack and TextWhite and the CanvasManager's text layer.
+  /// templates TextBlack and TextWhite and the screen's text layer.
   void SetText(int val, Vec2 pos, eTextType text_type);
   /// Floats the grey note `str` at the world point `pos` (template TextError).
   void SetTextError(const std::string& str, Vec2 pos);
+
+  /// The screen's layer for floating texts ("canvas_text"), bound at Awake.
+  DisplayObject* text_layer = nullptr;
 };

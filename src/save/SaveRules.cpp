@@ -48,8 +48,9 @@ std::vector<bool> SaveRules::ColumnKinds(eTable table)
 
 int SaveRules::GetHpUpScore(int hp)
 {
-  // Single precision throughout, as the cost table was made.
-  const float growth = static_cast<float>(std::pow(1.15, static_cast<double>(hp - 20)));
+  // Single precision throughout, the base included: 1.15 as a float, raised in float (std::pow
+  // of two floats is powf). A double power drifts from the cost table above HP 55.
+  const float growth = std::pow(1.15f, static_cast<float>(hp - 20));
   const float base = static_cast<float>(200 * static_cast<long long>(hp) - 3800);
   const float cost = growth * base;
   if (!(cost < 2147483647.0f)) {

@@ -146,6 +146,14 @@ TEST(PictureFolders, PortraitSheetIndexesElevenSpritesInsideTheSheet)
     EXPECT_LE(y + h, sheet.height) << s.dump();
     // Something is drawn in every cell (y counts from the top).
     EXPECT_GT(sheet.Alpha(x + w / 2, y + h / 2), 0) << s.dump();
+    // The pixels just past a cell's right and bottom edges are clear, so a filtered, scaled
+    // portrait never shows a line of its neighbour.
+    for (int k = 0; k < w && y + h < sheet.height; ++k) {
+      ASSERT_EQ(sheet.Alpha(x + k, y + h), 0) << "bottom gutter of " << s.dump();
+    }
+    for (int k = 0; k < h && x + w < sheet.width; ++k) {
+      ASSERT_EQ(sheet.Alpha(x + w, y + k), 0) << "right gutter of " << s.dump();
+    }
     for (size_t j = 0; j < i; ++j) {
       const auto& o = sprites[j];
       const bool apart = x >= o.at("x").get<int>() + o.at("w").get<int>() || o.at("x").get<int>() >= x + w ||

@@ -352,6 +352,8 @@ TEST(GameRules, HpUpCostTable)
   for (int hp = 20; hp <= 30; ++hp) {
     EXPECT_EQ(GameManager::GetHpUpScore(hp), costs[hp - 20]) << "hp " << hp;
   }
+  // Single precision, the base included: a double power would give 1133323 here.
+  EXPECT_EQ(GameManager::GetHpUpScore(56), 1133322);
   EXPECT_LT(GameManager::GetHpUpScore(104), 2147483647);
   EXPECT_EQ(GameManager::GetHpUpScore(105), 2147483647);
   EXPECT_EQ(GameManager::GetHpUpScore(400), 2147483647);

@@ -39,6 +39,10 @@ protected:
     PresentationFixture::SetUp();
     g_calls.clear();
     g_overlay = image_alpha;
+    // The game's own windows stay registered from scenes built earlier in this program.
+    for (int i = 0; i < static_cast<int>(eWindow::TYPE_MAX); ++i) {
+      WindowManager::RegisterWindow(static_cast<eWindow>(i), nullptr);
+    }
     WindowManager::RegisterWindow(eWindow::TYPE_RESULT, &RecordSetData<eWindow::TYPE_RESULT>);
     WindowManager::RegisterWindow(eWindow::TYPE_RANKING, &RecordSetData<eWindow::TYPE_RANKING>);
     WindowManager::RegisterWindow(eWindow::TYPE_CONTINUE, &RecordSetData<eWindow::TYPE_CONTINUE>);

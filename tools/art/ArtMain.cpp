@@ -37,15 +37,18 @@ struct Job
   bool dither = false;
 };
 
-// The sheet of small portraits: four to a row, each named "minisd_16_" + its number.
+// The sheet of small portraits: four to a row, each named "minisd_16_" + its number. Cells stand
+// apart by a clear gutter, so that a portrait drawn scaled with filtering never picks up the
+// edge of its neighbour.
 void WriteMiniSheet(const std::string& out)
 {
-  const int size = PortraitPainter::MINI_SIZE, columns = 4;
+  const int size = PortraitPainter::MINI_SIZE, columns = 4, gutter = 2;
   const int rows = (PortraitPainter::MINI_COUNT + columns - 1) / columns;
-  Canvas sheet(columns * size, rows * size);
+  const int pitch = size + gutter;
+  Canvas sheet(columns * pitch - gutter, rows * pitch - gutter);
   nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
   for (int i = 0; i < PortraitPainter::MINI_COUNT; ++i) {
-    const int x = (i % columns) * size, y = (i / columns) * size;
+    const int x = (i % columns) * pitch, y = (i / columns) * pitch;
     sheet.Draw(PortraitPainter::Mini(i), x, y);
     sprites.push_back({{"name", "minisd_16_" + std::to_string(i)}, {"x", x}, {"y", y}, {"w", size}, {"h", size}});
   }

@@ -31,6 +31,7 @@ public:
   size_t find(std::string_view what, size_t from = 0) const { return str().find(what, from); }
   size_t find(char c, size_t from = 0) const { return str().find(c, from); }
   size_t rfind(char c, size_t from = std::string::npos) const { return str().rfind(c, from); }
+  size_t rfind(std::string_view what, size_t from = std::string::npos) const { return str().rfind(what, from); }
   std::string substr(size_t from, size_t count = std::string::npos) const { return str().substr(from, count); }
   char operator[](size_t i) const { return str()[i]; }
   char front() const { return str().front(); }

@@ -1,0 +1,106 @@
+// Shows the end-of-run windows for a look by eye, in a real window: a run to floor 12 with EXP
+// 1350 is lost, and the screen is captured with the continue window open, then (after giving up)
+// with the name window open, then with the result window after its whole sequence, both best
+// lists showing the run's new record. Not part of the tests; run it under a virtual X server:
+//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR [WxH]]
+// writes look_windows_continue.png, look_windows_name.png and look_windows_result.png.
+
+#include "app/Application.h"
+#include "game/DataManager.h"
+#include "game/GameManager.h"
+#include "online/ServerManager.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
+#include "windows/ScriptWindowResult.h"
+#include "windows/WindowManager.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+void Step(Engine& engine, float seconds)
+{
+  const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+  for (int i = 0; i < frames; ++i) {
+    engine.StepFrame(1.0f / 60);
+  }
+}
+
+void Tap(Engine& engine, DisplayObject* target)
+{
+  const Vec3 p = target->GetPosition();
+  engine.GetInput().PushPointerDownWorld({p.x, p.y});
+  engine.GetInput().PushPointerUpWorld({p.x, p.y});
+  Step(engine, 0.05f);
+}
+
+bool Capture(Engine& engine, const std::string& prefix, const char* what)
+{
+  const std::string path = prefix + "_" + what + ".png";
+  if (!engine.CaptureToFile(path)) {
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  const std::string prefix = argc > 1 ? argv[1] : "look_windows";
+  Paths::SetAssetDir(argc > 2 ? argv[2] : SORANO_TEST_ASSET_DIR);
+  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_look_windows";
+  std::filesystem::remove_all(data_dir);
+  Paths::SetDataDir(data_dir.string());
+  Random::Seed(11);
+
+  EngineOptions options;
+  options.width = 540;
+  options.height = 960;
+  // Another screen shape, to see the windows on a narrow phone or a tablet.
+  if (argc > 3 && std::sscanf(argv[3], "%dx%d", &options.width, &options.height) != 2) {
+    std::fprintf(stderr, "the size is WxH, for example 432x960\n");
+    return 2;
+  }
+  // Nothing goes online from a look.
+  BackendSettings offline;
+  offline.offline = true;
+  ServerManager::Configure(offline);
+  Engine engine(options);
+  if (!engine.Start() || !Application::BuildScene(engine)) {
+    return 1;
+  }
+  Step(engine, 0.2f);
+  DisplayObject* screen = Layout::GetScreenRoot();
+  engine.GetInput().PushPointerDownWorld({0.0f, 0.2f});
+  engine.GetInput().PushPointerUpWorld({0.0f, 0.2f});
+  Step(engine, 1.0f);
+
+  // A good run: past yesterday's places in both lists.
+  DataManager* data = DataManager::Instance;
+  data->ranking_daily_list = {15, 8, 0};
+  data->ranking_total_list = {30, 11, 6};
+  data->floor = 12;
+  data->score = 1350;
+  GameManager::Instance->UpdateFloor();
+  GameManager::Instance->UpdateScore(false);
+  GameManager::Instance->TakeDamage(data->hp);
+  Step(engine, 1.5f);
+  bool ok = Capture(engine, prefix, "continue");
+
+  Tap(engine, Layout::RequireObject(screen, "button_give_up"));
+  Step(engine, 1.0f);
+  ok = Capture(engine, prefix, "name") && ok;
+
+  Tap(engine, Layout::RequireObject(screen, "button_name_ok"));
+  Step(engine, 6.0f);
+  ok = Capture(engine, prefix, "result") && ok;
+  Layout::SetScreenRoot(nullptr);
+  return ok ? 0 : 1;
+}
