@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/SelfPlay.h"
 #include "game/BallManager.h"
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
   bot.measure_wall_time = false;
   std::vector<double> update_ms, physics_ms, draw_ms, logic_ms, cpu_ms;
   std::vector<int64_t> allocations;
+  std::vector<bool> in_play; // a run on the field (not the title, game over or the result)
   std::vector<int> balls;
   update_ms.reserve(frames);
   physics_ms.reserve(frames);
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
     bot.AfterFrame();
     cpu_ms.push_back(ThreadCpuMs() - cpu_before);
     allocations.push_back(allocation_counter::Count() - allocations_before);
+    in_play.push_back(GameManager::Instance != nullptr &&
+                      GameManager::Instance->game_type == GameManager::eGameType::TYPE_PLAY);
     const FrameTimings& t = engine.GetLastFrameTimings();
     update_ms.push_back(t.update_ms);
     physics_ms.push_back(t.physics_ms);
@@ -134,7 +138,15 @@ int main(int argc, char** argv)
   int64_t most_in_a_frame = 0;
   size_t frames_allocating = 0;
   size_t first_allocating = 0;
+  int64_t allocated_in_play = 0;
+  size_t play_frames = 0;
+  double worst_play_cpu = 0.0;
   for (size_t i = 0; i < allocations.size(); ++i) {
+    if (in_play[i]) {
+      allocated_in_play += allocations[i];
+      ++play_frames;
+      worst_play_cpu = std::max(worst_play_cpu, cpu_ms[i]);
+    }
     allocated += allocations[i];
     most_in_a_frame = std::max(most_in_a_frame, allocations[i]);
     if (allocations[i] != 0 && frames_allocating++ == 0) {
@@ -159,6 +171,8 @@ int main(int argc, char** argv)
     std::printf(", first in frame %zu", first_allocating);
   }
   std::printf("\n");
+  std::printf("  in play (%zu frames of a run on the field): %lld heap allocations, worst frame %.3f ms thread CPU\n",
+              play_frames, static_cast<long long>(allocated_in_play), worst_play_cpu);
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   return bot.IsFailed() ? 2 : 0;
