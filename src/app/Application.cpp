@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
+#include "app/ReplayPlayer.h"
 #include "app/SelfPlay.h"
 #include "online/ServerManager.h"
 #include "platform/core/Log.h"
@@ -9,17 +10,32 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/NetworkReachability.h"
+#include "platform/io/SecureRandom.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "replay/ReplayRecorder.h"
 #include "services/AdmobManager.h"
 #include "services/ServiceConfig.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+
+namespace {
+// A seed for a session without --seed, so that every session is still a replay of its seed.
+uint64_t FreshSeed()
+{
+  uint64_t seed = 0;
+  if (!SecureRandom::Fill(reinterpret_cast<uint8_t*>(&seed), sizeof(seed))) {
+    seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  return seed;
+}
+} // namespace
 
 bool Application::SetUpPaths(const CommandLine& options, std::string& error)
 {
@@ -88,15 +104,17 @@ int Application::Main(int argc, char** argv)
   if (options.quiet) {
     Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   }
+  if (!options.replay_path.empty()) {
+    return ReplayPlayer::Main(options);
+  }
   if (!SetUpPaths(options, error)) {
     std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
     return 2;
   }
   ServiceConfig::Load(ServiceConfig::FILE);
   AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
-  if (options.seed) {
-    Random::Seed(*options.seed);
-  }
+  const uint64_t seed = options.seed ? *options.seed : FreshSeed();
+  Random::Seed(seed);
 
   BackendSettings online;
   online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
@@ -117,6 +135,9 @@ int Application::Main(int argc, char** argv)
   if (!engine.Start()) {
     return 1;
   }
+  // Every session is recorded; its runs are kept as replays in the data folder.
+  ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
+  recorder.Attach();
   // Every screen is text; without a font the game would show an empty screen.
   if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
     std::fprintf(stderr, "ソラノタマ could not start: the font in %s cannot be opened (see the log)\n",
@@ -136,15 +157,18 @@ int Application::Main(int argc, char** argv)
     }
   };
 
+  recorder.Start();
+
   int64_t frames = 0;
   std::unique_ptr<SelfPlay> bot;
   if (options.selfplay) {
-    bot = std::make_unique<SelfPlay>(engine);
+    bot = std::make_unique<SelfPlay>(engine, seed);
     bot->measure_wall_time = !options.seed.has_value();
   }
   size_t reported = 0;
   engine.Run([&] {
     ++frames;
+    recorder.AfterFrame();
     if (bot != nullptr) {
       bot->AfterFrame();
       // Report each run as it ends, so a long soak shows progress.
@@ -160,6 +184,7 @@ int Application::Main(int argc, char** argv)
       engine.Quit();
     }
   });
+  recorder.Finish();
   if (!options.capture_path.empty()) {
     engine.CaptureToFile(options.capture_path);
   }

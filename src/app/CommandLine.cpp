@@ -28,6 +28,8 @@ const char* CommandLine::Usage()
          "  --quiet             print only warnings and errors\n"
          "  --selfplay          the bot plays; one report line per run, non-zero exit on a broken rule\n"
          "  --runs N            self-play: play N runs (default 1)\n"
+         "  --record FILE       write the session's replay to FILE after every run and at quit\n"
+         "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
          "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
          "  --offline           play without the online features; nothing is sent\n"
          "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
@@ -103,6 +105,12 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       asset_dir = v;
+    } else if (arg == "--record" || arg == "--replay") {
+      if (!value(v) || v.empty()) {
+        error = std::string(arg) + " takes a file name";
+        return false;
+      }
+      (arg == "--record" ? record_path : replay_path) = v;
     } else if (arg == "--capture") {
       if (!value(v)) {
         return false;
@@ -122,6 +130,10 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
       error = "unknown option " + std::string(arg);
       return false;
     }
+  }
+  if (!replay_path.empty() && (selfplay || seed || !record_path.empty() || frames >= 0)) {
+    error = "--replay plays a recorded session as it was: it takes no --selfplay, --seed, --record or --frames";
+    return false;
   }
   return true;
 }

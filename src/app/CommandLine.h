@@ -21,6 +21,8 @@ struct CommandLine
   bool quiet = false;           ///< only warnings and errors on stderr
   bool selfplay = false;        ///< the bot plays (headless or in the window)
   int runs = 1;                 ///< self-play: how many runs to play
+  std::string record_path;      ///< also write the session's replay here (after every run and at quit)
+  std::string replay_path;      ///< play this replay back instead of a session
   std::string server_url;       ///< the online backend (empty: SORANO_SERVER or the default)
   bool offline = false;         ///< no online features; nothing is sent
   std::string ads = "normal";   ///< how the house ads answer (normal, ready, never, fail, slow)

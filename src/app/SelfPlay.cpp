@@ -24,7 +24,6 @@
 #include "windows/WindowManager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -50,22 +49,23 @@ bool IsVideoReady()
   return ads != nullptr && ads->rewardedAd != nullptr && ads->rewardedAd->CanShowAd();
 }
 
-double Now()
-{
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
 bool IsFinite(Vec3 p)
 {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 } // namespace
 
-SelfPlay::SelfPlay(Engine& engine) : m_engine(engine)
+SelfPlay::SelfPlay(Engine& engine, uint64_t seed) : m_engine(engine), m_bits_state(seed)
 {
-  m_run_started = Now();
   m_errors_at_start = Log::GetCount(eLogLevel::TYPE_ERROR);
+}
+
+uint32_t SelfPlay::NextBits()
+{
+  uint64_t z = (m_bits_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
 void SelfPlay::Fail(const std::string& message)
@@ -139,7 +139,7 @@ void SelfPlay::CheckInvariants()
   }
 }
 
-float SelfPlay::ChooseDropX() const
+float SelfPlay::ChooseDropX()
 {
   const BallManager* balls = BallManager::Instance;
   const GameManager* game = GameManager::Instance;
@@ -159,7 +159,7 @@ float SelfPlay::ChooseDropX() const
   if (best_y > -1e8f) {
     return std::clamp(best_x, -BallManager::DRAG_RANGE, BallManager::DRAG_RANGE);
   }
-  // Otherwise the lowest column of the pile (ties broken by the seeded generator).
+  // Otherwise the lowest column of the pile (ties broken by the bot's generator).
   float lowest = 1e9f;
   float lowest_x = 0.0f;
   for (float x = -BallManager::DRAG_RANGE; x <= BallManager::DRAG_RANGE + 1e-3f; x += 0.3f) {
@@ -171,7 +171,7 @@ float SelfPlay::ChooseDropX() const
         top = std::max(top, p.y + r);
       }
     }
-    const float score = top + Random::Range(0.0f, 0.05f);
+    const float score = top + Random::RangeFrom([this] { return NextBits(); }, 0.0f, 0.05f);
     if (score < lowest) {
       lowest = score;
       lowest_x = x;
@@ -195,6 +195,14 @@ void SelfPlay::Steer()
     return;
   }
   if (game->IsGameType(eGameType::TYPE_GAMEOVER) || game->IsGameType(eGameType::TYPE_RESULT)) {
+    if (m_step != eStep::TYPE_IDLE) {
+      // The run ended under the finger: lift it first, or the next press would be a second
+      // finger and go nowhere.
+      input.PushPointerUpWorld({m_target_x, PRESS_Y});
+      m_step = eStep::TYPE_IDLE;
+      m_wait_frames = 0;
+      return;
+    }
     SteerWindows();
     return;
   }
@@ -205,7 +213,9 @@ void SelfPlay::Steer()
   }
   switch (m_step) {
   case eStep::TYPE_IDLE:
-    if (balls->is_ready && !balls->is_drag && ++m_wait_frames > 6) {
+    // A drag cut off by the game over stays marked until the next release; only a finger that is
+    // really down stops the bot.
+    if (balls->is_ready && !(balls->is_drag && input.IsPressed()) && ++m_wait_frames > 6) {
       m_target_x = ChooseDropX();
       input.PushPointerDownWorld({0.0f, PRESS_Y});
       m_step = eStep::TYPE_PRESSED;
@@ -220,7 +230,6 @@ void SelfPlay::Steer()
     // Let the ball follow the finger (0.05 s) before letting go.
     if (++m_wait_frames > 4) {
       input.PushPointerUpWorld({m_target_x, PRESS_Y});
-      m_turns += 1;
       m_step = eStep::TYPE_IDLE;
       m_wait_frames = 0;
     }
@@ -290,26 +299,7 @@ void SelfPlay::SteerWindows()
       result_window->button_retry->GetObject()->GetLocalScale().x < 0.99f) {
     return;
   }
-  FinishRun();
   Tap(result_window->button_retry->GetObject());
-}
-
-void SelfPlay::FinishRun()
-{
-  SelfPlayRun run;
-  run.floor = DataManager::Instance->floor;
-  run.turns = m_turns;
-  run.merges = BallManager::Instance->merge_count - m_merges_at_start;
-  run.exp = DataManager::Instance->score;
-  run.kills = DataManager::Instance->floor - 1;
-  run.frames = m_run_frames;
-  run.wall_seconds = measure_wall_time ? Now() - m_run_started : 0.0;
-  m_runs.push_back(run);
-  m_turns = 0;
-  m_merges_at_start = BallManager::Instance->merge_count;
-  m_run_frames = 0;
-  m_run_started = Now();
-  m_step = eStep::TYPE_IDLE;
 }
 
 void SelfPlay::AfterFrame()
@@ -317,12 +307,17 @@ void SelfPlay::AfterFrame()
   if (IsFailed()) {
     return;
   }
-  m_run_frames += 1;
+  m_tracker.measure_wall_time = measure_wall_time;
+  m_tracker.AfterFrame();
+  if (m_tracker.GetRuns().size() > m_runs_seen) {
+    m_runs_seen = m_tracker.GetRuns().size();
+    m_step = eStep::TYPE_IDLE;
+  }
   CheckInvariants();
   if (IsFailed()) {
     return;
   }
-  if (m_run_frames > max_run_frames) {
+  if (m_tracker.GetRunFrames() > max_run_frames) {
     Fail("a run lasted more than " + std::to_string(max_run_frames) + " frames");
     return;
   }
@@ -332,7 +327,7 @@ void SelfPlay::AfterFrame()
   Steer();
 }
 
-std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
+std::string SelfPlay::FormatRun(int index, const RunReport& run)
 {
   char line[256];
   const int n =
@@ -346,14 +341,14 @@ std::string SelfPlay::FormatRun(int index, const SelfPlayRun& run)
   return text;
 }
 
-std::string SelfPlay::FormatSummary(const std::vector<SelfPlayRun>& runs)
+std::string SelfPlay::FormatSummary(const std::vector<RunReport>& runs)
 {
   long long frames = 0;
   long long turns = 0;
   int best = 0;
   double floors = 0.0;
   double wall = 0.0;
-  for (const SelfPlayRun& r : runs) {
+  for (const RunReport& r : runs) {
     frames += r.frames;
     turns += r.turns;
     best = std::max(best, r.floor);

@@ -210,6 +210,7 @@ void BallManager::OnDragExit()
   m_tween_ball_move.Complete();
   ball_list.push_back(dropped);
   dropped->SetDrop();
+  drop_count += 1;
   is_ready = false;
   m_ball = nullptr;
   m_transform_ball = nullptr;

@@ -66,6 +66,8 @@ public:
   Tween tween_rotate;
   /// Merges since start-up (a statistic for self-play reports; never reset).
   int merge_count = 0;
+  /// Balls dropped since start-up (a statistic for run reports; never reset).
+  int drop_count = 0;
 
 private:
   void NextBall(bool init);

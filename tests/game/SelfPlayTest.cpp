@@ -4,27 +4,11 @@
 #include "app/SelfPlay.h"
 #include "support/GameTestUtil.h"
 
-#include <sstream>
 #include <string>
 
 using namespace test_util;
 
 namespace {
-// Everything a player could see of the run, folded into one line.
-std::string Snapshot()
-{
-  std::ostringstream out;
-  const DataManager* data = DataManager::Instance;
-  const EnemyManager* enemy = EnemyManager::Instance;
-  out << "floor " << data->floor << " score " << data->score << " hp " << data->hp << " enemy " << enemy->hp << "/"
-      << enemy->max_hp << " turns left " << enemy->attack_rest_count << " next id " << BallManager::Instance->id;
-  for (const ScriptBall* ball : BallManager::Instance->ball_list) {
-    const Vec3 p = ball->GetObject()->GetPosition();
-    out << " [" << ball->GetId() << ":" << ball->GetValue() << "@" << p.x << "," << p.y << "]";
-  }
-  return out.str();
-}
-
 class BotPlay : public GameFixture
 {
 protected:
@@ -37,7 +21,7 @@ protected:
       bot.AfterFrame();
     }
     EXPECT_FALSE(bot.IsFailed()) << bot.GetFailure();
-    return Snapshot();
+    return FieldSnapshot();
   }
 };
 } // namespace

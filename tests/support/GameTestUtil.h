@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace test_util {
@@ -26,6 +27,21 @@ using eBallType = ScriptBall::eBallType;
 
 /// The point the tests press to touch the field (below the launcher, above the pile).
 constexpr Vec2 FIELD_POINT = {0.0f, 0.2f};
+
+/// Everything a player could see of the run under way, folded into one line.
+inline std::string FieldSnapshot()
+{
+  std::ostringstream out;
+  const DataManager* data = DataManager::Instance;
+  const EnemyManager* enemy = EnemyManager::Instance;
+  out << "floor " << data->floor << " score " << data->score << " hp " << data->hp << " enemy " << enemy->hp << "/"
+      << enemy->max_hp << " turns left " << enemy->attack_rest_count << " next id " << BallManager::Instance->id;
+  for (const ScriptBall* ball : BallManager::Instance->ball_list) {
+    const Vec3 p = ball->GetObject()->GetPosition();
+    out << " [" << ball->GetId() << ":" << ball->GetValue() << "@" << p.x << "," << p.y << "]";
+  }
+  return out.str();
+}
 
 class GameFixture : public ::testing::Test
 {

@@ -14,12 +14,14 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/InputTape.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #ifndef SORANO_VERSION
 #define SORANO_VERSION "0.0.0"
@@ -175,6 +177,8 @@ void Engine::PollEvents()
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         UpdateScreenSize();
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        m_input->PushWindowFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -228,6 +232,18 @@ void Engine::StepFrame(float real_seconds)
   } else {
     SDL_PumpEvents();
   }
+  if (InputTape* tape = m_input->GetTape()) {
+    int w = m_camera.GetScreenWidth();
+    int h = m_camera.GetScreenHeight();
+    real_seconds = tape->BeginFrame(real_seconds, w, h);
+    if (w != m_camera.GetScreenWidth() || h != m_camera.GetScreenHeight()) {
+      // A tape being played keeps the screen it was recorded on, drawn scaled into the window.
+      m_camera.Fit(w, h);
+      if (m_window != nullptr) {
+        SDL_RenderSetLogicalSize(m_renderer, w, h);
+      }
+    }
+  }
   Time::BeginFrame(real_seconds);
   CanvasScaler::ApplyAll(m_camera);
   m_scene->Tick();
@@ -242,7 +258,7 @@ void Engine::StepFrame(float real_seconds)
   }
   m_text_input_on = want_text;
 
-  if (m_window != nullptr || m_options.draw_every_frame) {
+  if ((m_window != nullptr && !m_fast_forward) || m_options.draw_every_frame) {
     const auto start = Clock::now();
     m_render_context->SetSubmit(m_window != nullptr || m_options.rasterize);
     Draw(true);
@@ -270,17 +286,23 @@ void Engine::Run(const std::function<void()>& after_frame)
       const auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
-      // A long stall (window dragged, debugger) counts as a few frames at most.
+      // A long stall (window dragged, debugger) counts as a few frames at most. The clock's noise
+      // below 0.1 ms is dropped: nothing shows it, and it would fill the replays.
       dt = std::clamp(dt, 0.0f, 4.0f / static_cast<float>(m_target_fps));
+      dt = std::round(dt * 10000.0f) / 10000.0f;
     }
     StepFrame(dt);
     if (after_frame) {
       after_frame();
     }
-    if (m_window != nullptr) {
-      // Vsync usually paces us; this keeps the target on displays without it.
-      const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(1.0 / static_cast<double>(m_target_fps)));
+    if (m_window != nullptr && !m_fast_forward) {
+      // Vsync usually paces us; this keeps the target on displays without it. A tape being
+      // played keeps the pace of its recorded frames instead.
+      const InputTape* tape = m_input->GetTape();
+      const double budget = tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY
+                                ? static_cast<double>(Time::GetUnscaledDeltaTime())
+                                : 1.0 / static_cast<double>(m_target_fps);
+      const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
       const auto now = Clock::now();
       if (now < frame_end) {
         SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(frame_end - now).count()));

@@ -81,6 +81,8 @@ public:
   /// `after_frame` runs after each frame (self-play and tests hook in here).
   void Run(const std::function<void()>& after_frame = {});
   void Quit() { m_quit = true; }
+  /// While on, a window's frames are neither drawn nor paced (skipping ahead in a replay).
+  void SetFastForward(bool on) { m_fast_forward = on; }
   bool IsQuitRequested() const { return m_quit; }
   /// Called once when the application quits (before the scene goes away).
   std::function<void()> on_quit;
@@ -120,6 +122,7 @@ private:
   bool m_quit = false;
   bool m_started = false;
   bool m_text_input_on = false;
+  bool m_fast_forward = false;
   float m_pointer_scale_x = 1.0f; // drawable pixels per window point (high-DPI)
   float m_pointer_scale_y = 1.0f;
   FrameTimings m_timings;

@@ -1,5 +1,8 @@
 #include "platform/io/NetworkReachability.h"
 
+#include "platform/ui/Input.h"
+#include "platform/ui/InputTape.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -23,6 +26,18 @@ ReachabilityState& State()
 } // namespace
 
 bool NetworkReachability::IsReachable()
+{
+  // A replay is answered as its session was, without asking the system; a recording keeps the
+  // answer.
+  InputTape* tape = Input::Get() != nullptr ? Input::Get()->GetTape() : nullptr;
+  if (tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY) {
+    return tape->AnswerReachability(false);
+  }
+  const bool live = AskSystem();
+  return tape != nullptr ? tape->AnswerReachability(live) : live;
+}
+
+bool NetworkReachability::AskSystem()
 {
   const ReachabilityState& s = State();
   if (s.override_value) {

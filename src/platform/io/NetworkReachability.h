@@ -36,4 +36,8 @@ public:
 
   /// True for "localhost", an address of 127.0.0.0/8 and ::1 (with or without brackets).
   static bool IsLoopbackHost(const std::string& host);
+
+private:
+  /// The answer from the override, the setting and the probe (IsReachable without a tape).
+  static bool AskSystem();
 };

@@ -5,6 +5,7 @@
 #include "platform/render/Graphic.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/InputTape.h"
 
 #include <algorithm>
 
@@ -55,6 +56,10 @@ void Input::PushKey(eKey key)
 {
   m_keys_queue.push_back(key);
 }
+void Input::PushWindowFocus(bool focused)
+{
+  m_window_focus_queue.push_back(focused);
+}
 void Input::PushText(const std::string& utf8)
 {
   // A single-line world: line breaks typed or pasted never reach a field.
@@ -82,6 +87,15 @@ void Input::SetFocus(Component* focus)
 
 void Input::Step()
 {
+  if (m_tape != nullptr) {
+    m_tape->StepInput(*this);
+  }
+  const bool had_focus = m_window_focus;
+  for (bool focused : m_window_focus_queue) {
+    m_window_focus = focused;
+  }
+  m_window_focus_queue.clear();
+  m_window_focus_changed = m_window_focus != had_focus;
   m_keys.swap(m_keys_queue);
   m_keys_queue.clear();
   m_typed_text.swap(m_text_queue);

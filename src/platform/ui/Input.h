@@ -12,6 +12,7 @@
 
 class Camera;
 class Component;
+class InputTape;
 class DisplayObject;
 class Scene;
 
@@ -53,6 +54,12 @@ public:
   void PushKey(eKey key);
   void PushText(const std::string& utf8);
   void SetComposition(const std::string& utf8) { m_composition = utf8; }
+  /// The window gained or lost the keyboard focus (the player switched away and back).
+  void PushWindowFocus(bool focused);
+
+  /// Records or plays this input through `tape` (not owned; null detaches). See InputTape.
+  void SetTape(InputTape* tape) { m_tape = tape; }
+  InputTape* GetTape() const { return m_tape; }
 
   // State after this frame's routing.
   bool IsPressed() const { return m_pressed; }
@@ -62,6 +69,9 @@ public:
   bool WasKeyPressed(eKey key) const;
   const std::string& GetTypedText() const { return m_typed_text; }
   const std::string& GetComposition() const { return m_composition; }
+  /// Whether the window has the focus, and whether that changed during this frame.
+  bool HasWindowFocus() const { return m_window_focus; }
+  bool WasWindowFocusChanged() const { return m_window_focus_changed; }
 
   /// The topmost graphic under a world point that takes pointer input, or null.
   DisplayObject* Raycast(Vec2 world) const;
@@ -70,6 +80,8 @@ public:
   void SetFocus(Component* focus);
 
 private:
+  friend class InputTape;
+
   enum class eEventType
   {
     TYPE_DOWN,
@@ -109,4 +121,8 @@ private:
   Component* m_press_component = nullptr;
   DisplayObject* m_press_hit = nullptr;
   Component* m_focus = nullptr;
+  std::vector<bool> m_window_focus_queue;
+  bool m_window_focus = true;
+  bool m_window_focus_changed = false;
+  InputTape* m_tape = nullptr;
 };

@@ -1,0 +1,201 @@
+#include "app/ReplayPlayer.h"
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/SelfPlay.h"
+#include "online/ServerManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/SystemServices.h"
+#include "platform/ui/Input.h"
+#include "save/SaveManager.h"
+#include "services/AdmobManager.h"
+#include "services/ServiceConfig.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+std::string Describe(const RunReport& run)
+{
+  return "floor " + std::to_string(run.floor) + ", turns " + std::to_string(run.turns) + ", merges " +
+         std::to_string(run.merges) + ", exp " + std::to_string(run.exp) + ", kills " + std::to_string(run.kills) +
+         ", frames " + std::to_string(run.frames) + (run.finished ? "" : " (unfinished)");
+}
+} // namespace
+
+bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& data_dir, std::string& error)
+{
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::remove_all(data_dir, ec);
+  fs::create_directories(data_dir, ec);
+  if (ec) {
+    error = "cannot make the folder " + data_dir + " to play the replay in: " + ec.message();
+    return false;
+  }
+  Paths::SetDataDir(data_dir);
+  {
+    SaveManager store;
+    if (!store.Open(Paths::Data("sorano.db"), Paths::Asset("sorano.db"))) {
+      error = "cannot make a save file for the replay in " + data_dir;
+      return false;
+    }
+    file.profile.WriteTo(store, file.date_number);
+  }
+  if (SystemServices::IsValidDate(SystemServices::FromDateNumber(file.date_number))) {
+    SystemServices::SetDateOverride(file.date_number);
+  }
+  AdmobManager::Settings().mode = static_cast<eAdMode>(file.ad_mode);
+  // A replay never goes online: it would sign in, post and back up as somebody.
+  BackendSettings online;
+  online.offline = true;
+  ServerManager::Configure(online);
+  Random::Seed(file.seed);
+  return true;
+}
+
+void ReplayPlayer::GetScreenSize(const ReplayFile& file, int& width, int& height)
+{
+  InputTape::GetFirstScreenSize(file.tape, width, height);
+}
+
+ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile file) : m_engine(engine), m_file(std::move(file))
+{
+}
+
+ReplayPlayer::~ReplayPlayer()
+{
+  if (m_engine.GetInput().GetTape() == &m_tape) {
+    m_engine.GetInput().SetTape(nullptr);
+  }
+}
+
+void ReplayPlayer::Start()
+{
+  m_tape.StartPlayback(m_file.tape, m_file.frame_count, m_file.answers);
+  m_engine.GetInput().SetTape(&m_tape);
+  const bool skip = fast_forward_earlier_runs && !m_engine.IsHeadless() && m_file.runs.size() > 1;
+  m_engine.SetFastForward(skip);
+}
+
+void ReplayPlayer::AfterFrame()
+{
+  m_tracker.AfterFrame();
+  if (m_tracker.GetRuns().size() + 1 >= m_file.runs.size()) {
+    m_engine.SetFastForward(false);
+  }
+  if (IsFinished()) {
+    m_engine.Quit();
+  }
+}
+
+std::string ReplayPlayer::Check()
+{
+  if (!m_checked && IsFinished()) {
+    m_tracker.FinishOpenRun();
+    m_checked = true;
+  }
+  if (!IsFinished()) {
+    return "the replay stopped at frame " + std::to_string(m_tape.GetFrameCount()) + " of " +
+           std::to_string(m_file.frame_count) + ", before its end; nothing was compared";
+  }
+  const std::vector<RunReport>& played = m_tracker.GetRuns();
+  std::string differences;
+  for (size_t i = 0; i < std::max(played.size(), m_file.runs.size()); ++i) {
+    const std::string name = "run " + std::to_string(i + 1) + ": ";
+    if (i >= played.size()) {
+      differences += name + "recorded (" + Describe(m_file.runs[i]) + ") but never played\n";
+    } else if (i >= m_file.runs.size()) {
+      differences += name + "played (" + Describe(played[i]) + ") but not in the recording\n";
+    } else if (!played[i].SameAs(m_file.runs[i])) {
+      differences += name + "played " + Describe(played[i]) + "; recorded " + Describe(m_file.runs[i]) + "\n";
+    }
+  }
+  return differences;
+}
+
+int ReplayPlayer::Main(const CommandLine& options)
+{
+  ReplayFile file;
+  std::string error;
+  if (!file.Load(options.replay_path, error) || !file.CheckBuild(error)) {
+    std::fprintf(stderr, "replay refused: %s\n", error.c_str());
+    return EXIT_REFUSED;
+  }
+  if (!options.asset_dir.empty()) {
+    Paths::SetAssetDir(options.asset_dir);
+  }
+  // The replay plays on a save of its own, so the player's own save is never touched.
+  const std::string data_dir =
+      (std::filesystem::temp_directory_path() / ("sorano-replay-" + std::to_string(::getpid()))).string();
+  if (!PrepareSession(file, data_dir, error)) {
+    std::fprintf(stderr, "replay: %s\n", error.c_str());
+    return 1;
+  }
+  Log::OpenFile(Paths::Data("sorano.log"));
+  ServiceConfig::Load(ServiceConfig::FILE);
+
+  EngineOptions engine_options;
+  engine_options.headless = options.headless;
+  engine_options.draw_every_frame = options.draw;
+  GetScreenSize(file, engine_options.width, engine_options.height);
+  // A window of another size (--size) shows the recorded screen scaled into it.
+  const CommandLine defaults;
+  if (!options.headless && (options.width != defaults.width || options.height != defaults.height)) {
+    engine_options.width = options.width;
+    engine_options.height = options.height;
+  }
+  int exit_code = 0;
+  {
+    Engine engine(engine_options);
+    std::unique_ptr<ReplayPlayer> started;
+    if (engine.Start()) {
+      started = std::make_unique<ReplayPlayer>(engine, std::move(file));
+      started->Start();
+    }
+    if (started == nullptr || !Application::BuildScene(engine)) {
+      std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
+      exit_code = 1;
+    } else {
+      ReplayPlayer& player = *started;
+      size_t reported = 0;
+      auto report = [&] {
+        for (; reported < player.GetTracker().GetRuns().size(); ++reported) {
+          const RunReport& run = player.GetTracker().GetRuns()[reported];
+          std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, run).c_str());
+          std::fflush(stdout);
+        }
+      };
+      engine.Run([&] {
+        player.AfterFrame();
+        report();
+      });
+      const std::string differences = player.Check();
+      report();
+      if (!options.capture_path.empty()) {
+        engine.CaptureToFile(options.capture_path);
+      }
+      if (!player.IsFinished()) {
+        std::fprintf(stderr, "replay: %s\n", differences.c_str());
+        exit_code = EXIT_MISMATCH;
+      } else if (differences.empty()) {
+        std::printf("replay matches the recording: %zu runs, %lld frames\n", player.GetFile().runs.size(),
+                    static_cast<long long>(player.GetFile().frame_count));
+      } else {
+        std::fprintf(stderr, "replay does not match the recording:\n%s", differences.c_str());
+        exit_code = EXIT_MISMATCH;
+      }
+    }
+  }
+  Log::CloseFile();
+  SystemServices::ClearDateOverride();
+  std::error_code ec;
+  std::filesystem::remove_all(data_dir, ec);
+  return exit_code;
+}
