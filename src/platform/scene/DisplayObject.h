@@ -84,6 +84,9 @@ public:
   /// position, rotation and scale are kept; otherwise the local values are kept.
   void SetParent(DisplayObject* parent, bool world_position_stays);
   size_t GetChildCount() const { return m_children.size(); }
+  /// Room for `count` children, so that a layer that pooled objects move onto during play
+  /// never grows its list then.
+  void ReserveChildren(size_t count) { m_children.reserve(count); }
   DisplayObject* GetChild(size_t index) const { return m_children[index].get(); }
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
