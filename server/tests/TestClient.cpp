@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <random>
 #include <sys/socket.h>
@@ -13,6 +14,10 @@ const std::string ALPHABET = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRST
 
 std::string RandomText(size_t size)
 {
+  // Tests draw identifiers from many client threads at once; the generator and the set of
+  // secrets are shared.
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
   static std::mt19937_64 rng(std::random_device{}());
   std::string out;
   for (size_t i = 0; i < size; ++i) {

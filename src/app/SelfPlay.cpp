@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/pool/PooledObject.h"
 #include "platform/render/Image.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
 #include "services/AdmobManager.h"
+#include "windows/ScriptTutorial.h"
 #include "windows/ScriptWindowContinue.h"
 #include "windows/ScriptWindowInputName.h"
 #include "windows/ScriptWindowResult.h"
@@ -186,6 +188,9 @@ void SelfPlay::Steer()
   GameManager* game = GameManager::Instance;
   BallManager* balls = BallManager::Instance;
 
+  if (game->IsGameType(eGameType::TYPE_TITLE) && SteerTutorial()) {
+    return;
+  }
   if (game->IsGameType(eGameType::TYPE_TITLE)) {
     if (m_step == eStep::TYPE_IDLE && ++m_wait_frames > 10) {
       input.PushPointerDownWorld({0.0f, PRESS_Y});
@@ -235,6 +240,34 @@ void SelfPlay::Steer()
     }
     break;
   }
+}
+
+bool SelfPlay::SteerTutorial()
+{
+  const auto* tutorial = Layout::GetScreenRoot()->GetComponentInChildren<ScriptTutorial>();
+  if (tutorial == nullptr || !tutorial->IsRunning()) {
+    return false;
+  }
+  Input& input = m_engine.GetInput();
+  if (!tutorial->IsPlayOk()) {
+    // A player reads the message a moment and taps anywhere.
+    if (++m_wait_frames > 20) {
+      input.PushPointerDownWorld({0.0f, 0.0f});
+      input.PushPointerUpWorld({0.0f, 0.0f});
+      m_wait_frames = 0;
+    }
+    return true;
+  }
+  // The scripted drops, each a little to the side of the last, through the tutorial's launcher.
+  if (!tutorial->is_ready || ++m_wait_frames < 12) {
+    return true;
+  }
+  const float x = -1.6f + 0.8f * static_cast<float>(tutorial->ball_list.size());
+  input.PushPointerDownWorld({0.0f, PRESS_Y});
+  input.PushPointerMoveWorld({x, PRESS_Y});
+  input.PushPointerUpWorld({x, PRESS_Y});
+  m_wait_frames = 0;
+  return true;
 }
 
 void SelfPlay::Tap(const DisplayObject* target)

@@ -62,6 +62,8 @@ private:
   /// Presses and releases at a layout element's place; true once it was pressed.
   void Tap(const DisplayObject* target);
   void SteerWindows();
+  /// Taps through the first-run tutorial; false when none is running.
+  bool SteerTutorial();
 
   Engine& m_engine;
   RunTracker m_tracker;

@@ -503,6 +503,15 @@ void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_o
   Start(std::move(call));
 }
 
+void BackendClient::RemoveEntries(OnOk<int> on_ok, OnFail on_fail)
+{
+  auto call = MakeCall("board entries removal", "DELETE", "/v1/entries", "", std::move(on_fail));
+  call->accept = Accept<int>(
+      [](const json& body, int& removed, std::string& why) { return ReadInt(body, "removed", removed, why); },
+      std::move(on_ok));
+  Start(std::move(call));
+}
+
 void BackendClient::GetBoard(const std::string& board, int start, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
                              OnFail on_fail)
 {

@@ -99,6 +99,9 @@ public:
                 OnFail on_fail);
   /// GET /v1/boards/{board}/around: the signed-in player's entry first; empty when none.
   void GetAround(const std::string& board, int count, OnOk<std::vector<BackendBoardEntry>> on_ok, OnFail on_fail);
+  /// DELETE /v1/entries: removes the signed-in player's entries from every board; on_ok gets how
+  /// many were removed.
+  void RemoveEntries(OnOk<int> on_ok, OnFail on_fail);
   /// PUT /v1/name; on_ok gets the name as stored.
   void SetName(const std::string& name, OnOk<std::string> on_ok, OnFail on_fail);
   /// PUT /v1/transfers/{password}: stores an unused snapshot.

@@ -139,43 +139,80 @@ bool ServerManager::CanUseBoards() const
   return backend->IsOnline() && NetworkReachability::IsReachable() && DataManager::Instance->cheat_flag != 1;
 }
 
-void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback callback)
+void ServerManager::DeleteRanking(std::function<void(int removed)> on_done, Callback on_fail)
 {
   const Timed timed(*this);
-  if (!CanUseBoards() || !IsBoard(ranking_type)) {
+  if (!NetworkReachability::IsReachable() || !backend->IsOnline()) {
+    if (on_fail) {
+      on_fail();
+    }
     return;
   }
-  if (ranking_type == eRankingType::TYPE_YESTERDAY) {
+  backend->RemoveEntries(
+      [this, on_done](int removed) {
+        SaveManager::Instance->ClearServerData();
+        for (int i = 0; i < static_cast<int>(eRankingType::TYPE_MAX); ++i) {
+          IsRankingDataValid[i] = false;
+          current_rank[i] = -1;
+          rankingDataList[i].clear();
+        }
+        if (on_done) {
+          on_done(removed);
+        }
+      },
+      [on_fail](const BackendError& error) {
+        Log::Error("ランキングの削除に失敗しました\n" + error.report);
+        if (on_fail) {
+          on_fail();
+        }
+      });
+}
+
+void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback callback, Callback on_fail)
+{
+  const Timed timed(*this);
+  if (!IsBoard(ranking_type) || ranking_type == eRankingType::TYPE_YESTERDAY) {
+    return;
+  }
+  if (!CanUseBoards()) {
+    CallBack(on_fail);
     return;
   }
   if (floor <= 0) {
     if (callback) {
-      FetchRanking(ranking_type, callback);
+      FetchRanking(ranking_type, callback, on_fail);
     }
     return;
   }
   const int date = GetBoardDate(ranking_type);
   if (SaveManager::Instance->GetServerFloor(date) >= floor) {
     if (callback) {
-      FetchRanking(ranking_type, callback);
+      FetchRanking(ranking_type, callback, on_fail);
     }
     return;
   }
   backend->PostStat(
       GetRankingName(date), floor,
-      [this, ranking_type, floor, date, callback](int) {
+      [this, ranking_type, floor, date, callback, on_fail](int) {
         SaveManager::Instance->SetServerData(floor, date);
         if (callback) {
-          FetchRanking(ranking_type, callback);
+          FetchRanking(ranking_type, callback, on_fail);
         }
       },
-      [](const BackendError& error) { Log::Error("スコアの送信に失敗しました\n" + error.report); });
+      [on_fail](const BackendError& error) {
+        Log::Error("スコアの送信に失敗しました\n" + error.report);
+        CallBack(on_fail);
+      });
 }
 
-void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback)
+void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail)
 {
   const Timed timed(*this);
-  if (!CanUseBoards() || !IsBoard(ranking_type)) {
+  if (!IsBoard(ranking_type)) {
+    return;
+  }
+  if (!CanUseBoards()) {
+    CallBack(on_fail);
     return;
   }
   const std::string master_id = DataManager::Instance->master_id;
@@ -184,7 +221,10 @@ void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback)
       [this, ranking_type, master_id, callback](const std::vector<BackendBoardEntry>& entries) {
         OnFetched(ranking_type, master_id, entries, callback);
       },
-      [](const BackendError& error) { Log::Error("ランキングの取得に失敗しました\n" + error.report); });
+      [on_fail](const BackendError& error) {
+        Log::Error("ランキングの取得に失敗しました\n" + error.report);
+        CallBack(on_fail);
+      });
 }
 
 void ServerManager::OnFetched(eRankingType ranking_type, const std::string& master_id,
@@ -331,16 +371,19 @@ bool ServerManager::BuildTransferText(std::string& text)
   return true;
 }
 
-void ServerManager::MakeTransferData(Callback callback)
+void ServerManager::MakeTransferData(Callback callback, Callback callback_fail)
 {
   const Timed timed(*this);
   transfer_psw = GeneratePassword();
   if (transfer_psw.empty()) {
     Log::Error("引継ぎパスワードを作れません (安全な乱数がありません)");
+    CallBack(callback_fail);
     return;
   }
   std::string text;
   if (!BuildTransferText(text)) {
+    transfer_psw.clear();
+    CallBack(callback_fail);
     return;
   }
   const std::string psw = transfer_psw;
@@ -352,7 +395,14 @@ void ServerManager::MakeTransferData(Callback callback)
         save->SetData(eMainField::TRANSFER_MAKE_DATE, SystemServices::GetDateNumber());
         CallBack(callback);
       },
-      [](const BackendError& error) { Log::Error("引継ぎデータの登録に失敗しました\n" + error.report); });
+      [this, psw, callback_fail](const BackendError& error) {
+        Log::Error("引継ぎデータの登録に失敗しました\n" + error.report);
+        // The backend never had this password: it must not be shown as one to write down.
+        if (transfer_psw == psw) {
+          transfer_psw.clear();
+        }
+        CallBack(callback_fail);
+      });
 }
 
 void ServerManager::Transfer(const std::string& id, const std::string& psw, Callback callback_error,

@@ -53,10 +53,12 @@ public:
   BackendClient& GetBackend() { return *backend; }
 
   /// Posts `floor` to the board when it beats this profile's posted floor there; with a callback,
-  /// then fetches the board and calls back. Yesterday's board is never posted to.
-  void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {});
-  /// Fetches the board's top 100 rows and the player's place, then calls back.
-  void FetchRanking(eRankingType ranking_type, Callback callback);
+  /// then fetches the board and calls back. Yesterday's board is never posted to. `on_fail` runs
+  /// instead when nothing can be sent (offline, a flagged account) or the post or fetch fails.
+  void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {}, Callback on_fail = {});
+  /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
+  /// SaveHighScore.
+  void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});
   bool GetRankingDataValid(eRankingType ranking_type) const;
   /// All three boards count as not fetched again (the ranking window, each time it opens).
   void RankingDataValidReset();
@@ -68,13 +70,21 @@ public:
   /// backend display name and stores the name the backend returns.
   void SetName(const std::string& name);
 
+  /// Removes this player's entries from every online board and, once the backend has done so,
+  /// forgets the floors this profile posted (so later runs post again) and calls `on_done` with
+  /// the number of entries removed. The local best lists stay. Unreachable network or a failed
+  /// request: nothing changes and `on_fail` runs (at once when offline).
+  void DeleteRanking(std::function<void(int removed)> on_done, Callback on_fail);
+
   /// The transfer password issued today on this device, or the empty text.
   const std::string& GetTransferPsw() const { return transfer_psw; }
   /// A new password: 8 characters of ID_ALPHABET from the system's secure generator (empty only
   /// when the system cannot supply random bytes).
   static std::string GeneratePassword();
-  /// Issues a password and stores the save's snapshot under it; calls back only on success.
-  void MakeTransferData(Callback callback);
+  /// Issues a password and stores the save's snapshot under it; calls `callback` once the backend
+  /// has it. When the upload fails the password is forgotten again (GetTransferPsw is empty) and
+  /// `callback_fail` runs.
+  void MakeTransferData(Callback callback, Callback callback_fail = {});
   /// Applies the snapshot stored under `psw` in the account of transfer ID `id` and quits the
   /// application. On failure calls `callback_error` (invalid data) or `callback_use` (already
   /// used), then signs back in under the device's own identifier. `id` and `psw` are trimmed of

@@ -524,6 +524,11 @@ void SaveManager::SetServerData(int floor, int date)
   });
 }
 
+void SaveManager::ClearServerData()
+{
+  WriteChecked("ClearServerData", [&] { sqlDB.Execute("DELETE FROM t" + Num(eTable::TYPE_SERVER)); });
+}
+
 void SaveManager::GetTransferSQL(std::vector<std::string>& sql_list)
 {
   // Built aside and appended whole, so that a failure leaves the caller's list as it was.

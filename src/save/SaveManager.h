@@ -150,6 +150,9 @@ public:
   int GetServerFloor(int date);
   /// Records `floor` as posted to the board of `date`: inserts its row or replaces its floor.
   void SetServerData(int floor, int date);
+  /// Forgets every posted floor (empties t3), so that the next runs post to every board again.
+  /// The best lists are not touched.
+  void ClearServerData();
 
   /// Appends the transfer text of the whole file to `sql_list`: per table t0 to t3 its delete line
   /// and, when it has rows, its insert line. Raises SqliteException when the store is not open or

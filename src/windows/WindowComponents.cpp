@@ -6,9 +6,15 @@
 #include "windows/CanvasScreenAutoFix.h"
 #include "windows/SafeArea.h"
 #include "windows/ScriptRanking.h"
+#include "windows/ScriptRankingDetail.h"
+#include "windows/ScriptTutorial.h"
 #include "windows/ScriptWindowContinue.h"
+#include "windows/ScriptWindowHelp.h"
 #include "windows/ScriptWindowInputName.h"
+#include "windows/ScriptWindowOption.h"
+#include "windows/ScriptWindowRanking.h"
 #include "windows/ScriptWindowResult.h"
+#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <nlohmann/json.hpp>
@@ -24,6 +30,11 @@ template <class T> void RegisterPlain(const char* name)
 template <class T> void Open(DisplayObject* window, bool)
 {
   window->GetComponent<T>()->SetData();
+}
+
+void OpenRanking(DisplayObject* window, bool result)
+{
+  window->GetComponent<ScriptWindowRanking>()->SetData(result);
 }
 } // namespace
 
@@ -45,6 +56,15 @@ void WindowComponents::Register()
   RegisterPlain<ScriptWindowResult>("ScriptWindowResult");
   RegisterPlain<ScriptWindowContinue>("ScriptWindowContinue");
   RegisterPlain<ScriptWindowInputName>("ScriptWindowInputName");
+  RegisterPlain<ScriptWindowHelp>("ScriptWindowHelp");
+  RegisterPlain<ScriptWindowOption>("ScriptWindowOption");
+  RegisterPlain<ScriptWindowRanking>("ScriptWindowRanking");
+  RegisterPlain<ScriptRankingDetail>("ScriptRankingDetail");
+  RegisterPlain<ScriptTutorial>("ScriptTutorial");
+  RegisterPlain<WindowKeys>("WindowKeys");
+  WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_OPTION, &Open<ScriptWindowOption>);
+  WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_HELP, &Open<ScriptWindowHelp>);
+  WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_RANKING, &OpenRanking);
   WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_RESULT, &Open<ScriptWindowResult>);
   WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_CONTINUE, &Open<ScriptWindowContinue>);
   WindowManager::RegisterWindow(WindowManager::eWindow::TYPE_INPUT_NAME, &Open<ScriptWindowInputName>);

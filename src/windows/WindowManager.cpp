@@ -5,6 +5,8 @@
 #include "platform/render/Image.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
+#include "presentation/ImageExtension.h"
 
 #include <cassert>
 
@@ -58,6 +60,9 @@ void WindowManager::Awake()
     DisplayObject*& root = GetWindowRoot(type);
     root = Layout::RequireObject(screen, GetWindowName(type));
     root->SetActive(false);
+  }
+  if (CanShow(eWindow::TYPE_OPTION)) {
+    Layout::Require<Button>(screen, "button_option")->AddOnClick([this] { ShowOption(); });
   }
 }
 

@@ -66,6 +66,17 @@ TEST(ReplayPlay, ARecordedBotSessionReplaysExactlyFromItsFile)
   }
 }
 
+TEST(ReplayPlay, ASessionThroughTheFirstRunTutorialReplaysExactly)
+{
+  // A fresh profile: the bot taps and drops through the tutorial, then plays a run.
+  RecordedSession recorded = RecordBotSession("replay_tutorial", 31, 1, 60, Steady, "", true);
+  ASSERT_GE(recorded.file.runs.size(), 1u);
+  EXPECT_EQ(recorded.file.profile.tutorial, 0);
+  const PlayedSession played = PlayBack("replay_tutorial_play", recorded.file);
+  EXPECT_EQ(played.differences, "");
+  EXPECT_EQ(played.end_state, recorded.end_state);
+}
+
 TEST(ReplayPlay, UnevenWindowFramesReplayAtASteadyStep)
 {
   RecordedSession recorded = RecordBotSession("replay_uneven", 77, 1, 120, Uneven);

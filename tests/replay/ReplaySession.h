@@ -6,6 +6,7 @@
 #include "app/SelfPlay.h"
 #include "platform/io/SystemServices.h"
 #include "replay/ReplayRecorder.h"
+#include "save/SaveManager.h"
 #include "support/GameTestUtil.h"
 
 #include <functional>
@@ -41,13 +42,21 @@ struct RecordedSession
 };
 
 /// Records a session from start-up: the bot plays until `runs` runs have ended, then
-/// `extra_frames` more. Frame f lasts `delta(f)` seconds of real time.
+/// `extra_frames` more. Frame f lasts `delta(f)` seconds of real time. The profile has seen the
+/// first-run tutorial unless `with_tutorial`.
 inline RecordedSession RecordBotSession(const std::string& name, uint64_t seed, size_t runs, int extra_frames,
-                                        const std::function<float(int64_t)>& delta, const std::string& keep_folder = "")
+                                        const std::function<float(int64_t)>& delta, const std::string& keep_folder = "",
+                                        bool with_tutorial = false)
 {
   RecordedSession out;
   Random::Seed(seed);
   Paths::SetDataDir(MakeTempDir(name));
+  if (!with_tutorial) {
+    Paths::SetAssetDir(AssetDir());
+    SaveManager store;
+    EXPECT_TRUE(store.Open(Paths::Data("sorano.db"), Paths::Asset("sorano.db")));
+    store.SetData(SaveManager::eMainField::TUTORIAL, 1);
+  }
   std::unique_ptr<ReplayRecorder> recorder;
   std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
     recorder = std::make_unique<ReplayRecorder>(e, seed, "", keep_folder);

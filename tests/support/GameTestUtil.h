@@ -53,6 +53,10 @@ protected:
     engine = MakeHeadlessEngine(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(Application::BuildScene(*engine));
+    if (skip_tutorial) {
+      // A profile that has seen the first-run tutorial; it removes itself at its first frame.
+      DataManager::Instance->SetTutorial(1);
+    }
     Step(2);
   }
   void TearDown() override
@@ -108,6 +112,7 @@ protected:
   int ActiveCount(const char* template_name) const { return ObjectPool::Get()->GetActiveCount(template_name); }
 
   uint64_t seed = 12345;
+  bool skip_tutorial = true; ///< false: a fresh profile, the tutorial runs
   std::unique_ptr<Engine> engine;
 };
 } // namespace test_util

@@ -144,6 +144,10 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
     if (run.line_break) {
       x = 0.0f;
     }
+    if (run.text.empty()) {
+      wrapped.push_back(run); // an empty line keeps its height
+      continue;
+    }
     const int px = std::max(1, static_cast<int>(std::lround(run.size * pixel_scale)));
     while (!run.text.empty()) {
       const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
@@ -172,7 +176,9 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
 
 Vec2 Text::GetPreferredSize()
 {
-  if (m_built_size < 0) {
+  // Laid out again when the text or its font changed since the last layout.
+  if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
+      font != m_built_font) {
     Rebuild(1.0f);
   }
   return m_block_size;
