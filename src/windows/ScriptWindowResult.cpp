@@ -350,14 +350,7 @@ void ScriptWindowResult::OnRetry()
 void ScriptWindowResult::OnRanking()
 {
   FinishCounts();
-  WindowManager* windows = WindowManager::Instance;
-  if (!windows->CanShow(WindowManager::eWindow::TYPE_RANKING)) {
-    // The online boards are not part of this build yet: say so instead of doing nothing.
-    const Vec3 p = button_ranking->GetObject()->GetPosition();
-    TextManager::Instance->SetTextError("ランキングは準備中です", {p.x, p.y});
-    return;
-  }
-  windows->ShowRanking(true);
+  WindowManager::Instance->ShowRanking(true);
 }
 
 void ScriptWindowResult::OnTwitter()
