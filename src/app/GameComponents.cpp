@@ -12,8 +12,8 @@
 #include "game/ScriptShot.h"
 #include "online/BackendLogin.h"
 #include "online/ServerManager.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
 #include "services/AdmobManager.h"
@@ -23,7 +23,7 @@
 namespace {
 template <class T> void RegisterPlain(const char* name)
 {
-  Layout::RegisterComponent(name,
+  Layout::RegisterComponent(name, {},
                             [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<T>(); });
 }
 } // namespace

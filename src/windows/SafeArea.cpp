@@ -1,8 +1,8 @@
 #include "windows/SafeArea.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/DisplayObject.h"
 
 void SafeArea::Awake()
 {
@@ -21,7 +21,10 @@ void SafeArea::Update()
 void SafeArea::ApplySafeArea()
 {
   const Engine* engine = Engine::Get();
-  ApplySafeArea(*rectTransform, engine->GetSafeArea(), engine->GetScreenWidth(), engine->GetScreenHeight());
+  // Through SetRect, which changes nothing when the anchors stay and marks the layout when not.
+  RectLayout rect = *rectTransform;
+  ApplySafeArea(rect, engine->GetSafeArea(), engine->GetScreenWidth(), engine->GetScreenHeight());
+  GetObject()->SetRect(rect);
 }
 
 void SafeArea::ApplySafeArea(RectLayout& rect, Rect safe_area, int width, int height)

@@ -4,8 +4,8 @@
 // follows a change of orientation too. Put it on a panel below the scaled canvas root, whose own
 // rectangle the CanvasScaler sets.
 
-#include "platform/Component.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
 
 struct RectLayout;
 
@@ -24,5 +24,6 @@ public:
   /// screen.
   static void ApplySafeArea(RectLayout& rect, Rect safe_area, int width, int height);
 
-  RectLayout* rectTransform = nullptr; ///< the root's layout rectangle; owned by its object
+  RectLayout* rectTransform =
+      nullptr; ///< the root's layout rectangle, owned by its object; read only (changes go through SetRect)
 };

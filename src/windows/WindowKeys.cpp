@@ -1,9 +1,9 @@
 #include "windows/WindowKeys.h"
 
 #include "game/GameManager.h"
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 
