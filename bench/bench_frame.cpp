@@ -1,19 +1,25 @@
-// The frame benchmark: the self-play bot plays with a fixed seed, headless, drawing every frame,
-// and the CPU time of update, physics and drawing is reported per frame (mean, 99th percentile,
-// worst) with the ball count of the worst frame; also the time from start to the first frame of
-// the title and the peak resident memory. Figures to watch, not pass/fail.
+// The frame benchmark: the self-play bot plays with a fixed seed, headless, drawing every frame
+// (unless "nodraw" is given), and the CPU time of update, physics and drawing is reported per
+// frame (mean, 99th percentile, worst) with the ball count of the worst frame; the worst frame
+// also as the thread's CPU time, which the machine's other work does not blur; the heap
+// allocations made by the frames (after start-up and the first frame of the title); the time
+// from start to the first frame of the title and the peak resident memory. Figures to watch,
+// not pass/fail.
 //
-//   build/release/bench/bench_frame [frames] [seed]
+//   build/release/bench/bench_frame [frames] [seed] [nodraw]
 
+#include "AllocationCounter.h"
 #include "app/Application.h"
 #include "app/SelfPlay.h"
 #include "game/BallManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "game/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +35,13 @@ struct Stats
   double mean = 0, p99 = 0, worst = 0;
   size_t worst_index = 0;
 };
+
+double ThreadCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 Stats Summarize(const std::vector<double>& values)
 {
@@ -54,6 +67,7 @@ int main(int argc, char** argv)
 {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 20000;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
+  const bool draw = !(argc > 3 && std::string(argv[3]) == "nodraw");
   const auto start = std::chrono::steady_clock::now();
 
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
@@ -66,7 +80,7 @@ int main(int argc, char** argv)
 
   EngineOptions options;
   options.headless = true;
-  options.draw_every_frame = true;
+  options.draw_every_frame = draw;
   options.rasterize = false; // the CPU side of drawing; a phone's GPU fills the pixels
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
@@ -79,17 +93,27 @@ int main(int argc, char** argv)
 
   SelfPlay bot(engine);
   bot.measure_wall_time = false;
-  std::vector<double> update_ms, physics_ms, draw_ms, logic_ms;
+  std::vector<double> update_ms, physics_ms, draw_ms, logic_ms, cpu_ms;
+  std::vector<int64_t> allocations;
+  std::vector<bool> in_play; // a run on the field (not the title, game over or the result)
   std::vector<int> balls;
   update_ms.reserve(frames);
   physics_ms.reserve(frames);
   draw_ms.reserve(frames);
   logic_ms.reserve(frames);
   balls.reserve(frames);
+  cpu_ms.reserve(frames);
+  allocations.reserve(frames);
   int max_balls = 0;
   for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
+    const int64_t allocations_before = allocation_counter::Count();
+    const double cpu_before = ThreadCpuMs();
     engine.StepFrame(1.0f / 60);
     bot.AfterFrame();
+    cpu_ms.push_back(ThreadCpuMs() - cpu_before);
+    allocations.push_back(allocation_counter::Count() - allocations_before);
+    in_play.push_back(GameManager::Instance != nullptr &&
+                      GameManager::Instance->game_type == GameManager::eGameType::TYPE_PLAY);
     const FrameTimings& t = engine.GetLastFrameTimings();
     update_ms.push_back(t.update_ms);
     physics_ms.push_back(t.physics_ms);
@@ -109,13 +133,46 @@ int main(int argc, char** argv)
   const Stats p = Summarize(physics_ms);
   const Stats d = Summarize(draw_ms);
   const Stats l = Summarize(logic_ms);
-  std::printf("bench_frame: %zu frames, seed %llu, %zu runs finished, most balls on the field %d\n", update_ms.size(),
-              static_cast<unsigned long long>(seed), bot.GetRuns().size(), max_balls);
+  const Stats c = Summarize(cpu_ms);
+  int64_t allocated = 0;
+  int64_t most_in_a_frame = 0;
+  size_t frames_allocating = 0;
+  size_t first_allocating = 0;
+  int64_t allocated_in_play = 0;
+  size_t play_frames = 0;
+  double worst_play_cpu = 0.0;
+  for (size_t i = 0; i < allocations.size(); ++i) {
+    if (in_play[i]) {
+      allocated_in_play += allocations[i];
+      ++play_frames;
+      worst_play_cpu = std::max(worst_play_cpu, cpu_ms[i]);
+    }
+    allocated += allocations[i];
+    most_in_a_frame = std::max(most_in_a_frame, allocations[i]);
+    if (allocations[i] != 0 && frames_allocating++ == 0) {
+      first_allocating = i;
+    }
+  }
+  std::printf("bench_frame: %zu frames %s, seed %llu, %zu runs finished, most balls on the field %d\n",
+              update_ms.size(), draw ? "with drawing" : "without drawing", static_cast<unsigned long long>(seed),
+              bot.GetRuns().size(), max_balls);
   std::printf("  update          mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", u.mean, u.p99, u.worst);
   std::printf("  physics         mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", p.mean, p.p99, p.worst);
   std::printf("  update+physics  mean %.3f ms  p99 %.3f ms  worst %.3f ms (%d balls in the worst frame)\n", l.mean,
               l.p99, l.worst, balls.empty() ? 0 : balls[l.worst_index]);
   std::printf("  draw (CPU: walk, batch, vertices) mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", d.mean, d.p99, d.worst);
+  std::printf("  whole frame, thread CPU time    mean %.3f ms  p99 %.3f ms  worst %.3f ms (frame %zu)\n", c.mean, c.p99,
+              c.worst, c.worst_index);
+  std::printf("  heap allocations in the frames: %lld (%.3f per frame), in %zu frames, at most %lld in one",
+              static_cast<long long>(allocated),
+              static_cast<double>(allocated) / static_cast<double>(std::max<size_t>(1, allocations.size())),
+              frames_allocating, static_cast<long long>(most_in_a_frame));
+  if (frames_allocating > 0) {
+    std::printf(", first in frame %zu", first_allocating);
+  }
+  std::printf("\n");
+  std::printf("  in play (%zu frames of a run on the field): %lld heap allocations, worst frame %.3f ms thread CPU\n",
+              play_frames, static_cast<long long>(allocated_in_play), worst_play_cpu);
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   return bot.IsFailed() ? 2 : 0;

@@ -9,11 +9,11 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/NetworkReachability.h"
-#include "platform/Paths.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/NetworkReachability.h"
 #include "save/SaveManager.h"
 
 #include <algorithm>

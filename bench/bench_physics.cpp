@@ -2,14 +2,14 @@
 // as the pile normally is (asleep), once with sleeping off (the pile just disturbed, every body
 // solved). Figures only; nothing is asserted.
 
-#include "platform/BoxCollider2D.h"
-#include "platform/CircleCollider2D.h"
-#include "platform/DisplayObject.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/RigidBody2D.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 #include <chrono>

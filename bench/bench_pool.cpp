@@ -2,12 +2,12 @@
 // counted by a global operator new (there should be none once the pool is filled).
 
 #include "AllocationCounter.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/ObjectPool.h"
-#include "platform/Paths.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <atomic>
 #include <chrono>

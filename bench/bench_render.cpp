@@ -1,15 +1,15 @@
 // Prints the CPU cost of drawing a busy screen headless: 500 sprites and 100 labels per frame.
 // A figure to watch, not a pass/fail test.
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,11 +6,11 @@
 //
 //   build/release/bench/bench_replay_size [minutes] [seed]
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/InputTape.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/InputTape.h"
 #include "replay/ReplayFile.h"
 
 #include <algorithm>

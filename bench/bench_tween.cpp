@@ -3,14 +3,14 @@
 // Prints figures only; nothing here passes or fails.
 
 #include "AllocationCounter.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Sequence.h"
-#include "platform/Time.h"
-#include "platform/TweenManager.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
 
 #include <algorithm>
 #include <chrono>

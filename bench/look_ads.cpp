@@ -5,12 +5,12 @@
 //   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_ads OUT_DIR [ASSET_DIR]
 
 #include "app/Application.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/NetworkReachability.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/NetworkReachability.h"
+#include "platform/ui/Input.h"
 #include "services/AdmobManager.h"
 #include "services/SocialManager.h"
 

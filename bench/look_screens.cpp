@@ -9,11 +9,11 @@
 #include "enemy/EnemyManager.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -10,10 +10,10 @@
 #include "game/BallManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 
 #include <cstdio>
 #include <cstdlib>

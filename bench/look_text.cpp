@@ -4,16 +4,16 @@
 // X server:
 //   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_text look_text.png [ASSET_DIR]
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/ObjectPool.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 #include "presentation/TextManager.h"
 #include "windows/CanvasManager.h"
 

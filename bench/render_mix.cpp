@@ -9,11 +9,11 @@
 
 #include "app/Application.h"
 #include "app/SelfPlay.h"
-#include "platform/AudioDevice.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Random.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "app/DeveloperKeys.h"
 
 #include "game/GameManager.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Input.h"
 
 void DeveloperKeys::Update()
 {

@@ -4,7 +4,7 @@
 //       only: a player ends a run through the continue, name and result windows and starts the
 //       next with the result window's retry.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class DeveloperKeys : public Component
 {

@@ -14,8 +14,8 @@
 #include "game/ScriptShot.h"
 #include "online/BackendLogin.h"
 #include "online/ServerManager.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
@@ -27,7 +27,7 @@
 namespace {
 template <class T> void RegisterPlain(const char* name)
 {
-  Layout::RegisterComponent(name,
+  Layout::RegisterComponent(name, {},
                             [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<T>(); });
 }
 } // namespace
@@ -50,11 +50,12 @@ void GameComponents::RegisterAll()
   RegisterPlain<SocialManager>("SocialManager");
   RegisterPlain<DesktopControls>("DesktopControls");
   RegisterPlain<PauseOverlay>("PauseOverlay");
-  Layout::RegisterComponent("EscapeButton", [](DisplayObject* o, const nlohmann::json& j) -> Component* {
-    auto* mark = o->AddComponent<EscapeButton>();
-    mark->only_in_play = j.value("only_in_play", false);
-    return mark;
-  });
+  Layout::RegisterComponent("EscapeButton", {"only_in_play"},
+                            [](DisplayObject* o, const nlohmann::json& j) -> Component* {
+                              auto* mark = o->AddComponent<EscapeButton>();
+                              mark->only_in_play = j.value("only_in_play", false);
+                              return mark;
+                            });
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

@@ -1,12 +1,12 @@
 #include "app/PauseOverlay.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/PointerEvents.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Input.h"
+#include "platform/layout/Layout.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/core/Time.h"
 
 void PauseOverlay::Awake()
 {

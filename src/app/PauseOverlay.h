@@ -4,7 +4,7 @@
 // "一時停止中" overlay covers the screen. Once the window has the focus again, a press on the
 // overlay or any key resumes. No rule sees the pause: frames go on with no game time passing.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class DisplayObject;
 

@@ -7,7 +7,7 @@
 // In the window the runs before the last one are skipped through without drawing, so that the
 // run the file was kept for shows at once.
 
-#include "platform/InputTape.h"
+#include "platform/ui/InputTape.h"
 #include "replay/ReplayFile.h"
 #include "replay/RunTracker.h"
 

@@ -1,9 +1,9 @@
 #include "app/SaveNotice.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/Text.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 #include "save/SaveManager.h"
 
 void SaveNotice::Awake()

@@ -4,7 +4,7 @@
 // session. The message comes from the save store, at start or the moment the store meets trouble
 // during play; the panel closes with its OK button.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class DisplayObject;
 class Text;

@@ -1,9 +1,9 @@
 #include "app/SelfPlayAds.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
 #include "services/AdmobManager.h"
 #include "services/HouseRewardedAd.h"
 #include "services/ScriptHouseMovie.h"

@@ -2,8 +2,8 @@
 
 #include "enemy/EnemyManager.h"
 #include "enemy/ScriptEnemyLogDetail.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,13 +30,14 @@ eMaterial ReadMaterial(const nlohmann::json& fields, const char* key, eMaterial 
 
 void EnemyComponents::Register()
 {
-  Layout::RegisterComponent("EnemyManager", [](DisplayObject* o, const nlohmann::json& f) -> Component* {
-    auto* c = o->AddComponent<EnemyManager>();
-    c->material_hit = ReadMaterial(f, "material_hit", c->material_hit);
-    c->material_normal = ReadMaterial(f, "material_normal", c->material_normal);
-    return c;
-  });
-  Layout::RegisterComponent("ScriptEnemyLogDetail", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("EnemyManager", {"material_hit", "material_normal"},
+                            [](DisplayObject* o, const nlohmann::json& f) -> Component* {
+                              auto* c = o->AddComponent<EnemyManager>();
+                              c->material_hit = ReadMaterial(f, "material_hit", c->material_hit);
+                              c->material_normal = ReadMaterial(f, "material_normal", c->material_normal);
+                              return c;
+                            });
+  Layout::RegisterComponent("ScriptEnemyLogDetail", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<ScriptEnemyLogDetail>();
   });
 }

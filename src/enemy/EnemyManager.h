@@ -10,11 +10,11 @@
 // panel's elements come from Layout/enemy_panel.json and are bound below its root
 // ("enemy_panel") in the screen; the log lines are pooled EnemyLogDetail objects.
 
-#include "platform/Image.h"
-#include "platform/Manager.h"
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/render/Image.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Manager.h"
+#include "platform/tween/Tween.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "enemy/EnemyNameTable.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 
 #include <fstream>
 

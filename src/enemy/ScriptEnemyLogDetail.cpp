@@ -1,10 +1,10 @@
 #include "enemy/ScriptEnemyLogDetail.h"
 
-#include "platform/CanvasGroup.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 
 void ScriptEnemyLogDetail::Awake()
 {

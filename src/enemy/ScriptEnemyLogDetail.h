@@ -3,9 +3,9 @@
 // text is drawn in the line's colour and whose group alpha fades it in and out. EnemyManager
 // takes it from the pool, places it and returns it.
 
-#include "platform/Component.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 #include <string>
 

@@ -6,10 +6,10 @@
 // and swaps in the continue ball. After every frame's updates it steps the balls on the field.
 
 #include "game/ScriptBall.h"
-#include "platform/Manager.h"
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Manager.h"
+#include "platform/tween/Tween.h"
 
 #include <vector>
 

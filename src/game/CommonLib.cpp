@@ -1,7 +1,7 @@
 #include "game/CommonLib.h"
 
-#include "platform/Random.h"
-#include "platform/Resources.h"
+#include "platform/core/Random.h"
+#include "platform/render/Resources.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Shared draws and a sprite lookup used all over the game. No state: every draw comes from the
 // engine's single random generator (never seeded by the game).
 
-#include "platform/Sprite.h"
+#include "platform/render/Sprite.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/DataManager.h"
 
 #include "game/GameManager.h"
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 #include "presentation/AudioManager.h"
 #include "save/SaveManager.h"
 

@@ -6,7 +6,7 @@
 // back into GameManager so the play screen redraws.
 
 #include "online/RankingType.h"
-#include "platform/Manager.h"
+#include "platform/scene/Manager.h"
 
 #include <string>
 #include <vector>

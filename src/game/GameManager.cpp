@@ -5,18 +5,18 @@
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
 #include "online/ServerManager.h"
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
-#include "platform/TweenManager.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ImageExtension.h"
 #include "presentation/RichTextExtension.h"
@@ -82,9 +82,33 @@ void GameManager::PrefillPool()
     const char* name;
     int count;
   };
+  // What a busy field takes at once, with headroom: the most seen in self-play runs of 30,000
+  // frames (seeds 1 and 7) times about 1.5, so that play never builds an instance.
   static const Fill fills[] = {
-      {"_2D_Guard_01", 40}, {"slash_3", 40}, {"EffectShield", 5}, {"Ball", 40},      {"punch_1", 30},  {"punch_2", 30},
-      {"Item", 30},         {"Shot", 50},    {"EnemyShot", 10},   {"TextBlack", 50}, {"TextWhite", 5},
+      {"Shot", 120},
+      {"TextBlack", 130},
+      {"e_fire_hit_1", 100},
+      {"Item", 90},
+      {"Flash_round_ellow", 72},
+      {"Ball", 40},
+      {"_2D_Guard_01", 40},
+      {"slash_3", 40},
+      {"punch_1", 30},
+      {"punch_2", 30},
+      {"EffectShield", 18},
+      {"EnemyShot", 18},
+      {"TextWhite", 18},
+      {"EnemyLogDetail", 14},
+      {"scratch_1", 11},
+      {"hit_orange_2", 5},
+      {"Energy10_2", 5},
+      {"_2D_Aim_01", 4},
+      {"_2D_PickItem_01", 4},
+      {"_2D_PickItem_03", 4},
+      {"Heal", 4},
+      {"_2D_DarkMagic_01", 4},
+      {"flare_lv2", 2},
+      {"scratch_3", 2},
   };
   ObjectPool* pool = ObjectPool::Get();
   for (const Fill& f : fills) {
@@ -133,7 +157,7 @@ void GameManager::LateUpdate()
 void GameManager::UpdateHp()
 {
   const DataManager* data = DataManager::Instance;
-  text_hp->SetText(std::to_string(data->hp) + " <size=30>/ " + std::to_string(data->max_hp) + "</size>");
+  text_hp->SetTextFormat("%d <size=30>/ %d</size>", data->hp, data->max_hp);
   const float r = static_cast<float>(data->hp) / static_cast<float>(data->max_hp);
   if (r < 0.2f) {
     text_hp->color = {1.0f, 0.2f, 0.2f, 1.0f};
@@ -212,7 +236,7 @@ void GameManager::UpdateFloor()
     bgm_no = CommonLib::GetRandomRange(1, 18, bgm_no);
     AudioManager::Instance->PlayBGM("bgm_play" + std::to_string(bgm_no));
   }
-  text_floor->SetText(std::to_string(floor) + "<size=50>F</size>");
+  text_floor->SetTextFormat("%d<size=50>F</size>", floor);
   DisplayObject* label = text_floor->GetObject();
   Tweens::DOScale(label, 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
     label->SetLocalScale({1, 1, 1});
@@ -244,7 +268,7 @@ void GameManager::SetRecord(eRankingType ranking_type)
 
 void GameManager::UpdateScore(bool effect)
 {
-  text_score->SetText(std::to_string(DataManager::Instance->score));
+  text_score->SetTextFormat("%d", DataManager::Instance->score);
   if (!effect) {
     return;
   }
@@ -266,6 +290,10 @@ void GameManager::ShowStage(int stage_no)
     Resources::Unload("Image/Stage/" + std::to_string(m_stage_shown));
   }
   m_stage_shown = stage_no;
+  // The backdrop after this one (and the first, for the next run) is decoded while this one is
+  // on screen.
+  Resources::Prefetch("Image/Stage/" + std::to_string(stage_no % STAGE_MAX + 1));
+  Resources::Prefetch("Image/Stage/1");
 }
 
 void GameManager::ChangeStage(bool real_time)

@@ -5,9 +5,9 @@
 // continue. The run's numbers live in DataManager, which calls back here to redraw.
 
 #include "online/RankingType.h"
-#include "platform/Manager.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Manager.h"
+#include "platform/tween/Tween.h"
 
 class DisplayObject;
 class Image;

@@ -2,11 +2,11 @@
 
 #include "game/DataManager.h"
 #include "game/GameManager.h"
-#include "platform/DisplayObject.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Sequence.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tweens.h"
 #include "presentation/TextManager.h"
 #include "windows/CanvasManager.h"
 

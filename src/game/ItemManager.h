@@ -2,8 +2,8 @@
 // EXP items: rings of small pick-ups that burst out at a point, show their value, and fly along
 // a curve into the EXP counter, where each adds its value to the run's score.
 
-#include "platform/Manager.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Manager.h"
 
 class ItemManager : public Manager<ItemManager>
 {

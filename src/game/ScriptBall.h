@@ -4,10 +4,10 @@
 // equal, older balls it touches, and once per frame (when BallManager asks) hands a recorded
 // partner to the merge, tests itself against the dead line and counts its lock-on down.
 
-#include "platform/Component.h"
-#include "platform/ObjectPool.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 // waits, and dives at the player's HP bar, taking the ball's size off the player's HP.
 
 #include "game/ScriptBall.h"
-#include "platform/Component.h"
-#include "platform/Tween.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 class Image;
 

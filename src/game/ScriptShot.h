@@ -4,9 +4,9 @@
 // preview of the next ball above the launcher (SetData only).
 
 #include "game/ScriptBall.h"
-#include "platform/Component.h"
-#include "platform/Sprite.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
 
 class Image;
 

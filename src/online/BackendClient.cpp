@@ -1,7 +1,7 @@
 #include "online/BackendClient.h"
 
-#include "platform/Log.h"
-#include "platform/SystemServices.h"
+#include "platform/core/Log.h"
+#include "platform/io/SystemServices.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "game/DataManager.h"
 #include "online/ServerManager.h"
-#include "platform/Log.h"
-#include "platform/SecureRandom.h"
+#include "platform/core/Log.h"
+#include "platform/io/SecureRandom.h"
 
 void BackendLogin::Awake()
 {

@@ -5,7 +5,7 @@
 // Nothing waits for it: play starts at once and the online features work once it succeeded.
 
 #include "online/BackendClient.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 

@@ -2,11 +2,11 @@
 
 #include "game/DataManager.h"
 #include "online/HttplibTransport.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/NetworkReachability.h"
-#include "platform/SecureRandom.h"
-#include "platform/SystemServices.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/NetworkReachability.h"
+#include "platform/io/SecureRandom.h"
+#include "platform/io/SystemServices.h"
 #include "save/SaveManager.h"
 #include "save/SqliteException.h"
 

@@ -12,7 +12,7 @@
 #include "online/BackendClient.h"
 #include "online/RankingData.h"
 #include "online/RankingType.h"
-#include "platform/Manager.h"
+#include "platform/scene/Manager.h"
 
 #include <array>
 #include <chrono>

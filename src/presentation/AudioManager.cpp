@@ -1,10 +1,10 @@
 #include "presentation/AudioManager.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
-#include "platform/DisplayObject.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 
 #include <cassert>
 

@@ -9,8 +9,8 @@
 // rate-limit records; playing a sound loads nothing, and nothing here allocates per sound (a
 // delayed one is a tween-manager delayed call holding two pointers).
 
-#include "platform/AudioClip.h"
-#include "platform/Manager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/scene/Manager.h"
 #include "presentation/AudioData.h"
 
 #include <string>

@@ -1,10 +1,10 @@
 #include "presentation/ButtonExtension.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 
 void ButtonExtension::SetEnable(Button* button, bool enable)
 {

@@ -1,21 +1,39 @@
 #include "presentation/ImageExtension.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Tweens.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/ObjectRecycler.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
-// The ripple object, placed on the image and drawn above its new siblings.
+ObjectRecycler& Copies()
+{
+  static ObjectRecycler copies;
+  return copies;
+}
+
+// The ripple object, placed on the image and drawn above its new siblings. A finished ripple's
+// object is used again.
 Image* MakeCopy(Image* img, const char* name, bool parent)
 {
   DisplayObject* source = img->GetObject();
   DisplayObject* holder = parent ? source->GetParent()->GetParent() : source->GetParent();
-  DisplayObject* copy = DisplayObject::Create(name, holder);
+  DisplayObject* copy = Copies().TakeSpare(holder);
+  Image* image = nullptr;
+  if (copy == nullptr) {
+    copy = DisplayObject::Create(name, holder);
+    image = copy->AddComponent<Image>();
+  } else {
+    copy->SetName(name);
+    image = copy->GetComponent<Image>();
+  }
   RectLayout rect;
   rect.size_delta = source->GetRectSize();
   copy->SetRect(rect);
+  copy->SetLocalRotation(0.0f);
+  copy->SetLocalScale({1, 1, 1});
   copy->SetPosition(source->GetPosition());
-  auto* image = copy->AddComponent<Image>();
+  image->material = eMaterial::TYPE_NORMAL;
   image->sprite = img->sprite;
   image->color = img->color;
   image->raycast_target = false;
@@ -26,7 +44,7 @@ void Animate(Image* image, float scale, float del_time)
 {
   DisplayObject* copy = image->GetObject();
   Tweens::DOScale(copy, scale, del_time);
-  Tweens::DOFade(image, 0.0f, del_time).OnComplete([copy] { DisplayObject::Destroy(copy); });
+  Tweens::DOFade(image, 0.0f, del_time).OnComplete([id = copy->GetId()] { Copies().Keep(id); });
 }
 } // namespace
 

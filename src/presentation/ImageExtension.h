@@ -2,7 +2,7 @@
 // Alpha fades and the ripple of an image: a copy of the picture that grows and fades out above
 // it, then destroys itself. Main thread only; the TweenManager must exist.
 
-#include "platform/Tween.h"
+#include "platform/tween/Tween.h"
 
 class Image;
 

@@ -1,7 +1,7 @@
 #include "presentation/PresentationComponents.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 
@@ -9,10 +9,10 @@
 
 void PresentationComponents::Register()
 {
-  Layout::RegisterComponent("AudioManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("AudioManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<AudioManager>();
   });
-  Layout::RegisterComponent("TextManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("TextManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<TextManager>();
   });
 }

@@ -1,12 +1,14 @@
 #include "presentation/RichTextExtension.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/ObjectRecycler.h"
+#include "platform/tween/Tweens.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 void SetFontSize(Text* txt, int font_size)
@@ -75,16 +77,24 @@ void RichTextExtension::MoveJump(Text* txt, Color color, int font_size, float mo
 
 void RichTextExtension::Spread(Text* txt, float scale, float delay_time, float del_time)
 {
+  // A finished echo's object is used again.
+  static ObjectRecycler echoes;
   DisplayObject* source = txt->GetObject();
-  DisplayObject* copy = DisplayObject::Create("Spread", source->GetParent());
+  DisplayObject* copy = echoes.TakeSpare(source->GetParent());
+  Text* label = nullptr;
+  if (copy == nullptr) {
+    copy = DisplayObject::Create("Spread", source->GetParent());
+    label = copy->AddComponent<Text>();
+  } else {
+    label = copy->GetComponent<Text>();
+  }
   if (source->HasRect()) {
-    copy->SetRect(source->GetRectLayout());
+    copy->SetRect(std::as_const(*source).GetRectLayout());
   }
   copy->SetLocalRotation(source->GetLocalRotation());
   copy->SetLocalScale(source->GetLocalScale());
   copy->SetPosition(source->GetPosition());
 
-  auto* label = copy->AddComponent<Text>();
   label->color = txt->color;
   label->raycast_target = txt->raycast_target;
   label->text = txt->text;
@@ -101,7 +111,7 @@ void RichTextExtension::Spread(Text* txt, float scale, float delay_time, float d
   label->line_spacing = txt->line_spacing;
 
   Tweens::DOScale(copy, scale, del_time);
-  Tweens::DOFade(label, 0.0f, del_time - delay_time).SetDelay(delay_time).OnComplete([copy] {
-    DisplayObject::Destroy(copy);
+  Tweens::DOFade(label, 0.0f, del_time - delay_time).SetDelay(delay_time).OnComplete([id = copy->GetId()] {
+    echoes.Keep(id);
   });
 }

@@ -5,7 +5,7 @@
 // tweens are bound to the label's current life, so a label handed out again is never touched by
 // the motions of its previous life. Main thread only; the TweenManager must exist.
 
-#include "platform/Types.h"
+#include "platform/core/Types.h"
 
 #include <string_view>
 

@@ -1,12 +1,12 @@
 #include "presentation/TextManager.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Log.h"
-#include "platform/ObjectPool.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 #include "presentation/RichTextExtension.h"
-#include "windows/CanvasManager.h"
 
 #include <cassert>
 
@@ -58,8 +58,12 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
     ObjectPool::Get()->Return(object);
     return nullptr;
   }
-  assert(CanvasManager::Instance != nullptr && "floating texts need the CanvasManager's text layer");
-  CanvasManager::Instance->SetCanvasText(object);
+  DisplayObject* layer = TextManager::Instance->text_layer;
+  assert(layer != nullptr && "floating texts need the screen's canvas_text layer");
+  // Re-parenting onto the same parent would still move it to the top of its siblings.
+  if (object->GetParent() != layer) {
+    object->SetParent(layer, false);
+  }
   object->SetPosition({pos.x, pos.y, 0.0f});
   return txt;
 }
@@ -67,7 +71,10 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
 
 void TextManager::Awake()
 {
-  RegisterInstance();
+  if (!RegisterInstance()) {
+    return;
+  }
+  text_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_text");
 }
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)

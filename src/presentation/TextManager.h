@@ -4,10 +4,12 @@
 // the text layer, animated, and given back to the pool by itself; callers fire and forget, and
 // any number of them may float at once. Stateless apart from the single instance.
 
-#include "platform/Manager.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Manager.h"
 
 #include <string>
+
+class DisplayObject;
 
 class TextManager : public Manager<TextManager>
 {
@@ -27,8 +29,11 @@ public:
   void Awake() override;
 
   /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
-  /// templates TextBlack and TextWhite and the CanvasManager's text layer.
+  /// templates TextBlack and TextWhite and the screen's text layer.
   void SetText(int val, Vec2 pos, eTextType text_type);
   /// Floats the grey note `str` at the world point `pos` (template TextError).
   void SetTextError(const std::string& str, Vec2 pos);
+
+  /// The screen's layer for floating texts ("canvas_text"), bound at Awake.
+  DisplayObject* text_layer = nullptr;
 };

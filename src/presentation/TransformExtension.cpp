@@ -1,7 +1,7 @@
 #include "presentation/TransformExtension.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Tweens.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 
 void TransformExtension::SetLocalPosX(DisplayObject* object, float val)
 {

@@ -5,7 +5,7 @@
 // position or scale is written at once its depth becomes 0; SetLocalPosX and SetLocalPosXY leave
 // the depth alone. Main thread only; the TweenManager must exist.
 
-#include "platform/Tween.h"
+#include "platform/tween/Tween.h"
 
 class DisplayObject;
 

@@ -1,6 +1,6 @@
 #include "replay/ReplayFile.h"
 
-#include "platform/InputTape.h"
+#include "platform/ui/InputTape.h"
 #include "services/AdmobManager.h"
 
 #include <zlib.h>

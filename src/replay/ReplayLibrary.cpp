@@ -1,6 +1,6 @@
 #include "replay/ReplayLibrary.h"
 
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 #include "replay/ReplayFile.h"
 
 #include <algorithm>

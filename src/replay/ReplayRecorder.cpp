@@ -1,9 +1,9 @@
 #include "replay/ReplayRecorder.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SystemServices.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/SystemServices.h"
+#include "platform/ui/Input.h"
 #include "replay/ReplayLibrary.h"
 #include "services/AdmobManager.h"
 

@@ -1,8 +1,8 @@
 #include "save/SaveManager.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/SystemServices.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/io/SystemServices.h"
 #include "save/SaveCheck.h"
 #include "save/SaveRules.h"
 #include "save/SaveSalvage.h"

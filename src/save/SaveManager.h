@@ -24,7 +24,7 @@
 // the export and the transfer operations fail so that nothing is uploaded or marked applied on
 // the strength of data that is not there.
 
-#include "platform/Manager.h"
+#include "platform/scene/Manager.h"
 #include "save/SqliteDatabase.h"
 
 #include <functional>

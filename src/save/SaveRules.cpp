@@ -1,6 +1,6 @@
 #include "save/SaveRules.h"
 
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 
 #include <algorithm>
 #include <climits>

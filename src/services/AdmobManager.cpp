@@ -1,10 +1,10 @@
 #include "services/AdmobManager.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/Log.h"
-#include "platform/NetworkReachability.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/io/NetworkReachability.h"
+#include "platform/tween/Tweens.h"
 #include "presentation/TextManager.h"
 #include "services/HouseAdProvider.h"
 

@@ -8,8 +8,8 @@
 // The SDK behind it is an AdProvider: our house ads unless a test or a phone build installs
 // another before the scene is built (SetProviderFactory).
 
-#include "platform/Manager.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Manager.h"
 #include "services/AdProvider.h"
 
 #include <functional>

@@ -1,11 +1,11 @@
 #include "services/HouseAdProvider.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/Layout.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
 #include "services/HouseBanner.h"
 #include "services/HouseRewardedAd.h"
 

@@ -8,8 +8,8 @@
 // The mode (command line `--ads`) makes the provider answer as a test needs. Owned by the
 // AdmobManager; everything it made stops calling back once it is destroyed.
 
-#include "platform/AudioClip.h"
-#include "platform/DisplayObject.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/scene/DisplayObject.h"
 #include "services/AdProvider.h"
 #include "services/AdmobManager.h"
 

@@ -1,8 +1,8 @@
 #include "services/HouseBanner.h"
 
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Resources.h"
 #include "services/HouseAdProvider.h"
 #include "services/ScriptHouseBanner.h"
 

@@ -3,7 +3,7 @@
 // another in the play screen's banner room ("ad_banner_area"). Its content "arrives" a moment
 // after LoadAd; without the room or the designs it never does, as a failed banner load.
 
-#include "platform/DisplayObject.h"
+#include "platform/scene/DisplayObject.h"
 #include "services/AdProvider.h"
 
 #include <memory>

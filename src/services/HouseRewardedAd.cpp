@@ -1,7 +1,7 @@
 #include "services/HouseRewardedAd.h"
 
-#include "platform/Layout.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
 #include "services/HouseAdProvider.h"
 #include "services/ScriptHouseMovie.h"
 

@@ -3,7 +3,7 @@
 // The reward is earned when the movie's countdown ends; closing it earlier earns nothing. In the
 // provider's fail mode it reports a failure instead of showing.
 
-#include "platform/DisplayObject.h"
+#include "platform/scene/DisplayObject.h"
 #include "services/AdProvider.h"
 
 #include <memory>

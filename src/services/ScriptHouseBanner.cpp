@@ -1,8 +1,8 @@
 #include "services/ScriptHouseBanner.h"
 
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
 
 #include <algorithm>
 

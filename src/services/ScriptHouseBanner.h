@@ -2,8 +2,8 @@
 // Turns the house banner's designs over: each shows for a few seconds and the next fades in
 // over it. Runs on the real clock, so the banner keeps turning while the game clock stands.
 
-#include "platform/Component.h"
-#include "platform/Sprite.h"
+#include "platform/render/Sprite.h"
+#include "platform/scene/Component.h"
 
 #include <vector>
 

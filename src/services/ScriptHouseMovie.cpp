@@ -1,13 +1,13 @@
 #include "services/ScriptHouseMovie.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Layout.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
 #include "presentation/AudioManager.h"
 
 #include <algorithm>

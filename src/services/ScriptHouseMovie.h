@@ -8,9 +8,9 @@
 // Runs on the real clock: the game clock stands at 0 while it is up. Built from
 // Layout/ad_movie.json by HouseRewardedAd, which owns its lifetime.
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/UnpausedSound.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/UnpausedSound.h"
+#include "platform/scene/Component.h"
 
 #include <functional>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "services/ServiceConfig.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "services/AdmobManager.h"
 #include "services/SocialManager.h"
 

@@ -1,13 +1,13 @@
 #include "services/SharePanel.h"
 
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/SystemServices.h"
-#include "platform/Text.h"
-#include "platform/Texture2D.h"
-#include "platform/UserFolders.h"
+#include "platform/core/Log.h"
+#include "platform/io/SystemServices.h"
+#include "platform/io/UserFolders.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/render/Texture2D.h"
+#include "platform/ui/Button.h"
 #include "services/HouseAdProvider.h"
 
 #include <ctime>

@@ -4,7 +4,7 @@
 // folder, open the social network's web share address with the text filled in, and close.
 // Opening it returns at once; the game runs on beneath it until the player closes it.
 
-#include "platform/DisplayObject.h"
+#include "platform/scene/DisplayObject.h"
 #include "services/ShareSheet.h"
 
 #include <memory>

@@ -1,14 +1,14 @@
 #include "services/SocialManager.h"
 
 #include "game/DataManager.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/SystemServices.h"
-#include "platform/Texture2D.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/io/SystemServices.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/DisplayObject.h"
 #include "services/SharePanel.h"
 
 #include <cmath>

@@ -6,10 +6,10 @@
 // Shares go through a ShareSheet: the system's share sheet on a phone, our own share panel on
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
-#include "platform/Manager.h"
-#include "platform/Texture2D.h"
-#include "platform/Routines.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/Manager.h"
+#include "platform/tween/Routines.h"
 #include "services/ShareSheet.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "windows/CanvasManager.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 
 void CanvasManager::Awake()
 {
@@ -12,6 +12,11 @@ void CanvasManager::Awake()
   canvas = Layout::RequireObject(screen, "canvas");
   canvas_fw = Layout::RequireObject(screen, "canvas_fw");
   canvas_text = Layout::RequireObject(screen, "canvas_text");
+  // Balls, shots, items and floating numbers move onto these layers in play: room for a busy
+  // field's worth, so the move never allocates.
+  for (DisplayObject* layer : {canvas, canvas_fw, canvas_text}) {
+    layer->ReserveChildren(512);
+  }
 }
 
 void CanvasManager::SetLayer(DisplayObject* t, DisplayObject* layer)

@@ -4,7 +4,7 @@
 // from the pool are moved onto their layer here; the layer roots come from the screen layout
 // (elements "canvas", "canvas_fw", "canvas_text") and live as long as the screen.
 
-#include "platform/Manager.h"
+#include "platform/scene/Manager.h"
 
 class DisplayObject;
 

@@ -1,9 +1,9 @@
 #include "windows/CanvasScreenAutoFix.h"
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/scene/DisplayObject.h"
 
 void CanvasScreenAutoFix::Awake()
 {

@@ -4,7 +4,7 @@
 // nothing is cut off at the sides), 9:16 and wider match the height. A later change of
 // orientation or size does not run it again.
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class CanvasScreenAutoFix : public Component
 {

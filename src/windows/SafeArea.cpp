@@ -1,8 +1,8 @@
 #include "windows/SafeArea.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
 
@@ -23,10 +23,13 @@ void SafeArea::Update()
 void SafeArea::ApplySafeArea()
 {
   const Engine* engine = Engine::Get();
-  ApplySafeArea(*rectTransform, engine->GetSafeArea(), engine->GetScreenWidth(), engine->GetScreenHeight());
+  // Through SetRect, which changes nothing when the anchors stay and marks the layout when not.
+  RectLayout rect = *rectTransform;
+  ApplySafeArea(rect, engine->GetSafeArea(), engine->GetScreenWidth(), engine->GetScreenHeight());
   if (const DisplayObject* parent = GetObject()->GetParent(); parent != nullptr && column_width > 0.0f) {
-    ApplyColumn(*rectTransform, column_width, parent->GetRectLayout().size_delta.x);
+    ApplyColumn(rect, column_width, parent->GetRectLayout().size_delta.x);
   }
+  GetObject()->SetRect(rect);
 }
 
 void SafeArea::ApplyColumn(RectLayout& rect, float column_width, float parent_width)

@@ -5,8 +5,8 @@
 // rectangle the CanvasScaler sets. With a column width, a window wider than the portrait screen
 // keeps the panel to a centred column of that width.
 
-#include "platform/Component.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
 
 struct RectLayout;
 
@@ -25,10 +25,11 @@ public:
   /// screen.
   static void ApplySafeArea(RectLayout& rect, Rect safe_area, int width, int height);
 
+  RectLayout* rectTransform =
+      nullptr; ///< the root's layout rectangle, owned by its object; read only (changes go through SetRect)
+  float column_width = 0.0f; ///< layout units; 0: the whole safe width
+
   /// Narrows `rect`'s anchors to a centred column `column_width` layout units wide when the
   /// parent (`parent_width` units) is wider: a wide window keeps the portrait play column.
   static void ApplyColumn(RectLayout& rect, float column_width, float parent_width);
-
-  RectLayout* rectTransform = nullptr; ///< the root's layout rectangle; owned by its object
-  float column_width = 0.0f;           ///< layout units; 0: the whole safe width
 };

@@ -1,11 +1,11 @@
 #include "windows/ScriptRanking.h"
 
 #include "game/DataManager.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/ObjectPool.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 
 void ScriptRanking::Awake()

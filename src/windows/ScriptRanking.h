@@ -11,8 +11,8 @@
 // rank label moves the whole row.
 
 #include "online/RankingType.h"
-#include "platform/Component.h"
-#include "platform/Types.h"
+#include "platform/core/Types.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "windows/ScriptRankingDetail.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
 
 void ScriptRankingDetail::Awake()
 {

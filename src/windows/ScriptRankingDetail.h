@@ -5,7 +5,7 @@
 // Layout (template "RankingDetail"): the row's object carries "image_frame"'s Image itself, with
 // children "image_rank", "text_rank", "text_name", "text_floor".
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 

@@ -18,8 +18,8 @@
 // image_guard.
 
 #include "game/ScriptBall.h"
-#include "platform/Component.h"
-#include "platform/Tween.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 #include <vector>
 

@@ -9,7 +9,7 @@
 // "image_chara" (a portrait from the sheet "Image/minisd_16", picked at random on each opening),
 // "button_movie" (the video) and "button_give_up".
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 class Button;
 class DisplayObject;

@@ -8,7 +8,7 @@
 // child "content" carries the page label "text_help"), "button_tab0" … "button_tab9" (each with a
 // child label "Text"), "button_left", "button_right" and "button_close".
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <array>
 #include <string>

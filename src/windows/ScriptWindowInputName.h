@@ -6,7 +6,7 @@
 // Layout, below the window's root: "image_window" (the panel), "text_name" (an InputField whose
 // character limit the layout sets) and "button_name_ok".
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 

@@ -18,8 +18,8 @@
 // image_transfer_B > B_input_field_output_id, B_input_field_output_psw (InputFields), B_button_paste_id,
 // B_button_paste_psw, B_button_input, B_text_error, B_button_close.
 
-#include "platform/Component.h"
-#include "platform/Input.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Input.h"
 
 #include <string>
 

@@ -15,8 +15,8 @@
 // text_ranking_note.
 
 #include "online/RankingType.h"
-#include "platform/Component.h"
-#include "platform/Tween.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Tween.h"
 
 #include <string>
 #include <vector>

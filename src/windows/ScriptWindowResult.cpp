@@ -4,16 +4,16 @@
 #include "game/DataManager.h"
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
-#include "platform/Texture2D.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/render/Texture2D.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
@@ -350,14 +350,7 @@ void ScriptWindowResult::OnRetry()
 void ScriptWindowResult::OnRanking()
 {
   FinishCounts();
-  WindowManager* windows = WindowManager::Instance;
-  if (!windows->CanShow(WindowManager::eWindow::TYPE_RANKING)) {
-    // The online boards are not part of this build yet: say so instead of doing nothing.
-    const Vec3 p = button_ranking->GetObject()->GetPosition();
-    TextManager::Instance->SetTextError("ランキングは準備中です", {p.x, p.y});
-    return;
-  }
-  windows->ShowRanking(true);
+  WindowManager::Instance->ShowRanking(true);
 }
 
 void ScriptWindowResult::OnTwitter()

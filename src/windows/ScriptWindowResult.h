@@ -18,9 +18,9 @@
 // image_chara2, image_review > image_review_window > button_review_ok, button_review_later,
 // button_review_ng.
 
-#include "platform/Component.h"
-#include "platform/Routines.h"
-#include "platform/Tween.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Routines.h"
+#include "platform/tween/Tween.h"
 
 #include <string>
 

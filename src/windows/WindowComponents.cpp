@@ -1,7 +1,7 @@
 #include "windows/WindowComponents.h"
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
 #include "windows/CanvasManager.h"
 #include "windows/CanvasScreenAutoFix.h"
 #include "windows/SafeArea.h"
@@ -22,7 +22,7 @@
 namespace {
 template <class T> void RegisterPlain(const char* name)
 {
-  Layout::RegisterComponent(name,
+  Layout::RegisterComponent(name, {},
                             [](DisplayObject* o, const nlohmann::json&) -> Component* { return o->AddComponent<T>(); });
 }
 
@@ -40,16 +40,16 @@ void OpenRanking(DisplayObject* window, bool result)
 
 void WindowComponents::Register()
 {
-  Layout::RegisterComponent("WindowManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("WindowManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<WindowManager>();
   });
-  Layout::RegisterComponent("CanvasManager", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("CanvasManager", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<CanvasManager>();
   });
-  Layout::RegisterComponent("CanvasScreenAutoFix", [](DisplayObject* o, const nlohmann::json&) -> Component* {
+  Layout::RegisterComponent("CanvasScreenAutoFix", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<CanvasScreenAutoFix>();
   });
-  Layout::RegisterComponent("SafeArea", [](DisplayObject* o, const nlohmann::json& j) -> Component* {
+  Layout::RegisterComponent("SafeArea", {"column_width"}, [](DisplayObject* o, const nlohmann::json& j) -> Component* {
     auto* safe = o->AddComponent<SafeArea>();
     safe->column_width = j.value("column_width", 0.0f);
     return safe;

@@ -1,7 +1,7 @@
 #include "windows/WindowKeys.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 // One instance sits with the managers; the windows say at their creation which of their buttons
 // the keys press, in the order they stack on screen.
 
-#include "platform/Component.h"
-#include "platform/Input.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Input.h"
 
 #include <functional>
 #include <vector>

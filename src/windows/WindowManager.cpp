@@ -1,11 +1,11 @@
 #include "windows/WindowManager.h"
 
-#include "platform/Button.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "presentation/ImageExtension.h"
 
 #include <cassert>
@@ -115,7 +115,7 @@ void WindowManager::ShowAlpla(float time)
 {
   DisplayObject* overlay = image_alpha->GetObject();
   overlay->SetActive(true);
-  ImageExtension::SetAlpha(image_alpha, 0.0f);
+  image_alpha->SetAlpha(0.0f);
   Tweens::DOFade(image_alpha, 1.0f, time)
       .SetEase(eEase::TYPE_LINEAR)
       .SetLoops(2, eLoopType::TYPE_YOYO)

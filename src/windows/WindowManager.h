@@ -10,7 +10,7 @@
 // built); the router then binds that window's root in the screen layout by its name
 // ("window_result", "window_continue", ...) and deactivates it at creation.
 
-#include "platform/Manager.h"
+#include "platform/scene/Manager.h"
 
 class DisplayObject;
 class Image;

@@ -1,5 +1,5 @@
 #include "game/CommonLib.h"
-#include "platform/Random.h"
+#include "platform/core/Random.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The run and profile numbers: best lists, HP bounds, the day check, and that every profile
 // change reaches the save file at once.
 
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/Paths.h"
-#include "platform/SystemServices.h"
-#include "platform/Text.h"
+#include "platform/core/Paths.h"
+#include "platform/io/SystemServices.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
 #include "save/SaveManager.h"
 #include "support/GameTestUtil.h"
 

@@ -2,10 +2,10 @@
 // the drop keys, Escape, and the pause while the window is away.
 
 #include "app/PauseOverlay.h"
-#include "platform/AudioDevice.h"
-#include "platform/Button.h"
-#include "platform/Layout.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/ui/Button.h"
+#include "platform/layout/Layout.h"
+#include "platform/core/Time.h"
 #include "support/GameTestUtil.h"
 
 using namespace test_util;

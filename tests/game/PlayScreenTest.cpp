@@ -3,9 +3,9 @@
 
 #include "game/ItemManager.h"
 #include "game/ScriptEnemyShot.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Text.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "support/GameTestUtil.h"
 
 #include <algorithm>

@@ -3,9 +3,10 @@
 #include "enemy_fixture.h"
 
 #include "enemy/ScriptEnemyLogDetail.h"
-#include "platform/CanvasGroup.h"
-#include "platform/DisplayObject.h"
-#include "platform/Text.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <vector>
 
@@ -102,7 +103,22 @@ TEST_F(EnemyLog, ClearedLinesOldExpiryLeavesItsReusedObjectAlone)
   enemy->TakeDamage(enemy->hp);
   ASSERT_TRUE(enemy->log_list.empty());
   EXPECT_FALSE(object->IsActiveSelf());
+  // Every other free line is kept busy, so that the pool has only this one to hand out.
+  ObjectPool* pool = ObjectPool::Get();
+  std::vector<DisplayObject*> held;
+  const int lines = pool->GetInstanceCount("EnemyLogDetail");
+  for (int i = 0; i < lines; ++i) {
+    DisplayObject* other = pool->Take("EnemyLogDetail");
+    if (other == object) {
+      pool->Return(other);
+    } else if (other != nullptr) {
+      held.push_back(other);
+    }
+  }
   enemy->AttackAnimation(eAttackType::TYPE_LOCKON);
+  for (DisplayObject* other : held) {
+    pool->Return(other);
+  }
   ASSERT_EQ(enemy->log_list.size(), 1u);
   ASSERT_EQ(enemy->log_list[0]->GetObject(), object) << "the test needs the line's object reused";
 

@@ -3,12 +3,12 @@
 #include "enemy_fixture.h"
 
 #include "enemy/ScriptEnemyLogDetail.h"
-#include "platform/CanvasGroup.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
+#include "platform/core/Random.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
 
 #include <string>
 

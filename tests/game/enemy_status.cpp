@@ -2,8 +2,8 @@
 
 #include "enemy/EnemyManager.h"
 #include "enemy/EnemyNameTable.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>

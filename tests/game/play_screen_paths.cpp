@@ -2,7 +2,7 @@
 // score, and an enemy's death cancelling what it had set in motion.
 
 #include "game/ItemManager.h"
-#include "platform/Text.h"
+#include "platform/render/Text.h"
 #include "support/GameTestUtil.h"
 
 using namespace test_util;

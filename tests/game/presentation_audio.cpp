@@ -5,9 +5,9 @@
 #include "presentation_fixture.h"
 #include "support/WavFixture.h"
 
-#include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
-#include "platform/Paths.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Paths.h"
 #include "presentation/AudioManager.h"
 
 #include <cmath>

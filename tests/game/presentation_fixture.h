@@ -5,14 +5,14 @@
 
 #include "support/EngineTestUtil.h"
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Layout.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 

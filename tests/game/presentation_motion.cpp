@@ -3,9 +3,9 @@
 
 #include "presentation_fixture.h"
 
-#include "platform/Button.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/render/Text.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Button.h"
 #include "presentation/ButtonExtension.h"
 #include "presentation/ImageExtension.h"
 #include "presentation/RichTextExtension.h"
@@ -157,7 +157,18 @@ TEST_F(MotionTest, RipplesAreCopiesThatGrowFadeAndGo)
   EXPECT_NEAR(copy->GetLocalScale().x, 1.0f + 0.8f * 0.75f, 0.01f); // and at half the time
   EXPECT_NEAR(ripple->GetAlpha(), 0.25f, 0.01f);
   Frames(16);
-  EXPECT_EQ(DisplayObject::Resolve(copy_id), nullptr);
+  ASSERT_NE(DisplayObject::Resolve(copy_id), nullptr);
+  EXPECT_FALSE(copy->IsActiveSelf()) << "a finished ripple is switched off and kept";
+
+  // The next ripple of the same image takes the kept object, fresh: unturned, full size, opaque.
+  ImageExtension::Spread(picture, 1.8f, 0.5f, false, false);
+  EXPECT_EQ(panel->GetChild(panel->GetChildCount() - 1), copy);
+  EXPECT_TRUE(copy->IsActiveSelf());
+  EXPECT_EQ(copy->GetLocalRotation(), 0.0f);
+  EXPECT_EQ(copy->GetLocalScale().x, 1.0f);
+  EXPECT_EQ(ripple->color, picture->color);
+  Frames(31);
+  EXPECT_FALSE(copy->IsActiveSelf());
 
   // Standing on its bottom edge, moved to the container: rises by half the height, normal look.
   ImageExtension::SpreadPivot0(picture, 1.5f, 0.3f, true);
@@ -181,6 +192,7 @@ TEST_F(MotionTest, RipplesAreCopiesThatGrowFadeAndGo)
   EXPECT_LT(burst_text->GetAlpha(), 0.9f);
   EXPECT_GT(burst->GetLocalScale().x, 1.0f);
   Frames(12);
-  EXPECT_EQ(DisplayObject::Resolve(burst_id), nullptr);
+  ASSERT_NE(DisplayObject::Resolve(burst_id), nullptr);
+  EXPECT_FALSE(burst->IsActiveSelf()) << "a finished label ripple is switched off and kept";
   EXPECT_EQ(prompt->GetAlpha(), 1.0f);
 }

@@ -3,12 +3,12 @@
 
 #include "presentation_fixture.h"
 
-#include "platform/Ease.h"
-#include "platform/ObjectPool.h"
-#include "platform/Paths.h"
-#include "platform/PooledObject.h"
-#include "platform/Text.h"
-#include "platform/TweenManager.h"
+#include "platform/core/Paths.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/pool/PooledObject.h"
+#include "platform/render/Text.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TweenManager.h"
 #include "presentation/TextManager.h"
 #include "windows/CanvasManager.h"
 

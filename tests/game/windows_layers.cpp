@@ -3,7 +3,7 @@
 
 #include "presentation_fixture.h"
 
-#include "platform/CanvasScaler.h"
+#include "platform/render/CanvasScaler.h"
 #include "windows/CanvasManager.h"
 #include "windows/CanvasScreenAutoFix.h"
 #include "windows/SafeArea.h"

@@ -6,7 +6,7 @@
 #include "FakeServer.h"
 #include "OnlineTestUtil.h"
 #include "online/HttplibTransport.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 #include "OnlineTestUtil.h"
 #include "TestServer.h"
 #include "game/GameManager.h"
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 #include "save/SqliteException.h"
 
 #include <optional>

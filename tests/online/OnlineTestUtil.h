@@ -10,9 +10,9 @@
 #include "online/BackendLogin.h"
 #include "online/HttplibTransport.h"
 #include "online/ServerManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/engine/Engine.h"
 #include "save/SaveManager.h"
 
 #include <gtest/gtest.h>

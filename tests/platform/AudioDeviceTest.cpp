@@ -1,6 +1,6 @@
-#include "platform/AudioDevice.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "support/WavFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What the desktop window keeps between starts, and text that needs the fallback font.
 
-#include "platform/TextRasterizer.h"
-#include "platform/WindowPlacement.h"
+#include "platform/render/TextRasterizer.h"
+#include "platform/engine/WindowPlacement.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>

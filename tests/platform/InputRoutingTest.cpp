@@ -1,11 +1,11 @@
-#include "platform/Camera.h"
-#include "platform/CanvasGroup.h"
-#include "platform/DisplayObject.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/PointerEvents.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <gtest/gtest.h>
 

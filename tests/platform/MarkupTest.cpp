@@ -1,4 +1,4 @@
-#include "platform/Markup.h"
+#include "platform/render/Markup.h"
 
 #include <gtest/gtest.h>
 

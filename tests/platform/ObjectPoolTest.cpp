@@ -1,11 +1,11 @@
-#include "platform/ObjectPool.h"
-#include "platform/DisplayObject.h"
-#include "platform/Layout.h"
-#include "platform/Paths.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/TweenManager.h"
-#include "platform/Tweens.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/tween/Tweens.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -65,6 +65,37 @@ TEST_F(PoolFixture, InstancesAreReusedAndFreeExactlyWhileInactive)
 
   EXPECT_EQ(pool.Take("None"), nullptr);
   EXPECT_EQ(pool.Take("Unknown"), nullptr);
+}
+
+// Game code may destroy a taken instance (or the layer it was moved to); the pool must drop it
+// rather than hand out an object that is scheduled to go or already freed.
+TEST_F(PoolFixture, DestroyedInstancesAreNeverHandedOutAgain)
+{
+  pool.Prefill("Spark", 2);
+  DisplayObject* doomed = pool.Take("Spark");
+  DisplayObject::Destroy(doomed);
+  for (int i = 0; i < 3; ++i) {
+    DisplayObject* taken = pool.Take("Spark");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(taken, doomed) << "take " << i << " handed out the destroyed instance";
+    EXPECT_FALSE(taken->IsDestroyed());
+  }
+  EXPECT_EQ(pool.GetInstanceCount("Spark"), 3) << "one destroyed, one free, two made";
+
+  // Destroyed along with a layer it was re-parented under, then freed at the end of the frame.
+  DisplayObject* layer = DisplayObject::Create("layer", scene.GetRoot());
+  DisplayObject* moved = pool.Take("Spark");
+  moved->SetParent(layer, false);
+  const ObjectId moved_id = moved->GetId();
+  DisplayObject::Destroy(layer);
+  Frame();
+  const int live = pool.GetInstanceCount("Spark");
+  EXPECT_EQ(live, 3);
+  EXPECT_EQ(pool.GetActiveCount("Spark"), 3);
+  DisplayObject* next = pool.Take("Spark");
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next->GetId(), moved_id);
+  EXPECT_EQ(pool.GetInstanceCount("Spark"), live + 1);
 }
 
 TEST_F(PoolFixture, ReturnRestoresTheRotationAndScaleItWasTakenWith)

@@ -1,5 +1,5 @@
-#include "platform/Random.h"
-#include "platform/SecureRandom.h"
+#include "platform/core/Random.h"
+#include "platform/io/SecureRandom.h"
 
 #include <gtest/gtest.h>
 

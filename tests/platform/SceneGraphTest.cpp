@@ -1,8 +1,8 @@
-#include "platform/Camera.h"
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +196,138 @@ TEST(SceneGraph, ThrowingComponentIsLoggedAndTheFrameGoesOn)
   EXPECT_EQ(thrower->updates, 3);
   EXPECT_EQ(counter->updates, 3);
   EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_ERROR) - errors_before, 3);
+}
+
+namespace {
+// Moves its own object elsewhere in the tree during Update, as a pooled effect does when it
+// returns itself to the pool.
+struct Leaver : Component
+{
+  SORANO_COMPONENT(Leaver)
+  void Update() override
+  {
+    ++updates;
+    if (destination != nullptr) {
+      GetObject()->SetParent(destination, false);
+      destination = nullptr;
+    }
+  }
+  DisplayObject* destination = nullptr;
+  int updates = 0;
+};
+
+struct Reorderer : Component
+{
+  SORANO_COMPONENT(Reorderer)
+  void Update() override
+  {
+    ++updates;
+    GetObject()->SetAsLastSibling();
+  }
+  int updates = 0;
+};
+} // namespace
+
+TEST(SceneGraph, ObjectLeavingItsParentDuringUpdateSkipsNoSibling)
+{
+  Scene scene;
+  DisplayObject* layer = DisplayObject::Create("layer", scene.GetRoot());
+  DisplayObject* away = DisplayObject::Create("away", scene.GetRoot());
+  away->SetActive(false);
+  auto* leaver = DisplayObject::Create("leaver", layer)->AddComponent<Leaver>();
+  leaver->destination = away;
+  auto* next = DisplayObject::Create("next", layer)->AddComponent<Counter>();
+  auto* reorderer = DisplayObject::Create("reorderer", layer)->AddComponent<Reorderer>();
+  auto* last = DisplayObject::Create("last", layer)->AddComponent<Counter>();
+
+  Time::BeginFrame(1.0f / 60);
+  scene.Tick();
+  EXPECT_EQ(leaver->updates, 1);
+  EXPECT_EQ(next->updates, 1) << "the sibling after an object that left was skipped";
+  EXPECT_EQ(reorderer->updates, 1) << "an object moved to the end ran twice or never";
+  EXPECT_EQ(last->updates, 1) << "the sibling after an object moved to the end was skipped";
+  EXPECT_EQ(leaver->GetObject()->GetParent(), away);
+}
+
+// World matrices are cached; every kind of change must reach the objects below it, including
+// after they were read (a read cleans the cache along the chain).
+TEST(SceneGraph, CachedWorldMatricesFollowEveryChange)
+{
+  Scene scene;
+  DisplayObject* panel = DisplayObject::Create("panel", scene.GetRoot());
+  panel->SetRect({{200, 100}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  DisplayObject* corner = DisplayObject::Create("corner", panel);
+  corner->SetRect({{10, 10}, {0.5f, 0.5f}, {1, 1}, {1, 1}}); // anchored top-right
+  DisplayObject* dot = DisplayObject::Create("dot", corner);
+  dot->SetLocalPosition({1, 0, 0});
+  ExpectNear(dot->GetPosition().XY(), {101, 50});
+
+  panel->SetLocalPosition({10, 0, 0});
+  ExpectNear(dot->GetPosition().XY(), {111, 50});
+  panel->SetLocalScale({2, 2, 1});
+  ExpectNear(dot->GetPosition().XY(), {212, 100});
+  panel->SetLocalRotation(90.0f);
+  ExpectNear(dot->GetPosition().XY(), {-90, 202});
+  panel->SetLocalRotation(0.0f);
+  panel->SetLocalScale({1, 1, 1});
+  ExpectNear(dot->GetPosition().XY(), {111, 50});
+
+  // The parent's rectangle places anchored children, through SetRect or an in-place change.
+  panel->SetRect({{400, 100}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  ExpectNear(dot->GetPosition().XY(), {211, 50});
+  panel->GetRectLayout().size_delta = {400, 300};
+  ExpectNear(dot->GetPosition().XY(), {211, 150});
+
+  // Another parent, keeping local values.
+  DisplayObject* other = DisplayObject::Create("other", scene.GetRoot());
+  other->SetLocalPosition({0, -1000, 0});
+  corner->SetParent(other, false);
+  ExpectNear(dot->GetPosition().XY(), {1, -1000}); // the new parent has no rectangle: no anchor offset
+
+  // Writing the world position of a child whose ancestor is dirty.
+  other->SetLocalPosition({5, 5, 0});
+  dot->SetPosition({0, 0, 0});
+  ExpectNear(dot->GetPosition().XY(), {0, 0});
+  ExpectNear(dot->GetLocalPosition().XY(), {-5, -5});
+}
+
+// Each object counts the work below it; activation, re-parenting and destruction must keep the
+// counts in step, or the frame would skip a component or walk into nothing.
+TEST(SceneGraph, UpdatesFollowActivationReparentingAndDestruction)
+{
+  Scene scene;
+  const uint32_t base = scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE);
+  DisplayObject* a = DisplayObject::Create("a", scene.GetRoot());
+  DisplayObject* b = DisplayObject::Create("b", scene.GetRoot());
+  a->SetActive(false);
+  DisplayObject* item = DisplayObject::Create("item", a);
+  auto* counter = item->AddComponent<Counter>();
+  auto frame = [&] {
+    Time::BeginFrame(1.0f / 60);
+    scene.Tick();
+  };
+
+  frame();
+  EXPECT_EQ(counter->updates, 0) << "below an inactive object";
+  a->SetActive(true);
+  frame();
+  EXPECT_EQ(counter->updates, 1);
+  item->SetActive(false);
+  frame();
+  EXPECT_EQ(counter->updates, 1);
+  item->SetActive(true);
+  item->SetParent(b, true);
+  a->SetActive(false);
+  frame();
+  EXPECT_EQ(counter->updates, 2) << "moved under an active parent";
+  b->SetActive(false);
+  item->SetParent(a, false);
+  a->SetActive(true);
+  frame();
+  EXPECT_EQ(counter->updates, 3);
+
+  DisplayObject::Destroy(a);
+  frame();
+  EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE), base);
+  EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_AWAKE), 0u);
 }

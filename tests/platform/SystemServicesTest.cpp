@@ -1,5 +1,5 @@
-#include "platform/SystemServices.h"
-#include "platform/NetworkReachability.h"
+#include "platform/io/SystemServices.h"
+#include "platform/io/NetworkReachability.h"
 
 #include <gtest/gtest.h>
 

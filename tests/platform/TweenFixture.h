@@ -2,10 +2,10 @@
 // A headless scene with its TweenManager, stepped at 64 frames per second: 1/64 s is exact in
 // binary, so "after 32 frames" is exactly half a second and timings can be checked to the frame.
 
-#include "platform/DisplayObject.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/TweenManager.h"
+#include "platform/core/Time.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 

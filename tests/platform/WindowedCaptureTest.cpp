@@ -1,20 +1,24 @@
 // Runs the windowed build under a virtual X server (the ctest entry test_platform_windowed
-// starts it through xvfb-run): an image and a Japanese label with a gradient are drawn,
-// captured, and the pixels checked where they should be.
+// starts it through xvfb-run) and the headless one: a full-screen backdrop, then an image and a
+// Japanese label with a gradient are drawn, captured, and the pixels checked where they should
+// be, at the sizes of a small, a common and a large phone.
 
-#include "platform/CanvasScaler.h"
-#include "platform/DisplayObject.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Paths.h"
-#include "platform/Resources.h"
-#include "platform/Scene.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace {
 struct Average
@@ -41,6 +45,39 @@ void CheckCapture(Engine& engine)
   DisplayObject* canvas = DisplayObject::Create("canvas", scene.GetRoot());
   canvas->AddComponent<CanvasScaler>()->match_width_or_height = 1.0f;
   canvas->AwakeComponents();
+
+  // A stage picture stretched over the whole screen, the largest quad the game draws, turned a
+  // little as a screen shake turns it (so the renderer cannot take it for a plain rectangle).
+  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
+  backdrop->SetRect({{400, 400}, {0.5f, 0.5f}, {0, 0}, {1, 1}}); // overscan on every side
+  backdrop->SetLocalRotation(1.5f);
+  auto* picture = backdrop->AddComponent<Image>();
+  picture->sprite = Resources::LoadSprite("Image/Stage/1");
+  ASSERT_FALSE(picture->sprite.IsNone()) << "the generated stage picture is missing";
+  engine.StepFrame(1.0f / 60);
+  CapturedImage full;
+  ASSERT_TRUE(engine.Capture(full));
+  ASSERT_EQ(full.width, engine.GetScreenWidth());
+  const Color clear = Color::Bytes(20, 24, 40);
+  for (const auto& [x, y] : {std::pair{1, 1},
+                             {full.width - 2, 1},
+                             {1, full.height - 2},
+                             {full.width - 2, full.height - 2},
+                             {full.width / 2, full.height / 2}}) {
+    EXPECT_FALSE(IsBackground(full.GetPixel(x, y), clear)) << "the backdrop misses (" << x << ", " << y << ")";
+  }
+  // The picture is magnified and filtered, so neighbouring pixels differ little; texels read from
+  // outside the picture show as noise (or crash the renderer).
+  for (int y : {2, full.height / 2, full.height - 3}) {
+    float change = 0.0f;
+    for (int x = 1; x < full.width; ++x) {
+      const Color a = full.GetPixel(x - 1, y);
+      const Color b = full.GetPixel(x, y);
+      change += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    EXPECT_LT(change / static_cast<float>(full.width - 1), 0.05f) << "noise in row " << y << " of the backdrop";
+  }
+  backdrop->SetActive(false);
 
   // A green square left of centre.
   DisplayObject* square = DisplayObject::Create("square", canvas);
@@ -111,29 +148,60 @@ void CheckCapture(Engine& engine)
   EXPECT_LT(top_left.b / top_left.n, 0.3f);
   EXPECT_GT(bottom_right.b / bottom_right.n, bottom_right.r / bottom_right.n);
 }
+
+struct ScreenSize
+{
+  int width;
+  int height;
+};
+
+void PrintTo(const ScreenSize& size, std::ostream* out)
+{
+  *out << size.width << "x" << size.height;
+}
+
+// The default window, a common phone and a large one (past about 900x1600 the software
+// rasteriser once crashed on the backdrop).
+const ScreenSize SIZES[] = {{540, 960}, {1080, 1920}, {1440, 2560}};
+
+std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info)
+{
+  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+void StartAndCheck(bool headless, ScreenSize size)
+{
+  Time::Reset();
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  EngineOptions options;
+  options.headless = headless;
+  options.width = size.width;
+  options.height = size.height;
+  Engine engine(options);
+  ASSERT_TRUE(engine.Start());
+  CheckCapture(engine);
+}
+
+struct WindowedCapture : ::testing::TestWithParam<ScreenSize>
+{
+};
+struct HeadlessCapture : ::testing::TestWithParam<ScreenSize>
+{
+};
 } // namespace
 
-TEST(WindowedCapture, ImageAndGradientLabelLandWhereExpected)
+TEST_P(WindowedCapture, ImageAndGradientLabelLandWhereExpected)
 {
   if (std::getenv("SORANO_WINDOWED_TEST") == nullptr) {
     GTEST_SKIP() << "runs in the test_platform_windowed entry, under xvfb-run";
   }
-  Time::Reset();
-  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
-  EngineOptions options;
-  options.headless = false;
-  Engine engine(options);
-  ASSERT_TRUE(engine.Start());
-  CheckCapture(engine);
+  StartAndCheck(false, GetParam());
 }
 
-TEST(HeadlessCapture, OffscreenTargetDrawsTheSameScene)
+TEST_P(HeadlessCapture, OffscreenTargetDrawsTheSameScene)
 {
-  Time::Reset();
-  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
-  EngineOptions options;
-  options.headless = true;
-  Engine engine(options);
-  ASSERT_TRUE(engine.Start());
-  CheckCapture(engine);
+  StartAndCheck(true, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowedCapture, ::testing::ValuesIn(SIZES), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, HeadlessCapture, ::testing::ValuesIn(SIZES), SizeName);

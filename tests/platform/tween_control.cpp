@@ -1,8 +1,8 @@
 // Loops, Complete versus Kill, dead handles, lost targets and failing completions.
 
-#include "platform/Log.h"
 #include "platform/TweenFixture.h"
-#include "platform/Tweens.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Tweens.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 // The easing curves: fixed ends, the in/out/in-out relations every family obeys, and a few
 // known values.
 
-#include "platform/Ease.h"
+#include "platform/tween/Ease.h"
 
 #include <gtest/gtest.h>
 

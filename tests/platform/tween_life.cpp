@@ -1,7 +1,7 @@
 // Delayed calls and completions bound to one life of a pooled object.
 
 #include "platform/TweenFixture.h"
-#include "platform/Tweens.h"
+#include "platform/tween/Tweens.h"
 
 TEST_F(TweenFixture, BoundCallRunsOnlyInTheLifeItWasMadeFor)
 {

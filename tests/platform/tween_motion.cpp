@@ -1,13 +1,13 @@
 // What each kind of tween does to its target: end values, world versus local, rotations, number
 // count-ups, fades, shakes, jumps and Catmull-Rom paths.
 
-#include "platform/CanvasGroup.h"
-#include "platform/CatmullRomPath.h"
-#include "platform/Image.h"
-#include "platform/Random.h"
-#include "platform/Text.h"
 #include "platform/TweenFixture.h"
-#include "platform/Tweens.h"
+#include "platform/core/Random.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
+#include "platform/tween/CatmullRomPath.h"
+#include "platform/tween/Tweens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Routines: waits across frames on both clocks, owners, Stop, and failures.
 
-#include "platform/Log.h"
-#include "platform/Routines.h"
 #include "platform/TweenFixture.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Routines.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,9 +1,9 @@
 // Sequences: the order of their entries, start values read when reached, loops, Kill and
 // Complete.
 
-#include "platform/Sequence.h"
 #include "platform/TweenFixture.h"
-#include "platform/Tweens.h"
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tweens.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // Tween timing on the game and real clocks, delays, and loop time carried across frames.
 
-#include "platform/Component.h"
-#include "platform/Routines.h"
 #include "platform/TweenFixture.h"
-#include "platform/Tweens.h"
+#include "platform/scene/Component.h"
+#include "platform/tween/Routines.h"
+#include "platform/tween/Tweens.h"
 
 #include <cmath>
 #include <functional>

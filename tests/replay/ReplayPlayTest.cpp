@@ -4,7 +4,7 @@
 
 #include "ReplaySession.h"
 
-#include "platform/NetworkReachability.h"
+#include "platform/io/NetworkReachability.h"
 #include "services/AdmobManager.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "app/ReplayPlayer.h"
 #include "app/SelfPlay.h"
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 #include "replay/ReplayRecorder.h"
 #include "save/SaveManager.h"
 #include "support/GameTestUtil.h"

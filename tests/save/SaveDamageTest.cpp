@@ -2,10 +2,10 @@
 // file, the damaged one is kept under a dated name, and the player is told once what came through;
 // without any usable file the game runs on without saving.
 
-#include "platform/DisplayObject.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Scene.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 #include "save/SaveManager.h"
 #include "save/SaveTestFiles.h"
 #include "save/SqliteException.h"

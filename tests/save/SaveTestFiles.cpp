@@ -1,6 +1,6 @@
 #include "save/SaveTestFiles.h"
 
-#include "platform/SystemServices.h"
+#include "platform/io/SystemServices.h"
 
 #include <sqlite3.h>
 

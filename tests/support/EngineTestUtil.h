@@ -2,10 +2,10 @@
 // Helpers shared by engine tests: a headless engine over the built asset folder and a fixed
 // 1/60 s frame step.
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -8,11 +8,11 @@
 #include "game/BallManager.h"
 #include "game/DataManager.h"
 #include "game/GameManager.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/RigidBody2D.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/ui/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,276 @@
+// The engine's physics frame side by side with bare Box2D. A pile of real game balls (the game's
+// "Ball" template, taken and dropped as in play, sizes 1 and 2, kept off the field's list so that
+// nothing merges) lies in the game's field; the same pile (every body, shape and material the
+// game's world holds, where it lies) is copied into a bare b2World. Both are stepped for the
+// same frames: the game through its whole frame without drawing (Engine::StepFrame: update,
+// physics, late update), the bare world through b2World::Step alone. "awake" turns sleeping off
+// in both (the pile just disturbed, every body solved), "asleep" leaves it on.
+//
+//   build/release/bench/bench_pile                         all piles, wall-clock figures
+//   build/release/bench/bench_pile BALLS awake|asleep game|bare [FRAMES]
+//
+// The second form measures one side; under callgrind only the measured frames are counted:
+//   valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_pile 100 awake game
+// bench/pile_callgrind.sh runs every case that way and prints instructions per frame and ratios.
+
+#include "app/Application.h"
+#include "game/BallManager.h"
+#include "game/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Input.h"
+
+#include <box2d/box2d.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr float FRAME = 1.0f / 60.0f;
+
+struct Case
+{
+  int balls = 100;
+  bool asleep = false;
+};
+
+/// The game started as a player starts a run, with `balls` balls laid on the field.
+bool StartGame(Engine& engine, const Case& c)
+{
+  if (!engine.Start() || !Application::BuildScene(engine)) {
+    return false;
+  }
+  engine.GetInput().PushPointerDownWorld({0, 0.2f});
+  engine.GetInput().PushPointerUpWorld({0, 0.2f});
+  for (int i = 0; i < 30; ++i) {
+    engine.StepFrame(FRAME);
+  }
+  // Dropped one every 10 frames at random across the field, sizes 1 and 2. They stay off the
+  // field's ball list, so equal neighbours never merge and the pile stays as it fell.
+  BallManager* manager = BallManager::Instance;
+  const float top = GameManager::Instance->dead_line - 0.6f;
+  for (int i = 0; i < c.balls; ++i) {
+    auto* ball = ObjectPool::Get()->Take("Ball")->GetComponent<ScriptBall>();
+    ball->SetData(manager->id++, Random::Range(1, 3), {Random::Range(-2.3f, 2.3f), top}, false,
+                  ScriptBall::eBallType::TYPE_NORMAL);
+    ball->SetDrop();
+    for (int k = 0; k < 10; ++k) {
+      engine.StepFrame(FRAME);
+    }
+  }
+  engine.GetPhysics().SetAllowSleeping(c.asleep);
+  // Long enough for the spawn tweens to end and a resting pile to fall asleep.
+  for (int i = 0; i < 600; ++i) {
+    engine.StepFrame(FRAME);
+  }
+  return true;
+}
+
+b2BodyType ToB2(eBodyType type)
+{
+  return type == eBodyType::TYPE_STATIC      ? b2_staticBody
+         : type == eBodyType::TYPE_KINEMATIC ? b2_kinematicBody
+                                             : b2_dynamicBody;
+}
+
+/// Every simulated collider of the game's scene, as a body of the bare world.
+void CopyWorld(DisplayObject* root, b2World& world)
+{
+  std::vector<Collider2D*> colliders;
+  root->GetComponentsInChildren<Collider2D>(colliders);
+  for (Collider2D* collider : colliders) {
+    if (!collider->enabled || !collider->IsInWorld()) {
+      continue;
+    }
+    DisplayObject* object = collider->GetObject();
+    RigidBody2D* rb = collider->GetAttachedBody();
+    const Affine2 m = object->GetWorldMatrix();
+    b2BodyDef def;
+    def.type = rb != nullptr ? ToB2(rb->GetBodyType()) : b2_staticBody;
+    def.position = {m.tx, m.ty};
+    def.angle = m.RotationDegrees() * 3.14159265f / 180.0f;
+    if (rb != nullptr) {
+      def.gravityScale = rb->GetGravityScale();
+      def.linearDamping = rb->GetLinearDamping();
+      def.angularDamping = rb->GetAngularDamping();
+      def.fixedRotation = rb->GetFreezeRotation();
+      def.bullet = rb->GetBullet();
+      const Vec2 v = rb->GetVelocity();
+      def.linearVelocity = {v.x, v.y};
+    }
+    b2Body* body = world.CreateBody(&def);
+    b2FixtureDef fixture;
+    fixture.friction = collider->GetFriction();
+    fixture.restitution = collider->GetRestitution();
+    fixture.density = collider->GetDensity();
+    fixture.isSensor = collider->IsTrigger();
+    const Vec2 scale = object->GetLossyScale();
+    const Vec2 offset = collider->GetOffset();
+    b2CircleShape circle;
+    b2PolygonShape box;
+    if (auto* c = dynamic_cast<CircleCollider2D*>(collider)) {
+      circle.m_radius = c->GetWorldRadius();
+      circle.m_p = {offset.x * scale.x, offset.y * scale.y};
+      fixture.shape = &circle;
+    } else if (auto* b = dynamic_cast<BoxCollider2D*>(collider)) {
+      const Vec2 size = b->GetSize();
+      box.SetAsBox(0.5f * size.x * scale.x, 0.5f * size.y * scale.y, {offset.x * scale.x, offset.y * scale.y}, 0.0f);
+      fixture.shape = &box;
+    } else {
+      continue;
+    }
+    body->CreateFixture(&fixture);
+    if (rb != nullptr && rb->GetBodyType() == eBodyType::TYPE_DYNAMIC && !rb->GetUseAutoMass()) {
+      b2MassData mass;
+      body->GetMassData(&mass);
+      const float factor = mass.mass > 0.0f ? rb->GetMass() / mass.mass : 1.0f;
+      mass.I *= factor;
+      mass.mass = rb->GetMass();
+      body->SetMassData(&mass);
+    }
+  }
+}
+
+struct Result
+{
+  double ms_per_frame = 0.0;
+  int bodies = 0;
+  int awake = 0;
+  int contacts = 0; // touching pairs
+  int balls = 0;
+};
+
+int TouchingContacts(b2Contact* list)
+{
+  int n = 0;
+  for (b2Contact* c = list; c != nullptr; c = c->GetNext()) {
+    n += c->IsTouching() ? 1 : 0;
+  }
+  return n;
+}
+
+Result MeasureGame(Engine& engine, int frames)
+{
+  const auto start = std::chrono::steady_clock::now();
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < frames; ++i) {
+    engine.StepFrame(FRAME);
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  Result r;
+  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.bodies = engine.GetPhysics().GetBodyCount();
+  std::vector<ScriptBall*> balls;
+  engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
+  r.balls = static_cast<int>(balls.size());
+  for (ScriptBall* ball : balls) {
+    r.awake += ball->m_rididbody_2d->IsSleeping() ? 0 : 1;
+  }
+  return r;
+}
+
+Result MeasureBare(b2World& world, int frames)
+{
+  const auto start = std::chrono::steady_clock::now();
+  CALLGRIND_START_INSTRUMENTATION;
+  for (int i = 0; i < frames; ++i) {
+    world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
+  Result r;
+  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.bodies = world.GetBodyCount();
+  r.contacts = TouchingContacts(world.GetContactList());
+  for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
+    r.awake += b->GetType() == b2_dynamicBody && b->IsAwake() ? 1 : 0;
+    r.balls += b->GetType() == b2_dynamicBody ? 1 : 0;
+  }
+  return r;
+}
+
+/// Measures one side of one case in a fresh engine.
+Result Run(const Case& c, bool bare, int frames)
+{
+  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_pile";
+  std::filesystem::remove_all(data_dir);
+  Paths::SetDataDir(data_dir.string());
+  Random::Seed(3);
+  EngineOptions options;
+  options.headless = true;
+  Engine engine(options);
+  if (!StartGame(engine, c)) {
+    std::fprintf(stderr, "bench_pile: the game did not start\n");
+    std::exit(1);
+  }
+  if (!bare) {
+    return MeasureGame(engine, frames);
+  }
+  b2World world(b2Vec2(engine.GetPhysics().GetGravity().x, engine.GetPhysics().GetGravity().y));
+  world.SetAllowSleeping(c.asleep);
+  world.SetContinuousPhysics(true);
+  CopyWorld(engine.GetScene().GetRoot(), world);
+  // Let the copy come to rest (and fall asleep) as the game's pile did.
+  for (int i = 0; i < 600; ++i) {
+    world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+  }
+  return MeasureBare(world, frames);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
+  const char* assets = std::getenv("SORANO_TEST_ASSETS");
+  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
+
+  if (argc >= 4) {
+    Case c;
+    c.balls = std::atoi(argv[1]);
+    c.asleep = std::strcmp(argv[2], "asleep") == 0;
+    const bool bare = std::strcmp(argv[3], "bare") == 0;
+    const int frames = argc >= 5 ? std::atoi(argv[4]) : 1200;
+    const Result r = Run(c, bare, frames);
+    std::printf(
+        "bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d balls\n",
+        c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies, r.awake,
+        r.contacts, r.balls);
+    return 0;
+  }
+
+  std::printf("bench_pile: the game's frame (no drawing) against a bare Box2D step of the same pile\n");
+  std::printf("  balls  state    game ms  bare ms  ratio  (bodies game/bare, awake balls game/bare)\n");
+  for (int balls : {30, 60, 100}) {
+    for (bool asleep : {false, true}) {
+      const Case c{balls, asleep};
+      const int frames = 1200;
+      const Result game = Run(c, false, frames);
+      const Result bare = Run(c, true, frames);
+      std::printf("  %5d  %-7s  %7.4f  %7.4f  %5.2f  (%d/%d, %d/%d)\n", balls, asleep ? "asleep" : "awake",
+                  game.ms_per_frame, bare.ms_per_frame, game.ms_per_frame / bare.ms_per_frame, game.bodies, bare.bodies,
+                  game.awake, bare.awake);
+    }
+  }
+  return 0;
+}

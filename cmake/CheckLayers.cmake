@@ -1,0 +1,64 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a source file includes a header of a folder its own folder may not use.
+#   cmake -DSOURCE_DIR=... -DLAYERS_FILE=... -DSTAMP=... -P CheckLayers.cmake
+# LAYERS_FILE lists each library folder with its DEPENDS as "dir=dep;dep;dir2=;..." ("platform"
+# stands for every engine folder).
+# Files directly in src/platform/ are refused too: the engine's code lives in its subsystem folders.
+
+file(READ "${LAYERS_FILE}" entries)
+set(dirs "")
+set(current "")
+foreach(item ${entries})
+  if(item MATCHES "^([^=]+)=(.*)$")
+    set(current "${CMAKE_MATCH_1}")
+    list(APPEND dirs "${current}")
+    set("allowed_${current}" "${current}")
+    if(NOT "${CMAKE_MATCH_2}" STREQUAL "")
+      list(APPEND "allowed_${current}" "${CMAKE_MATCH_2}")
+    endif()
+  elseif(NOT "${item}" STREQUAL "" AND NOT "${current}" STREQUAL "")
+    list(APPEND "allowed_${current}" "${item}")
+  endif()
+endforeach()
+
+# Every engine folder for "platform".
+set(engine_dirs "")
+foreach(d ${dirs})
+  if(d MATCHES "^platform/")
+    list(APPEND engine_dirs "${d}")
+  endif()
+endforeach()
+
+set(errors "")
+file(GLOB stray "${SOURCE_DIR}/src/platform/*.cpp" "${SOURCE_DIR}/src/platform/*.h")
+foreach(f ${stray})
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+  string(APPEND errors "  ${rel}: move it into a subsystem folder of src/platform/ (core, scene, render, ...)\n")
+endforeach()
+
+foreach(dir ${dirs})
+  set(allowed ${allowed_${dir}})
+  if("platform" IN_LIST allowed)
+    list(APPEND allowed ${engine_dirs})
+  endif()
+  file(GLOB files "${SOURCE_DIR}/src/${dir}/*.cpp" "${SOURCE_DIR}/src/${dir}/*.h")
+  foreach(f ${files})
+    file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+      string(REGEX REPLACE "/[^/]+$" "" folder "${header}")
+      if(folder STREQUAL header OR NOT EXISTS "${SOURCE_DIR}/src/${header}")
+        continue() # not a header of ours by its src/ path
+      endif()
+      if(NOT folder IN_LIST allowed)
+        file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+        string(APPEND errors "  ${rel} includes \"${header}\", but src/${dir}/ may use only: ${allowed_${dir}}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(errors)
+  message(FATAL_ERROR "Folder layering broken (see the DEPENDS lists in CMakeLists.txt):\n${errors}")
+endif()
+file(WRITE "${STAMP}" "ok\n")

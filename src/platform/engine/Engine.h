@@ -1,0 +1,145 @@
+#pragma once
+// The application: SDL start-up, the window (or a headless offscreen target), the frame loop at
+// a target frame rate, the clocks, platform events into Input, drawing, screen capture, quit.
+// One engine per process. The game builds its scene on Engine::GetScene() after Start.
+//
+// Headless runs have no window and no audio device and are stepped at a fixed 1/60 s as fast as
+// the machine allows; drawing then happens only when asked for (a capture, or draw_every_frame).
+
+#include "platform/core/Types.h"
+#include "platform/render/Camera.h"
+#include "platform/render/CapturedImage.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AudioDevice;
+class Input;
+class ObjectPool;
+class PhysicsWorld;
+class TweenManager;
+class RenderContext;
+class Scene;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
+
+struct EngineOptions
+{
+  bool headless = false;
+  bool draw_every_frame = false; ///< headless: draw each frame anyway (benchmarks)
+  bool rasterize = true;         ///< headless frames: false walks and batches without filling pixels
+  int width = 540;               ///< window or offscreen size in pixels (portrait 9:16)
+  int height = 960;
+  std::string title = "ソラノタマ";
+  /// When set, sound is mixed for real even headless and written to this WAV file instead of
+  /// a sound card (see AudioDeviceOptions::record_path); frames should then be paced in real time.
+  std::string audio_record_path;
+  /// Where the window's size, position and fullscreen state are kept between starts (a file in
+  /// the data folder); empty: not kept. The size above is used until a size was kept.
+  std::string placement_file;
+  /// The window's icon, an asset picture path ("Image/UI/icon"); empty: none.
+  std::string icon;
+};
+
+struct FrameTimings
+{
+  double update_ms = 0.0;  ///< game logic without physics
+  double physics_ms = 0.0; ///< physics step and contact delivery
+  double draw_ms = 0.0;    ///< drawing (0 when the frame was not drawn)
+};
+
+class Engine
+{
+public:
+  explicit Engine(const EngineOptions& options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The running engine, or null.
+  static Engine* Get() { return s_instance; }
+
+  /// Starts SDL, the window or offscreen target, the renderer, fonts and the scene.
+  /// False (with an error line) when the platform cannot start.
+  bool Start();
+
+  Scene& GetScene() { return *m_scene; }
+  Camera& GetCamera() { return m_camera; }
+  Input& GetInput() { return *m_input; }
+  ObjectPool& GetPool() { return *m_pool; }
+  TweenManager& GetTweens() { return *m_tweens; }
+  PhysicsWorld& GetPhysics() { return *m_physics; }
+  AudioDevice& GetAudio() { return *m_audio; }
+  bool IsHeadless() const { return m_options.headless; }
+
+  void SetTargetFrameRate(int fps) { m_target_fps = fps > 0 ? fps : 60; }
+  int GetTargetFrameRate() const { return m_target_fps; }
+
+  /// One frame: platform events, clocks, game logic, and drawing when due.
+  /// `real_seconds` is the frame's length on the real clock.
+  void StepFrame(float real_seconds);
+  /// Runs frames until Quit: paced to the target rate in a window, fixed-step when headless.
+  /// `after_frame` runs after each frame (self-play and tests hook in here).
+  void Run(const std::function<void()>& after_frame = {});
+  void Quit() { m_quit = true; }
+  /// While on, a window's frames are neither drawn nor paced (skipping ahead in a replay).
+  void SetFastForward(bool on) { m_fast_forward = on; }
+  bool IsQuitRequested() const { return m_quit; }
+  /// Called once when the application quits (before the scene goes away).
+  std::function<void()> on_quit;
+
+  /// Draws the current scene now and reads it back.
+  bool Capture(CapturedImage& out);
+  /// Draws the current scene now and writes it as a PNG file.
+  bool CaptureToFile(const std::string& path);
+
+  /// The screen's safe area in pixels from the bottom-left (the whole screen on a desktop).
+  Rect GetSafeArea() const;
+  int GetScreenWidth() const { return m_camera.GetScreenWidth(); }
+  int GetScreenHeight() const { return m_camera.GetScreenHeight(); }
+
+  /// Toggles between the window and the whole screen (F11, Alt+Enter); kept for the next start.
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+
+  static const char* GetVersion();
+  const FrameTimings& GetLastFrameTimings() const { return m_timings; }
+
+private:
+  void PollEvents();
+  void Draw(bool present);
+  void UpdateScreenSize();
+  void OpenWindow();
+  void SavePlacement();
+  void UpdateAimAxis();
+  void OpenGameController(int device_index);
+
+  inline static Engine* s_instance = nullptr;
+  EngineOptions m_options;
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Surface* m_offscreen = nullptr;
+  std::unique_ptr<RenderContext> m_render_context;
+  std::unique_ptr<Scene> m_scene;
+  std::unique_ptr<Input> m_input;
+  std::unique_ptr<ObjectPool> m_pool;
+  std::unique_ptr<TweenManager> m_tweens;
+  std::unique_ptr<PhysicsWorld> m_physics;
+  std::unique_ptr<AudioDevice> m_audio;
+  std::vector<SDL_GameController*> m_controllers;
+  Camera m_camera;
+  int m_target_fps = 60;
+  bool m_quit = false;
+  bool m_started = false;
+  bool m_text_input_on = false;
+  bool m_fast_forward = false;
+  float m_pointer_scale_x = 1.0f; // drawable pixels per window point (high-DPI)
+  float m_pointer_scale_y = 1.0f;
+  FrameTimings m_timings;
+};

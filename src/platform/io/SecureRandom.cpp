@@ -1,0 +1,71 @@
+#include "platform/io/SecureRandom.h"
+
+#include "platform/core/Log.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/random.h>
+
+bool SecureRandom::Fill(uint8_t* out, size_t size)
+{
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = getrandom(out + done, size - done, 0);
+    if (n < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      if (errno == ENOSYS) {
+        break; // a kernel older than getrandom: read the device below
+      }
+      Log::Error(std::string("安全な乱数を取得できません (getrandom): ") + std::strerror(errno));
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (done == size) {
+    return true;
+  }
+  std::FILE* device = std::fopen("/dev/urandom", "rb");
+  if (device == nullptr) {
+    Log::Error("安全な乱数を取得できません (/dev/urandom)");
+    return false;
+  }
+  const size_t read = std::fread(out + done, 1, size - done, device);
+  std::fclose(device);
+  if (read != size - done) {
+    Log::Error("安全な乱数を取得できません (/dev/urandom が途中で終わりました)");
+    return false;
+  }
+  return true;
+}
+
+std::string SecureRandom::FromAlphabet(std::string_view alphabet, int length)
+{
+  return FromAlphabetWith(alphabet, length, &SecureRandom::Fill);
+}
+
+std::string SecureRandom::FromAlphabetWith(std::string_view alphabet, int length,
+                                           const std::function<bool(uint8_t*, size_t)>& fill)
+{
+  assert(!alphabet.empty() && alphabet.size() <= 256 && "the alphabet needs 1 to 256 characters");
+  const size_t n = alphabet.size();
+  // Bytes from `limit` up would map onto the first 256 mod n characters once more than the rest.
+  const unsigned limit = 256u - (256u % static_cast<unsigned>(n));
+  std::string result;
+  result.reserve(static_cast<size_t>(length > 0 ? length : 0));
+  uint8_t buffer[64];
+  while (static_cast<int>(result.size()) < length) {
+    if (!fill(buffer, sizeof(buffer))) {
+      return {};
+    }
+    for (uint8_t byte : buffer) {
+      if (byte < limit && static_cast<int>(result.size()) < length) {
+        result.push_back(alphabet[byte % n]);
+      }
+    }
+  }
+  return result;
+}

@@ -1,0 +1,308 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+
+namespace {
+std::vector<RigidBody2D*>& Bodies()
+{
+  static std::vector<RigidBody2D*> bodies;
+  return bodies;
+}
+
+std::vector<Collider2D*>& Colliders()
+{
+  static std::vector<Collider2D*> colliders;
+  return colliders;
+}
+
+} // namespace
+
+/// One side of a contact as it was when the contact began: the collider, and its object's id and
+/// life, so a delivery can tell that the object went away or started a new life from the pool.
+struct PhysicsWorld::ContactSide
+{
+  Collider2D* collider = nullptr;
+  ObjectId object;
+  uint32_t life = 0;
+};
+
+struct PhysicsWorld::ContactRecord
+{
+  ContactSide a;
+  ContactSide b;
+  bool trigger = false;
+};
+
+// Box2D's callbacks. Contacts are only written down here: Box2D is mid-step and locked.
+class PhysicsWorld::Listener : public b2ContactListener, public b2DestructionListener
+{
+public:
+  explicit Listener(PhysicsWorld& world) : m_owner(world) {}
+
+  void BeginContact(b2Contact* contact) override
+  {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    auto* a = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* b = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (a != nullptr && b != nullptr) {
+      m_owner.RecordContact(a, b, fa->IsSensor() || fb->IsSensor());
+    }
+  }
+
+  void SayGoodbye(b2Joint* joint) override { (void)joint; }
+
+  // A body went and took its fixtures along: their colliders must forget them.
+  void SayGoodbye(b2Fixture* fixture) override
+  {
+    if (auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer)) {
+      collider->m_fixture = nullptr;
+    }
+  }
+
+private:
+  PhysicsWorld& m_owner;
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : m_scene(scene), m_world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      m_listener(std::make_unique<Listener>(*this))
+{
+  m_world->SetContactListener(m_listener.get());
+  m_world->SetDestructionListener(m_listener.get());
+  m_world->SetAllowSleeping(true);
+  m_world->SetContinuousPhysics(true);
+  m_scene.AddSystem(this);
+  s_current = this;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+  m_scene.RemoveSystem(this);
+  // The b2World frees every body and fixture; the components keep only their settings.
+  for (RigidBody2D* body : Bodies()) {
+    if (body->m_world == this) {
+      body->Detach();
+    }
+  }
+  for (Collider2D* collider : Colliders()) {
+    if (collider->m_world == this) {
+      collider->Detach();
+    }
+  }
+  m_world.reset();
+  if (s_current == this) {
+    s_current = nullptr;
+  }
+}
+
+void PhysicsWorld::Register(RigidBody2D* body)
+{
+  body->m_registry_index = Bodies().size();
+  Bodies().push_back(body);
+}
+
+void PhysicsWorld::Unregister(RigidBody2D* body)
+{
+  auto& list = Bodies();
+  assert(body->m_registry_index < list.size() && list[body->m_registry_index] == body && "body registry out of step");
+  list[body->m_registry_index] = list.back();
+  list[body->m_registry_index]->m_registry_index = body->m_registry_index;
+  list.pop_back();
+}
+
+void PhysicsWorld::Register(Collider2D* collider)
+{
+  collider->m_registry_index = Colliders().size();
+  Colliders().push_back(collider);
+}
+
+void PhysicsWorld::Unregister(Collider2D* collider)
+{
+  auto& list = Colliders();
+  assert(collider->m_registry_index < list.size() && list[collider->m_registry_index] == collider &&
+         "collider registry out of step");
+  list[collider->m_registry_index] = list.back();
+  list[collider->m_registry_index]->m_registry_index = collider->m_registry_index;
+  list.pop_back();
+}
+
+void PhysicsWorld::SetGravity(Vec2 gravity)
+{
+  assert(!IsLocked() && "gravity cannot change during the physics step");
+  m_world->SetGravity({gravity.x, gravity.y});
+}
+
+Vec2 PhysicsWorld::GetGravity() const
+{
+  const b2Vec2 g = m_world->GetGravity();
+  return {g.x, g.y};
+}
+
+void PhysicsWorld::SetAllowSleeping(bool allow)
+{
+  m_world->SetAllowSleeping(allow);
+}
+
+bool PhysicsWorld::GetAllowSleeping() const
+{
+  return m_world->GetAllowSleeping();
+}
+
+bool PhysicsWorld::IsLocked() const
+{
+  return m_world->IsLocked();
+}
+
+int PhysicsWorld::GetBodyCount() const
+{
+  return m_world->GetBodyCount();
+}
+
+int PhysicsWorld::GetContactCount() const
+{
+  return m_world->GetContactCount();
+}
+
+bool PhysicsWorld::TakesPart(const DisplayObject* object) const
+{
+  if (object == nullptr || object->IsDestroyed()) {
+    return false;
+  }
+  const DisplayObject* top = object;
+  for (const DisplayObject* o = object; o != nullptr; o = o->GetParent()) {
+    if (!o->IsActiveSelf()) {
+      return false;
+    }
+    top = o;
+  }
+  return top == m_scene.GetRoot();
+}
+
+void PhysicsWorld::Step()
+{
+  Advance(Time::GetDeltaTime());
+}
+
+void PhysicsWorld::Advance(float seconds)
+{
+  if (!(seconds > 0.0f)) {
+    return; // a stopped game clock stops the world: no step, no contacts
+  }
+
+  // 1. Catch up with the objects. Bodies first: the colliders hang their fixtures on them.
+  // No component code runs in these loops, so the registries cannot change under them.
+  for (RigidBody2D* body : Bodies()) {
+    body->PrepareStep(*this, body->enabled && TakesPart(body->GetObject()));
+  }
+  for (Collider2D* collider : Colliders()) {
+    collider->PrepareStep(*this, TakesPart(collider->GetObject()));
+  }
+
+  // 2. Box2D, in equal steps of at most MAX_STEP_SECONDS.
+  int steps = static_cast<int>(std::ceil(seconds / MAX_STEP_SECONDS - 1e-3f));
+  steps = std::max(steps, 1);
+  float step_seconds = seconds / static_cast<float>(steps);
+  if (steps > MAX_STEPS_PER_FRAME) {
+    steps = MAX_STEPS_PER_FRAME;
+    step_seconds = MAX_STEP_SECONDS;
+  }
+  const auto solve_start = std::chrono::steady_clock::now();
+  for (int i = 0; i < steps; ++i) {
+    for (RigidBody2D* body : Bodies()) {
+      if (body->m_world == this) {
+        body->BeforeSolve(step_seconds, i == 0);
+      }
+    }
+    m_world->Step(step_seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    m_step_count++;
+  }
+  m_last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - solve_start).count();
+
+  // 3. Poses back onto the objects.
+  for (RigidBody2D* body : Bodies()) {
+    if (body->m_world == this) {
+      body->WriteBack();
+    }
+  }
+
+  // 4. Contacts, now that Box2D is done.
+  DeliverContacts();
+}
+
+void PhysicsWorld::RecordContact(Collider2D* a, Collider2D* b, bool trigger)
+{
+  const DisplayObject* oa = a->GetObject();
+  const DisplayObject* ob = b->GetObject();
+  m_contacts.push_back({{a, oa->GetId(), oa->GetLife()}, {b, ob->GetId(), ob->GetLife()}, trigger});
+}
+
+bool PhysicsWorld::IsLive(const ContactSide& side)
+{
+  // Resolve first: the collider pointer is only safe while its object still exists.
+  DisplayObject* object = DisplayObject::Resolve(side.object);
+  if (object == nullptr || object->GetLife() != side.life || !object->IsActiveInHierarchy()) {
+    return false;
+  }
+  const Collider2D* c = side.collider;
+  if (!c->enabled || c->m_fixture == nullptr) {
+    return false;
+  }
+  return c->m_attached == nullptr || c->m_attached->enabled;
+}
+
+void PhysicsWorld::DeliverTo(const ContactSide& self, DisplayObject* other, bool trigger)
+{
+  DisplayObject* object = DisplayObject::Resolve(self.object);
+  // Index loop: a hook may add components.
+  for (size_t i = 0; i < object->GetComponents().size(); ++i) {
+    Component* c = object->GetComponents()[i].get();
+    if (!c->enabled) {
+      continue;
+    }
+    if (trigger) {
+      Scene::Guard(c, "OnTriggerEnter", [c, other] { c->OnTriggerEnter(other); });
+    } else {
+      Scene::Guard(c, "OnCollisionEnter", [c, other] { c->OnCollisionEnter(other); });
+    }
+    if (!object->IsActiveInHierarchy()) {
+      return;
+    }
+  }
+}
+
+void PhysicsWorld::DeliverContacts()
+{
+  if (m_contacts.empty()) {
+    return;
+  }
+  std::vector<ContactRecord> batch;
+  batch.swap(m_contacts);
+  for (const ContactRecord& contact : batch) {
+    // An earlier delivery of this batch may have removed, switched off or reused either object.
+    if (!IsLive(contact.a) || !IsLive(contact.b)) {
+      continue;
+    }
+    DisplayObject* a = DisplayObject::Resolve(contact.a.object);
+    DisplayObject* b = DisplayObject::Resolve(contact.b.object);
+    DeliverTo(contact.a, b, contact.trigger);
+    if (!IsLive(contact.a) || !IsLive(contact.b)) {
+      continue;
+    }
+    DeliverTo(contact.b, a, contact.trigger);
+  }
+  // Keep the buffer's capacity for the next frame.
+  batch.clear();
+  m_contacts.swap(batch);
+}

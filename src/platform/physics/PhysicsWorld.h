@@ -1,0 +1,103 @@
+#pragma once
+// The 2D physics of a scene, on Box2D. One world per scene, stepped once per frame in the physics
+// phase by the frame's game-clock time, so the game's slow motion slows it and a time scale of 0
+// stops it. Each frame:
+//   1. bodies and colliders catch up with their objects: created on their first step, switched
+//      off while their object is inactive, teleported when code moved the object, re-fitted when
+//      the object's scale changed;
+//   2. Box2D steps (split into steps of at most 1/60 s);
+//   3. moving bodies write their position and rotation back to their objects;
+//   4. the contacts that began during the step are delivered to the components of both objects:
+//      OnCollisionEnter for solid contacts, OnTriggerEnter when either collider is a trigger.
+// Components never run while Box2D iterates, so whatever they change in a contact hook (switch a
+// collider off, return a ball to the pool, add an impulse) takes effect outside the step.
+
+#include "platform/core/Types.h"
+#include "platform/scene/FrameSystem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class b2World;
+class Collider2D;
+class DisplayObject;
+class RigidBody2D;
+class Scene;
+
+class PhysicsWorld : public FrameSystem
+{
+public:
+  // Solver passes per step: Box2D's own choice. Piles of 40 and 100 balls in the field settle and
+  // fall asleep within about 5 s with these; 10/4 and 12/6 settled no better and cost more.
+  static constexpr int VELOCITY_ITERATIONS = 8;
+  static constexpr int POSITION_ITERATIONS = 3;
+  /// The longest single Box2D step; a longer frame is split into equal steps.
+  static constexpr float MAX_STEP_SECONDS = 1.0f / 60.0f;
+  /// The most steps one frame may take; the rest of a longer hitch is dropped (the game slows
+  /// for a moment rather than letting the pile jump).
+  static constexpr int MAX_STEPS_PER_FRAME = 4;
+
+  /// Registers with `scene` as its physics phase and becomes the current world. The scene must
+  /// outlive the world; components keep their settings when the world goes and are rebuilt in
+  /// the next world that steps them.
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  /// The world made last that still exists, or null.
+  static PhysicsWorld* GetCurrent() { return s_current; }
+
+  eFramePhase GetPhase() const override { return eFramePhase::TYPE_PHYSICS; }
+  /// One frame of physics by Time::GetDeltaTime() (nothing happens when it is 0). The scene calls it.
+  void Step() override;
+  /// One frame of physics by `seconds` of simulated time (tools and benchmarks).
+  void Advance(float seconds);
+
+  void SetGravity(Vec2 gravity);
+  Vec2 GetGravity() const;
+  /// Resting bodies fall asleep (cost nothing, do not drift) unless this is off.
+  void SetAllowSleeping(bool allow);
+  bool GetAllowSleeping() const;
+
+  /// True while Box2D iterates; no body, fixture or world setting may change then.
+  bool IsLocked() const;
+
+  /// Box2D's counts (bodies with or without fixtures; contacts including non-touching pairs).
+  int GetBodyCount() const;
+  int GetContactCount() const;
+  /// Box2D steps taken so far, and the milliseconds the last frame spent inside Box2D.
+  int64_t GetStepCount() const { return m_step_count; }
+  double GetLastSolveMs() const { return m_last_solve_ms; }
+
+private:
+  friend class RigidBody2D;
+  friend class Collider2D;
+  class Listener;
+  struct ContactSide;
+  struct ContactRecord;
+
+  // Every body and collider component in the process, whether or not a world exists yet.
+  static void Register(RigidBody2D* body);
+  static void Unregister(RigidBody2D* body);
+  static void Register(Collider2D* collider);
+  static void Unregister(Collider2D* collider);
+
+  b2World& GetB2World() { return *m_world; }
+  /// An object takes part while it is active and hangs under this world's scene root.
+  bool TakesPart(const DisplayObject* object) const;
+  void RecordContact(Collider2D* a, Collider2D* b, bool trigger);
+  void DeliverContacts();
+  static bool IsLive(const ContactSide& side);
+  static void DeliverTo(const ContactSide& self, DisplayObject* other, bool trigger);
+
+  inline static PhysicsWorld* s_current = nullptr;
+  Scene& m_scene;
+  std::unique_ptr<b2World> m_world;
+  std::unique_ptr<Listener> m_listener;
+  std::vector<ContactRecord> m_contacts;
+  int64_t m_step_count = 0;
+  double m_last_solve_ms = 0.0;
+};

@@ -1,0 +1,385 @@
+#include "platform/render/Resources.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/render/PictureLoader.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+namespace {
+struct TextureEntry
+{
+  SDL_Texture* texture = nullptr;
+  SDL_Texture* white = nullptr;   // the alpha shape filled white, made on first use
+  SDL_Surface* surface = nullptr; // kept for pictures so the white variant can be made
+  int width = 0;
+  int height = 0;
+  uint32_t generation = 1; // of the slot; the handle carries it, so a freed slot's old handles fail
+  bool used = false;
+};
+
+// A texture handle is the slot index in the low bits and the slot's generation in the high bits.
+// A slot whose generation would wrap is retired for good instead of being reused.
+constexpr uint32_t INDEX_BITS = 16;
+constexpr uint32_t INDEX_MASK = (1u << INDEX_BITS) - 1;
+constexpr uint32_t MAX_GENERATION = (1u << (32 - INDEX_BITS)) - 1;
+
+uint32_t MakeHandle(uint32_t index, uint32_t generation)
+{
+  return index | (generation << INDEX_BITS);
+}
+
+struct PathHash
+{
+  using is_transparent = void; // looked up by string_view: no string is made to find a sprite
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Store
+{
+  SDL_Renderer* renderer = nullptr;
+  std::vector<TextureEntry> textures = std::vector<TextureEntry>(1); // id 0 = none
+  std::vector<uint32_t> free_ids;
+  size_t retired = 0;                                                         // slots whose generations ran out
+  std::unordered_map<std::string, Sprite, PathHash, std::equal_to<>> sprites; // by path
+  std::unordered_map<std::string, std::vector<Sprite>> lists;
+  std::set<std::string> warned;
+  std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
+};
+
+Store& S()
+{
+  static Store store;
+  return store;
+}
+
+void DestroyEntry(TextureEntry& e)
+{
+  const uint32_t generation = e.generation;
+  if (e.texture != nullptr) {
+    SDL_DestroyTexture(e.texture);
+  }
+  if (e.white != nullptr) {
+    SDL_DestroyTexture(e.white);
+  }
+  if (e.surface != nullptr) {
+    SDL_FreeSurface(e.surface);
+  }
+  e = {};
+  e.generation = generation;
+}
+
+// The entry a handle names, or null when the handle is none, stale or out of range.
+TextureEntry* Lookup(uint32_t handle)
+{
+  auto& textures = S().textures;
+  const uint32_t index = handle & INDEX_MASK;
+  if (index == 0 || index >= textures.size()) {
+    return nullptr;
+  }
+  TextureEntry& e = textures[index];
+  return e.used && e.generation == (handle >> INDEX_BITS) ? &e : nullptr;
+}
+
+void WarnOnce(const std::string& path, const std::string& what)
+{
+  if (S().warned.insert(path).second) {
+    Log::Warning("リソースが見つかりません: " + path + " (" + what + ")");
+  }
+}
+
+std::string FindFile(const std::string& path)
+{
+  static const char* extensions[] = {".png", ".jpg", ".bmp", ""};
+  for (const char* ext : extensions) {
+    std::string full = Paths::Asset(path + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(full, ec)) {
+      return full;
+    }
+  }
+  return {};
+}
+
+bool IsNumber(const std::string& s)
+{
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+void Resources::Init(SDL_Renderer* renderer)
+{
+  S().renderer = renderer;
+  if (S().loader == nullptr) {
+    S().loader = std::make_unique<PictureLoader>();
+  }
+}
+
+void Resources::Prefetch(std::string_view path)
+{
+  Store& s = S();
+  if (s.loader == nullptr || s.sprites.find(path) != s.sprites.end()) {
+    return;
+  }
+  s.loader->Request(path);
+}
+
+void Resources::Shutdown()
+{
+  Store& s = S();
+  for (TextureEntry& e : s.textures) {
+    DestroyEntry(e);
+  }
+  // The slots stay with their generations, so sprites taken before stay stale afterwards.
+  s.free_ids.clear();
+  s.retired = 0;
+  for (uint32_t i = static_cast<uint32_t>(s.textures.size()) - 1; i >= 1; --i) {
+    TextureEntry& e = s.textures[i];
+    if (e.generation < MAX_GENERATION) {
+      e.generation++;
+      s.free_ids.push_back(i);
+    } else {
+      s.retired++;
+    }
+  }
+  s.sprites.clear();
+  s.lists.clear();
+  s.warned.clear();
+  s.loader.reset();
+  s.renderer = nullptr;
+}
+
+uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
+{
+  Store& s = S();
+  if (s.renderer == nullptr || surface == nullptr) {
+    if (surface != nullptr && !keep_surface) {
+      SDL_FreeSurface(surface);
+    }
+    return 0;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(s.renderer, surface);
+  if (texture == nullptr) {
+    Log::Error(std::string("テクスチャを作れません: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return 0;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  uint32_t id;
+  if (!s.free_ids.empty()) {
+    id = s.free_ids.back();
+    s.free_ids.pop_back();
+  } else {
+    if (s.textures.size() > INDEX_MASK) {
+      Log::Error("テクスチャが多すぎます (texture table full)");
+      SDL_DestroyTexture(texture);
+      if (!keep_surface) {
+        SDL_FreeSurface(surface);
+      }
+      return 0;
+    }
+    id = static_cast<uint32_t>(s.textures.size());
+    s.textures.push_back({});
+  }
+  TextureEntry& e = s.textures[id];
+  e.texture = texture;
+  e.white = nullptr;
+  e.width = surface->w;
+  e.height = surface->h;
+  e.used = true;
+  if (keep_surface) {
+    e.surface = surface;
+  } else {
+    e.surface = nullptr;
+    SDL_FreeSurface(surface);
+  }
+  return MakeHandle(id, e.generation);
+}
+
+void Resources::FreeTexture(uint32_t id)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr) {
+    return;
+  }
+  DestroyEntry(*e);
+  if (e->generation < MAX_GENERATION) {
+    e->generation++;
+    S().free_ids.push_back(id & INDEX_MASK);
+  } else {
+    S().retired++;
+  }
+}
+
+SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
+{
+  Store& s = S();
+  TextureEntry* found = Lookup(id);
+  if (found == nullptr) {
+    return nullptr;
+  }
+  TextureEntry& e = *found;
+  if (!white) {
+    return e.texture;
+  }
+  if (e.white == nullptr && e.surface != nullptr) {
+    SDL_Surface* copy = SDL_DuplicateSurface(e.surface);
+    if (copy != nullptr) {
+      SDL_LockSurface(copy);
+      auto* px = static_cast<uint8_t*>(copy->pixels);
+      for (int y = 0; y < copy->h; ++y) {
+        uint8_t* row = px + y * copy->pitch;
+        for (int x = 0; x < copy->w; ++x) {
+          row[x * 4 + 0] = 255;
+          row[x * 4 + 1] = 255;
+          row[x * 4 + 2] = 255;
+        }
+      }
+      SDL_UnlockSurface(copy);
+      e.white = SDL_CreateTextureFromSurface(s.renderer, copy);
+      SDL_SetTextureBlendMode(e.white, SDL_BLENDMODE_BLEND);
+      SDL_ScaleMode mode = SDL_ScaleModeLinear;
+      SDL_GetTextureScaleMode(e.texture, &mode);
+      SDL_SetTextureScaleMode(e.white, mode);
+      SDL_FreeSurface(copy);
+    }
+  }
+  return e.white != nullptr ? e.white : e.texture;
+}
+
+Vec2 Resources::GetTextureSize(uint32_t id)
+{
+  const TextureEntry* e = Lookup(id);
+  if (e == nullptr) {
+    return {0, 0};
+  }
+  return {static_cast<float>(e->width), static_cast<float>(e->height)};
+}
+
+size_t Resources::GetTextureCount()
+{
+  return S().textures.size() - 1 - S().free_ids.size() - S().retired;
+}
+
+bool Resources::Exists(const std::string& path)
+{
+  return !FindFile(path).empty();
+}
+
+Sprite Resources::LoadSprite(std::string_view path_view)
+{
+  Store& s = S();
+  if (auto it = s.sprites.find(path_view); it != s.sprites.end()) {
+    return it->second;
+  }
+  const std::string path(path_view);
+  // Decoded ahead on the loader's thread when it was asked for (Prefetch), else here.
+  SDL_Surface* surface = s.loader != nullptr ? s.loader->Take(path) : nullptr;
+  if (surface == nullptr) {
+    const std::string file = FindFile(path);
+    if (file.empty()) {
+      WarnOnce(path, "no file");
+      return {};
+    }
+    surface = PictureLoader::Decode(file);
+    if (surface == nullptr) {
+      WarnOnce(path, IMG_GetError());
+      return {};
+    }
+  }
+  Sprite sprite;
+  sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  sprite.texture = AddTexture(surface, true);
+  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
+  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
+    SDL_SetTextureScaleMode(Lookup(sprite.texture)->texture, SDL_ScaleModeNearest);
+  }
+  sprite.path = path;
+  sprite.name = std::filesystem::path(path).filename().string();
+  if (sprite.texture != 0) {
+    s.sprites[path] = sprite;
+  }
+  return sprite;
+}
+
+void Resources::Unload(const std::string& path)
+{
+  Store& s = S();
+  auto it = s.sprites.find(path);
+  if (it == s.sprites.end()) {
+    return;
+  }
+  FreeTexture(it->second.texture);
+  s.sprites.erase(it);
+}
+
+std::vector<Sprite> Resources::LoadAll(const std::string& path)
+{
+  Store& s = S();
+  if (auto it = s.lists.find(path); it != s.lists.end()) {
+    return it->second;
+  }
+  std::vector<Sprite> result;
+  if (!path.empty() && path.back() == '/') {
+    // A folder: every picture in it, each its own sprite named after its file.
+    const std::string dir = Paths::Asset(path.substr(0, path.size() - 1));
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      const auto& p = entry.path();
+      if (entry.is_regular_file() && (p.extension() == ".png" || p.extension() == ".jpg")) {
+        names.push_back(p.stem().string());
+      }
+    }
+    if (ec || names.empty()) {
+      WarnOnce(path, "empty or missing folder");
+      return {};
+    }
+    const bool numeric = std::all_of(names.begin(), names.end(), IsNumber);
+    std::sort(names.begin(), names.end(), [numeric](const std::string& a, const std::string& b) {
+      return numeric ? std::stoll(a) < std::stoll(b) : a < b;
+    });
+    result.reserve(names.size());
+    for (const std::string& name : names) {
+      Sprite sprite = LoadSprite(path + name);
+      if (!sprite.IsNone()) {
+        result.push_back(sprite);
+      }
+    }
+  } else {
+    // A sprite sheet: the picture plus an index of named rectangles.
+    Sprite sheet = LoadSprite(path);
+    if (sheet.IsNone()) {
+      return {};
+    }
+    std::ifstream in(Paths::Asset(path + ".sheet.json"));
+    if (!in) {
+      result.push_back(sheet); // a picture without an index is a sheet of one
+    } else {
+      try {
+        const nlohmann::json index = nlohmann::json::parse(in);
+        for (const auto& item : index.at("sprites")) {
+          Sprite sprite = sheet;
+          sprite.name = item.at("name").get<std::string>();
+          sprite.source = {item.at("x").get<float>(), item.at("y").get<float>(), item.at("w").get<float>(),
+                           item.at("h").get<float>()};
+          result.push_back(sprite);
+        }
+      } catch (const std::exception& e) {
+        Log::Error("スプライトシートの索引が読めません: " + path + ".sheet.json: " + e.what());
+        return {};
+      }
+    }
+  }
+  s.lists[path] = result;
+  return result;
+}

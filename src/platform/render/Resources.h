@@ -1,0 +1,48 @@
+#pragma once
+// Loading by path from the packaged asset folder: a single sprite ("Image/Item/item_heal"), all
+// sprites of a sprite sheet ("Image/minisd_16", cut by its .sheet.json index) and all sprites of
+// a folder ("Image/Enemy/"). Paths are given without the file extension. A missing resource gives
+// none (an empty sprite or list) and one warning, never a crash.
+//
+// Ownership: Resources owns every texture until Shutdown (or Unload of its path). Sprites are
+// plain values that refer to textures by id, so a sprite outliving its texture draws nothing.
+
+#include "platform/render/Sprite.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+class Resources
+{
+public:
+  /// Binds the texture store to the renderer that draws them. Called by the engine.
+  static void Init(SDL_Renderer* renderer);
+  /// Frees every texture. Sprites taken earlier draw nothing afterwards.
+  static void Shutdown();
+
+  /// One sprite; loaded once, later calls return the same texture.
+  static Sprite LoadSprite(std::string_view path);
+  /// Starts decoding a single sprite's picture on a worker thread, so that the LoadSprite that
+  /// needs it later only makes the texture. Does nothing when it is loaded or asked for already.
+  static void Prefetch(std::string_view path);
+  /// All sprites of a sprite sheet (in sheet order) or, for a path ending in "/", of a folder
+  /// (ordered by number when every name is a number, otherwise by name).
+  static std::vector<Sprite> LoadAll(const std::string& path);
+  /// Frees the texture of a single sprite loaded by path (large pictures used one at a time).
+  static void Unload(const std::string& path);
+  /// True when a file for `path` exists (with any picture extension).
+  static bool Exists(const std::string& path);
+
+  // Engine-internal: the texture table shared by pictures and rasterised text.
+  static uint32_t AddTexture(SDL_Surface* surface, bool keep_surface);
+  static void FreeTexture(uint32_t id);
+  static SDL_Texture* GetTexture(uint32_t id, bool white);
+  static Vec2 GetTextureSize(uint32_t id);
+  static size_t GetTextureCount();
+};

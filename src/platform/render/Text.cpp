@@ -1,0 +1,254 @@
+#include "platform/render/Text.h"
+
+#include "platform/render/Markup.h"
+#include "platform/render/RenderContext.h"
+#include "platform/render/Resources.h"
+#include "platform/render/TextRasterizer.h"
+#include "platform/scene/DisplayObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Raster scales come in steps of √2, so a label that pops or grows re-renders at most once per
+// step and a small wobble re-renders never.
+float QuantizeScale(float s)
+{
+  if (s <= 0.0f) {
+    return 1.0f;
+  }
+  return std::exp2(std::round(std::log2(s) * 2.0f) / 2.0f);
+}
+
+Color Lerp(Color a, Color b, float t)
+{
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Color Multiply(Color a, Color b)
+{
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+} // namespace
+
+Text::Text()
+{
+  // Room for the labels the game shows, so that changing one allocates nothing.
+  text.reserve(48);
+  m_built_text.reserve(48);
+  m_runs.reserve(4);
+  m_line_widths.reserve(2);
+  m_line_of_run.reserve(4);
+}
+
+Text::~Text()
+{
+  ReleaseRuns();
+}
+
+void Text::SetGradient(Color top_left, Color top_right, Color bottom_left, Color bottom_right)
+{
+  gradient[0] = top_left;
+  gradient[1] = top_right;
+  gradient[2] = bottom_left;
+  gradient[3] = bottom_right;
+  gradient_enabled = true;
+}
+
+void Text::ReleaseRuns()
+{
+  for (const LaidRun& run : m_runs) {
+    if (run.texture != 0) {
+      TextRasterizer::Release(run.texture);
+    }
+  }
+  m_runs.clear();
+}
+
+void Text::Rebuild(float pixel_scale)
+{
+  ReleaseRuns();
+  m_line_widths.clear();
+  m_line_of_run.clear();
+  m_built_text = text;
+  m_built_font = font;
+  m_built_size = font_size;
+  m_built_rich = rich_text;
+  m_built_scale = pixel_scale;
+
+  static thread_local std::vector<TextRun> runs;
+  Markup::Parse(text, font_size, rich_text, runs);
+  if (wrap) {
+    WrapRuns(runs, pixel_scale);
+  }
+
+  // Lines: runs up to the next line break share a baseline at the largest ascent.
+  float top = 0.0f;
+  size_t i = 0;
+  float block_width = 0.0f;
+  int line = 0;
+  while (i < runs.size() || (i == 0 && runs.empty())) {
+    if (runs.empty()) {
+      break;
+    }
+    size_t end = i + 1;
+    while (end < runs.size() && !runs[end].line_break) {
+      ++end;
+    }
+    float max_ascent = 0.0f;
+    float max_height = 0.0f;
+    const size_t first = m_runs.size();
+    float x = 0.0f;
+    for (size_t k = i; k < end; ++k) {
+      const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(runs[k].size * pixel_scale))});
+      RasterText raster = TextRasterizer::Acquire(font, px, runs[k].text);
+      LaidRun laid;
+      laid.texture = raster.texture;
+      laid.w = raster.width / pixel_scale;
+      laid.h = raster.height / pixel_scale;
+      laid.x = x;
+      laid.y = raster.ascent / pixel_scale; // ascent for now; turned into a top edge below
+      laid.has_color = runs[k].has_color;
+      laid.color = runs[k].color;
+      x += laid.w;
+      max_ascent = std::max(max_ascent, laid.y);
+      const float line_height = TextRasterizer::GetLineHeight(font, px) / pixel_scale;
+      max_height = std::max(max_height, line_height);
+      m_runs.push_back(laid);
+      m_line_of_run.push_back(line);
+    }
+    for (size_t k = first; k < m_runs.size(); ++k) {
+      m_runs[k].y = top + (max_ascent - m_runs[k].y);
+    }
+    m_line_widths.push_back(x);
+    block_width = std::max(block_width, x);
+    top += max_height * line_spacing;
+    ++line;
+    i = end;
+  }
+  m_block_size = {block_width, top};
+}
+
+void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
+{
+  // Break lines at characters (Japanese has no spaces to break at) where the next one would
+  // cross the rectangle's right edge.
+  const float max_px = GetObject()->GetRectSize().x * pixel_scale;
+  if (max_px <= 0.0f) {
+    return;
+  }
+  static thread_local std::vector<TextRun> wrapped;
+  wrapped.clear();
+  float x = 0.0f;
+  for (TextRun run : runs) {
+    if (run.line_break) {
+      x = 0.0f;
+    }
+    if (run.text.empty()) {
+      wrapped.push_back(run); // an empty line keeps its height
+      continue;
+    }
+    const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(run.size * pixel_scale))});
+    while (!run.text.empty()) {
+      const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
+      if (fit >= run.text.size()) {
+        x += static_cast<float>(TextRasterizer::Measure(font, px, run.text));
+        wrapped.push_back(run);
+        break;
+      }
+      if (fit == 0 && x == 0.0f) {
+        // Not even one character fits: keep it whole rather than loop.
+        wrapped.push_back(run);
+        break;
+      }
+      if (fit > 0) {
+        TextRun head = run;
+        head.text = run.text.substr(0, fit);
+        wrapped.push_back(head);
+        run.text.remove_prefix(fit);
+      }
+      run.line_break = true;
+      x = 0.0f;
+    }
+  }
+  runs.swap(wrapped);
+}
+
+Vec2 Text::GetPreferredSize()
+{
+  // Laid out again when the text or its font changed since the last layout.
+  if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
+      font != m_built_font) {
+    Rebuild(1.0f);
+  }
+  return m_block_size;
+}
+
+void Text::Draw(RenderContext& context)
+{
+  if (color.a <= 0.0f) {
+    return;
+  }
+  DisplayObject* object = GetObject();
+  const float pixel_scale = QuantizeScale(context.GetPixelScale(object));
+  if (pixel_scale != m_built_scale || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
+      font != m_built_font) {
+    Rebuild(pixel_scale);
+  }
+  if (m_runs.empty()) {
+    return;
+  }
+  const Rect rect = object->GetLocalRect();
+  const Affine2 world = object->GetWorldMatrix();
+  const float block_top =
+      vertical_center ? rect.y + rect.h * 0.5f + m_block_size.y * 0.5f : rect.y + rect.h; // y grows upwards
+  const float block_left = rect.x + rect.w * 0.5f - m_block_size.x * 0.5f;
+
+  for (size_t k = 0; k < m_runs.size(); ++k) {
+    const LaidRun& run = m_runs[k];
+    if (run.texture == 0) {
+      continue;
+    }
+    const float line_width = m_line_widths[m_line_of_run[k]];
+    float x0 = rect.x;
+    switch (alignment) {
+    case eTextAlign::TYPE_LEFT: x0 = rect.x; break;
+    case eTextAlign::TYPE_CENTER: x0 = rect.x + (rect.w - line_width) * 0.5f; break;
+    case eTextAlign::TYPE_RIGHT: x0 = rect.x + rect.w - line_width; break;
+    }
+    const Rect quad{x0 + run.x, block_top - run.y - run.h, run.w, run.h};
+    Color base = run.has_color ? run.color.WithAlpha(run.color.a * color.a) : color;
+    Color corners[4] = {base, base, base, base};
+    if (gradient_enabled && m_block_size.x > 0 && m_block_size.y > 0) {
+      // The gradient spans the whole text block; each run takes its share of it.
+      const float u0 = std::clamp((quad.x - block_left) / m_block_size.x, 0.0f, 1.0f);
+      const float u1 = std::clamp((quad.x + quad.w - block_left) / m_block_size.x, 0.0f, 1.0f);
+      const float v0 = std::clamp((block_top - (quad.y + quad.h)) / m_block_size.y, 0.0f, 1.0f); // 0 = top
+      const float v1 = std::clamp((block_top - quad.y) / m_block_size.y, 0.0f, 1.0f);
+      auto at = [&](float u, float v) {
+        return Lerp(Lerp(gradient[0], gradient[1], u), Lerp(gradient[2], gradient[3], u), v);
+      };
+      corners[0] = Multiply(base, at(u0, v0));
+      corners[1] = Multiply(base, at(u1, v0));
+      corners[2] = Multiply(base, at(u0, v1));
+      corners[3] = Multiply(base, at(u1, v1));
+    }
+    const Vec2 texture_size = Resources::GetTextureSize(run.texture);
+    const Rect source{0, 0, texture_size.x, texture_size.y};
+    if (outline_color.a > 0.0f) {
+      const Color o = outline_color.WithAlpha(outline_color.a * color.a);
+      const Color oc[4] = {o, o, o, o};
+      const float d = outline_width / context.GetPixelScale(object);
+      const float k = d * 0.7071f;
+      const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
+      const int count = outline_width > 2.0f ? 8 : 4;
+      for (int i = 0; i < count; ++i) {
+        const Vec2 off = offsets[i];
+        // Glyph textures are white, so the tint alone gives the outline its colour.
+        context.DrawQuad(run.texture, source, world, {quad.x + off.x, quad.y + off.y, quad.w, quad.h}, oc,
+                         eMaterial::TYPE_NORMAL);
+      }
+    }
+    context.DrawQuad(run.texture, source, world, quad, corners, eMaterial::TYPE_NORMAL);
+  }
+}

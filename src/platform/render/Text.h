@@ -1,0 +1,100 @@
+#pragma once
+// A text label: UTF-8 text in the game's Japanese font, laid out inside the layout rectangle.
+// Markup: <size=N>…</size> and <color=#RRGGBB>…</color> (also #RRGGBBAA), nested. The text is
+// rasterised once per (text, font, size) and only again when one of those changes; colour, alpha
+// and the gradient are applied when drawing, so fades cost no re-rendering.
+
+#include "platform/render/Graphic.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class eTextAlign
+{
+  TYPE_LEFT = 0,
+  TYPE_CENTER = 1,
+  TYPE_RIGHT = 2,
+};
+
+struct TextRun;
+
+class Text : public Graphic
+{
+public:
+  SORANO_COMPONENT(Text)
+
+  Text();
+
+  const std::string& GetText() const { return text; }
+  /// Copies into the label's own string (no allocation while it has the room).
+  void SetText(std::string_view t) { text.assign(t); }
+  /// The text from a printf format, built in place (labels of numbers allocate nothing).
+  template <class... Args> void SetTextFormat(const char* format, Args... args);
+  int GetFontSize() const { return font_size; }
+  void SetFontSize(int size) { font_size = size; }
+
+  /// A four-corner colour gradient multiplied into the colour (top-left, top-right,
+  /// bottom-left, bottom-right). Off until set.
+  void SetGradient(Color top_left, Color top_right, Color bottom_left, Color bottom_right);
+  void ClearGradient() { gradient_enabled = false; }
+
+  /// Size of the laid-out text in layout units (after markup), for fitting.
+  Vec2 GetPreferredSize();
+
+  void Draw(RenderContext& context) override;
+
+  std::string text;
+  std::string font = "bold"; ///< "bold" or "regular"
+  int font_size = 40;        ///< in layout units
+  eTextAlign alignment = eTextAlign::TYPE_CENTER;
+  bool vertical_center = true;
+  bool rich_text = true; ///< markup is parsed (shown literally when false)
+  bool gradient_enabled = false;
+  Color gradient[4] = {Color::White(), Color::White(), Color::White(), Color::White()};
+  Color outline_color = Color(0, 0, 0, 0); ///< alpha 0 = no outline
+  /// The smallest size drawn, in screen pixels, however small the screen: a tag that must stay
+  /// readable on a narrow window (0: none).
+  int min_pixel_size = 0;
+  float outline_width = 2.0f; ///< screen pixels; past 2 the corners are drawn too
+  float line_spacing = 1.0f;
+  bool wrap = false; ///< break lines at the rectangle's width
+
+  ~Text() override;
+
+private:
+  struct LaidRun
+  {
+    uint32_t texture = 0;
+    float x = 0, y = 0, w = 0, h = 0; // layout units, y = top edge measured down from the block top
+    bool has_color = false;
+    Color color;
+  };
+
+  void Rebuild(float pixel_scale);
+  void WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const;
+  void ReleaseRuns();
+
+  // The laid-out text, kept until text, font, size or the raster scale change.
+  std::vector<LaidRun> m_runs;
+  std::vector<float> m_line_widths;
+  std::vector<int> m_line_of_run;
+  std::string m_built_text;
+  std::string m_built_font;
+  int m_built_size = -1;
+  bool m_built_rich = false;
+  float m_built_scale = 0.0f;
+  Vec2 m_block_size;
+};
+
+template <class... Args> void Text::SetTextFormat(const char* format, Args... args)
+{
+  char buffer[256];
+  const int n = std::snprintf(buffer, sizeof(buffer), format, args...);
+  if (n >= 0) {
+    SetText(std::string_view(buffer, static_cast<size_t>(std::min(n, static_cast<int>(sizeof(buffer)) - 1))));
+  }
+}

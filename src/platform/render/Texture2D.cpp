@@ -1,0 +1,114 @@
+#include "platform/render/Texture2D.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/CapturedImage.h"
+#include "platform/render/Resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+Texture2D::Texture2D(int width, int height, std::vector<uint8_t> rgba)
+    : m_width(width), m_height(height), m_rgba(std::move(rgba))
+{
+  assert(width > 0 && height > 0 && m_rgba.size() == static_cast<size_t>(width) * height * 4 &&
+         "Texture2D needs width × height × 4 bytes");
+}
+
+Texture2D::~Texture2D()
+{
+  Resources::FreeTexture(m_texture);
+}
+
+std::unique_ptr<Texture2D> Texture2D::FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height)
+{
+  // Clip in bottom-left coordinates, then turn the rows over: the capture's rows run from the top.
+  const int x0 = std::max(x, 0);
+  const int y0 = std::max(y, 0);
+  const int x1 = std::min(x + width, screen.width);
+  const int y1 = std::min(y + height, screen.height);
+  if (x1 <= x0 || y1 <= y0) {
+    return nullptr;
+  }
+  const int w = x1 - x0;
+  const int h = y1 - y0;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+  for (int row = 0; row < h; ++row) {
+    const int screen_row = screen.height - y1 + row;
+    const uint8_t* from = screen.rgba.data() + (static_cast<size_t>(screen_row) * screen.width + x0) * 4;
+    std::memcpy(rgba.data() + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(w) * 4);
+  }
+  return std::make_unique<Texture2D>(w, h, std::move(rgba));
+}
+
+std::unique_ptr<Texture2D> Texture2D::LoadPng(const std::string& path)
+{
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (loaded == nullptr) {
+    Log::Warning("画像を読めません: " + path + " (" + IMG_GetError() + ")");
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (rgba == nullptr || rgba->w <= 0 || rgba->h <= 0) {
+    SDL_FreeSurface(rgba);
+    return nullptr;
+  }
+  std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int row = 0; row < rgba->h; ++row) {
+    std::memcpy(pixels.data() + static_cast<size_t>(row) * rgba->w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  }
+  auto picture = std::make_unique<Texture2D>(rgba->w, rgba->h, std::move(pixels));
+  SDL_FreeSurface(rgba);
+  return picture;
+}
+
+uint32_t Texture2D::GetPixel(int x, int y) const
+{
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+    return 0;
+  }
+  const uint8_t* p = m_rgba.data() + (static_cast<size_t>(y) * m_width + x) * 4;
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+Sprite Texture2D::GetSprite()
+{
+  if (m_texture == 0) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) {
+      Log::Error(std::string("画像を作れません: ") + SDL_GetError());
+      return {};
+    }
+    for (int row = 0; row < m_height; ++row) {
+      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(row) * surface->pitch,
+                  m_rgba.data() + static_cast<size_t>(row) * m_width * 4, static_cast<size_t>(m_width) * 4);
+    }
+    m_texture = Resources::AddTexture(surface, false);
+  }
+  Sprite sprite;
+  sprite.texture = m_texture;
+  sprite.source = {0.0f, 0.0f, static_cast<float>(m_width), static_cast<float>(m_height)};
+  sprite.name = "screen_shot";
+  return sprite;
+}
+
+bool Texture2D::SavePng(const std::string& path) const
+{
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_rgba.data()), m_width, m_height, 32,
+                                                            m_width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    return false;
+  }
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  SDL_FreeSurface(surface);
+  if (!ok) {
+    Log::Warning("画像を書けません: " + path);
+  }
+  return ok;
+}

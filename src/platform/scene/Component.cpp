@@ -1,0 +1,23 @@
+#include "platform/scene/Component.h"
+
+#include "platform/scene/DisplayObject.h"
+
+void Component::Update()
+{
+  DropHook(eHook::TYPE_UPDATE);
+}
+
+void Component::LateUpdate()
+{
+  DropHook(eHook::TYPE_LATE_UPDATE);
+}
+
+void Component::DropHook(eHook hook)
+{
+  if (HasHook(hook)) {
+    m_hooks = static_cast<uint8_t>(m_hooks & ~(1u << static_cast<unsigned>(hook)));
+    if (m_object != nullptr) {
+      m_object->AddHookCount(hook, -1);
+    }
+  }
+}

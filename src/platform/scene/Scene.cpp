@@ -1,0 +1,107 @@
+#include "platform/scene/Scene.h"
+
+#include "platform/scene/DisplayObject.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+
+Scene::Scene()
+{
+  assert(s_current == nullptr && "only one scene at a time: destroy the old one first");
+  s_current = this;
+  m_root = DisplayObject::Create("Scene", nullptr);
+  m_walk.reserve(1024);
+}
+
+Scene::~Scene()
+{
+  // Objects already scheduled go first, while their parents still stand.
+  DisplayObject::FlushDestroyed();
+  delete m_root;
+  DisplayObject::FlushDestroyed();
+  if (s_current == this) {
+    s_current = nullptr;
+  }
+}
+
+void Scene::AddSystem(FrameSystem* system)
+{
+  if (std::find(m_systems.begin(), m_systems.end(), system) == m_systems.end()) {
+    m_systems.push_back(system);
+  }
+}
+
+void Scene::RemoveSystem(FrameSystem* system)
+{
+  m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), system), m_systems.end());
+}
+
+void Scene::StepPhase(eFramePhase phase)
+{
+  for (size_t i = 0; i < m_systems.size(); ++i) {
+    if (m_systems[i]->GetPhase() == phase) {
+      m_systems[i]->Step();
+    }
+  }
+}
+
+void Scene::RunUpdate(DisplayObject* object, bool late)
+{
+  const eHook hook = late ? eHook::TYPE_LATE_UPDATE : eHook::TYPE_UPDATE;
+  if (!object->IsActiveSelf() || object->GetHookCount(hook) == 0) {
+    return;
+  }
+  // Index loops throughout: hooks may add components and children, or destroy objects.
+  const auto& components = object->GetComponents();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (!c->enabled || !c->HasHook(hook)) {
+      continue;
+    }
+    if (late) {
+      Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+    } else {
+      Guard(c, "Update", [c] { c->Update(); });
+    }
+    if (!object->IsActiveSelf()) {
+      return;
+    }
+  }
+  // The children with work as they stand now: a hook that moves its own object elsewhere (back
+  // to the pool, to the front) must not make its next sibling miss its turn. Objects are freed
+  // only at the end of the frame, so the list stays valid; a child that left meanwhile is skipped.
+  const size_t begin = m_walk.size();
+  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+    DisplayObject* child = object->GetChild(i);
+    if (child->IsActiveSelf() && child->GetHookCount(hook) != 0) {
+      m_walk.push_back(child);
+    }
+  }
+  const size_t end = m_walk.size();
+  for (size_t i = begin; i < end; ++i) {
+    DisplayObject* child = m_walk[i];
+    if (child->GetParent() == object) {
+      RunUpdate(child, late);
+    }
+  }
+  m_walk.resize(begin);
+}
+
+void Scene::Tick()
+{
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  m_root->AwakeComponents();
+  const auto physics_start = Clock::now();
+  StepPhase(eFramePhase::TYPE_PHYSICS);
+  m_physics_ms = std::chrono::duration<double, std::milli>(Clock::now() - physics_start).count();
+  StepPhase(eFramePhase::TYPE_INPUT);
+  RunUpdate(m_root, false);
+  StepPhase(eFramePhase::TYPE_UPDATE);
+  StepPhase(eFramePhase::TYPE_TIMERS);
+  RunUpdate(m_root, true);
+  StepPhase(eFramePhase::TYPE_LATE);
+  DisplayObject::FlushDestroyed();
+  m_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
