@@ -131,6 +131,11 @@ int Application::Main(int argc, char** argv)
   engine_options.draw_every_frame = options.draw;
   engine_options.width = options.width;
   engine_options.height = options.height;
+  engine_options.icon = "Image/UI/icon";
+  // A size given on the command line is the one wanted this time: the kept one is not used.
+  if (!options.headless && !options.size_given) {
+    engine_options.placement_file = Paths::Data("window.txt");
+  }
   Engine engine(engine_options);
   if (!engine.Start()) {
     return 1;
@@ -148,7 +153,8 @@ int Application::Main(int argc, char** argv)
     std::fprintf(stderr, "ソラノタマ could not start: the screen layout is incomplete (see the log above)\n");
     return 1;
   }
-  Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました");
+  Log::Info(std::string("ソラノタマ ") + Engine::GetVersion() + " を起動しました（素材: " + Paths::GetAssetDir() +
+            "）");
 
   // The backup at quit (waited for a short time at most) and the transport's stop.
   engine.on_quit = [] {

@@ -126,6 +126,7 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         error = "--size takes WxH, for example 540x960";
         return false;
       }
+      size_given = true;
     } else {
       error = "unknown option " + std::string(arg);
       return false;

@@ -12,6 +12,7 @@ struct CommandLine
   bool version = false;
   int width = 540;
   int height = 960;
+  bool size_given = false; ///< --size was given (the window's kept size is then not used)
   int64_t frames = -1;          ///< stop after this many frames (-1 = run until quit)
   std::optional<uint64_t> seed; ///< seeds the engine's generator to replay a run exactly
   std::string data_dir;         ///< the persistent data folder (default: SDL's per-user folder)

@@ -1,6 +1,8 @@
 #include "app/GameComponents.h"
 
+#include "app/DesktopControls.h"
 #include "app/DeveloperKeys.h"
+#include "app/PauseOverlay.h"
 #include "app/SaveNotice.h"
 #include "enemy/EnemyComponents.h"
 #include "game/BallManager.h"
@@ -14,11 +16,13 @@
 #include "online/ServerManager.h"
 #include "platform/layout/Layout.h"
 #include "platform/scene/DisplayObject.h"
+
 #include "presentation/PresentationComponents.h"
 #include "save/SaveManager.h"
 #include "services/AdmobManager.h"
 #include "services/SocialManager.h"
 #include "windows/WindowComponents.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 template <class T> void RegisterPlain(const char* name)
@@ -44,6 +48,14 @@ void GameComponents::RegisterAll()
   RegisterPlain<SaveNotice>("SaveNotice");
   RegisterPlain<AdmobManager>("AdmobManager");
   RegisterPlain<SocialManager>("SocialManager");
+  RegisterPlain<DesktopControls>("DesktopControls");
+  RegisterPlain<PauseOverlay>("PauseOverlay");
+  Layout::RegisterComponent("EscapeButton", {"only_in_play"},
+                            [](DisplayObject* o, const nlohmann::json& j) -> Component* {
+                              auto* mark = o->AddComponent<EscapeButton>();
+                              mark->only_in_play = j.value("only_in_play", false);
+                              return mark;
+                            });
   PresentationComponents::Register();
   WindowComponents::Register();
   EnemyComponents::Register();

@@ -71,6 +71,7 @@ void GameManager::BindLayout()
   text_daily_record = Layout::Require<Text>(transform_daily_record, "text_daily_record");
   text_total_record = Layout::Require<Text>(transform_total_record, "text_total_record");
   text_tap_to_start = Layout::Require<Text>(screen, "text_tap_to_start");
+  title_prompt_back = Layout::RequireObject(screen, "title_prompt_back");
   Layout::Require<Button>(screen, "button_share")->AddOnClick([this] { OnTwitter(); });
 }
 
@@ -143,6 +144,14 @@ void GameManager::Play()
   RichTextExtension::Spread(text_tap_to_start, 1.2f, 0.0f, 0.2f);
   text_tap_to_start->GetObject()->SetActive(false);
   BallManager::Instance->Play(true);
+}
+
+void GameManager::LateUpdate()
+{
+  const bool shown = text_tap_to_start->GetObject()->IsActiveInHierarchy();
+  if (title_prompt_back->IsActiveSelf() != shown) {
+    title_prompt_back->SetActive(shown);
+  }
 }
 
 void GameManager::UpdateHp()

@@ -30,6 +30,8 @@ public:
 
   /// Frame rate, registration, layout binding, pool pre-fill, tween capacity, then Init.
   void Awake() override;
+  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too).
+  void LateUpdate() override;
 
   /// A new run in the title.
   void Init();
@@ -73,6 +75,7 @@ public:
   Text* text_daily_record = nullptr;
   Text* text_total_record = nullptr;
   Text* text_tap_to_start = nullptr;
+  DisplayObject* title_prompt_back = nullptr; ///< the plate under the prompt, shown with it
   float dead_line = 0.0f;
   int bgm_no = 0;
   Tween tween_score;

@@ -18,7 +18,10 @@
 #include "presentation/TransformExtension.h"
 #include "windows/CanvasManager.h"
 
+#include <algorithm>
+
 namespace {
+constexpr float MIN_BADGE_SCALE = 1.25f; // the item badge on the screen, at least as on a ball of 1.25
 constexpr float SCALE_BY_SIZE[10] = {0.8f, 1.0f, 1.3f, 1.6f, 1.9f, 2.3f, 2.7f, 3.1f, 3.6f, 4.1f};
 
 template <class T> T* ChildComponent(DisplayObject* root, const char* name)
@@ -61,6 +64,14 @@ void ScriptBall::Awake()
   }
 }
 
+void ScriptBall::LateUpdate()
+{
+  // The lock count stays upright while its ball rolls: it is the number the player watches.
+  if (is_lock && text_count != nullptr) {
+    text_count->GetObject()->SetRotation(0.0f);
+  }
+}
+
 void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type)
 {
   if (trail_render != nullptr) {
@@ -88,6 +99,9 @@ void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_
     image_item->GetObject()->SetActive(icon != nullptr);
     if (icon != nullptr) {
       image_item->sprite = Resources::LoadSprite(icon);
+      // Small balls keep a badge big enough to read; from size 3 on it grows with the ball.
+      const float badge = std::max(1.0f, MIN_BADGE_SCALE / s);
+      image_item->GetObject()->SetLocalScale({badge, badge, 1.0f});
     }
   }
   if (m_ball_type != eBallType::TYPE_CONTINUE) {

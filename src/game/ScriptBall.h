@@ -38,6 +38,7 @@ public:
 
   /// Caches the parts of the template and starts the portrait's sway (once per pooled instance).
   void Awake() override;
+  void LateUpdate() override;
   /// Starts a new life: `init` true = in the launcher, false = born of a merge and falling.
   void SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type);
   void SetDrop();

@@ -12,6 +12,8 @@
 #include "presentation/TextManager.h"
 #include "windows/CanvasManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 void ScriptShot::Awake()
@@ -75,11 +77,26 @@ void ScriptShot::SetShot(ScriptBall* script_ball, bool bomb)
 
 void ScriptShot::Arrive()
 {
-  TextManager::Instance->SetText(atk, target.XY(), TextManager::eTextType::TYPE_ATTACK);
+  TextManager::Instance->SetText(atk, GetNumberPosition(target.XY()), TextManager::eTextType::TYPE_ATTACK);
   EffectAttack(target);
   EnemyManager::Instance->TakeDamage(atk);
   AudioAttack();
   ObjectPool::Get()->Return(GetObject());
+}
+
+Vec2 ScriptShot::GetNumberPosition(Vec2 hit)
+{
+  // The number pops out towards the rim of the picture, not on the enemy's face where the hit
+  // flashes: the same side of the centre as the hit, at least NUMBER_RIM from it.
+  const Vec3 p = EnemyManager::Instance->image_enemy->GetObject()->GetPosition();
+  const Vec2 centre{p.x, p.y + 1.0f};
+  const Vec2 out = hit - centre;
+  const float length = std::sqrt(out.x * out.x + out.y * out.y);
+  if (length < 1e-3f) {
+    return {centre.x, centre.y + NUMBER_RIM};
+  }
+  const float r = std::max(length, NUMBER_RIM) / length;
+  return {centre.x + out.x * r, centre.y + out.y * r};
 }
 
 void ScriptShot::EffectAttack(Vec3 position)

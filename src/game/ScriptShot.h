@@ -24,6 +24,11 @@ public:
   Image* image_chara = nullptr;
   Image* image_item = nullptr;
 
+  /// Where the damage number of a hit at `hit` pops: pushed out to the rim of the enemy's
+  /// picture (world units from its centre), so the enemy stays in sight during a combo.
+  static Vec2 GetNumberPosition(Vec2 hit);
+  static constexpr float NUMBER_RIM = 1.0f;
+
 private:
   void EffectAttack(Vec3 position);
   void Arrive();

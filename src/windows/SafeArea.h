@@ -2,7 +2,8 @@
 // Keeps a UI root inside the screen's safe area (the part that notches and rounded corners leave
 // free): every frame the root's anchors are set to the safe area as fractions of the screen, so it
 // follows a change of orientation too. Put it on a panel below the scaled canvas root, whose own
-// rectangle the CanvasScaler sets.
+// rectangle the CanvasScaler sets. With a column width, a window wider than the portrait screen
+// keeps the panel to a centred column of that width.
 
 #include "platform/core/Types.h"
 #include "platform/scene/Component.h"
@@ -26,4 +27,9 @@ public:
 
   RectLayout* rectTransform =
       nullptr; ///< the root's layout rectangle, owned by its object; read only (changes go through SetRect)
+  float column_width = 0.0f; ///< layout units; 0: the whole safe width
+
+  /// Narrows `rect`'s anchors to a centred column `column_width` layout units wide when the
+  /// parent (`parent_width` units) is wider: a wide window keeps the portrait play column.
+  static void ApplyColumn(RectLayout& rect, float column_width, float parent_width);
 };

@@ -49,8 +49,10 @@ void WindowComponents::Register()
   Layout::RegisterComponent("CanvasScreenAutoFix", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
     return o->AddComponent<CanvasScreenAutoFix>();
   });
-  Layout::RegisterComponent("SafeArea", {}, [](DisplayObject* o, const nlohmann::json&) -> Component* {
-    return o->AddComponent<SafeArea>();
+  Layout::RegisterComponent("SafeArea", {"column_width"}, [](DisplayObject* o, const nlohmann::json& j) -> Component* {
+    auto* safe = o->AddComponent<SafeArea>();
+    safe->column_width = j.value("column_width", 0.0f);
+    return safe;
   });
   RegisterPlain<ScriptRanking>("ScriptRanking");
   RegisterPlain<ScriptWindowResult>("ScriptWindowResult");

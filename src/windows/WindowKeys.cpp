@@ -1,7 +1,5 @@
 #include "windows/WindowKeys.h"
 
-#include "game/GameManager.h"
-#include "platform/layout/Layout.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Button.h"
 
@@ -41,11 +39,6 @@ void WindowKeys::Press(const Button* button)
   input->PushPointerUpWorld({p.x, p.y});
 }
 
-void WindowKeys::Awake()
-{
-  button_option = Layout::Require<Button>(Layout::GetScreenRoot(), "button_option");
-}
-
 void WindowKeys::OnDestroy()
 {
   s_entries.clear();
@@ -69,12 +62,6 @@ void WindowKeys::Update()
       if (Button* button = it->finder(key)) {
         Press(button);
       }
-      return;
-    }
-    const GameManager* game = GameManager::Instance;
-    if (key == eKey::TYPE_ESCAPE && game != nullptr && game->IsGameType(GameManager::eGameType::TYPE_PLAY) &&
-        button_option->interactable && button_option->GetObject()->IsActiveInHierarchy()) {
-      Press(button_option);
       return;
     }
   }

@@ -1,10 +1,10 @@
 #pragma once
 // The desktop keys of the option, help and online ranking windows. Escape presses the closing
-// button of the topmost of these windows (during play with none of them shown: the play screen's
-// option button), Enter presses the confirming button of the topmost window, and the left and
-// right keys press the help window's arrows. Every key becomes a pointer press on that button,
-// so a key does exactly what a finger on the button does (sounds, refusals of an unusable
-// button, the pressed look). Keys are left alone while a text field has the focus.
+// button of the topmost of these windows (with none of them shown, DesktopControls answers
+// Escape: the play screen's option button, the other windows' escape buttons), Enter presses the confirming button of
+// the topmost window, and the left and right keys press the help window's arrows. Every key becomes a pointer press on
+// that button, so a key does exactly what a finger on the button does (sounds, refusals of an unusable button, the
+// pressed look). Keys are left alone while a text field has the focus.
 //
 // One instance sits with the managers; the windows say at their creation which of their buttons
 // the keys press, in the order they stack on screen.
@@ -40,11 +40,8 @@ public:
   /// A press and release of the pointer on the middle of `button`, routed at the next frame.
   static void Press(const Button* button);
 
-  void Awake() override;
   void Update() override;
   void OnDestroy() override;
-
-  Button* button_option = nullptr; ///< the play screen's option button
 
 private:
   struct Entry

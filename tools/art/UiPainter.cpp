@@ -375,6 +375,25 @@ Canvas FrameField()
   return c;
 }
 
+// The application's icon: a smiling ball of the sky on a rounded tile of sky blue.
+Canvas AppIcon()
+{
+  const int size = 256;
+  Canvas c(size, size);
+  Painter paint(c);
+  const auto tile = [](Vec2 p) { return Sdf::RoundBox(p, {128, 128}, 120, 120, 48); };
+  paint.FillShaded(tile, [](Vec2 p, float) {
+    return Color::Lerp(Color::Hex(0x8FD0FF), Color::Hex(0x3F8FE0), std::clamp(p.y / 256.0f, 0.0f, 1.0f));
+  });
+  paint.Fill([&](Vec2 p) { return std::max(tile(p) + 6, p.y - 120); }, WHITE.WithAlpha(0.18f));
+  const int ball = 184;
+  const int at = (size - ball) / 2;
+  Canvas sphere = BallPainter::Ball(5).Resized(ball, ball);
+  sphere.Draw(BallPainter::Chara(5).Resized(ball, ball), 0, 0);
+  c.Draw(sphere, at, at + 6);
+  return c;
+}
+
 } // namespace
 
 const std::vector<std::string>& UiPainter::Names()
@@ -382,7 +401,7 @@ const std::vector<std::string>& UiPainter::Names()
   static const std::vector<std::string> NAMES = {
       "panel",    "button",       "button_round", "bar_back",   "bar_front",   "white",           "icon_exp",
       "icon_atk", "icon_turn",    "icon_option",  "icon_share", "hand",        "dead_line",       "launcher",
-      "aim_dot",  "magic_circle", "banner",       "lock",       "frame_field", "magic_circle_big"};
+      "aim_dot",  "magic_circle", "banner",       "lock",       "frame_field", "magic_circle_big", "icon"};
   return NAMES;
 }
 
@@ -428,6 +447,8 @@ Canvas UiPainter::Paint(const std::string& name)
     return Lock();
   if (name == "frame_field")
     return FrameField();
+  if (name == "icon")
+    return AppIcon();
   throw std::invalid_argument("no interface piece called " + name);
 }
 

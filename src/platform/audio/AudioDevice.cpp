@@ -197,6 +197,19 @@ double AudioDevice::GetClock() const
 
 void AudioDevice::SetPaused(bool paused)
 {
+  m_pause_requested = paused;
+  ApplyPause();
+}
+
+void AudioDevice::SetFocusPaused(bool paused)
+{
+  m_focus_paused = paused;
+  ApplyPause();
+}
+
+void AudioDevice::ApplyPause()
+{
+  const bool paused = m_pause_requested || m_focus_paused;
   if (paused == m_paused) {
     return;
   }

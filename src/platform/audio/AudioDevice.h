@@ -57,6 +57,8 @@ public:
 
   /// Pauses (true) or resumes every source; sounds keep their place.
   void SetPaused(bool paused);
+  /// The same pause for the window's lost focus; sound plays only when neither holds it.
+  void SetFocusPaused(bool paused);
   bool IsPaused() const { return m_paused; }
 
   /// One clip by path without extension, under the asset folder ("Audio/SE/se_ok") or absolute;
@@ -95,7 +97,11 @@ private:
   std::string m_record_path; ///< the WAV being recorded, or empty
   std::string m_record_raw;  ///< the raw samples SDL's disk driver writes meanwhile
   bool m_mixer_open = false;
-  bool m_paused = false;
+  void ApplyPause();
+
+  bool m_paused = false; // either reason below
+  bool m_pause_requested = false;
+  bool m_focus_paused = false;
   double m_paused_total = 0.0;
   double m_pause_began = 0.0;
   int m_frequency = 0;

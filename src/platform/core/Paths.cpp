@@ -9,7 +9,7 @@
 #endif
 
 namespace {
-std::string g_asset_dir = SORANO_DEFAULT_ASSET_DIR;
+std::string g_asset_dir;
 std::string g_data_dir;
 
 std::string TrimSlash(std::string dir)
@@ -23,7 +23,24 @@ std::string TrimSlash(std::string dir)
 
 const std::string& Paths::GetAssetDir()
 {
+  if (g_asset_dir.empty()) {
+    g_asset_dir = GetDefaultAssetDir();
+  }
   return g_asset_dir;
+}
+
+std::string Paths::GetDefaultAssetDir()
+{
+  // An installed game keeps its assets beside its program: <prefix>/bin and <prefix>/share/sorano.
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "sorano" / "assets";
+    SDL_free(base);
+    std::error_code ec;
+    if (std::filesystem::is_directory(installed, ec)) {
+      return TrimSlash(std::filesystem::weakly_canonical(installed, ec).string());
+    }
+  }
+  return SORANO_DEFAULT_ASSET_DIR;
 }
 
 void Paths::SetAssetDir(std::string dir)

@@ -16,6 +16,10 @@ public:
   static const std::string& GetDataDir();
   static void SetDataDir(std::string dir);
 
+  /// The installed assets (<prefix>/share/sorano/assets beside <prefix>/bin) when they are
+  /// there, else the build's asset folder.
+  static std::string GetDefaultAssetDir();
+
   /// SDL's per-user folder for this game (…/.local/share/soranotama on Linux).
   static std::string GetDefaultDataDir();
 

@@ -19,6 +19,10 @@ public:
   static float GetTimeScale() { return s_time_scale; }
   /// Takes effect from the next frame's delta on.
   static void SetTimeScale(float scale) { s_time_scale = scale < 0.0f ? 0.0f : scale; }
+  /// While paused (the window lost the focus) the game clock stands still whatever the time
+  /// scale; the real clock runs on. Takes effect from the next frame's delta on.
+  static void SetPaused(bool paused) { s_paused = paused; }
+  static bool IsPaused() { return s_paused; }
   /// Frames started since start (the first frame is 1).
   static int64_t GetFrameCount() { return s_frame_count; }
 
@@ -33,5 +37,6 @@ private:
   inline static double s_time = 0.0;
   inline static double s_unscaled_time = 0.0;
   inline static float s_time_scale = 1.0f;
+  inline static bool s_paused = false;
   inline static int64_t s_frame_count = 0;
 };

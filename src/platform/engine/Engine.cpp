@@ -2,7 +2,9 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Time.h"
+#include "platform/engine/WindowPlacement.h"
 #include "platform/layout/Layout.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/ObjectPool.h"
@@ -42,10 +44,13 @@ eKey MapKey(SDL_Keycode key, Uint16 mod)
   case SDLK_F2: return eKey::TYPE_F2;
   case SDLK_F5: return eKey::TYPE_F5;
   case SDLK_F12: return eKey::TYPE_F12;
+  case SDLK_SPACE: return eKey::TYPE_SPACE;
   case SDLK_v: return (mod & KMOD_CTRL) != 0 ? eKey::TYPE_PASTE : eKey::TYPE_NONE;
   default: return eKey::TYPE_NONE;
   }
 }
+// A stick pushed less than this is at rest (sticks never centre exactly).
+constexpr int STICK_DEAD_ZONE = 8000;
 } // namespace
 
 Engine::Engine(const EngineOptions& options) : m_options(options)
@@ -63,6 +68,10 @@ Engine::~Engine()
   m_scene.reset();
   m_audio.reset();
   m_render_context.reset();
+  SavePlacement();
+  for (SDL_GameController* pad : m_controllers) {
+    SDL_GameControllerClose(pad);
+  }
   TextRasterizer::Shutdown();
   Resources::Shutdown();
   if (m_renderer != nullptr) {
@@ -103,6 +112,9 @@ bool Engine::Start()
     Log::Error(std::string("SDL を起動できません: ") + SDL_GetError());
     return false;
   }
+  if (!m_options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("ゲームパッドは使えません: ") + SDL_GetError()); // the keyboard still plays
+  }
   m_started = true;
   IMG_Init(IMG_INIT_PNG);
 
@@ -110,8 +122,7 @@ bool Engine::Start()
     m_offscreen = SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32, SDL_PIXELFORMAT_RGBA32);
     m_renderer = m_offscreen != nullptr ? SDL_CreateSoftwareRenderer(m_offscreen) : nullptr;
   } else {
-    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                m_options.width, m_options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    OpenWindow();
     if (m_window == nullptr) {
       Log::Error(std::string("ウィンドウを開けません: ") + SDL_GetError());
       return false;
@@ -147,6 +158,119 @@ bool Engine::Start()
   return true;
 }
 
+void Engine::OpenWindow()
+{
+  WindowPlacement placement;
+  if (!m_options.placement_file.empty()) {
+    placement.Load(m_options.placement_file);
+  }
+  int w = placement.HasSize() ? placement.width : m_options.width;
+  int h = placement.HasSize() ? placement.height : m_options.height;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (placement.HasPosition()) {
+    // Only where some display still shows the window's top-left corner (a screen may be gone).
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && placement.x >= bounds.x && placement.y >= bounds.y &&
+          placement.x < bounds.x + bounds.w - 40 && placement.y < bounds.y + bounds.h - 40) {
+        x = placement.x;
+        y = placement.y;
+        w = std::min(w, bounds.x + bounds.w - x);
+        h = std::min(h, bounds.y + bounds.h - y);
+      }
+    }
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (placement.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  m_window = SDL_CreateWindow(m_options.title.c_str(), x, y, w, h, flags);
+  if (m_window == nullptr) {
+    return;
+  }
+  SDL_SetWindowMinimumSize(m_window, WindowPlacement::MIN_SIDE, WindowPlacement::MIN_SIDE);
+  if (!m_options.icon.empty()) {
+    const std::string file = Paths::Asset(m_options.icon + ".png");
+    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
+      SDL_SetWindowIcon(m_window, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      Log::Warning("ウィンドウのアイコンを読めません: " + file);
+    }
+  }
+}
+
+bool Engine::IsFullscreen() const
+{
+  return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Engine::ToggleFullscreen()
+{
+  if (m_window == nullptr) {
+    return;
+  }
+  if (!IsFullscreen()) {
+    SavePlacement(); // the windowed size and place come back when leaving the whole screen
+  }
+  SDL_SetWindowFullscreen(m_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+void Engine::SavePlacement()
+{
+  if (m_window == nullptr || m_options.placement_file.empty()) {
+    return;
+  }
+  WindowPlacement placement;
+  placement.Load(m_options.placement_file);
+  placement.fullscreen = IsFullscreen();
+  // In the whole screen the window's own size and place are not the ones to come back to.
+  const Uint32 flags = SDL_GetWindowFlags(m_window);
+  if (!placement.fullscreen && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0) {
+    SDL_GetWindowSize(m_window, &placement.width, &placement.height);
+    SDL_GetWindowPosition(m_window, &placement.x, &placement.y);
+  }
+  placement.Save(m_options.placement_file);
+}
+
+void Engine::OpenGameController(int device_index)
+{
+  if (SDL_IsGameController(device_index) == SDL_FALSE) {
+    return;
+  }
+  if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) {
+    m_controllers.push_back(pad);
+    Log::Info(std::string("ゲームパッドをつなぎました: ") + SDL_GameControllerName(pad));
+  }
+}
+
+void Engine::UpdateAimAxis()
+{
+  if (m_window == nullptr) {
+    return; // headless: tests and the bot set the axis themselves
+  }
+  float axis = 0.0f;
+  // Held keys aim while the window has the focus and no field takes typing (A and D are letters).
+  if (m_input->HasWindowFocus() && !m_text_input_on) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    axis += (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) ? 1.0f : 0.0f;
+    axis -= (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) ? 1.0f : 0.0f;
+    for (SDL_GameController* pad : m_controllers) {
+      axis += SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f;
+      axis -= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f;
+      const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+      if (std::abs(stick) > STICK_DEAD_ZONE) {
+        // Past the dead zone the stick's lean sets the speed, so a light push aims finely.
+        const float lean = static_cast<float>(std::abs(stick) - STICK_DEAD_ZONE) / (32767.0f - STICK_DEAD_ZONE);
+        axis += stick > 0 ? lean : -lean;
+      }
+    }
+  }
+  m_input->SetAimAxis(axis);
+}
+
 void Engine::UpdateScreenSize()
 {
   int w = m_options.width;
@@ -179,6 +303,25 @@ void Engine::PollEvents()
         UpdateScreenSize();
       } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         m_input->PushWindowFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        m_input->PushWindowFocus(false);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED: OpenGameController(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          m_controllers.erase(it);
+          break;
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+        m_input->PushKey(eKey::TYPE_SPACE);
+      } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+        m_input->PushKey(eKey::TYPE_ESCAPE);
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -202,6 +345,13 @@ void Engine::PollEvents()
       break;
     }
     case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
+        if (e.key.repeat == 0) {
+          ToggleFullscreen();
+        }
+        break;
+      }
       const eKey key = MapKey(e.key.keysym.sym, e.key.keysym.mod);
       if (key == eKey::TYPE_PASTE) {
         if (char* clip = SDL_GetClipboardText()) {
@@ -244,6 +394,7 @@ void Engine::StepFrame(float real_seconds)
       }
     }
   }
+  UpdateAimAxis();
   Time::BeginFrame(real_seconds);
   CanvasScaler::ApplyAll(m_camera);
   m_scene->Tick();

@@ -26,6 +26,8 @@ class Scene;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
 
 struct EngineOptions
 {
@@ -38,6 +40,11 @@ struct EngineOptions
   /// When set, sound is mixed for real even headless and written to this WAV file instead of
   /// a sound card (see AudioDeviceOptions::record_path); frames should then be paced in real time.
   std::string audio_record_path;
+  /// Where the window's size, position and fullscreen state are kept between starts (a file in
+  /// the data folder); empty: not kept. The size above is used until a size was kept.
+  std::string placement_file;
+  /// The window's icon, an asset picture path ("Image/UI/icon"); empty: none.
+  std::string icon;
 };
 
 struct FrameTimings
@@ -97,6 +104,10 @@ public:
   int GetScreenWidth() const { return m_camera.GetScreenWidth(); }
   int GetScreenHeight() const { return m_camera.GetScreenHeight(); }
 
+  /// Toggles between the window and the whole screen (F11, Alt+Enter); kept for the next start.
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+
   static const char* GetVersion();
   const FrameTimings& GetLastFrameTimings() const { return m_timings; }
 
@@ -104,6 +115,10 @@ private:
   void PollEvents();
   void Draw(bool present);
   void UpdateScreenSize();
+  void OpenWindow();
+  void SavePlacement();
+  void UpdateAimAxis();
+  void OpenGameController(int device_index);
 
   inline static Engine* s_instance = nullptr;
   EngineOptions m_options;
@@ -117,6 +132,7 @@ private:
   std::unique_ptr<TweenManager> m_tweens;
   std::unique_ptr<PhysicsWorld> m_physics;
   std::unique_ptr<AudioDevice> m_audio;
+  std::vector<SDL_GameController*> m_controllers;
   Camera m_camera;
   int m_target_fps = 60;
   bool m_quit = false;

@@ -114,7 +114,7 @@ void Layout::RegisterEngineComponents()
       });
   RegisterComponent("Text",
                     {"color", "raycast", "text", "size", "font", "rich", "line_spacing", "vertical_center", "wrap",
-                     "outline", "align", "gradient"},
+                     "outline", "outline_width", "min_px", "align", "gradient"},
                     [](DisplayObject* o, const json& f) -> Component* {
                       auto* c = o->AddComponent<Text>();
                       ReadGraphic(f, c);
@@ -126,6 +126,8 @@ void Layout::RegisterEngineComponents()
                       Read(f, "vertical_center", c->vertical_center);
                       Read(f, "wrap", c->wrap);
                       ReadColorField(f, "outline", c->outline_color);
+                      Read(f, "outline_width", c->outline_width);
+                      Read(f, "min_px", c->min_pixel_size);
                       std::string align = "center";
                       Read(f, "align", align);
                       c->alignment = align == "left"    ? eTextAlign::TYPE_LEFT

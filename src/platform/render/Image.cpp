@@ -4,6 +4,7 @@
 #include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 void Image::SetNativeSize(float scale)
@@ -51,7 +52,11 @@ void Image::Draw(RenderContext& context)
   }
   // Nine slices: corners keep their size, edges stretch one way, the middle both ways.
   const float b = std::min({slice_border, source.w * 0.5f, source.h * 0.5f});
-  const float bx = std::min(b, local.w * 0.5f);
+  // A piece stretched one way only (a bar scaled to its value) keeps round ends: the side caps
+  // are widened against the stretch so that they show as wide as they are tall.
+  const Vec3 scale = object->GetLocalScale();
+  const float stretch = std::fabs(scale.y) > 1e-6f && std::fabs(scale.x) > 1e-6f ? std::fabs(scale.y / scale.x) : 1.0f;
+  const float bx = std::min(b * stretch, local.w * 0.5f);
   const float by = std::min(b, local.h * 0.5f);
   const float xs[4] = {local.x, local.x + bx, local.x + local.w - bx, local.x + local.w};
   const float ys[4] = {local.y, local.y + by, local.y + local.h - by, local.y + local.h}; // upwards

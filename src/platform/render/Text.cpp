@@ -100,7 +100,7 @@ void Text::Rebuild(float pixel_scale)
     const size_t first = m_runs.size();
     float x = 0.0f;
     for (size_t k = i; k < end; ++k) {
-      const int px = std::max(1, static_cast<int>(std::lround(runs[k].size * pixel_scale)));
+      const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(runs[k].size * pixel_scale))});
       RasterText raster = TextRasterizer::Acquire(font, px, runs[k].text);
       LaidRun laid;
       laid.texture = raster.texture;
@@ -148,7 +148,7 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
       wrapped.push_back(run); // an empty line keeps its height
       continue;
     }
-    const int px = std::max(1, static_cast<int>(std::lround(run.size * pixel_scale)));
+    const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(run.size * pixel_scale))});
     while (!run.text.empty()) {
       const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
       if (fit >= run.text.size()) {
@@ -238,9 +238,12 @@ void Text::Draw(RenderContext& context)
     if (outline_color.a > 0.0f) {
       const Color o = outline_color.WithAlpha(outline_color.a * color.a);
       const Color oc[4] = {o, o, o, o};
-      const float d = 2.0f / context.GetPixelScale(object);
-      const Vec2 offsets[4] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}};
-      for (const Vec2& off : offsets) {
+      const float d = outline_width / context.GetPixelScale(object);
+      const float k = d * 0.7071f;
+      const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
+      const int count = outline_width > 2.0f ? 8 : 4;
+      for (int i = 0; i < count; ++i) {
+        const Vec2 off = offsets[i];
         // Glyph textures are white, so the tint alone gives the outline its colour.
         context.DrawQuad(run.texture, source, world, {quad.x + off.x, quad.y + off.y, quad.w, quad.h}, oc,
                          eMaterial::TYPE_NORMAL);

@@ -56,6 +56,10 @@ public:
   bool gradient_enabled = false;
   Color gradient[4] = {Color::White(), Color::White(), Color::White(), Color::White()};
   Color outline_color = Color(0, 0, 0, 0); ///< alpha 0 = no outline
+  /// The smallest size drawn, in screen pixels, however small the screen: a tag that must stay
+  /// readable on a narrow window (0: none).
+  int min_pixel_size = 0;
+  float outline_width = 2.0f; ///< screen pixels; past 2 the corners are drawn too
   float line_spacing = 1.0f;
   bool wrap = false; ///< break lines at the rectangle's width
 

@@ -28,7 +28,8 @@ struct CacheEntry
 struct RasterState
 {
   bool ready = false;
-  std::string font_files[2];                      // bold, regular
+  // Bold, regular, then the fallbacks that draw the characters the first two lack (arrows, signs).
+  std::string font_files[4];
   std::map<std::pair<int, int>, TTF_Font*> fonts; // (font index, pixel size)
   std::pmr::unsynchronized_pool_resource memory;
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
@@ -53,19 +54,25 @@ int FontIndex(std::string_view font)
   return font == "regular" ? 1 : 0;
 }
 
-TTF_Font* GetFont(std::string_view font, int pixel_size)
+constexpr int FALLBACK = 2; // font index of the first fallback
+
+TTF_Font* OpenFont(int index, int pixel_size)
 {
   RasterState& r = R();
   if (!r.ready) {
     return nullptr;
   }
-  const int index = FontIndex(font);
   pixel_size = std::clamp(pixel_size, 4, 400);
   auto key = std::make_pair(index, pixel_size);
   if (auto it = r.fonts.find(key); it != r.fonts.end()) {
     return it->second;
   }
-  const std::string& file = r.font_files[index].empty() ? r.font_files[0] : r.font_files[index];
+  const int base = index >= FALLBACK ? FALLBACK : 0;
+  const std::string& file = r.font_files[index].empty() ? r.font_files[base] : r.font_files[index];
+  if (file.empty()) {
+    r.fonts[key] = nullptr; // no fallback shipped: asked once
+    return nullptr;
+  }
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
   if (f == nullptr) {
     Log::Error("フォントを開けません: " + file + ": " + TTF_GetError());
@@ -73,6 +80,111 @@ TTF_Font* GetFont(std::string_view font, int pixel_size)
   }
   r.fonts[key] = f;
   return f;
+}
+
+TTF_Font* GetFont(std::string_view font, int pixel_size)
+{
+  return OpenFont(FontIndex(font), pixel_size);
+}
+
+uint32_t NextCodepoint(std::string_view s, size_t& i)
+{
+  const auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) & 0x3Fu : 0u; };
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  uint32_t cp = lead;
+  size_t n = 1;
+  if (lead >= 0xF0) {
+    cp = ((lead & 0x07u) << 18) | (byte(i + 1) << 12) | (byte(i + 2) << 6) | byte(i + 3);
+    n = 4;
+  } else if (lead >= 0xE0) {
+    cp = ((lead & 0x0Fu) << 12) | (byte(i + 1) << 6) | byte(i + 2);
+    n = 3;
+  } else if (lead >= 0xC0) {
+    cp = ((lead & 0x1Fu) << 6) | byte(i + 1);
+    n = 2;
+  }
+  i = std::min(s.size(), i + n);
+  return cp;
+}
+
+// A piece of a text drawn with one font.
+struct FontRun
+{
+  TTF_Font* font;
+  std::string text;
+};
+
+// Splits `text` where the main font lacks a glyph that the fallback has. Most texts are one run.
+void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std::vector<FontRun>& runs)
+{
+  runs.clear();
+  TTF_Font* main = GetFont(font, pixel_size);
+  if (main == nullptr) {
+    return;
+  }
+  TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const uint32_t cp = NextCodepoint(text, i);
+    TTF_Font* use = main;
+    if (fallback != nullptr && cp > 0x7F && TTF_GlyphIsProvided32(main, cp) == 0 &&
+        TTF_GlyphIsProvided32(fallback, cp) != 0) {
+      use = fallback;
+    }
+    if (runs.empty() || runs.back().font != use) {
+      runs.push_back({use, {}});
+    }
+    runs.back().text.append(text.substr(start, i - start));
+  }
+}
+
+int RunWidth(const FontRun& run)
+{
+  int w = 0;
+  int h = 0;
+  TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h);
+  return w;
+}
+
+// Renders runs of different fonts side by side on one baseline.
+SDL_Surface* RenderRuns(const std::vector<FontRun>& runs, int& ascent)
+{
+  if (runs.size() == 1) {
+    ascent = TTF_FontAscent(runs[0].font);
+    return TTF_RenderUTF8_Blended(runs[0].font, runs[0].text.c_str(), SDL_Color{255, 255, 255, 255});
+  }
+  ascent = 0;
+  int descent = 0;
+  int width = 0;
+  for (const FontRun& run : runs) {
+    ascent = std::max(ascent, TTF_FontAscent(run.font));
+    descent = std::max(descent, TTF_FontHeight(run.font) - TTF_FontAscent(run.font));
+    width += RunWidth(run);
+  }
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), ascent + descent, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out == nullptr) {
+    return nullptr;
+  }
+  SDL_FillRect(out, nullptr, 0);
+  int x = 0;
+  for (const FontRun& run : runs) {
+    SDL_Surface* piece = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (piece != nullptr) {
+      SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+      SDL_Rect at{x, ascent - TTF_FontAscent(run.font), piece->w, piece->h};
+      SDL_BlitSurface(piece, nullptr, out, &at);
+      SDL_FreeSurface(piece);
+    }
+    x += RunWidth(run);
+  }
+  return out;
+}
+
+std::vector<FontRun>& ScratchRuns()
+{
+  static std::vector<FontRun> runs;
+  return runs;
 }
 
 void EvictUnused()
@@ -122,7 +234,12 @@ bool TextRasterizer::Init()
     if (ext != ".otf" && ext != ".ttf") {
       continue;
     }
-    if (name.find("Bold") != std::string::npos && r.font_files[0].empty()) {
+    if (name.rfind("Fallback", 0) == 0) {
+      const int index = FALLBACK + (name.find("Bold") != std::string::npos ? 0 : 1);
+      if (r.font_files[index].empty()) {
+        r.font_files[index] = entry.path().string();
+      }
+    } else if (name.find("Bold") != std::string::npos && r.font_files[0].empty()) {
       r.font_files[0] = entry.path().string();
     } else if (name.find("Regular") != std::string::npos && r.font_files[1].empty()) {
       r.font_files[1] = entry.path().string();
@@ -132,6 +249,9 @@ bool TextRasterizer::Init()
   }
   if (r.font_files[0].empty()) {
     r.font_files[0] = r.font_files[1];
+  }
+  if (r.font_files[FALLBACK].empty()) {
+    r.font_files[FALLBACK] = r.font_files[FALLBACK + 1];
   }
   if (r.font_files[0].empty()) {
     Log::Error("フォントがありません: " + dir);
@@ -180,19 +300,20 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
     it->second.refs++;
     return it->second.raster;
   }
-  TTF_Font* f = GetFont(font, pixel_size);
-  if (f == nullptr) {
+  std::vector<FontRun>& runs = ScratchRuns();
+  SplitRuns(font, pixel_size, text, runs);
+  if (runs.empty()) {
     return {};
   }
-  r.text.assign(text);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, r.text.c_str(), SDL_Color{255, 255, 255, 255});
+  int ascent = 0;
+  SDL_Surface* surface = RenderRuns(runs, ascent);
   if (surface == nullptr) {
     return {};
   }
   RasterText raster;
   raster.width = surface->w;
   raster.height = surface->h;
-  raster.ascent = TTF_FontAscent(f);
+  raster.ascent = ascent;
   raster.texture = Resources::AddTexture(surface, false);
   r.render_count++;
   if (raster.texture == 0) {
@@ -223,38 +344,60 @@ void TextRasterizer::Release(uint32_t texture)
 
 int TextRasterizer::Measure(std::string_view font, int pixel_size, std::string_view text)
 {
-  TTF_Font* f = GetFont(font, pixel_size);
-  if (f == nullptr || text.empty()) {
-    return 0;
-  }
+  std::vector<FontRun>& runs = ScratchRuns();
+  SplitRuns(font, pixel_size, text, runs);
   int w = 0;
-  int h = 0;
-  std::string& s = R().text;
-  s.assign(text);
-  TTF_SizeUTF8(f, s.c_str(), &w, &h);
+  for (const FontRun& run : runs) {
+    w += RunWidth(run);
+  }
   return w;
 }
 
 size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::string_view text, int max_width)
 {
-  TTF_Font* f = GetFont(font, pixel_size);
-  if (f == nullptr || max_width <= 0) {
+  if (max_width <= 0) {
     return 0;
   }
-  std::string& s = R().text;
-  s.assign(text);
-  int extent = 0;
-  int count = 0; // characters that fit
-  if (TTF_MeasureUTF8(f, s.c_str(), max_width, &extent, &count) != 0) {
-    return s.size();
-  }
-  // Walk `count` characters forward to find their bytes.
+  std::vector<FontRun>& runs = ScratchRuns();
+  SplitRuns(font, pixel_size, text, runs);
   size_t bytes = 0;
-  for (int c = 0; c < count && bytes < s.size(); ++c) {
-    const unsigned char lead = static_cast<unsigned char>(s[bytes]);
-    bytes += lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+  for (const FontRun& run : runs) {
+    const int width = RunWidth(run);
+    if (width <= max_width) {
+      bytes += run.text.size();
+      max_width -= width;
+      continue;
+    }
+    int extent = 0;
+    int count = 0; // characters of this run that fit
+    if (TTF_MeasureUTF8(run.font, run.text.c_str(), max_width, &extent, &count) != 0) {
+      return text.size();
+    }
+    // Walk `count` characters forward to find their bytes.
+    size_t i = 0;
+    for (; count > 0 && i < run.text.size(); --count) {
+      NextCodepoint(run.text, i);
+    }
+    bytes += i;
+    break;
   }
-  return std::min(bytes, s.size());
+  return std::min(bytes, text.size());
+}
+
+bool TextRasterizer::CanDraw(std::string_view font, std::string_view text)
+{
+  TTF_Font* main = GetFont(font, 32);
+  if (main == nullptr) {
+    return false;
+  }
+  TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), 32);
+  for (size_t i = 0; i < text.size();) {
+    const uint32_t cp = NextCodepoint(text, i);
+    if (TTF_GlyphIsProvided32(main, cp) == 0 && (fallback == nullptr || TTF_GlyphIsProvided32(fallback, cp) == 0)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 int TextRasterizer::GetAscent(std::string_view font, int pixel_size)

@@ -22,6 +22,7 @@ class TextRasterizer
 {
 public:
   /// Opens the fonts in the asset folder's Font/ directory. False (and an error line) if none.
+  /// Files named "Fallback…" draw the characters the main fonts have no glyph for.
   static bool Init();
   static void Shutdown();
 
@@ -34,6 +35,9 @@ public:
   static int Measure(std::string_view font, int pixel_size, std::string_view text);
   /// How many bytes of `text` (whole characters) fit in `max_width` pixels.
   static size_t FitBytes(std::string_view font, int pixel_size, std::string_view text, int max_width);
+
+  /// Whether every character of `text` has a glyph in `font` or in its fallback (no boxes).
+  static bool CanDraw(std::string_view font, std::string_view text);
 
   /// Line metrics of a font size in pixels.
   static int GetAscent(std::string_view font, int pixel_size);

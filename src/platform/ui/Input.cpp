@@ -80,6 +80,13 @@ bool Input::WasKeyPressed(eKey key) const
   return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
 }
 
+void Input::CancelPress()
+{
+  m_pressed = false;
+  m_press_component = nullptr;
+  m_press_hit = nullptr;
+}
+
 void Input::SetFocus(Component* focus)
 {
   m_focus = focus;

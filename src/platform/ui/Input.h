@@ -29,6 +29,7 @@ enum class eKey
   TYPE_F2,
   TYPE_F5,
   TYPE_F12,
+  TYPE_SPACE, ///< Space, or a gamepad's south button: drops the ball in hand
 };
 
 class Input : public FrameSystem
@@ -56,6 +57,9 @@ public:
   void SetComposition(const std::string& utf8) { m_composition = utf8; }
   /// The window gained or lost the keyboard focus (the player switched away and back).
   void PushWindowFocus(bool focused);
+  /// How far the held aim keys or the gamepad's stick push, -1 (left) … 1 (right), 0 at rest.
+  /// Set each frame by the engine; what it moves reaches the game as pointer input.
+  void SetAimAxis(float axis) { m_aim_axis = axis < -1.0f ? -1.0f : axis > 1.0f ? 1.0f : axis; }
 
   /// Records or plays this input through `tape` (not owned; null detaches). See InputTape.
   void SetTape(InputTape* tape) { m_tape = tape; }
@@ -72,6 +76,12 @@ public:
   /// Whether the window has the focus, and whether that changed during this frame.
   bool HasWindowFocus() const { return m_window_focus; }
   bool WasWindowFocusChanged() const { return m_window_focus_changed; }
+  float GetAimAxis() const { return m_aim_axis; }
+
+  /// Ends the gesture in progress without a release: its handler hears nothing more (a touch the
+  /// system took away). Call from game logic that reacts to this frame's routed input only, so a
+  /// replay of the same input cancels at the same moment.
+  void CancelPress();
 
   /// The topmost graphic under a world point that takes pointer input, or null.
   DisplayObject* Raycast(Vec2 world) const;
@@ -124,5 +134,6 @@ private:
   std::vector<bool> m_window_focus_queue;
   bool m_window_focus = true;
   bool m_window_focus_changed = false;
+  float m_aim_axis = 0.0f;
   InputTape* m_tape = nullptr;
 };
