@@ -12,7 +12,7 @@ rm -rf "$out"
 mkdir -p "$out"
 sizes=(540x960 720x1280 360x640 1280x720)
 for size in "${sizes[@]}"; do
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1400x1400x24" \
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-noreset -screen 0 1400x1400x24" \
     "$root/build/release/bench/look_screens" "$out" "${size%x*}" "${size#*x}"
 done
 {
