@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libpng-dev libvorbis-dev zlib1g-dev
-  fonts-mplus fonts-dejavu-core xvfb xauth
+  fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth
   libpq-dev postgresql chromium
 )
 

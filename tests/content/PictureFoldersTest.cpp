@@ -170,8 +170,9 @@ TEST(PictureFolders, ShippedFilesAreCopiedUnchanged)
     EXPECT_EQ(ContentFiles::ReadBytes(assets / "Data" / name), ContentFiles::ReadBytes(source / "assets/data" / name))
         << name;
   }
-  for (const char* name : {"Mplus1-Bold.otf", "Mplus1-Regular.otf", "LICENSE-mplus.txt", "Fallback-DejaVuSans-Bold.ttf",
-                           "Fallback-DejaVuSans.ttf", "LICENSE-dejavu.txt"}) {
+  for (const char* name :
+       {"Mplus1-Bold.otf", "Mplus1-Regular.otf", "LICENSE-mplus.txt", "Fallback-DejaVuSans-Bold.ttf",
+        "Fallback-DejaVuSans.ttf", "LICENSE-dejavu.txt", "Wide-IPAGothic.ttf", "LICENSE-ipafont.txt"}) {
     EXPECT_GT(fs::file_size(assets / "Font" / name), 0u) << name;
   }
   const fs::path layout = source / "assets/layout";

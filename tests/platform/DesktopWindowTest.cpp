@@ -1,7 +1,7 @@
 // What the desktop window keeps between starts, and text that needs the fallback font.
 
-#include "platform/render/TextRasterizer.h"
 #include "platform/engine/WindowPlacement.h"
+#include "platform/render/TextRasterizer.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +71,7 @@ TEST(TextFallback, CharactersTheMainFontLacksComeFromTheFallback)
   for (const char* font : {"bold", "regular"}) {
     EXPECT_TRUE(TextRasterizer::CanDraw(font, "HP 20 → 21")) << font;
     EXPECT_TRUE(TextRasterizer::CanDraw(font, "ソラノタマ ★ ×2 ☑")) << font;
+    EXPECT_TRUE(TextRasterizer::CanDraw(font, "ランキング：2026／12／24")) << font << ": the boards' full-width date";
     EXPECT_FALSE(TextRasterizer::CanDraw(font, "\xEE\x80\x80")) << "a private-use character has no glyph";
     // The mixed line is one texture as wide as its pieces, the arrow included.
     const int whole = TextRasterizer::Measure(font, 40, "HP 20 → 21");

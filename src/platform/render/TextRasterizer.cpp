@@ -28,8 +28,9 @@ struct CacheEntry
 struct RasterState
 {
   bool ready = false;
-  // Bold, regular, then the fallbacks that draw the characters the first two lack (arrows, signs).
-  std::string font_files[4];
+  // Bold, regular, then the fallbacks that draw the characters the first two lack (arrows, signs),
+  // then one wide font for both styles, for the full-width forms none of them has ("／").
+  std::string font_files[5];
   std::map<std::pair<int, int>, TTF_Font*> fonts; // (font index, pixel size)
   std::pmr::unsynchronized_pool_resource memory;
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
@@ -55,6 +56,7 @@ int FontIndex(std::string_view font)
 }
 
 constexpr int FALLBACK = 2; // font index of the first fallback
+constexpr int WIDE = 4;     // font index of the last resort, shared by both styles
 
 TTF_Font* OpenFont(int index, int pixel_size)
 {
@@ -67,7 +69,7 @@ TTF_Font* OpenFont(int index, int pixel_size)
   if (auto it = r.fonts.find(key); it != r.fonts.end()) {
     return it->second;
   }
-  const int base = index >= FALLBACK ? FALLBACK : 0;
+  const int base = index >= WIDE ? WIDE : index >= FALLBACK ? FALLBACK : 0;
   const std::string& file = r.font_files[index].empty() ? r.font_files[base] : r.font_files[index];
   if (file.empty()) {
     r.fonts[key] = nullptr; // no fallback shipped: asked once
@@ -123,13 +125,17 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
     return;
   }
   TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
+  TTF_Font* wide = OpenFont(WIDE, pixel_size);
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const uint32_t cp = NextCodepoint(text, i);
     TTF_Font* use = main;
-    if (fallback != nullptr && cp > 0x7F && TTF_GlyphIsProvided32(main, cp) == 0 &&
-        TTF_GlyphIsProvided32(fallback, cp) != 0) {
-      use = fallback;
+    if (cp > 0x7F && TTF_GlyphIsProvided32(main, cp) == 0) {
+      if (fallback != nullptr && TTF_GlyphIsProvided32(fallback, cp) != 0) {
+        use = fallback;
+      } else if (wide != nullptr && TTF_GlyphIsProvided32(wide, cp) != 0) {
+        use = wide;
+      }
     }
     if (runs.empty() || runs.back().font != use) {
       runs.push_back({use, {}});
@@ -234,7 +240,11 @@ bool TextRasterizer::Init()
     if (ext != ".otf" && ext != ".ttf") {
       continue;
     }
-    if (name.rfind("Fallback", 0) == 0) {
+    if (name.rfind("Wide", 0) == 0) {
+      if (r.font_files[WIDE].empty()) {
+        r.font_files[WIDE] = entry.path().string();
+      }
+    } else if (name.rfind("Fallback", 0) == 0) {
       const int index = FALLBACK + (name.find("Bold") != std::string::npos ? 0 : 1);
       if (r.font_files[index].empty()) {
         r.font_files[index] = entry.path().string();
@@ -391,9 +401,11 @@ bool TextRasterizer::CanDraw(std::string_view font, std::string_view text)
     return false;
   }
   TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), 32);
+  TTF_Font* wide = OpenFont(WIDE, 32);
+  const auto has = [](TTF_Font* f, uint32_t cp) { return f != nullptr && TTF_GlyphIsProvided32(f, cp) != 0; };
   for (size_t i = 0; i < text.size();) {
     const uint32_t cp = NextCodepoint(text, i);
-    if (TTF_GlyphIsProvided32(main, cp) == 0 && (fallback == nullptr || TTF_GlyphIsProvided32(fallback, cp) == 0)) {
+    if (!has(main, cp) && !has(fallback, cp) && !has(wide, cp)) {
       return false;
     }
   }
