@@ -227,11 +227,11 @@ int main(int argc, char** argv)
   for (const std::string& storage : storages) {
     for (const int64_t n : sizes) {
       const std::string folder = ServerProcess::TempFolder("bench");
-      std::string spec;
+      std::string storage_setting; // the server's --storage value
       std::vector<std::pair<std::string, std::string>> env;
       ConnectionPool::Factory factory;
       if (storage == "sqlite") {
-        spec = "sqlite:" + folder + "/bench.db";
+        storage_setting = "sqlite:" + folder + "/bench.db";
         const std::string path = folder + "/bench.db";
         factory = [path] { return std::make_unique<SqliteConnection>(path, std::make_shared<std::mutex>()); };
       } else {
@@ -239,7 +239,7 @@ int main(int argc, char** argv)
         if (conninfo.empty()) {
           return 1;
         }
-        spec = "postgres:" + conninfo;
+        storage_setting = "postgres:" + conninfo;
         env = PgCluster::Instance().Environment();
         const std::string full = conninfo + " password=" + PgCluster::Instance().Password();
         factory = [full] { return std::make_unique<PostgresConnection>(full); };
@@ -252,7 +252,7 @@ int main(int argc, char** argv)
       const double load_s = std::chrono::duration<double>(Clock::now() - load_start).count();
 
       const auto start = Clock::now();
-      ServerProcess server(folder, {"--storage", spec, "--rate", "0", "--log-level", "warn"}, env, prefix);
+      ServerProcess server(folder, {"--storage", storage_setting, "--rate", "0", "--log-level", "warn"}, env, prefix);
       if (!server.IsUp()) {
         std::fprintf(stderr, "%s\n", server.error.c_str());
         return 1;

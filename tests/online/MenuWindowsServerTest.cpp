@@ -2,6 +2,7 @@
 // through the player's pointer, against the real sorano-server on a free loopback port.
 
 #include "OnlineTestUtil.h"
+#include "ServerSuite.h"
 #include "TestServer.h"
 #include "platform/io/SystemServices.h"
 #include "platform/layout/Layout.h"
@@ -22,35 +23,9 @@ using namespace online_test;
 using eMainField = SaveManager::eMainField;
 
 namespace {
-class MenuServer : public ::testing::Test
+class MenuServer : public ServerSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    server = new TestServer();
-    if (!server->Start("menu", {"--rate", "0"})) {
-      start_error = server->error;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override
-  {
-    ASSERT_TRUE(start_error.empty()) << start_error;
-    Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
-    ConfigureOnline(server->url);
-  }
-  void TearDown() override
-  {
-    ConfigureOnline("");
-    ServerManager::SetTransportFactory({});
-    SystemServices::ClearDateOverride();
-    Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
-  }
-
   /// Starts the device as a player who has seen the first-run tutorial.
   static void StartPlayer(Device& device)
   {
@@ -119,9 +94,6 @@ protected:
     OtherPlayer other(server->url, custom_id);
     EXPECT_TRUE(other.Run([&](auto ok, auto fail) { other.client->PostStat(board, floor, ok, fail); }));
   }
-
-  inline static TestServer* server = nullptr;
-  inline static std::string start_error;
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 // device transfer with its failures, and the backup at quit.
 
 #include "OnlineTestUtil.h"
+#include "ServerSuite.h"
 #include "TestServer.h"
 #include "game/GameManager.h"
 #include "platform/io/SystemServices.h"
@@ -47,39 +48,14 @@ std::string WithProfileCell(const std::string& text, int cell, const std::string
 }
 } // namespace
 
-class OnlineServer : public ::testing::Test
+class OnlineServer : public ServerSuite
 {
 protected:
-  static void SetUpTestSuite()
-  {
-    server = new TestServer();
-    // Many players sign in from this one address here; the rate limit is the server's own test.
-    if (!server->Start("online", {"--rate", "0"})) {
-      start_error = server->error;
-    }
-  }
-  static void TearDownTestSuite()
-  {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override
   {
-    ASSERT_TRUE(start_error.empty()) << start_error;
-    Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
-    ConfigureOnline(server->url);
+    ServerSuite::SetUp();
     Sent().Take();
   }
-  void TearDown() override
-  {
-    ConfigureOnline("");
-    ServerManager::SetTransportFactory({});
-    SystemServices::ClearDateOverride();
-    Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
-  }
-
-  inline static TestServer* server = nullptr;
-  inline static std::string start_error;
 };
 
 TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreatesNothing)
