@@ -38,6 +38,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -47,8 +48,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
+// The most frames an asleep case waits for its pile to fall asleep before it is measured.
+constexpr int SETTLE_FRAMES = 6000;
 
 struct Case
 {
@@ -81,9 +86,18 @@ bool StartGame(Engine& engine, const Case& c)
     }
   }
   engine.GetPhysics().SetAllowSleeping(c.asleep);
-  // Long enough for the spawn tweens to end and a resting pile to fall asleep.
-  for (int i = 0; i < 600; ++i) {
+  // Long enough for the spawn tweens to end; an asleep case goes on until the whole pile sleeps
+  // (a large pile can take tens of seconds to come to rest), so that it measures a resting pile.
+  std::vector<ScriptBall*> balls;
+  engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
+  const auto all_asleep = [&balls] {
+    return std::all_of(balls.begin(), balls.end(), [](ScriptBall* b) { return b->m_rididbody_2d->IsSleeping(); });
+  };
+  for (int i = 0; i < 600 || (c.asleep && i < SETTLE_FRAMES && !all_asleep()); ++i) {
     engine.StepFrame(FRAME);
+  }
+  if (c.asleep && !all_asleep()) {
+    std::fprintf(stderr, "bench_pile: the game's pile did not fall asleep in %d frames\n", SETTLE_FRAMES);
   }
   return true;
 }
@@ -159,6 +173,7 @@ struct Result
   int bodies = 0;
   int awake = 0;
   int contacts = 0; // touching pairs
+  int pairs = 0;    // contacts Box2D keeps, touching or not
   int balls = 0;
 };
 
@@ -182,6 +197,8 @@ Result MeasureGame(Engine& engine, int frames)
   Result r;
   r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
   r.bodies = engine.GetPhysics().GetBodyCount();
+  r.pairs = engine.GetPhysics().GetContactCount();
+  r.contacts = engine.GetPhysics().GetTouchingCount();
   std::vector<ScriptBall*> balls;
   engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
   r.balls = static_cast<int>(balls.size());
@@ -203,6 +220,7 @@ Result MeasureBare(b2World& world, int frames)
   r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
   r.bodies = world.GetBodyCount();
   r.contacts = TouchingContacts(world.GetContactList());
+  r.pairs = world.GetContactCount();
   for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
     r.awake += b->GetType() == b2_dynamicBody && b->IsAwake() ? 1 : 0;
     r.balls += b->GetType() == b2_dynamicBody ? 1 : 0;
@@ -210,10 +228,9 @@ Result MeasureBare(b2World& world, int frames)
   return r;
 }
 
-/// Measures one side of one case in a fresh engine.
-Result Run(const Case& c, bool bare, int frames)
+/// Measures one side of one case in an engine started in `data_dir`.
+Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& data_dir)
 {
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_pile";
   std::filesystem::remove_all(data_dir);
   Paths::SetDataDir(data_dir.string());
   Random::Seed(3);
@@ -231,11 +248,35 @@ Result Run(const Case& c, bool bare, int frames)
   world.SetAllowSleeping(c.asleep);
   world.SetContinuousPhysics(true);
   CopyWorld(engine.GetScene().GetRoot(), world);
+  if (std::getenv("PILE_DIAG")) { for (int k=0;k<700;++k){ if (k%50==0||k<3) std::printf("copy step %d: touching %d pairs %d\n", k, TouchingContacts(world.GetContactList()), world.GetContactCount()); world.Step(FRAME, 8, 3);} }
   // Let the copy come to rest (and fall asleep) as the game's pile did.
-  for (int i = 0; i < 600; ++i) {
+  const auto all_asleep = [&world] {
+    for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
+      if (b->GetType() == b2_dynamicBody && b->IsAwake()) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int i = 0; i < 600 || (c.asleep && i < SETTLE_FRAMES && !all_asleep()); ++i) {
     world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
   }
+  if (c.asleep && !all_asleep()) {
+    std::fprintf(stderr, "bench_pile: the bare pile did not fall asleep in %d frames\n", SETTLE_FRAMES);
+  }
   return MeasureBare(world, frames);
+}
+
+/// Measures one side of one case in a fresh engine with a save of its own.
+Result Run(const Case& c, bool bare, int frames)
+{
+  // One folder per process: runs side by side (the callgrind script, a wall-clock run) must not
+  // share a save.
+  const auto data_dir =
+      std::filesystem::temp_directory_path() / ("sorano_bench_pile_" + std::to_string(static_cast<long>(getpid())));
+  const Result r = RunIn(c, bare, frames, data_dir);
+  std::filesystem::remove_all(data_dir);
+  return r;
 }
 } // namespace
 
@@ -253,9 +294,9 @@ int main(int argc, char** argv)
     const int frames = argc >= 5 ? std::atoi(argv[4]) : 1200;
     const Result r = Run(c, bare, frames);
     std::printf(
-        "bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d balls\n",
+        "bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d pairs, %d balls\n",
         c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies, r.awake,
-        r.contacts, r.balls);
+        r.contacts, r.pairs, r.balls);
     return 0;
   }
 

@@ -175,6 +175,15 @@ int PhysicsWorld::GetContactCount() const
   return m_world->GetContactCount();
 }
 
+int PhysicsWorld::GetTouchingCount() const
+{
+  int n = 0;
+  for (const b2Contact* c = m_world->GetContactList(); c != nullptr; c = c->GetNext()) {
+    n += c->IsTouching() ? 1 : 0;
+  }
+  return n;
+}
+
 bool PhysicsWorld::TakesPart(const DisplayObject* object) const
 {
   if (object == nullptr || object->IsDestroyed()) {

@@ -68,6 +68,8 @@ public:
   /// Box2D's counts (bodies with or without fixtures; contacts including non-touching pairs).
   int GetBodyCount() const;
   int GetContactCount() const;
+  /// Of those, the pairs whose shapes touch.
+  int GetTouchingCount() const;
   /// Box2D steps taken so far, and the milliseconds the last frame spent inside Box2D.
   int64_t GetStepCount() const { return m_step_count; }
   double GetLastSolveMs() const { return m_last_solve_ms; }
