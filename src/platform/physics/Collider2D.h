@@ -8,6 +8,7 @@
 // A trigger collider passes through others and reports overlaps (OnTriggerEnter on both objects).
 
 #include "platform/core/Types.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Component.h"
 
 #include <cstddef>
@@ -71,6 +72,7 @@ private:
   RigidBody2D* m_attached = nullptr;
   bool m_looked_for_body = false;
   size_t m_registry_index = 0;
+  PhysicsWorld::PartCache m_part_cache;
 
   bool m_trigger = false;
   float m_friction = 0.4f;

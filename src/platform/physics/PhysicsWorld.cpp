@@ -199,6 +199,17 @@ bool PhysicsWorld::TakesPart(const DisplayObject* object) const
   return top == m_scene.GetRoot();
 }
 
+bool PhysicsWorld::TakesPart(const DisplayObject* object, PartCache& cache) const
+{
+  const uint32_t version = DisplayObject::GetHierarchyVersion();
+  if (cache.world != this || cache.version != version) {
+    cache.world = this;
+    cache.version = version;
+    cache.takes_part = TakesPart(object);
+  }
+  return cache.takes_part;
+}
+
 void PhysicsWorld::Step()
 {
   Advance(Time::GetDeltaTime());
@@ -213,10 +224,10 @@ void PhysicsWorld::Advance(float seconds)
   // 1. Catch up with the objects. Bodies first: the colliders hang their fixtures on them.
   // No component code runs in these loops, so the registries cannot change under them.
   for (RigidBody2D* body : Bodies()) {
-    body->PrepareStep(*this, body->enabled && TakesPart(body->GetObject()));
+    body->PrepareStep(*this, body->enabled && TakesPart(body->GetObject(), body->m_part_cache));
   }
   for (Collider2D* collider : Colliders()) {
-    collider->PrepareStep(*this, TakesPart(collider->GetObject()));
+    collider->PrepareStep(*this, TakesPart(collider->GetObject(), collider->m_part_cache));
   }
 
   // 2. Box2D, in equal steps of at most MAX_STEP_SECONDS.

@@ -90,6 +90,14 @@ private:
   b2World& GetB2World() { return *m_world; }
   /// An object takes part while it is active and hangs under this world's scene root.
   bool TakesPart(const DisplayObject* object) const;
+  /// The same, remembered in `cache` for as long as no object changes its place or activity.
+  struct PartCache
+  {
+    const PhysicsWorld* world = nullptr;
+    uint32_t version = 0;
+    bool takes_part = false;
+  };
+  bool TakesPart(const DisplayObject* object, PartCache& cache) const;
   void RecordContact(Collider2D* a, Collider2D* b, bool trigger);
   void DeliverContacts();
   static bool IsLive(const ContactSide& side);

@@ -8,6 +8,7 @@
 // An object that comes back from inactive (the pool hands it out again) starts at rest.
 
 #include "platform/core/Types.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Component.h"
 
 #include <cstddef>
@@ -98,6 +99,7 @@ private:
   PhysicsWorld* m_world = nullptr;
   b2Body* m_body = nullptr;
   size_t m_registry_index = 0;
+  PhysicsWorld::PartCache m_part_cache;
 
   eBodyType m_body_type = eBodyType::TYPE_DYNAMIC;
   float m_mass = 1.0f;

@@ -113,6 +113,7 @@ void DisplayObject::Destroy(DisplayObject* object)
 
 void DisplayObject::MarkDestroyed()
 {
+  s_hierarchy_version++;
   m_destroyed = true;
   SetActiveInternal(false);
   for (auto& child : m_children) {
@@ -188,6 +189,7 @@ void DisplayObject::SetActiveInternal(bool active)
   if (active == m_active) {
     return;
   }
+  s_hierarchy_version++;
   // The subtree's active work joins or leaves the parent's counts (Awake counts either way).
   if (m_parent != nullptr) {
     for (size_t h = static_cast<size_t>(eHook::TYPE_UPDATE); h < static_cast<size_t>(eHook::TYPE_MAX); ++h) {
@@ -252,6 +254,7 @@ void DisplayObject::SetParent(DisplayObject* parent, bool world_position_stays)
   }
   assert(parent != this && (parent == nullptr || !parent->IsChildOf(this)) && "cannot parent an object under itself");
   const Affine2 world = GetWorldMatrix();
+  s_hierarchy_version++;
   std::unique_ptr<DisplayObject> holder;
   if (m_parent != nullptr) {
     DetachFromParent(holder);
@@ -443,6 +446,7 @@ void DisplayObject::UpdateWorldMatrix() const
   }
   m_world = m;
   m_world_dirty = false;
+  m_derived = 0;
 }
 
 Affine2 DisplayObject::GetLocalMatrix() const
@@ -480,17 +484,41 @@ void DisplayObject::SetPosition(Vec3 world)
   // and the anchor offset, which does not depend on the local position.
   Affine2 parent_world;
   if (m_parent != nullptr) {
-    parent_world = m_parent->GetWorldMatrix();
+    parent_world = m_parent->GetWorldInverse();
   }
-  const Vec2 in_parent = parent_world.Inverse().Apply({world.x, world.y});
+  const Vec2 in_parent = parent_world.Apply({world.x, world.y});
   const Affine2 local = GetLocalMatrix();
   const Vec2 anchor_offset = {local.tx - m_local_position.x, local.ty - m_local_position.y};
   SetLocalPosition({in_parent.x - anchor_offset.x, in_parent.y - anchor_offset.y, world.z});
 }
 
+namespace {
+enum eDerived : uint8_t
+{
+  TYPE_ROTATION = 1,
+  TYPE_LOSSY_SCALE = 2,
+  TYPE_INVERSE = 4,
+};
+} // namespace
+
 float DisplayObject::GetRotation() const
 {
-  return GetWorldMatrix().RotationDegrees();
+  const Affine2& m = GetWorldMatrixRef();
+  if ((m_derived & TYPE_ROTATION) == 0) {
+    m_world_rotation = m.RotationDegrees();
+    m_derived |= TYPE_ROTATION;
+  }
+  return m_world_rotation;
+}
+
+Affine2 DisplayObject::GetWorldInverse() const
+{
+  const Affine2& m = GetWorldMatrixRef();
+  if ((m_derived & TYPE_INVERSE) == 0) {
+    m_world_inverse = m.Inverse();
+    m_derived |= TYPE_INVERSE;
+  }
+  return m_world_inverse;
 }
 
 void DisplayObject::SetRotation(float world_degrees)
@@ -501,8 +529,12 @@ void DisplayObject::SetRotation(float world_degrees)
 
 Vec2 DisplayObject::GetLossyScale() const
 {
-  const Affine2 m = GetWorldMatrix();
-  return {m.ScaleX(), m.ScaleY()};
+  const Affine2& m = GetWorldMatrixRef();
+  if ((m_derived & TYPE_LOSSY_SCALE) == 0) {
+    m_lossy_scale = {m.ScaleX(), m.ScaleY()};
+    m_derived |= TYPE_LOSSY_SCALE;
+  }
+  return m_lossy_scale;
 }
 
 Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)

@@ -136,11 +136,20 @@ public:
   }
   Vec3 GetPosition() const;
   void SetPosition(Vec3 world);
+  /// World rotation in degrees; like the lossy scale and the inverse below, taken from the
+  /// cached world matrix once after each change and cached with it.
   float GetRotation() const;
   void SetRotation(float world_degrees);
   Vec2 GetLossyScale() const;
+  /// The inverse of the world matrix.
+  Affine2 GetWorldInverse() const;
   Vec2 TransformPoint(Vec2 local) const { return GetWorldMatrix().Apply(local); }
-  Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldMatrix().Inverse().Apply(world); }
+  Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldInverse().Apply(world); }
+
+  /// A number that changes whenever any object anywhere changes its active flag, its parent or
+  /// is destroyed: a cached answer to "is this object active under that root" holds while the
+  /// number stays the same.
+  static uint32_t GetHierarchyVersion() { return s_hierarchy_version; }
 
   // Layout rectangle.
   bool HasRect() const { return m_has_rect; }
@@ -192,6 +201,13 @@ private:
   void MarkRectChanged();
   Affine2 ComputeLocalMatrix() const;
   void UpdateWorldMatrix() const;
+  const Affine2& GetWorldMatrixRef() const
+  {
+    if (m_world_dirty) {
+      UpdateWorldMatrix();
+    }
+    return m_world;
+  }
 
   std::string m_name;
   std::string m_tag;
@@ -211,6 +227,12 @@ private:
   mutable Affine2 m_world;
   mutable bool m_local_dirty = true;
   mutable bool m_world_dirty = true; // a dirty object's descendants are all dirty too
+  // What is derived from m_world on demand (eDerived bits), cleared with each recomputation.
+  mutable uint8_t m_derived = 0;
+  mutable float m_world_rotation = 0.0f;
+  mutable Vec2 m_lossy_scale = {1, 1};
+  mutable Affine2 m_world_inverse;
+  inline static uint32_t s_hierarchy_version = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
 };
 
