@@ -62,6 +62,7 @@ void ScriptBall::Awake()
   if (image_chara != nullptr) {
     TransformExtension::DoLocalRotateLoop(image_chara->GetObject(), 3.0f, 2.0f);
   }
+  SetHook(eHook::TYPE_LATE_UPDATE, false); // only a locked ball has work after the updates
 }
 
 void ScriptBall::LateUpdate()
@@ -244,6 +245,7 @@ void ScriptBall::LockOn(bool over)
   }
   is_over = over;
   is_lock = true;
+  SetHook(eHook::TYPE_LATE_UPDATE, true);
   if (image_lock != nullptr) {
     image_lock->GetObject()->SetActive(true);
   }
@@ -298,6 +300,7 @@ void ScriptBall::ResetLock(bool effect)
     ObjectPool::Get()->Take("EffectShield", m_transform->GetPosition(), 1.0f);
   }
   is_lock = false;
+  SetHook(eHook::TYPE_LATE_UPDATE, false);
   is_over = false;
   lock_count = 10;
   tween_lock_count.Kill();

@@ -23,6 +23,7 @@ void ParticleEffect::Play()
   m_elapsed = 0.0f;
   m_emit_carry = 0.0f;
   Emit(burst_count);
+  SetHook(eHook::TYPE_UPDATE, true);
 }
 
 void ParticleEffect::Clear()
@@ -30,12 +31,12 @@ void ParticleEffect::Clear()
   for (Particle& p : m_particles) {
     p.life = 0.0f;
   }
+  m_live = 0;
 }
 
 int ParticleEffect::GetLiveCount() const
 {
-  return static_cast<int>(
-      std::count_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.life > 0; }));
+  return m_live;
 }
 
 void ParticleEffect::Emit(int count)
@@ -61,6 +62,7 @@ void ParticleEffect::Emit(int count)
     p.life = lifetime * Random::EffectRange(0.8f, 1.2f);
     p.size = start_size * Random::EffectRange(0.7f, 1.3f);
     p.spin = Random::EffectRange(0.0f, 360.0f);
+    m_live += p.life > 0.0f ? 1 : 0; // a zero lifetime leaves the slot free
     --count;
   }
 }
@@ -83,6 +85,12 @@ void ParticleEffect::Update()
       m_emitting = false;
     }
   }
+  if (m_live == 0) {
+    if (!m_emitting) {
+      SetHook(eHook::TYPE_UPDATE, false); // spent: idle until played again
+    }
+    return;
+  }
   for (Particle& p : m_particles) {
     if (p.life <= 0.0f) {
       continue;
@@ -90,6 +98,7 @@ void ParticleEffect::Update()
     p.age += dt;
     if (p.age >= p.life) {
       p.life = 0.0f;
+      m_live--;
       continue;
     }
     p.velocity.y -= gravity * dt;

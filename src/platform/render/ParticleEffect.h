@@ -58,6 +58,7 @@ private:
   void Emit(int count);
 
   std::vector<Particle> m_particles;
+  int m_live = 0; // particles with life > 0
   bool m_emitting = false;
   float m_elapsed = 0.0f;
   float m_emit_carry = 0.0f;

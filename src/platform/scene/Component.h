@@ -70,6 +70,11 @@ public:
 protected:
   /// Set once in the constructor of a kind the renderer treats apart (graphics, groups, masks).
   void SetKind(eComponentKind kind) { m_kind = kind; }
+  /// Joins (on) or leaves the frame's Update or LateUpdate calls (`hook` is one of the two), for
+  /// a component whose override has nothing to do for a while: an idle one costs the frame
+  /// nothing. Any time, from any hook; a component that joins during a walk may be called from
+  /// the next frame on.
+  void SetHook(eHook hook, bool on);
 
 private:
   friend class DisplayObject;
