@@ -193,6 +193,11 @@ void Collider2D::PrepareStep(PhysicsWorld& world, bool takes_part)
     return; // the body is switched off with its object; the fixture waits for it
   }
 
+  const uint32_t version = GetObject()->GetWorldVersion();
+  if (m_fixture != nullptr && !m_shape_changed && version == m_checked_version) {
+    return; // the object's transform, so its scale, is as it was at the last look
+  }
+  m_checked_version = version;
   const Vec2 scale = GetObject()->GetLossyScale();
   if (m_fixture == nullptr) {
     b2FixtureDef def;

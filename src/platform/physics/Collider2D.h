@@ -12,6 +12,7 @@
 #include "platform/scene/Component.h"
 
 #include <cstddef>
+#include <cstdint>
 
 class b2Body;
 class b2Fixture;
@@ -81,6 +82,7 @@ private:
   Vec2 m_offset = {0, 0};
   bool m_shape_changed = false;
   Vec2 m_fitted_scale = {0, 0};
+  uint32_t m_checked_version = 0; // the object's world version when its scale was last compared
   Vec2 m_own_position = {0, 0};
   float m_own_rotation = 0.0f;
 };

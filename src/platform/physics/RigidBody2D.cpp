@@ -231,6 +231,7 @@ void RigidBody2D::RememberPose()
   // The rotation is kept as the matrix's first column; its angle is taken only when it differs.
   m_synced_column = {m.a, m.b};
   m_synced_life = GetObject()->GetLife();
+  m_synced_version = GetObject()->GetWorldVersion();
 }
 
 bool RigidBody2D::PoseChanged(const Affine2& m) const
@@ -264,6 +265,15 @@ void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
   }
 
   DisplayObject* object = GetObject();
+  if (m_body != nullptr && object->GetWorldVersion() == m_synced_version && object->GetLife() == m_synced_life &&
+      m_body->IsEnabled()) {
+    // Nothing has touched the object's transform since the body last put it (all a resting or
+    // a sleeping body costs).
+    if (HasQueued()) {
+      ApplyQueued();
+    }
+    return;
+  }
   const Affine2 m = object->GetWorldMatrix();
   if (m_body != nullptr && m_body->IsEnabled() && object->GetLife() == m_synced_life && !PoseChanged(m)) {
     // Where the body left it, give or take a rounding (the usual case, and all a sleeping body

@@ -120,5 +120,6 @@ private:
   Vec2 m_synced_column = {1, 0}; // the rotation, as the world matrix's first column (a, b)
   bool m_written_asleep = false; // the last write-back was of a sleeping body
   uint32_t m_synced_life = 0;    // the object's life the body was last synced in
+  uint32_t m_synced_version = 0; // the object's world version when last synced (see above)
   float m_min_extent = 0.0f;     // half the size of the body's smallest fixture, for the bullet test
 };

@@ -413,6 +413,7 @@ void DisplayObject::MarkWorldChanged()
     return; // its subtree is marked already
   }
   m_world_dirty = true;
+  m_world_version++;
   for (auto& child : m_children) {
     child->MarkWorldChanged();
   }
@@ -424,6 +425,7 @@ void DisplayObject::MarkRectChanged()
   // sizes on down the tree: every local matrix below is marked, not only the world ones.
   m_local_dirty = true;
   m_world_dirty = true;
+  m_world_version++;
   for (auto& child : m_children) {
     child->MarkRectChanged();
   }

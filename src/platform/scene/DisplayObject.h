@@ -143,6 +143,9 @@ public:
   Vec2 GetLossyScale() const;
   /// The inverse of the world matrix.
   Affine2 GetWorldInverse() const;
+  /// A number that changes whenever the world matrix may have changed (this object, an ancestor,
+  /// a rectangle or the parent): an answer taken from the world matrix holds while it stays.
+  uint32_t GetWorldVersion() const { return m_world_version; }
   Vec2 TransformPoint(Vec2 local) const { return GetWorldMatrix().Apply(local); }
   Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldInverse().Apply(world); }
 
@@ -229,6 +232,7 @@ private:
   mutable bool m_world_dirty = true; // a dirty object's descendants are all dirty too
   // What is derived from m_world on demand (eDerived bits), cleared with each recomputation.
   mutable uint8_t m_derived = 0;
+  uint32_t m_world_version = 0;
   mutable float m_world_rotation = 0.0f;
   mutable Vec2 m_lossy_scale = {1, 1};
   mutable Affine2 m_world_inverse;
