@@ -19,7 +19,7 @@ void Component::DropHook(eHook hook)
   if (HasHook(hook)) {
     m_hooks = static_cast<uint8_t>(m_hooks & ~(1u << static_cast<unsigned>(hook)));
     if (m_object != nullptr) {
-      m_object->AddHookCount(hook, -1);
+      m_object->AddOwnHook(hook, -1);
     }
   }
 }
@@ -34,7 +34,7 @@ void Component::SetHook(eHook hook, bool on)
   if (!HasHook(hook)) {
     m_hooks = static_cast<uint8_t>(m_hooks | (1u << static_cast<unsigned>(hook)));
     if (m_object != nullptr) {
-      m_object->AddHookCount(hook, +1);
+      m_object->AddOwnHook(hook, +1);
     }
   }
 }

@@ -551,7 +551,7 @@ Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
       continue;
     }
     c->m_hooks = static_cast<uint8_t>(c->m_hooks | (1u << static_cast<unsigned>(hook)));
-    AddHookCount(hook, +1);
+    AddOwnHook(hook, +1);
   }
   return c;
 }

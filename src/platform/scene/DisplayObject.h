@@ -186,13 +186,21 @@ public:
   /// active part of the subtree counts (an inactive child adds nothing).
   uint32_t GetHookCount(eHook hook) const { return m_hook_count[static_cast<size_t>(hook)]; }
   /// Engine-internal: a component of this object joined (+1) or left (-1) `hook`.
-  void AddHookCount(eHook hook, int delta);
+  void AddOwnHook(eHook hook, int delta)
+  {
+    m_own_hook_count[static_cast<size_t>(hook)] += static_cast<uint16_t>(delta);
+    AddHookCount(hook, delta);
+  }
+  /// Components of this object itself (not its children) that take part in `hook`.
+  uint32_t GetOwnHookCount(eHook hook) const { return m_own_hook_count[static_cast<size_t>(hook)]; }
 
 private:
   Component* AttachComponent(std::unique_ptr<Component> component);
   void DetachFromParent(std::unique_ptr<DisplayObject>& holder);
   void MarkDestroyed();
   void SetActiveInternal(bool active);
+  /// Adds `delta` to the counts of `hook` of this object and of its ancestors that see it.
+  void AddHookCount(eHook hook, int delta);
   /// What this subtree adds to its parent's count of `hook`.
   uint32_t Contribution(eHook hook) const;
   /// Adds this subtree's counts to (sign +1) or takes them from (-1) the parent's chain.
@@ -238,6 +246,7 @@ private:
   mutable Affine2 m_world_inverse;
   inline static uint32_t s_hierarchy_version = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
+  uint16_t m_own_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
 };
 
 template <class T, class... Args> T* DisplayObject::AddComponent(Args&&... args)

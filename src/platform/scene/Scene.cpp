@@ -54,7 +54,7 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
   }
   // Index loops throughout: hooks may add components and children, or destroy objects.
   const auto& components = object->GetComponents();
-  for (size_t i = 0; i < components.size(); ++i) {
+  for (size_t i = 0; object->GetOwnHookCount(hook) != 0 && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (!c->enabled || !c->HasHook(hook)) {
       continue;
