@@ -433,20 +433,14 @@ void DisplayObject::MarkRectChanged()
 
 void DisplayObject::UpdateWorldMatrix() const
 {
-  // The same products in the same order as composing the local matrices up the chain,
-  // L, P1 * L, P2 * (P1 * L), ...: reusing the parent's world matrix would associate them the
-  // other way and move results in their last bits. The local matrices are cached, so this is a
-  // few multiplications and no trigonometry. Ancestors are brought up to date first: a clean
-  // object must never sit below a dirty one, or a later move of that ancestor would stop
-  // marking at it and miss this one.
-  if (m_parent != nullptr && m_parent->m_world_dirty) {
-    m_parent->UpdateWorldMatrix();
+  // The parent's world matrix times the local one: one product per object, the parent's brought
+  // up to date first. (A clean object must never sit below a dirty one, or a later move of that
+  // ancestor would stop marking at it and miss this one.)
+  if (m_parent != nullptr) {
+    m_world = m_parent->GetWorldMatrixRef() * GetLocalMatrix();
+  } else {
+    m_world = GetLocalMatrix();
   }
-  Affine2 m = GetLocalMatrix();
-  for (const DisplayObject* p = m_parent; p != nullptr; p = p->m_parent) {
-    m = p->GetLocalMatrix() * m;
-  }
-  m_world = m;
   m_world_dirty = false;
   m_derived = 0;
 }
