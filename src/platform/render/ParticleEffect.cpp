@@ -91,10 +91,15 @@ void ParticleEffect::Update()
     }
     return;
   }
+  int left = m_live; // the loop ends at the last live particle
   for (Particle& p : m_particles) {
+    if (left == 0) {
+      break;
+    }
     if (p.life <= 0.0f) {
       continue;
     }
+    left--;
     p.age += dt;
     if (p.age >= p.life) {
       p.life = 0.0f;
