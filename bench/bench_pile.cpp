@@ -248,7 +248,14 @@ Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& 
   world.SetAllowSleeping(c.asleep);
   world.SetContinuousPhysics(true);
   CopyWorld(engine.GetScene().GetRoot(), world);
-  if (std::getenv("PILE_DIAG")) { for (int k=0;k<700;++k){ if (k%50==0||k<3) std::printf("copy step %d: touching %d pairs %d\n", k, TouchingContacts(world.GetContactList()), world.GetContactCount()); world.Step(FRAME, 8, 3);} }
+  if (std::getenv("PILE_DIAG")) {
+    for (int k = 0; k < 700; ++k) {
+      if (k % 50 == 0 || k < 3)
+        std::printf("copy step %d: touching %d pairs %d\n", k, TouchingContacts(world.GetContactList()),
+                    world.GetContactCount());
+      world.Step(FRAME, 8, 3);
+    }
+  }
   // Let the copy come to rest (and fall asleep) as the game's pile did.
   const auto all_asleep = [&world] {
     for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
@@ -293,10 +300,10 @@ int main(int argc, char** argv)
     const bool bare = std::strcmp(argv[3], "bare") == 0;
     const int frames = argc >= 5 ? std::atoi(argv[4]) : 1200;
     const Result r = Run(c, bare, frames);
-    std::printf(
-        "bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d pairs, %d balls\n",
-        c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies, r.awake,
-        r.contacts, r.pairs, r.balls);
+    std::printf("bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d "
+                "pairs, %d balls\n",
+                c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies,
+                r.awake, r.contacts, r.pairs, r.balls);
     return 0;
   }
 

@@ -1,6 +1,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasScaler.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Trail.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 
@@ -330,4 +332,46 @@ TEST(SceneGraph, UpdatesFollowActivationReparentingAndDestruction)
   frame();
   EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE), base);
   EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_AWAKE), 0u);
+}
+
+TEST(SceneGraph, IdleEffectsLeaveTheWalkAndComeBackWhenPlayed)
+{
+  Time::Reset();
+  Scene scene;
+  DisplayObject* ball = DisplayObject::Create("ball", scene.GetRoot());
+  auto* trail = ball->AddComponent<Trail>();
+  auto* effect = ball->AddComponent<ParticleEffect>();
+  effect->play_on_awake = false;
+  effect->burst_count = 4;
+  effect->lifetime = 0.2f;
+  const auto frames = [&scene](int n) {
+    for (int i = 0; i < n; ++i) {
+      Time::BeginFrame(1.0f / 60.0f);
+      scene.Tick();
+    }
+  };
+  const auto walked = [&scene] { return scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE); };
+
+  frames(2);
+  EXPECT_EQ(walked(), 0u) << "an effect not playing and a trail not emitting have no work";
+
+  effect->Play();
+  trail->SetEmitting(true);
+  EXPECT_EQ(walked(), 2u);
+  EXPECT_EQ(effect->GetLiveCount(), 4);
+  frames(5);
+  ball->SetPosition({1, 0, 0});
+  frames(5);
+  trail->SetEmitting(false);
+  frames(30); // the burst's lives end, the trail's samples fade
+  EXPECT_EQ(effect->GetLiveCount(), 0) << "the burst was stepped to its end";
+  EXPECT_EQ(walked(), 0u);
+
+  // Played again: stepped again, to its end again.
+  effect->Play();
+  EXPECT_EQ(walked(), 1u);
+  frames(30);
+  EXPECT_EQ(effect->GetLiveCount(), 0);
+  EXPECT_EQ(walked(), 0u);
+  Time::Reset();
 }
