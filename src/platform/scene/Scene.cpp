@@ -71,11 +71,18 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
   // The children with work as they stand now: a hook that moves its own object elsewhere (back
   // to the pool, to the front) must not make its next sibling miss its turn. Objects are freed
   // only at the end of the frame, so the list stays valid; a child that left meanwhile is skipped.
+  // The children's work is the object's count less its own components': the scan stops once it
+  // has found all of it (a ball's one busy part comes first, a leaf has none).
+  const uint32_t total = object->GetHookCount(hook);
+  const uint32_t own = object->GetOwnHookCount(hook);
+  uint32_t rest = total > own ? total - own : 0;
   const size_t begin = m_walk.size();
-  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+  for (size_t i = 0; rest != 0 && i < object->GetChildCount(); ++i) {
     DisplayObject* child = object->GetChild(i);
-    if (child->IsActiveSelf() && child->GetHookCount(hook) != 0) {
+    const uint32_t work = child->IsActiveSelf() ? child->GetHookCount(hook) : 0;
+    if (work != 0) {
       m_walk.push_back(child);
+      rest -= work < rest ? work : rest;
     }
   }
   const size_t end = m_walk.size();
