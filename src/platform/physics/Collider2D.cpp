@@ -163,6 +163,20 @@ void Collider2D::PrepareOwnBody(PhysicsWorld& world, bool takes_part)
   m_own_rotation = rotation;
 }
 
+void Collider2D::PrepareAll(PhysicsWorld& world, const std::vector<Collider2D*>& colliders)
+{
+  for (Collider2D* collider : colliders) {
+    const bool takes_part = world.TakesPart(collider->GetObject(), collider->m_part_cache);
+    const RigidBody2D* body = collider->m_attached;
+    if (takes_part && collider->enabled && collider->m_fixture != nullptr && !collider->m_shape_changed &&
+        body != nullptr && body->m_world == &world && body->m_body == collider->m_fixture->GetBody() &&
+        collider->GetObject()->GetWorldVersion() == collider->m_checked_version) {
+      continue;
+    }
+    collider->PrepareStep(world, takes_part);
+  }
+}
+
 void Collider2D::PrepareStep(PhysicsWorld& world, bool takes_part)
 {
   if (m_world != nullptr && m_world != &world) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class b2Body;
 class b2Fixture;
@@ -59,6 +60,9 @@ private:
   friend class PhysicsWorld;
   friend class RigidBody2D;
 
+  /// Before a step, after the bodies: every collider's PrepareStep, passing over those on a
+  /// body whose fixture is in place and whose object is untouched since the last look.
+  static void PrepareAll(PhysicsWorld& world, const std::vector<Collider2D*>& colliders);
   /// Before a step, after the bodies: make, re-fit or remove the fixture.
   void PrepareStep(PhysicsWorld& world, bool takes_part);
   void PrepareOwnBody(PhysicsWorld& world, bool takes_part);

@@ -199,14 +199,11 @@ bool PhysicsWorld::TakesPart(const DisplayObject* object) const
   return top == m_scene.GetRoot();
 }
 
-bool PhysicsWorld::TakesPart(const DisplayObject* object, PartCache& cache) const
+bool PhysicsWorld::RefreshPart(const DisplayObject* object, PartCache& cache) const
 {
-  const uint32_t version = DisplayObject::GetHierarchyVersion();
-  if (cache.world != this || cache.version != version) {
-    cache.world = this;
-    cache.version = version;
-    cache.takes_part = TakesPart(object);
-  }
+  cache.world = this;
+  cache.version = DisplayObject::GetHierarchyVersion();
+  cache.takes_part = TakesPart(object);
   return cache.takes_part;
 }
 
@@ -223,12 +220,8 @@ void PhysicsWorld::Advance(float seconds)
 
   // 1. Catch up with the objects. Bodies first: the colliders hang their fixtures on them.
   // No component code runs in these loops, so the registries cannot change under them.
-  for (RigidBody2D* body : Bodies()) {
-    body->PrepareStep(*this, body->enabled && TakesPart(body->GetObject(), body->m_part_cache));
-  }
-  for (Collider2D* collider : Colliders()) {
-    collider->PrepareStep(*this, TakesPart(collider->GetObject(), collider->m_part_cache));
-  }
+  RigidBody2D::PrepareAll(*this, Bodies());
+  Collider2D::PrepareAll(*this, Colliders());
 
   // 2. Box2D, in equal steps of at most MAX_STEP_SECONDS.
   int steps = static_cast<int>(std::ceil(seconds / MAX_STEP_SECONDS - 1e-3f));
@@ -240,22 +233,14 @@ void PhysicsWorld::Advance(float seconds)
   }
   const auto solve_start = std::chrono::steady_clock::now();
   for (int i = 0; i < steps; ++i) {
-    for (RigidBody2D* body : Bodies()) {
-      if (body->m_world == this) {
-        body->BeforeSolve(step_seconds, i == 0);
-      }
-    }
+    RigidBody2D::BeforeSolveAll(*this, Bodies(), step_seconds, i == 0);
     m_world->Step(step_seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     m_step_count++;
   }
   m_last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - solve_start).count();
 
   // 3. Poses back onto the objects.
-  for (RigidBody2D* body : Bodies()) {
-    if (body->m_world == this) {
-      body->WriteBack();
-    }
-  }
+  RigidBody2D::WriteBackAll(*this, Bodies());
 
   // 4. Contacts, now that Box2D is done.
   DeliverContacts();

@@ -13,6 +13,7 @@
 // collider off, return a ball to the pool, add an impulse) takes effect outside the step.
 
 #include "platform/core/Types.h"
+#include "platform/scene/DisplayObject.h"
 #include "platform/scene/FrameSystem.h"
 
 #include <cstddef>
@@ -97,7 +98,14 @@ private:
     uint32_t version = 0;
     bool takes_part = false;
   };
-  bool TakesPart(const DisplayObject* object, PartCache& cache) const;
+  bool TakesPart(const DisplayObject* object, PartCache& cache) const
+  {
+    if (cache.world == this && cache.version == DisplayObject::GetHierarchyVersion()) {
+      return cache.takes_part;
+    }
+    return RefreshPart(object, cache);
+  }
+  bool RefreshPart(const DisplayObject* object, PartCache& cache) const;
   void RecordContact(Collider2D* a, Collider2D* b, bool trigger);
   void DeliverContacts();
   static bool IsLive(const ContactSide& side);

@@ -247,6 +247,47 @@ bool RigidBody2D::PoseChanged(const Affine2& m) const
   return std::fabs(AngleDifference(m.RotationDegrees(), synced_degrees)) > kMovedDegrees;
 }
 
+bool RigidBody2D::IsInStep() const
+{
+  // Nothing has touched the object's transform since the body last put it (all a resting or a
+  // sleeping body costs).
+  const DisplayObject* object = GetObject();
+  return m_body != nullptr && object->GetWorldVersion() == m_synced_version && object->GetLife() == m_synced_life &&
+         m_body->IsEnabled() && !HasQueued();
+}
+
+void RigidBody2D::PrepareAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies)
+{
+  // No component code runs in these passes, so the registry cannot change under them.
+  for (RigidBody2D* body : bodies) {
+    const bool takes_part = body->enabled && world.TakesPart(body->GetObject(), body->m_part_cache);
+    if (takes_part && body->m_world == &world && body->IsInStep()) {
+      continue;
+    }
+    body->PrepareStep(world, takes_part);
+  }
+}
+
+void RigidBody2D::BeforeSolveAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies, float step_seconds,
+                                 bool first)
+{
+  for (RigidBody2D* body : bodies) {
+    if (body->m_world == &world && body->m_body != nullptr &&
+        (body->m_body->IsAwake() || (first && (body->m_queued_force.x != 0.0f || body->m_queued_force.y != 0.0f)))) {
+      body->BeforeSolve(step_seconds, first);
+    }
+  }
+}
+
+void RigidBody2D::WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies)
+{
+  for (RigidBody2D* body : bodies) {
+    if (body->m_world == &world && body->m_body != nullptr && (body->m_body->IsAwake() || !body->m_written_asleep)) {
+      body->WriteBack();
+    }
+  }
+}
+
 void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
 {
   if (m_world != nullptr && m_world != &world) {
@@ -267,11 +308,7 @@ void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
   DisplayObject* object = GetObject();
   if (m_body != nullptr && object->GetWorldVersion() == m_synced_version && object->GetLife() == m_synced_life &&
       m_body->IsEnabled()) {
-    // Nothing has touched the object's transform since the body last put it (all a resting or
-    // a sleeping body costs).
-    if (HasQueued()) {
-      ApplyQueued();
-    }
+    ApplyQueued(); // untouched since the body last put it: only what was queued
     return;
   }
   const Affine2 m = object->GetWorldMatrix();

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class b2Body;
 class PhysicsWorld;
@@ -79,8 +80,16 @@ private:
   friend class PhysicsWorld;
   friend class Collider2D;
 
+  /// The three passes of a frame over every body, in registry order. Each looks at a body with
+  /// nothing to do (asleep, untouched since its last step) in a few loads and goes on.
+  static void PrepareAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
+  static void BeforeSolveAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies, float step_seconds,
+                             bool first);
+  static void WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
   /// Before a step: make, switch, teleport the body and hand it what was queued.
   void PrepareStep(PhysicsWorld& world, bool takes_part);
+  /// True when the body is where its object is and nothing is queued (PrepareStep has no work).
+  bool IsInStep() const;
   /// Before each Box2D step: the queued force (first step only) and the automatic bullet flag.
   void BeforeSolve(float step_seconds, bool first);
   /// After the step: the body's pose onto the object.
