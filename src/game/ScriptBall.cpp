@@ -58,7 +58,7 @@ void ScriptBall::Awake()
   image_item = ChildComponent<Image>(m_transform, "image_item");
   image_lock = ChildComponent<Image>(m_transform, "image_lock");
   text_count = ChildComponent<Text>(m_transform, "text_count");
-  fire_effect = ChildComponent<ParticleEffect>(m_transform, "fire_effect");
+  fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
   collision_list.reserve(8);
   if (image_chara != nullptr) {
     m_sway_base = image_chara->GetObject()->GetLocalRotation();
