@@ -75,7 +75,10 @@ void ScriptBall::Update()
   if (image_chara == nullptr || dt <= 0.0f) {
     return;
   }
-  m_sway_time = std::fmod(m_sway_time + dt, 2.0f * SWAY_SECONDS);
+  m_sway_time += dt;
+  if (m_sway_time >= 2.0f * SWAY_SECONDS) {
+    m_sway_time = std::fmod(m_sway_time, 2.0f * SWAY_SECONDS);
+  }
   const float t = m_sway_time < SWAY_SECONDS ? m_sway_time / SWAY_SECONDS : 2.0f - m_sway_time / SWAY_SECONDS;
   image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES * (1.0f - 2.0f * t));
 }

@@ -91,24 +91,26 @@ void ParticleEffect::Update()
     }
     return;
   }
+  // Locals: the stores into the particles must not make the compiler reload the settings.
+  const float fall = gravity * dt;
   int left = m_live; // the loop ends at the last live particle
-  for (Particle& p : m_particles) {
-    if (left == 0) {
-      break;
-    }
-    if (p.life <= 0.0f) {
+  int live = m_live;
+  Particle* const end = m_particles.data() + m_particles.size();
+  for (Particle* p = m_particles.data(); left != 0 && p != end; ++p) {
+    if (p->life <= 0.0f) {
       continue;
     }
     left--;
-    p.age += dt;
-    if (p.age >= p.life) {
-      p.life = 0.0f;
-      m_live--;
+    p->age += dt;
+    if (p->age >= p->life) {
+      p->life = 0.0f;
+      live--;
       continue;
     }
-    p.velocity.y -= gravity * dt;
-    p.position += p.velocity * dt;
+    p->velocity.y -= fall;
+    p->position += p->velocity * dt;
   }
+  m_live = live;
 }
 
 void ParticleEffect::Draw(RenderContext& context)
