@@ -46,9 +46,9 @@ void Scene::StepPhase(eFramePhase phase)
   }
 }
 
-void Scene::RunUpdate(DisplayObject* object, bool late)
+template <eHook HOOK> void Scene::RunUpdate(DisplayObject* object)
 {
-  const eHook hook = late ? eHook::TYPE_LATE_UPDATE : eHook::TYPE_UPDATE;
+  constexpr eHook hook = HOOK;
   if (!object->IsActiveSelf() || object->GetHookCount(hook) == 0) {
     return;
   }
@@ -59,7 +59,7 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
     if (!c->enabled || !c->HasHook(hook)) {
       continue;
     }
-    if (late) {
+    if constexpr (HOOK == eHook::TYPE_LATE_UPDATE) {
       Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
       Guard(c, "Update", [c] { c->Update(); });
@@ -89,7 +89,7 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
   for (size_t i = begin; i < end; ++i) {
     DisplayObject* child = m_walk[i];
     if (child->GetParent() == object) {
-      RunUpdate(child, late);
+      RunUpdate<HOOK>(child);
     }
   }
   m_walk.resize(begin);
@@ -104,10 +104,10 @@ void Scene::Tick()
   StepPhase(eFramePhase::TYPE_PHYSICS);
   m_physics_ms = std::chrono::duration<double, std::milli>(Clock::now() - physics_start).count();
   StepPhase(eFramePhase::TYPE_INPUT);
-  RunUpdate(m_root, false);
+  RunUpdate<eHook::TYPE_UPDATE>(m_root);
   StepPhase(eFramePhase::TYPE_UPDATE);
   StepPhase(eFramePhase::TYPE_TIMERS);
-  RunUpdate(m_root, true);
+  RunUpdate<eHook::TYPE_LATE_UPDATE>(m_root);
   StepPhase(eFramePhase::TYPE_LATE);
   DisplayObject::FlushDestroyed();
   m_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
