@@ -441,4 +441,22 @@ TEST_F(Physics, SleepingBallMovedByCodeOrWithItsParentIsSimulatedAgain)
   other->SetLocalScale({2, 2, 1});
   Frames(240);
   EXPECT_NEAR(other->GetPosition().y, 2 * BALL_RADIUS, 0.02f);
+
+  // Switched off and on while the whole field sleeps: out of the world, then back in it.
+  ASSERT_TRUE(Body(other)->IsSleeping());
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  Body(other)->enabled = false;
+  Frames(1);
+  EXPECT_FALSE(Body(other)->IsSimulated());
+  Body(other)->enabled = true;
+  Frames(1);
+  EXPECT_TRUE(Body(other)->IsSimulated());
+
+  // A force for a sleeping ball wakes it for the step.
+  Frames(240);
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  const float x = ball->GetPosition().x;
+  Body(ball)->AddForce({300, 0});
+  Frames(2);
+  EXPECT_GT(ball->GetPosition().x, x + 0.05f);
 }

@@ -182,6 +182,7 @@ void Collider2D::PrepareStep(PhysicsWorld& world, bool takes_part)
   if (m_world != nullptr && m_world != &world) {
     return; // made by another world, which steps it
   }
+  GetObject()->Watch();
   if (!m_looked_for_body) {
     // The object's components are all in place by its first step (layout and pool build them
     // together), so one look is enough.

@@ -49,7 +49,11 @@ public:
 protected:
   Collider2D();
   /// The shape has to be made again (a size or offset changed).
-  void MarkShapeChanged() { m_shape_changed = true; }
+  void MarkShapeChanged()
+  {
+    m_shape_changed = true;
+    PhysicsWorld::Request();
+  }
 
   /// Adds the fixture for `scale` (the object's lossy scale) to `body` with `def`'s material.
   virtual b2Fixture* CreateFixture(b2Body& body, b2FixtureDef& def, Vec2 scale) const = 0;

@@ -107,14 +107,22 @@ PhysicsWorld::~PhysicsWorld()
   }
 }
 
+PhysicsWorld::Looks PhysicsWorld::CurrentLooks()
+{
+  return {DisplayObject::GetHierarchyVersion(), DisplayObject::GetWatchedMoves(), ComponentSwitch::GetChangeCount(),
+          s_requests};
+}
+
 void PhysicsWorld::Register(RigidBody2D* body)
 {
+  Request();
   body->m_registry_index = Bodies().size();
   Bodies().push_back(body);
 }
 
 void PhysicsWorld::Unregister(RigidBody2D* body)
 {
+  Request();
   auto& list = Bodies();
   assert(body->m_registry_index < list.size() && list[body->m_registry_index] == body && "body registry out of step");
   list[body->m_registry_index] = list.back();
@@ -124,12 +132,14 @@ void PhysicsWorld::Unregister(RigidBody2D* body)
 
 void PhysicsWorld::Register(Collider2D* collider)
 {
+  Request();
   collider->m_registry_index = Colliders().size();
   Colliders().push_back(collider);
 }
 
 void PhysicsWorld::Unregister(Collider2D* collider)
 {
+  Request();
   auto& list = Colliders();
   assert(collider->m_registry_index < list.size() && list[collider->m_registry_index] == collider &&
          "collider registry out of step");
@@ -220,8 +230,15 @@ void PhysicsWorld::Advance(float seconds)
 
   // 1. Catch up with the objects. Bodies first: the colliders hang their fixtures on them.
   // No component code runs in these loops, so the registries cannot change under them.
-  RigidBody2D::PrepareAll(*this, Bodies());
-  Collider2D::PrepareAll(*this, Colliders());
+  // While nothing they depend on has changed since the last frame (a resting pile, nothing
+  // moved by code), they are passed over without a visit.
+  const bool changed = !m_looked || m_look_again || !(CurrentLooks() == m_looks);
+  if (changed) {
+    RigidBody2D::PrepareAll(*this, Bodies());
+  }
+  if (changed || m_colliders_due) {
+    Collider2D::PrepareAll(*this, Colliders());
+  }
 
   // 2. Box2D, in equal steps of at most MAX_STEP_SECONDS.
   int steps = static_cast<int>(std::ceil(seconds / MAX_STEP_SECONDS - 1e-3f));
@@ -232,15 +249,21 @@ void PhysicsWorld::Advance(float seconds)
     step_seconds = MAX_STEP_SECONDS;
   }
   const auto solve_start = std::chrono::steady_clock::now();
+  bool moving = false;
   for (int i = 0; i < steps; ++i) {
-    RigidBody2D::BeforeSolveAll(*this, Bodies(), step_seconds, i == 0);
+    moving |= RigidBody2D::BeforeSolveAll(m_world->GetBodyList(), step_seconds, i == 0) > 0;
     m_world->Step(step_seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     m_step_count++;
   }
   m_last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - solve_start).count();
 
-  // 3. Poses back onto the objects.
-  RigidBody2D::WriteBackAll(*this, Bodies());
+  // 3. Poses back onto the objects: of the bodies that moved (and of those that just fell asleep,
+  // which were awake as the step began).
+  moving = moving || RigidBody2D::AnyAwake(m_world->GetBodyList());
+  m_look_again = moving && RigidBody2D::WriteBackAll(*this, Bodies());
+  m_colliders_due = moving;
+  m_looks = CurrentLooks();
+  m_looked = true;
 
   // 4. Contacts, now that Box2D is done.
   DeliverContacts();

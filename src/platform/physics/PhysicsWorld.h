@@ -82,6 +82,20 @@ private:
   struct ContactSide;
   struct ContactRecord;
 
+  /// What a frame's physics depends on outside Box2D, as counts of changes: while all stay the
+  /// same, every body and collider is as the last frame left it and needs no look.
+  struct Looks
+  {
+    uint32_t hierarchy = 0; // objects activated, moved to another parent, destroyed
+    uint32_t moves = 0;     // watched objects moved or given a new life
+    uint32_t switches = 0;  // components switched on or off
+    uint32_t requests = 0;  // bodies and colliders made or gone, motion queued, shapes changed
+    bool operator==(const Looks&) const = default;
+  };
+  static Looks CurrentLooks();
+  /// A body or collider has something for the next step (engine-internal).
+  static void Request() { s_requests++; }
+
   // Every body and collider component in the process, whether or not a world exists yet.
   static void Register(RigidBody2D* body);
   static void Unregister(RigidBody2D* body);
@@ -112,6 +126,11 @@ private:
   static void DeliverTo(const ContactSide& self, DisplayObject* other, bool trigger);
 
   inline static PhysicsWorld* s_current = nullptr;
+  inline static uint32_t s_requests = 0;
+  Looks m_looks;                // as the last frame left them, after its write-back
+  bool m_looked = false;        // a frame has looked at everything once
+  bool m_look_again = false;    // the write-back moved a watched object below a body
+  bool m_colliders_due = false; // bodies moved last frame: their colliders check their scale
   Scene& m_scene;
   std::unique_ptr<b2World> m_world;
   std::unique_ptr<Listener> m_listener;

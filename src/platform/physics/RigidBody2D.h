@@ -80,12 +80,16 @@ private:
   friend class PhysicsWorld;
   friend class Collider2D;
 
-  /// The three passes of a frame over every body, in registry order. Each looks at a body with
-  /// nothing to do (asleep, untouched since its last step) in a few loads and goes on.
+  /// The passes of a frame over the bodies. PrepareAll looks at a body with nothing to do
+  /// (untouched since its last step) in a few loads and goes on; the others visit awake ones.
   static void PrepareAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
-  static void BeforeSolveAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies, float step_seconds,
-                             bool first);
-  static void WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
+  /// BeforeSolve for the awake bodies of Box2D's body list `list`; returns how many there were.
+  static int BeforeSolveAll(b2Body* list, float step_seconds, bool first);
+  /// True when a body of `list` is awake.
+  static bool AnyAwake(b2Body* list);
+  /// WriteBack for the bodies that moved; true when a write moved another watched object (a
+  /// body's object below a body's object), which its own body must then look at.
+  static bool WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
   /// Before a step: make, switch, teleport the body and hand it what was queued.
   void PrepareStep(PhysicsWorld& world, bool takes_part);
   /// True when the body is where its object is and nothing is queued (PrepareStep has no work).

@@ -414,6 +414,7 @@ void DisplayObject::MarkWorldChanged()
   }
   m_world_dirty = true;
   m_world_version++;
+  s_watched_moves += m_watched ? 1 : 0;
   for (auto& child : m_children) {
     child->MarkWorldChanged();
   }
@@ -426,6 +427,7 @@ void DisplayObject::MarkRectChanged()
   m_local_dirty = true;
   m_world_dirty = true;
   m_world_version++;
+  s_watched_moves += m_watched ? 1 : 0;
   for (auto& child : m_children) {
     child->MarkRectChanged();
   }

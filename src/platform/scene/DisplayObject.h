@@ -65,7 +65,11 @@ public:
   /// The object's life number: the object pool starts a new life each time it hands the object
   /// out, so a delayed call bound to (id, life) finds its life over instead of a stranger's.
   uint32_t GetLife() const { return m_life; }
-  void StartNewLife() { m_life++; }
+  void StartNewLife()
+  {
+    m_life++;
+    s_watched_moves++;
+  }
   const std::string& GetName() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
   const std::string& GetTag() const { return m_tag; }
@@ -146,6 +150,11 @@ public:
   /// A number that changes whenever the world matrix may have changed (this object, an ancestor,
   /// a rectangle or the parent): an answer taken from the world matrix holds while it stays.
   uint32_t GetWorldVersion() const { return m_world_version; }
+  /// Marks the object as watched (physics bodies and colliders watch theirs): a change of its
+  /// world matrix, or a new life, then counts in GetWatchedMoves. It stays watched.
+  void Watch() { m_watched = true; }
+  /// Changes of watched objects' world matrices and lives so far (any object's new life counts).
+  static uint32_t GetWatchedMoves() { return s_watched_moves; }
   Vec2 TransformPoint(Vec2 local) const { return GetWorldMatrix().Apply(local); }
   Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldInverse().Apply(world); }
 
@@ -244,7 +253,9 @@ private:
   mutable float m_world_rotation = 0.0f;
   mutable Vec2 m_lossy_scale = {1, 1};
   mutable Affine2 m_world_inverse;
+  bool m_watched = false;
   inline static uint32_t s_hierarchy_version = 0;
+  inline static uint32_t s_watched_moves = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
   uint16_t m_own_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
 };
