@@ -6,7 +6,7 @@
 // physics, late update), the bare world through b2World::Step alone. "awake" turns sleeping off
 // in both (the pile just disturbed, every body solved), "asleep" leaves it on.
 //
-//   build/release/bench/bench_pile                         all piles, wall-clock figures
+//   build/release/bench/bench_pile                         all piles, wall-clock figures (best of 5)
 //   build/release/bench/bench_pile BALLS awake|asleep game|bare [FRAMES]
 //
 // The second form measures one side; under callgrind only the measured frames are counted:
@@ -59,6 +59,7 @@ struct Case
 {
   int balls = 100;
   bool asleep = false;
+  int rounds = 1; // measured this many times in a row; the fastest counts (wall clock on a busy machine)
 };
 
 /// The game started as a player starts a run, with `balls` balls laid on the field.
@@ -186,16 +187,20 @@ int TouchingContacts(b2Contact* list)
   return n;
 }
 
-Result MeasureGame(Engine& engine, int frames)
+Result MeasureGame(Engine& engine, int frames, int rounds)
 {
-  const auto start = std::chrono::steady_clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < frames; ++i) {
-    engine.StepFrame(FRAME);
-  }
-  CALLGRIND_STOP_INSTRUMENTATION;
   Result r;
-  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.ms_per_frame = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+      engine.StepFrame(FRAME);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.ms_per_frame = std::min(r.ms_per_frame, ms / frames);
+  }
   r.bodies = engine.GetPhysics().GetBodyCount();
   r.pairs = engine.GetPhysics().GetContactCount();
   r.contacts = engine.GetPhysics().GetTouchingCount();
@@ -208,16 +213,20 @@ Result MeasureGame(Engine& engine, int frames)
   return r;
 }
 
-Result MeasureBare(b2World& world, int frames)
+Result MeasureBare(b2World& world, int frames, int rounds)
 {
-  const auto start = std::chrono::steady_clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < frames; ++i) {
-    world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
-  }
-  CALLGRIND_STOP_INSTRUMENTATION;
   Result r;
-  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.ms_per_frame = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+      world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.ms_per_frame = std::min(r.ms_per_frame, ms / frames);
+  }
   r.bodies = world.GetBodyCount();
   r.contacts = TouchingContacts(world.GetContactList());
   r.pairs = world.GetContactCount();
@@ -242,7 +251,7 @@ Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& 
     std::exit(1);
   }
   if (!bare) {
-    return MeasureGame(engine, frames);
+    return MeasureGame(engine, frames, c.rounds);
   }
   b2World world(b2Vec2(engine.GetPhysics().GetGravity().x, engine.GetPhysics().GetGravity().y));
   world.SetAllowSleeping(c.asleep);
@@ -271,7 +280,7 @@ Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& 
   if (c.asleep && !all_asleep()) {
     std::fprintf(stderr, "bench_pile: the bare pile did not fall asleep in %d frames\n", SETTLE_FRAMES);
   }
-  return MeasureBare(world, frames);
+  return MeasureBare(world, frames, c.rounds);
 }
 
 /// Measures one side of one case in a fresh engine with a save of its own.
@@ -311,7 +320,7 @@ int main(int argc, char** argv)
   std::printf("  balls  state    game ms  bare ms  ratio  (bodies game/bare, awake balls game/bare)\n");
   for (int balls : {30, 60, 100}) {
     for (bool asleep : {false, true}) {
-      const Case c{balls, asleep};
+      const Case c{balls, asleep, 5};
       const int frames = 1200;
       const Result game = Run(c, false, frames);
       const Result bare = Run(c, true, frames);
