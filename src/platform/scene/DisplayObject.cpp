@@ -497,26 +497,28 @@ enum eDerived : uint8_t
   TYPE_LOSSY_SCALE = 2,
   TYPE_INVERSE = 4,
 };
+
+/// `slot`, computed first when its bit in `flags` is clear.
+template <class T, class F> T Derived(uint8_t& flags, eDerived bit, T& slot, F&& compute)
+{
+  if ((flags & bit) == 0) {
+    slot = compute();
+    flags |= bit;
+  }
+  return slot;
+}
 } // namespace
 
 float DisplayObject::GetRotation() const
 {
   const Affine2& m = GetWorldMatrixRef();
-  if ((m_derived & TYPE_ROTATION) == 0) {
-    m_world_rotation = m.RotationDegrees();
-    m_derived |= TYPE_ROTATION;
-  }
-  return m_world_rotation;
+  return Derived(m_derived, TYPE_ROTATION, m_world_rotation, [&m] { return m.RotationDegrees(); });
 }
 
 Affine2 DisplayObject::GetWorldInverse() const
 {
   const Affine2& m = GetWorldMatrixRef();
-  if ((m_derived & TYPE_INVERSE) == 0) {
-    m_world_inverse = m.Inverse();
-    m_derived |= TYPE_INVERSE;
-  }
-  return m_world_inverse;
+  return Derived(m_derived, TYPE_INVERSE, m_world_inverse, [&m] { return m.Inverse(); });
 }
 
 void DisplayObject::SetRotation(float world_degrees)
@@ -528,11 +530,7 @@ void DisplayObject::SetRotation(float world_degrees)
 Vec2 DisplayObject::GetLossyScale() const
 {
   const Affine2& m = GetWorldMatrixRef();
-  if ((m_derived & TYPE_LOSSY_SCALE) == 0) {
-    m_lossy_scale = {m.ScaleX(), m.ScaleY()};
-    m_derived |= TYPE_LOSSY_SCALE;
-  }
-  return m_lossy_scale;
+  return Derived(m_derived, TYPE_LOSSY_SCALE, m_lossy_scale, [&m] { return Vec2{m.ScaleX(), m.ScaleY()}; });
 }
 
 Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
