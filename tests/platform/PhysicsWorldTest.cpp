@@ -452,11 +452,16 @@ TEST_F(Physics, SleepingBallMovedByCodeOrWithItsParentIsSimulatedAgain)
   Frames(1);
   EXPECT_TRUE(Body(other)->IsSimulated());
 
+  // Woken by a touch: a ball dropped onto its right side pushes it, and the object follows.
+  const Vec3 rest = ball->GetPosition();
+  MakeBall("dropped", {rest.x + 0.25f, rest.y + 1.5f});
+  Frames(60);
+  EXPECT_LT(ball->GetPosition().x, rest.x - 0.02f) << "the woken ball's moves reach its object";
+
   // A force for a sleeping ball wakes it for the step.
-  Frames(240);
-  ASSERT_TRUE(Body(ball)->IsSleeping());
-  const float x = ball->GetPosition().x;
-  Body(ball)->AddForce({300, 0});
+  ASSERT_TRUE(Body(other)->IsSleeping());
+  const float x = other->GetPosition().x;
+  Body(other)->AddForce({-600, 0});
   Frames(2);
-  EXPECT_GT(ball->GetPosition().x, x + 0.05f);
+  EXPECT_LT(other->GetPosition().x, x - 0.05f);
 }
