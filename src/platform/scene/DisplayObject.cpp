@@ -219,6 +219,24 @@ void DisplayObject::AddHookCount(eHook hook, int delta)
   }
 }
 
+void DisplayObject::AddOwnHook(eHook hook, int delta)
+{
+  const size_t h = static_cast<size_t>(hook);
+  m_own_hook_count[h] = static_cast<uint16_t>(m_own_hook_count[h] + delta);
+  // The range of components that take part, found again (a component joins or leaves rarely).
+  size_t begin = 0;
+  size_t end = 0;
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (m_components[i]->HasHook(hook)) {
+      begin = end == 0 ? i : begin;
+      end = i + 1;
+    }
+  }
+  m_hook_range[h][0] = static_cast<uint16_t>(begin);
+  m_hook_range[h][1] = static_cast<uint16_t>(end);
+  AddHookCount(hook, delta);
+}
+
 void DisplayObject::ShareCountsWithParent(int sign)
 {
   if (m_parent == nullptr) {

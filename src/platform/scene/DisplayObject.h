@@ -195,13 +195,13 @@ public:
   /// active part of the subtree counts (an inactive child adds nothing).
   uint32_t GetHookCount(eHook hook) const { return m_hook_count[static_cast<size_t>(hook)]; }
   /// Engine-internal: a component of this object joined (+1) or left (-1) `hook`.
-  void AddOwnHook(eHook hook, int delta)
-  {
-    m_own_hook_count[static_cast<size_t>(hook)] += static_cast<uint16_t>(delta);
-    AddHookCount(hook, delta);
-  }
+  void AddOwnHook(eHook hook, int delta);
   /// Components of this object itself (not its children) that take part in `hook`.
   uint32_t GetOwnHookCount(eHook hook) const { return m_own_hook_count[static_cast<size_t>(hook)]; }
+  /// The indices [begin, end) of GetComponents() that hold every component taking part in
+  /// `hook` (empty when none does): a walk need not look outside them.
+  size_t GetHookBegin(eHook hook) const { return m_hook_range[static_cast<size_t>(hook)][0]; }
+  size_t GetHookEnd(eHook hook) const { return m_hook_range[static_cast<size_t>(hook)][1]; }
 
 private:
   Component* AttachComponent(std::unique_ptr<Component> component);
@@ -258,6 +258,7 @@ private:
   inline static uint32_t s_watched_moves = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
   uint16_t m_own_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
+  uint16_t m_hook_range[static_cast<size_t>(eHook::TYPE_MAX)][2] = {};
 };
 
 template <class T, class... Args> T* DisplayObject::AddComponent(Args&&... args)

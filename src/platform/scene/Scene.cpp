@@ -54,7 +54,9 @@ template <eHook HOOK> void Scene::RunUpdate(DisplayObject* object)
   }
   // Index loops throughout: hooks may add components and children, or destroy objects.
   const auto& components = object->GetComponents();
-  for (size_t i = 0; object->GetOwnHookCount(hook) != 0 && i < components.size(); ++i) {
+  // Within the range of components that take part: a hook that makes a later one join or the
+  // last one leave moves the range's end, read again on every turn.
+  for (size_t i = object->GetHookBegin(hook); i < object->GetHookEnd(hook) && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (!c->enabled || !c->HasHook(hook)) {
       continue;
