@@ -11,6 +11,10 @@
 //      OnCollisionEnter for solid contacts, OnTriggerEnter when either collider is a trigger.
 // Components never run while Box2D iterates, so whatever they change in a contact hook (switch a
 // collider off, return a ball to the pool, add an impulse) takes effect outside the step.
+//
+// A resting field costs next to nothing: step 1 runs only after something it depends on changed
+// (see Looks: a watched object moved, a component switched, motion queued, the hierarchy), and
+// steps 2 and 3 visit only the bodies Box2D has awake.
 
 #include "platform/core/Types.h"
 #include "platform/scene/DisplayObject.h"
