@@ -119,7 +119,13 @@ void SocialManager::Awake()
   }
   m_links = Settings();
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
-  m_share_sheet = SheetFactory() ? SheetFactory()() : std::make_unique<SharePanel>(m_links.web_share);
+  if (SheetFactory()) {
+    m_share_sheet = SheetFactory()();
+  } else {
+    auto panel = std::make_unique<SharePanel>(m_links.web_share);
+    panel->Build(); // now, so that the first share parses no layout
+    m_share_sheet = std::move(panel);
+  }
 }
 
 void SocialManager::ScreenShotResult()
