@@ -200,6 +200,21 @@ int main(int argc, char** argv)
   print_tally("malloc/calloc/realloc", libc);
   std::printf("  in play: %zu frames of a run on the field, worst frame %.3f ms thread CPU\n", play_frames,
               worst_play_cpu);
+  {
+    // The five slowest frames by thread CPU time, for finding what makes them slow.
+    std::vector<size_t> order(cpu_ms.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    const size_t shown = std::min<size_t>(5, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return cpu_ms[a] > cpu_ms[b]; });
+    std::printf("  slowest frames (thread CPU):");
+    for (size_t k = 0; k < shown; ++k) {
+      std::printf(" %zu: %.3f ms%s", order[k], cpu_ms[order[k]], in_play[order[k]] ? " (play)" : "");
+    }
+    std::printf("\n");
+  }
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   return bot.IsFailed() ? 2 : 0;

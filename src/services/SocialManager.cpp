@@ -11,6 +11,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "services/SharePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -53,20 +54,32 @@ Routine WriteScreenShot(std::string path)
   }
 }
 
-Routine CaptureDefeat(SocialManager* social)
+Routine CaptureDefeat(SocialManager* social, CapturedImage* screen)
 {
   co_await WaitSeconds(0.15f);
-  // The capture below draws the frame as it stands once every update of this frame has run.
+  // The capture below records the frame as it stands once every update of this frame has run,
+  // then rasterises it a band of rows per frame.
   co_await NextFrame();
   Engine* engine = Engine::Get();
-  CapturedImage screen;
-  if (engine == nullptr || !engine->Capture(screen)) {
+  const Rect r = social->GetScreenShotRect();
+  const int height = engine != nullptr ? engine->GetCamera().GetScreenHeight() : 0;
+  const int top = height - static_cast<int>(r.y + r.h);
+  const int bottom = height - static_cast<int>(r.y);
+  if (engine == nullptr || !engine->BeginCapture(*screen, top, bottom)) {
     Log::Warning("敗北時のスクリーンショットを撮れません");
     co_return;
   }
-  const Rect r = social->GetScreenShotRect();
-  auto picture = Texture2D::FromScreenBlock(screen, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
-                                            static_cast<int>(r.h));
+  const int rows = std::max(1, SocialManager::CAPTURE_PIXELS_PER_FRAME / std::max(1, screen->width));
+  do {
+    // The recording frame rasterises labels it has not drawn before: its bands come later.
+    co_await NextFrame();
+    if (!engine->IsCapturing()) {
+      Log::Warning("敗北時のスクリーンショットを撮れません");
+      co_return;
+    }
+  } while (!engine->StepCapture(*screen, rows));
+  auto picture = Texture2D::FromScreenBlock(*screen, static_cast<int>(r.x), static_cast<int>(r.y),
+                                            static_cast<int>(r.w), static_cast<int>(r.h));
   if (picture == nullptr) {
     Log::Warning("敗北時のスクリーンショットの範囲が画面の外です");
     co_return;
@@ -119,6 +132,11 @@ void SocialManager::Awake()
   }
   m_links = Settings();
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
+  if (Engine* engine = Engine::Get()) {
+    // Reserved, not touched: the pages are only used once a defeat is captured.
+    const Camera& camera = engine->GetCamera();
+    m_defeat_screen.rgba.reserve(static_cast<size_t>(camera.GetScreenWidth()) * camera.GetScreenHeight() * 4);
+  }
   if (SheetFactory()) {
     m_share_sheet = SheetFactory()();
   } else {
@@ -131,7 +149,7 @@ void SocialManager::Awake()
 void SocialManager::ScreenShotResult()
 {
   Routines::Stop(m_screen_shot_routine);
-  m_screen_shot_routine = Routines::Start(GetObject(), CaptureDefeat(this));
+  m_screen_shot_routine = Routines::Start(GetObject(), CaptureDefeat(this, &m_defeat_screen));
 }
 
 Rect SocialManager::GetScreenShotRect() const

@@ -7,6 +7,7 @@
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
 #include "platform/core/Types.h"
+#include "platform/render/CapturedImage.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Routines.h"
@@ -51,6 +52,9 @@ public:
   static constexpr const char* NEW_LINE_STRING = "\n";
   /// Real seconds a share waits at most for its screenshot file.
   static constexpr float SCREEN_SHOT_WAIT = 2.0f;
+  /// Screen pixels the defeat screenshot rasterises and reads back per frame: spread over
+  /// about forty frames, no frame pays for the whole picture.
+  static constexpr int CAPTURE_PIXELS_PER_FRAME = 12000;
 
   /// The addresses every new SocialManager reads at creation.
   static SocialSettings& Settings();
@@ -68,7 +72,9 @@ public:
   ~SocialManager() override;
 
   /// Captures the defeat screenshot (the block of `rect_screen_shot`) after 0.15 s of game time
-  /// and a fully drawn frame. A second call while one waits restarts it.
+  /// and a fully drawn frame: that frame is recorded, then rasterised a band of rows per frame
+  /// (CAPTURE_PIXELS_PER_FRAME), and the picture is here once all its rows are. A second call
+  /// while one runs restarts it.
   void ScreenShotResult();
   /// The last defeat screenshot, or null before the first defeat. Owned here; replaced at the
   /// next defeat, so a window keeps the pointer only while it shows the picture.
@@ -110,5 +116,6 @@ private:
   SocialSettings m_links;
   std::unique_ptr<ShareSheet> m_share_sheet;
   RoutineId m_screen_shot_routine;
+  CapturedImage m_defeat_screen; // the defeat capture's rows, its memory kept from start-up
   RoutineId m_share_routine;
 };

@@ -486,6 +486,57 @@ bool Engine::Capture(CapturedImage& out)
   return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
 }
 
+bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
+{
+  m_capture_row = m_capture_bottom = 0;
+  int w = 0;
+  int h = 0;
+  if (m_renderer == nullptr || SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
+    return false;
+  }
+  // Walked and batched as a frame is, nothing rasterised: the batches are kept instead.
+  m_render_context->SetSubmit(false);
+  m_render_context->SetRecording(true);
+  CanvasScaler::ApplyAll(m_camera);
+  m_render_context->DrawScene(m_scene->GetRoot(), m_camera);
+  m_render_context->SetRecording(false);
+  m_render_context->SetSubmit(true);
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * h * 4);
+  m_capture_width = w;
+  m_capture_height = h;
+  m_capture_row = std::clamp(top, 0, h);
+  m_capture_bottom = std::clamp(bottom, m_capture_row, h);
+  return true;
+}
+
+bool Engine::StepCapture(CapturedImage& out, int rows)
+{
+  if (!IsCapturing()) {
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w != m_capture_width || h != m_capture_height ||
+      out.width != w || out.height != h) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  const int top = m_capture_row;
+  const int bottom = std::min(top + std::max(rows, 1), m_capture_bottom);
+  // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
+  m_render_context->ReplayRecorded(top, bottom);
+  const SDL_Rect band{0, top, w, bottom - top};
+  if (SDL_RenderReadPixels(m_renderer, &band, SDL_PIXELFORMAT_RGBA32,
+                           out.rgba.data() + static_cast<size_t>(top) * w * 4, w * 4) != 0) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  m_capture_row = bottom;
+  return !IsCapturing();
+}
+
 bool Engine::CaptureToFile(const std::string& path)
 {
   CapturedImage image;
