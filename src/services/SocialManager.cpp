@@ -9,6 +9,7 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/DisplayObject.h"
+#include "services/BackgroundPngWriter.h"
 #include "services/SharePanel.h"
 
 #include <algorithm>
@@ -35,22 +36,63 @@ bool FileExists(const std::string& path)
   return std::filesystem::exists(path, ec);
 }
 
+// Rows of a capture per frame: a band of CAPTURE_PIXELS_PER_FRAME on a renderer that fills on the
+// CPU, the whole screen at once on a GPU.
+int CaptureRows(const Engine& engine, int width)
+{
+  if (!engine.IsRasterisingOnCpu()) {
+    return 1 << 20;
+  }
+  return std::max(1, SocialManager::CAPTURE_PIXELS_PER_FRAME / std::max(1, width));
+}
+
 // The engine writes the share screenshot after the frame it was asked in, as a platform's
-// screenshot call does; the file appears complete or not at all.
-Routine WriteScreenShot(std::string path)
+// screenshot call does: the frame is recorded then, rasterised over the next frames, and
+// encoded and written off the frame; the file appears complete or not at all.
+Routine WriteScreenShot(BackgroundPngWriter* writer, std::string path)
 {
   co_await NextFrame();
+  while (writer->IsBusy()) {
+    co_await NextFrame(); // the share before is still being written
+  }
   Engine* engine = Engine::Get();
-  if (engine == nullptr) {
+  CapturedImage& image = writer->GetImage();
+  if (engine == nullptr || !engine->BeginCapture(image, 0, engine->GetCamera().GetScreenHeight())) {
+    Log::Error("画面を取り込めません");
     co_return;
   }
-  const std::string part = path + ".part";
-  if (engine->CaptureToFile(part)) {
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-      Log::Warning("スクリーンショットを置けません: " + path + " (" + ec.message() + ")");
+  const int rows = CaptureRows(*engine, image.width);
+  do {
+    co_await NextFrame();
+    if (!engine->IsCapturing()) {
+      Log::Error("画面を取り込めません");
+      co_return;
     }
+  } while (!engine->StepCapture(image, rows));
+  writer->Write(path);
+  // The file is taken as written after a fixed number of frames, so that seeded runs and
+  // replays see it in the same frame whatever the machine's speed: the write is then waited for
+  // if it has not finished (a full screen takes a few tens of milliseconds).
+  for (int i = 0; i < SocialManager::SCREEN_SHOT_WRITE_FRAMES; ++i) {
+    co_await NextFrame();
+  }
+  writer->WaitUntilDone();
+  std::string error;
+  if (!writer->LastSucceeded(error)) {
+    Log::Warning(error);
+  }
+}
+
+// Prepares the labels a coming capture will draw, a few per frame, for `frames` frames: a game
+// that has not drawn for a while (headless) would otherwise rasterise all of them in the
+// capture's first frame.
+Routine PrepareLabels(int frames)
+{
+  for (int i = 0; i < frames; ++i) {
+    if (Engine* engine = Engine::Get()) {
+      engine->PrepareText(SocialManager::LABELS_PREPARED_PER_FRAME);
+    }
+    co_await NextFrame();
   }
 }
 
@@ -69,7 +111,7 @@ Routine CaptureDefeat(SocialManager* social, CapturedImage* screen)
     Log::Warning("敗北時のスクリーンショットを撮れません");
     co_return;
   }
-  const int rows = std::max(1, SocialManager::CAPTURE_PIXELS_PER_FRAME / std::max(1, screen->width));
+  const int rows = CaptureRows(*engine, screen->width);
   do {
     // The recording frame rasterises labels it has not drawn before: its bands come later.
     co_await NextFrame();
@@ -132,11 +174,14 @@ void SocialManager::Awake()
   }
   m_links = Settings();
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
+  size_t screen_bytes = 0;
   if (Engine* engine = Engine::Get()) {
-    // Reserved, not touched: the pages are only used once a defeat is captured.
     const Camera& camera = engine->GetCamera();
-    m_defeat_screen.rgba.reserve(static_cast<size_t>(camera.GetScreenWidth()) * camera.GetScreenHeight() * 4);
+    screen_bytes = static_cast<size_t>(camera.GetScreenWidth()) * camera.GetScreenHeight() * 4;
   }
+  // Reserved, not touched: the pages are only used once a screen is captured.
+  m_defeat_screen.rgba.reserve(screen_bytes);
+  m_png_writer = std::make_unique<BackgroundPngWriter>(screen_bytes);
   if (SheetFactory()) {
     m_share_sheet = SheetFactory()();
   } else {
@@ -150,6 +195,8 @@ void SocialManager::ScreenShotResult()
 {
   Routines::Stop(m_screen_shot_routine);
   m_screen_shot_routine = Routines::Start(GetObject(), CaptureDefeat(this, &m_defeat_screen));
+  Routines::Stop(m_prepare_routine);
+  m_prepare_routine = Routines::Start(GetObject(), PrepareLabels(PREPARE_FRAMES));
 }
 
 Rect SocialManager::GetScreenShotRect() const
@@ -180,7 +227,7 @@ void SocialManager::RequestScreenShotFile(const std::string& path)
     Writer()(path);
     return;
   }
-  Routines::Start(GetObject(), WriteScreenShot(path));
+  Routines::Start(GetObject(), WriteScreenShot(m_png_writer.get(), path));
 }
 
 std::string SocialManager::GetShareText(eTwitterType type, const std::string& str, int floor) const
@@ -198,6 +245,8 @@ void SocialManager::Twitter(eTwitterType type, const std::string& str)
 {
   Routines::Stop(m_share_routine);
   m_share_routine = Routines::Start(GetObject(), Share(this, type, str));
+  Routines::Stop(m_prepare_routine);
+  m_prepare_routine = Routines::Start(GetObject(), PrepareLabels(PREPARE_FRAMES));
 }
 
 void SocialManager::OpenLink(const std::string& url, const char* what)

@@ -11,6 +11,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Routines.h"
+#include "services/BackgroundPngWriter.h"
 #include "services/ShareSheet.h"
 
 #include <functional>
@@ -55,6 +56,12 @@ public:
   /// Screen pixels the defeat screenshot rasterises and reads back per frame: spread over
   /// about forty frames, no frame pays for the whole picture.
   static constexpr int CAPTURE_PIXELS_PER_FRAME = 12000;
+  /// Labels prepared per frame while a capture is coming, and for how many frames (about the
+  /// defeat screenshot's wait in its slow motion).
+  static constexpr int LABELS_PREPARED_PER_FRAME = 2;
+  static constexpr int PREPARE_FRAMES = 24;
+  /// Frames the share screenshot's file is given to be encoded and written off the frame.
+  static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
   /// The addresses every new SocialManager reads at creation.
   static SocialSettings& Settings();
@@ -116,6 +123,8 @@ private:
   SocialSettings m_links;
   std::unique_ptr<ShareSheet> m_share_sheet;
   RoutineId m_screen_shot_routine;
-  CapturedImage m_defeat_screen; // the defeat capture's rows, its memory kept from start-up
+  CapturedImage m_defeat_screen;                     // the defeat capture's rows, its memory kept from start-up
+  std::unique_ptr<BackgroundPngWriter> m_png_writer; // the share screenshot's, made at Awake
   RoutineId m_share_routine;
+  RoutineId m_prepare_routine;
 };

@@ -107,7 +107,7 @@ TEST_F(SocialTest, ShareTextsCarryTheFloorTheLinkAndTheHashtag)
     shares.clear();
     DataManager::Instance->floor = c.floor;
     social->Twitter(c.type, c.str);
-    StepSeconds(0.3f);
+    StepSeconds(1.2f); // headless, the screenshot is rasterised a band of rows per frame
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].text, c.expected);
     EXPECT_EQ(shares[0].subject, "ソラノタマ");
@@ -122,7 +122,7 @@ TEST_F(SocialTest, ThePlayScreensShareButtonSharesTheFloorBeingPlayed)
   DataManager::Instance->floor = 3;
   DisplayObject* button = Layout::RequireObject(Layout::GetScreenRoot(), "button_share");
   Tap(button->GetPosition().XY());
-  StepSeconds(0.3f);
+  StepSeconds(1.2f);
   ASSERT_EQ(shares.size(), 1u);
   EXPECT_TRUE(shares[0].text.starts_with("3Fに挑戦中！\n\n"));
 }

@@ -511,6 +511,17 @@ bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
   return true;
 }
 
+int Engine::PrepareText(int budget)
+{
+  CanvasScaler::ApplyAll(m_camera);
+  return m_render_context->PrepareText(m_scene->GetRoot(), m_camera, budget);
+}
+
+bool Engine::IsRasterisingOnCpu() const
+{
+  return m_render_context != nullptr && m_render_context->IsSoftware();
+}
+
 bool Engine::StepCapture(CapturedImage& out, int rows)
 {
   if (!IsCapturing()) {
@@ -544,15 +555,21 @@ bool Engine::CaptureToFile(const std::string& path)
     Log::Error(std::string("画面を取り込めません: ") + SDL_GetError());
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                                            image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = WritePng(image, path);
+  if (!ok) {
+    Log::Error("スクリーンショットを書けません: " + path);
+  }
+  return ok;
+}
+
+bool Engine::WritePng(const CapturedImage& image, const std::string& path)
+{
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     return false;
   }
   const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
   SDL_FreeSurface(surface);
-  if (!ok) {
-    Log::Error("スクリーンショットを書けません: " + path);
-  }
   return ok;
 }

@@ -106,9 +106,18 @@ public:
   /// all its rows are in. False and nothing read when no capture runs or the screen's size
   /// has changed since it began (the capture is then dropped).
   bool StepCapture(CapturedImage& out, int rows);
+  /// Prepares at most `budget` changed labels of the current scene for its next draw (see
+  /// RenderContext::PrepareText); returns how many. For spreading a coming capture's text work.
+  int PrepareText(int budget);
+  /// True when drawing fills pixels on the CPU (headless, or a window without a GPU): a capture
+  /// then costs a frame's full rasterisation, worth spreading over frames.
+  bool IsRasterisingOnCpu() const;
   /// True while a capture begun is not complete.
   bool IsCapturing() const { return m_capture_row < m_capture_bottom; }
 
+  /// Writes `image` as a PNG file; false when it cannot. Touches no engine state: any thread
+  /// may call it.
+  static bool WritePng(const CapturedImage& image, const std::string& path);
   /// Draws the current scene now and writes it as a PNG file.
   bool CaptureToFile(const std::string& path);
 

@@ -111,6 +111,41 @@ void RenderContext::DrawObject(DisplayObject* object, float alpha)
   m_group_alpha = alpha;
 }
 
+int RenderContext::PrepareText(DisplayObject* root, const Camera& camera, int budget)
+{
+  m_camera = &camera;
+  const int given = budget;
+  PrepareObject(root, 1.0f, budget);
+  return given - budget;
+}
+
+void RenderContext::PrepareObject(DisplayObject* object, float alpha, int& budget)
+{
+  // The walk DrawObject makes, asking the graphics it would draw to prepare instead.
+  if (budget <= 0 || !object->IsActiveSelf() || object->GetHookCount(eHook::TYPE_DRAW) == 0) {
+    return;
+  }
+  const auto& components = object->GetComponents();
+  for (const auto& c : components) {
+    if (c->GetKind() == eComponentKind::TYPE_CANVAS_GROUP) {
+      alpha *= static_cast<const CanvasGroup*>(c.get())->alpha;
+    }
+  }
+  if (alpha <= 0.0f) {
+    return;
+  }
+  for (const auto& c : components) {
+    if (c->GetKind() == eComponentKind::TYPE_GRAPHIC && c->enabled && budget > 0) {
+      if (static_cast<Graphic*>(c.get())->Prepare(*this)) {
+        --budget;
+      }
+    }
+  }
+  for (size_t i = 0; i < object->GetChildCount() && budget > 0; ++i) {
+    PrepareObject(object->GetChild(i), alpha, budget);
+  }
+}
+
 float RenderContext::GetPixelScale(const DisplayObject* object) const
 {
   return object->GetLossyScale().y * m_camera->GetPixelsPerUnit();

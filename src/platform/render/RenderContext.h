@@ -51,11 +51,20 @@ public:
   /// unloaded since is left out. The target's other rows are untouched.
   void ReplayRecorded(int top, int bottom);
 
+  /// Prepares (lays out and rasterises) at most `budget` labels below `root` that the next
+  /// DrawScene would draw and that changed since they were last drawn, in draw order; returns
+  /// how many it prepared. Spreads the text work of a draw that is coming over earlier frames.
+  int PrepareText(DisplayObject* root, const Camera& camera, int budget);
+
+  /// True when the renderer fills pixels on the CPU (SDL's software renderer).
+  bool IsSoftware() const { return m_software; }
+
   int GetDrawCalls() const { return m_draw_calls; }
   int GetQuadCount() const { return m_quads; }
 
 private:
   void DrawObject(DisplayObject* object, float alpha);
+  void PrepareObject(DisplayObject* object, float alpha, int& budget);
   void Flush();
   /// Appends one quad in screen pixels to the batch.
   void PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4]);
