@@ -2,9 +2,6 @@
 
 #include "platform/engine/Engine.h"
 
-#include <filesystem>
-#include <system_error>
-
 BackgroundPngWriter::BackgroundPngWriter(size_t reserve_bytes)
 {
   m_image.rgba.reserve(reserve_bytes);
@@ -62,18 +59,10 @@ void BackgroundPngWriter::Run()
         return;
       }
     }
-    const std::string part = m_path + ".part";
-    m_ok = Engine::WritePng(m_image, part);
+    m_ok = Engine::WritePng(m_image, m_path);
     m_error.clear();
     if (!m_ok) {
-      m_error = "スクリーンショットを書けません: " + part;
-    } else {
-      std::error_code ec;
-      std::filesystem::rename(part, m_path, ec);
-      if (ec) {
-        m_ok = false;
-        m_error = "スクリーンショットを置けません: " + m_path + " (" + ec.message() + ")";
-      }
+      m_error = "スクリーンショットを書けません: " + m_path;
     }
     {
       std::lock_guard<std::mutex> lock(m_mutex);

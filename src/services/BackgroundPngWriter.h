@@ -1,8 +1,8 @@
 #pragma once
 // Writes a captured screen as a PNG file on a thread of its own, so that encoding and writing a
 // full screen never holds up a frame. One picture at a time: the caller fills GetImage() while
-// the writer is idle, then Write() hands it over until IsBusy() turns false. The file appears
-// complete or not at all (written beside it, then renamed).
+// the writer is idle, then Write() hands it over until IsBusy() turns false. The caller decides
+// when the file counts as written (WaitUntilDone), so nothing else depends on the thread's pace.
 
 #include "platform/render/CapturedImage.h"
 

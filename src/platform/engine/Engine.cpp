@@ -522,7 +522,7 @@ bool Engine::IsRasterisingOnCpu() const
   return m_render_context != nullptr && m_render_context->IsSoftware();
 }
 
-bool Engine::StepCapture(CapturedImage& out, int rows)
+bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
 {
   if (!IsCapturing()) {
     return false;
@@ -535,7 +535,7 @@ bool Engine::StepCapture(CapturedImage& out, int rows)
     return false;
   }
   const int top = m_capture_row;
-  const int bottom = std::min(top + std::max(rows, 1), m_capture_bottom);
+  const int bottom = m_render_context->BandEnd(top, m_capture_bottom, pixel_budget);
   // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
   m_render_context->ReplayRecorded(top, bottom);
   const SDL_Rect band{0, top, w, bottom - top};

@@ -102,16 +102,19 @@ public:
   /// The picture is the scene as it stands now, whatever the later frames show. False without
   /// a renderer.
   bool BeginCapture(CapturedImage& out, int top, int bottom);
-  /// Rasterises and reads back the next `rows` rows of the capture begun into `out`; true once
-  /// all its rows are in. False and nothing read when no capture runs or the screen's size
-  /// has changed since it began (the capture is then dropped).
-  bool StepCapture(CapturedImage& out, int rows);
+  /// Rasterises and reads back the next band of rows of the capture begun into `out`, as many
+  /// as fill about `pixel_budget` pixels (overdraw counted; at least one row); true once all
+  /// its rows are in. False and nothing read when no capture runs or the screen's size has
+  /// changed since it began (the capture is then dropped).
+  bool StepCapture(CapturedImage& out, int64_t pixel_budget);
   /// Prepares at most `budget` changed labels of the current scene for its next draw (see
   /// RenderContext::PrepareText); returns how many. For spreading a coming capture's text work.
   int PrepareText(int budget);
   /// True when drawing fills pixels on the CPU (headless, or a window without a GPU): a capture
   /// then costs a frame's full rasterisation, worth spreading over frames.
   bool IsRasterisingOnCpu() const;
+  /// Drops the capture begun (its image is left as it is).
+  void CancelCapture() { m_capture_row = m_capture_bottom = 0; }
   /// True while a capture begun is not complete.
   bool IsCapturing() const { return m_capture_row < m_capture_bottom; }
 

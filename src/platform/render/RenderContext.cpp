@@ -52,6 +52,7 @@ RenderContext::RenderContext(SDL_Renderer* renderer) : m_renderer(renderer)
   m_recorded_vertices.reserve(16384);
   m_recorded_indices.reserve(24576);
   m_recorded_batches.reserve(1024);
+  m_row_cost.reserve(4096);
 }
 
 RenderContext::~RenderContext() = default;
@@ -364,7 +365,59 @@ void RenderContext::SetRecording(bool recording)
     m_recorded_indices.clear();
     m_recorded_batches.clear();
   }
+  const bool finished = m_recording && !recording;
   m_recording = recording;
+  if (!finished) {
+    return;
+  }
+  // What each row will cost to replay: the background, then every quad's bounding box (its four
+  // vertices are consecutive), cut to its clip and the screen.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(m_renderer, &width, &height);
+  m_row_cost.assign(static_cast<size_t>(std::max(height, 0)), width);
+  for (const RecordedBatch& batch : m_recorded_batches) {
+    for (int v = batch.first_vertex; v + 3 < batch.first_vertex + batch.vertex_count; v += 4) {
+      float x0 = m_recorded_vertices[v].x;
+      float x1 = x0;
+      float y0 = m_recorded_vertices[v].y;
+      float y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, m_recorded_vertices[v + k].x);
+        x1 = std::max(x1, m_recorded_vertices[v + k].x);
+        y0 = std::min(y0, m_recorded_vertices[v + k].y);
+        y1 = std::max(y1, m_recorded_vertices[v + k].y);
+      }
+      if (batch.clipped) {
+        x0 = std::max(x0, batch.clip.x);
+        x1 = std::min(x1, batch.clip.x + batch.clip.w);
+        y0 = std::max(y0, batch.clip.y);
+        y1 = std::min(y1, batch.clip.y + batch.clip.h);
+      }
+      const int64_t span = static_cast<int64_t>(std::clamp(x1, 0.0f, static_cast<float>(width)) -
+                                                std::clamp(x0, 0.0f, static_cast<float>(width)));
+      const int row0 = std::clamp(static_cast<int>(std::floor(y0)), 0, height);
+      const int row1 = std::clamp(static_cast<int>(std::ceil(y1)), 0, height);
+      for (int row = row0; row < row1 && span > 0; ++row) {
+        m_row_cost[static_cast<size_t>(row)] += span;
+      }
+    }
+  }
+}
+
+int RenderContext::BandEnd(int top, int bottom, int64_t pixel_budget) const
+{
+  int end = top;
+  int64_t cost = 0;
+  while (end < bottom) {
+    const int64_t row = static_cast<size_t>(end) < m_row_cost.size() ? m_row_cost[static_cast<size_t>(end)] : 0;
+    if (end > top && cost + row > pixel_budget) {
+      break;
+    }
+    cost += row;
+    ++end;
+  }
+  return end;
 }
 
 void RenderContext::ReplayRecorded(int top, int bottom)

@@ -50,6 +50,10 @@ public:
   /// background included, exactly as DrawScene drew those rows; a batch whose texture has been
   /// unloaded since is left out. The target's other rows are untouched.
   void ReplayRecorded(int top, int bottom);
+  /// The end of the band from row `top` whose replay fills about `pixel_budget` pixels (each
+  /// quad's bounding box counted on every row it covers, the background too), at least one row
+  /// and at most `bottom`: bands of even cost however the frame's drawing is spread.
+  int BandEnd(int top, int bottom, int64_t pixel_budget) const;
 
   /// Prepares (lays out and rasterises) at most `budget` labels below `root` that the next
   /// DrawScene would draw and that changed since they were last drawn, in draw order; returns
@@ -110,7 +114,8 @@ private:
   std::vector<Vertex> m_recorded_vertices;
   std::vector<int> m_recorded_indices; // each batch's from its first vertex
   std::vector<RecordedBatch> m_recorded_batches;
-  bool m_software = false; // SDL's software renderer: large quads are drawn in pieces
+  std::vector<int64_t> m_row_cost; // pixels the recorded frame fills on each row
+  bool m_software = false;         // SDL's software renderer: large quads are drawn in pieces
   int m_draw_calls = 0;
   int m_quads = 0;
 };
