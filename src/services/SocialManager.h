@@ -59,8 +59,8 @@ public:
   static constexpr int64_t CAPTURE_PIXELS_PER_FRAME = 30000;
   /// Labels prepared per frame while a capture is coming, and for how many frames (about the
   /// defeat screenshot's wait in its slow motion).
-  static constexpr int LABELS_PREPARED_PER_FRAME = 2;
-  static constexpr int PREPARE_FRAMES = 24;
+  static constexpr int LABELS_PREPARED_PER_FRAME = 1;
+  static constexpr int PREPARE_FRAMES = 30;
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
   static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
