@@ -205,6 +205,33 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
   return MakeHandle(id, e.generation);
 }
 
+bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || e->texture == nullptr) {
+    return false;
+  }
+  Uint32 format = 0;
+  if (SDL_QueryTexture(e->texture, &format, nullptr, nullptr, nullptr) != 0) {
+    return false;
+  }
+  // Into the texture's own format first; the buffer is kept for the next refresh.
+  static std::vector<uint8_t> converted;
+  const int pitch = e->width * SDL_BYTESPERPIXEL(format);
+  converted.resize(static_cast<size_t>(pitch) * e->height);
+  if (SDL_ConvertPixels(e->width, e->height, SDL_PIXELFORMAT_RGBA32, rgba, e->width * 4, format, converted.data(),
+                        pitch) != 0 ||
+      SDL_UpdateTexture(e->texture, nullptr, converted.data(), pitch) != 0) {
+    return false;
+  }
+  if (e->white != nullptr) {
+    // The white shape follows the picture: it is made again on its next use.
+    SDL_DestroyTexture(e->white);
+    e->white = nullptr;
+  }
+  return true;
+}
+
 void Resources::FreeTexture(uint32_t id)
 {
   TextureEntry* e = Lookup(id);

@@ -45,6 +45,9 @@ public:
   // Engine-internal: the texture table shared by pictures and rasterised text.
   static uint32_t AddTexture(SDL_Surface* surface, bool keep_surface);
   static void FreeTexture(uint32_t id);
+  /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
+  /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
+  static bool UpdateTexture(uint32_t id, const uint8_t* rgba);
   static SDL_Texture* GetTexture(uint32_t id, bool white);
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();
