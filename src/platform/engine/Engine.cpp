@@ -486,6 +486,68 @@ bool Engine::Capture(CapturedImage& out)
   return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
 }
 
+bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
+{
+  m_capture_row = m_capture_bottom = 0;
+  int w = 0;
+  int h = 0;
+  if (m_renderer == nullptr || SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
+    return false;
+  }
+  // Walked and batched as a frame is, nothing rasterised: the batches are kept instead.
+  m_render_context->SetSubmit(false);
+  m_render_context->SetRecording(true);
+  CanvasScaler::ApplyAll(m_camera);
+  m_render_context->DrawScene(m_scene->GetRoot(), m_camera);
+  m_render_context->SetRecording(false);
+  m_render_context->SetSubmit(true);
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * h * 4);
+  m_capture_width = w;
+  m_capture_height = h;
+  m_capture_row = std::clamp(top, 0, h);
+  m_capture_bottom = std::clamp(bottom, m_capture_row, h);
+  return true;
+}
+
+int Engine::PrepareText(int budget)
+{
+  CanvasScaler::ApplyAll(m_camera);
+  return m_render_context->PrepareText(m_scene->GetRoot(), m_camera, budget);
+}
+
+bool Engine::IsRasterisingOnCpu() const
+{
+  return m_render_context != nullptr && m_render_context->IsSoftware();
+}
+
+bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
+{
+  if (!IsCapturing()) {
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w != m_capture_width || h != m_capture_height ||
+      out.width != w || out.height != h) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  const int top = m_capture_row;
+  const int bottom = m_render_context->BandEnd(top, m_capture_bottom, pixel_budget);
+  // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
+  m_render_context->ReplayRecorded(top, bottom);
+  const SDL_Rect band{0, top, w, bottom - top};
+  if (SDL_RenderReadPixels(m_renderer, &band, SDL_PIXELFORMAT_RGBA32,
+                           out.rgba.data() + static_cast<size_t>(top) * w * 4, w * 4) != 0) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  m_capture_row = bottom;
+  return !IsCapturing();
+}
+
 bool Engine::CaptureToFile(const std::string& path)
 {
   CapturedImage image;
@@ -493,15 +555,21 @@ bool Engine::CaptureToFile(const std::string& path)
     Log::Error(std::string("画面を取り込めません: ") + SDL_GetError());
     return false;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), image.width, image.height, 32,
-                                                            image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = WritePng(image, path);
+  if (!ok) {
+    Log::Error("スクリーンショットを書けません: " + path);
+  }
+  return ok;
+}
+
+bool Engine::WritePng(const CapturedImage& image, const std::string& path)
+{
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     return false;
   }
   const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
   SDL_FreeSurface(surface);
-  if (!ok) {
-    Log::Error("スクリーンショットを書けません: " + path);
-  }
   return ok;
 }

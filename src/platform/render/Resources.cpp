@@ -119,6 +119,9 @@ bool IsNumber(const std::string& s)
 void Resources::Init(SDL_Renderer* renderer)
 {
   S().renderer = renderer;
+  // Room for every slot a busy run frees at once (label textures come and go), so that freeing
+  // one never grows the list in play.
+  S().free_ids.reserve(1024);
   if (S().loader == nullptr) {
     S().loader = std::make_unique<PictureLoader>();
   }
@@ -203,6 +206,33 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
     SDL_FreeSurface(surface);
   }
   return MakeHandle(id, e.generation);
+}
+
+bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || e->texture == nullptr) {
+    return false;
+  }
+  Uint32 format = 0;
+  if (SDL_QueryTexture(e->texture, &format, nullptr, nullptr, nullptr) != 0) {
+    return false;
+  }
+  // Into the texture's own format first; the buffer is kept for the next refresh.
+  static std::vector<uint8_t> converted;
+  const int pitch = e->width * SDL_BYTESPERPIXEL(format);
+  converted.resize(static_cast<size_t>(pitch) * e->height);
+  if (SDL_ConvertPixels(e->width, e->height, SDL_PIXELFORMAT_RGBA32, rgba, e->width * 4, format, converted.data(),
+                        pitch) != 0 ||
+      SDL_UpdateTexture(e->texture, nullptr, converted.data(), pitch) != 0) {
+    return false;
+  }
+  if (e->white != nullptr) {
+    // The white shape follows the picture: it is made again on its next use.
+    SDL_DestroyTexture(e->white);
+    e->white = nullptr;
+  }
+  return true;
 }
 
 void Resources::FreeTexture(uint32_t id)
@@ -320,6 +350,25 @@ void Resources::Unload(const std::string& path)
   }
   FreeTexture(it->second.texture);
   s.sprites.erase(it);
+}
+
+Sprite Resources::LoadFromSheet(const std::string& path, std::string_view name)
+{
+  Store& s = S();
+  auto it = s.lists.find(path);
+  if (it == s.lists.end()) {
+    LoadAll(path);
+    it = s.lists.find(path);
+    if (it == s.lists.end()) {
+      return {};
+    }
+  }
+  for (const Sprite& sprite : it->second) {
+    if (std::string_view(sprite.name) == name) {
+      return sprite;
+    }
+  }
+  return {};
 }
 
 std::vector<Sprite> Resources::LoadAll(const std::string& path)

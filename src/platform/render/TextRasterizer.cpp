@@ -124,13 +124,21 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
   if (main == nullptr) {
     return;
   }
-  TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
-  TTF_Font* wide = OpenFont(WIDE, pixel_size);
+  // The fallbacks open at this size only for a text that needs them: opening a font is the
+  // costly part of a label's first draw, and most texts are all in the main font.
+  TTF_Font* fallback = nullptr;
+  TTF_Font* wide = nullptr;
+  bool fallbacks_open = false;
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const uint32_t cp = NextCodepoint(text, i);
     TTF_Font* use = main;
     if (cp > 0x7F && TTF_GlyphIsProvided32(main, cp) == 0) {
+      if (!fallbacks_open) {
+        fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
+        wide = OpenFont(WIDE, pixel_size);
+        fallbacks_open = true;
+      }
       if (fallback != nullptr && TTF_GlyphIsProvided32(fallback, cp) != 0) {
         use = fallback;
       } else if (wide != nullptr && TTF_GlyphIsProvided32(wide, cp) != 0) {
