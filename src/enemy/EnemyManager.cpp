@@ -66,6 +66,14 @@ void EnemyManager::Awake()
   }
   BindLayout();
   LoadSprites();
+  // The enemy's ripples at an attack and at its death, built before play needs them; the log
+  // holds at most the pool's lines at once.
+  ImageExtension::PrepareSpread(image_atk, false, 2);
+  ImageExtension::PrepareSpread(image_enemy, true);
+  group_log->ReserveChildren(group_log->GetChildCount() + 32);
+  for (Text* banner : {text_warning1, text_warning2}) {
+    banner->text.reserve(64);
+  }
   // The idle breathing runs for the whole application, whatever the enemy does.
   const float duration = Random::Range(0.8f, 1.0f);
   const float delay = Random::Range(0.0f, 0.3f);

@@ -46,6 +46,10 @@ void GameManager::Awake()
   Tweens::DOScale(text_daily_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   Tweens::DOScale(text_total_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   PrefillPool();
+  // The dead line ripples at a game over and when a ball crosses it; the start prompt echoes
+  // when a run begins.
+  ImageExtension::PrepareSpread(image_dead_line, false, 4);
+  RichTextExtension::PrepareSpread(text_tap_to_start);
   if (TweenManager* tweens = TweenManager::Get()) {
     tweens->SetCapacity(500, 50);
   }
@@ -85,29 +89,14 @@ void GameManager::PrefillPool()
   // What a busy field takes at once, with headroom: the most seen in self-play runs of 30,000
   // frames (seeds 1 and 7) times about 1.5, so that play never builds an instance.
   static const Fill fills[] = {
-      {"Shot", 120},
-      {"TextBlack", 130},
-      {"e_fire_hit_1", 100},
-      {"Item", 90},
-      {"Flash_round_ellow", 72},
-      {"Ball", 40},
-      {"_2D_Guard_01", 40},
-      {"slash_3", 40},
-      {"punch_1", 30},
-      {"punch_2", 30},
-      {"EffectShield", 18},
-      {"EnemyShot", 18},
-      {"TextWhite", 18},
-      {"EnemyLogDetail", 14},
-      {"scratch_1", 11},
-      {"hit_orange_2", 5},
-      {"Energy10_2", 5},
-      {"_2D_Aim_01", 4},
-      {"_2D_PickItem_01", 4},
-      {"_2D_PickItem_03", 4},
-      {"Heal", 4},
-      {"_2D_DarkMagic_01", 4},
-      {"flare_lv2", 2},
+      {"Shot", 120},        {"TextBlack", 130},        {"e_fire_hit_1", 100},
+      {"Item", 90},         {"Flash_round_ellow", 72}, {"Ball", 40},
+      {"_2D_Guard_01", 40}, {"slash_3", 40},           {"punch_1", 30},
+      {"punch_2", 30},      {"EffectShield", 18},      {"EnemyShot", 18},
+      {"TextWhite", 18},    {"EnemyLogDetail", 14},    {"BallContinue", 1},
+      {"scratch_1", 11},    {"hit_orange_2", 5},       {"Energy10_2", 5},
+      {"_2D_Aim_01", 4},    {"_2D_PickItem_01", 4},    {"_2D_PickItem_03", 4},
+      {"Heal", 4},          {"_2D_DarkMagic_01", 4},   {"flare_lv2", 2},
       {"scratch_3", 2},
   };
   ObjectPool* pool = ObjectPool::Get();

@@ -119,6 +119,15 @@ struct FontRun
 // Splits `text` where the main font lacks a glyph that the fallback has. Most texts are one run.
 void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std::vector<FontRun>& runs)
 {
+  // The runs' texts hand their buffers on to the next split, so that splitting a text no longer
+  // than the ones before it asks the heap for nothing.
+  static std::vector<std::string> spare_texts;
+  if (spare_texts.capacity() == 0) {
+    spare_texts.reserve(16);
+  }
+  for (FontRun& run : runs) {
+    spare_texts.push_back(std::move(run.text));
+  }
   runs.clear();
   TTF_Font* main = GetFont(font, pixel_size);
   if (main == nullptr) {
@@ -146,7 +155,13 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
       }
     }
     if (runs.empty() || runs.back().font != use) {
-      runs.push_back({use, {}});
+      std::string buffer;
+      if (!spare_texts.empty()) {
+        buffer = std::move(spare_texts.back());
+        spare_texts.pop_back();
+        buffer.clear();
+      }
+      runs.push_back({use, std::move(buffer)});
     }
     runs.back().text.append(text.substr(start, i - start));
   }
@@ -197,7 +212,11 @@ SDL_Surface* RenderRuns(const std::vector<FontRun>& runs, int& ascent)
 
 std::vector<FontRun>& ScratchRuns()
 {
-  static std::vector<FontRun> runs;
+  static std::vector<FontRun> runs = [] {
+    std::vector<FontRun> v;
+    v.reserve(16);
+    return v;
+  }();
   return runs;
 }
 
