@@ -50,6 +50,9 @@ void GameManager::Awake()
   // when a run begins.
   ImageExtension::PrepareSpread(image_dead_line, false, 4);
   RichTextExtension::PrepareSpread(text_tap_to_start);
+  for (int stage = 1; stage <= STAGE_MAX; ++stage) {
+    Resources::InternPath("Image/Stage/" + std::to_string(stage));
+  }
   if (TweenManager* tweens = TweenManager::Get()) {
     tweens->SetCapacity(500, 50);
   }
@@ -273,10 +276,14 @@ Vec3 GameManager::GetScorePosition() const
 void GameManager::ShowStage(int stage_no)
 {
   const std::string path = "Image/Stage/" + std::to_string(stage_no);
-  image_stage->sprite = Resources::LoadSprite(path);
-  // One backdrop at a time in memory: the pictures are the largest the game shows.
+  // One backdrop at a time in memory: the pictures are the largest the game shows. The next one
+  // takes the texture of the one before, so that a change of backdrop in play makes none.
   if (m_stage_shown != 0 && m_stage_shown != stage_no) {
-    Resources::Unload("Image/Stage/" + std::to_string(m_stage_shown));
+    image_stage->sprite = Resources::LoadSpriteInPlaceOf(path, "Image/Stage/" + std::to_string(m_stage_shown));
+  } else {
+    image_stage->sprite = Resources::LoadSprite(path);
+    const Rect& size = image_stage->sprite.source;
+    Resources::ReserveRefill(static_cast<int>(size.w), static_cast<int>(size.h));
   }
   m_stage_shown = stage_no;
   // The backdrop after this one (and the first, for the next run) is decoded while this one is

@@ -54,6 +54,7 @@ struct Store
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
+  std::vector<uint8_t> converted;        // UpdateTexture's pixels in the texture's format
 };
 
 Store& S()
@@ -219,7 +220,7 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
     return false;
   }
   // Into the texture's own format first; the buffer is kept for the next refresh.
-  static std::vector<uint8_t> converted;
+  std::vector<uint8_t>& converted = S().converted;
   const int pitch = e->width * SDL_BYTESPERPIXEL(format);
   converted.resize(static_cast<size_t>(pitch) * e->height);
   if (SDL_ConvertPixels(e->width, e->height, SDL_PIXELFORMAT_RGBA32, rgba, e->width * 4, format, converted.data(),
@@ -233,6 +234,11 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
     e->white = nullptr;
   }
   return true;
+}
+
+void Resources::ReserveRefill(int width, int height)
+{
+  S().converted.reserve(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
 }
 
 void Resources::FreeTexture(uint32_t id)
@@ -305,6 +311,32 @@ bool Resources::Exists(const std::string& path)
   return !FindFile(path).empty();
 }
 
+namespace {
+std::string_view FileName(std::string_view path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The sprite of a decoded picture, made a texture and kept under `path`.
+Sprite AddSprite(const std::string& path, SDL_Surface* surface)
+{
+  Sprite sprite;
+  sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  sprite.texture = Resources::AddTexture(surface, true);
+  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
+  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
+    SDL_SetTextureScaleMode(Lookup(sprite.texture)->texture, SDL_ScaleModeNearest);
+  }
+  sprite.path = path;
+  sprite.name = FileName(path);
+  if (sprite.texture != 0) {
+    S().sprites[path] = sprite;
+  }
+  return sprite;
+}
+} // namespace
+
 Sprite Resources::LoadSprite(std::string_view path_view)
 {
   Store& s = S();
@@ -326,19 +358,52 @@ Sprite Resources::LoadSprite(std::string_view path_view)
       return {};
     }
   }
-  Sprite sprite;
+  return AddSprite(path, surface);
+}
+
+Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view replaced)
+{
+  Store& s = S();
+  auto old = s.sprites.find(replaced);
+  if (path == replaced || s.loader == nullptr || old == s.sprites.end() || s.sprites.find(path) != s.sprites.end()) {
+    Sprite sprite = LoadSprite(path);
+    if (path != replaced && old != s.sprites.end()) {
+      Unload(old->first);
+    }
+    return sprite;
+  }
+  TextureEntry* e = Lookup(old->second.texture);
+  SDL_Surface* surface = s.loader->Take(path);
+  const bool fits = e != nullptr && surface != nullptr && e->surface != nullptr && e->generation < MAX_GENERATION &&
+                    surface->w == e->width && surface->h == e->height && surface->pitch == surface->w * 4 &&
+                    surface->format->format == SDL_PIXELFORMAT_RGBA32;
+  if (!fits || !UpdateTexture(old->second.texture, static_cast<const uint8_t*>(surface->pixels))) {
+    Unload(old->first);
+    if (surface == nullptr) {
+      return LoadSprite(path);
+    }
+    return AddSprite(std::string(path), surface);
+  }
+  // The slot now holds the new picture under a new generation; the old entry's node is reused.
+  SDL_FreeSurface(e->surface);
+  e->surface = surface;
+  e->generation++;
+  auto node = s.sprites.extract(old);
+  node.key() = path;
+  Sprite& sprite = node.mapped();
+  sprite.texture = MakeHandle(sprite.texture & INDEX_MASK, e->generation);
   sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
-  sprite.texture = AddTexture(surface, true);
-  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
-  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
-    SDL_SetTextureScaleMode(Lookup(sprite.texture)->texture, SDL_ScaleModeNearest);
-  }
   sprite.path = path;
-  sprite.name = std::filesystem::path(path).filename().string();
-  if (sprite.texture != 0) {
-    s.sprites[path] = sprite;
-  }
-  return sprite;
+  sprite.name = FileName(path);
+  const Sprite result = sprite;
+  s.sprites.insert(std::move(node));
+  return result;
+}
+
+void Resources::InternPath(std::string_view path)
+{
+  (void)InternedString(path);
+  (void)InternedString(FileName(path));
 }
 
 void Resources::Unload(const std::string& path)
