@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <map>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -22,6 +21,10 @@ struct CacheEntry
   uint64_t last_release = 0;
 };
 
+constexpr int FONT_COUNT = 5;
+constexpr int MIN_PIXEL_SIZE = 4;
+constexpr int MAX_PIXEL_SIZE = 400;
+
 // The cache's nodes and keys come from a pool that keeps what it once held: a label whose text
 // changes every frame reuses the memory of the entries evicted before it instead of asking the
 // heap again.
@@ -30,8 +33,11 @@ struct RasterState
   bool ready = false;
   // Bold, regular, then the fallbacks that draw the characters the first two lack (arrows, signs),
   // then one wide font for both styles, for the full-width forms none of them has ("／").
-  std::string font_files[5];
-  std::map<std::pair<int, int>, TTF_Font*> fonts; // (font index, pixel size)
+  std::string font_files[FONT_COUNT];
+  // By font index and pixel size, in a fixed table: a label that scales asks for new sizes while
+  // the game plays, and finding room for one must not allocate.
+  TTF_Font* fonts[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {};
+  bool fonts_asked[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {}; // a missing file is asked for once
   std::pmr::unsynchronized_pool_resource memory;
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
   std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
@@ -64,15 +70,15 @@ TTF_Font* OpenFont(int index, int pixel_size)
   if (!r.ready) {
     return nullptr;
   }
-  pixel_size = std::clamp(pixel_size, 4, 400);
-  auto key = std::make_pair(index, pixel_size);
-  if (auto it = r.fonts.find(key); it != r.fonts.end()) {
-    return it->second;
+  pixel_size = std::clamp(pixel_size, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+  TTF_Font*& slot = r.fonts[index][pixel_size];
+  if (slot != nullptr || r.fonts_asked[index][pixel_size]) {
+    return slot;
   }
   const int base = index >= WIDE ? WIDE : index >= FALLBACK ? FALLBACK : 0;
   const std::string& file = r.font_files[index].empty() ? r.font_files[base] : r.font_files[index];
   if (file.empty()) {
-    r.fonts[key] = nullptr; // no fallback shipped: asked once
+    r.fonts_asked[index][pixel_size] = true; // no fallback shipped: asked once
     return nullptr;
   }
   TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
@@ -80,7 +86,7 @@ TTF_Font* OpenFont(int index, int pixel_size)
     Log::Error("フォントを開けません: " + file + ": " + TTF_GetError());
     return nullptr;
   }
-  r.fonts[key] = f;
+  slot = f;
   return f;
 }
 
@@ -306,10 +312,15 @@ void TextRasterizer::Shutdown()
   }
   r.cache.clear();
   r.key_of_texture.clear();
-  for (auto& [key, font] : r.fonts) {
-    TTF_CloseFont(font);
+  for (int index = 0; index < FONT_COUNT; ++index) {
+    for (int size = 0; size <= MAX_PIXEL_SIZE; ++size) {
+      if (r.fonts[index][size] != nullptr) {
+        TTF_CloseFont(r.fonts[index][size]);
+      }
+      r.fonts[index][size] = nullptr;
+      r.fonts_asked[index][size] = false;
+    }
   }
-  r.fonts.clear();
   r.ready = false;
   if (TTF_WasInit() != 0) {
     TTF_Quit();
