@@ -69,7 +69,7 @@ void EnemyManager::Awake()
   LoadSprites();
   // The enemy's ripples at an attack and at its death, built before play needs them; the log
   // holds at most the pool's lines at once.
-  ImageExtension::PrepareSpread(image_atk, false, 2);
+  ImageExtension::PrepareSpread(image_atk, false, 3);
   ImageExtension::PrepareSpread(image_enemy, true);
   group_log->ReserveChildren(group_log->GetChildCount() + 32);
   // The labels that change in play hold their longest text without growing.
