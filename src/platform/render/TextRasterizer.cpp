@@ -300,6 +300,13 @@ bool TextRasterizer::Init()
     Log::Error("フォントがありません: " + dir);
     return false;
   }
+  // The cache holds the kept unused entries and the labels on screen; sized once, so that it
+  // never rehashes in play.
+  r.cache.reserve(CACHE_KEEP_UNUSED * 4);
+  r.key_of_texture.reserve(CACHE_KEEP_UNUSED * 4);
+  r.eviction_order.reserve(CACHE_KEEP_UNUSED * 4);
+  r.key.reserve(256);
+  r.text.reserve(256);
   r.ready = true;
   return true;
 }
