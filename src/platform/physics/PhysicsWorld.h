@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class b2World;
@@ -49,6 +50,8 @@ public:
 
   /// The world made last that still exists, or null.
   static PhysicsWorld* GetCurrent() { return s_current; }
+  /// The simulation library's version ("2.4.1"): recorded runs replay only on the same one.
+  static std::string GetSimulationVersion();
 
   eFramePhase GetPhase() const override { return eFramePhase::TYPE_PHYSICS; }
   /// One frame of physics by Time::GetDeltaTime() (nothing happens when it is 0). The scene calls it.
