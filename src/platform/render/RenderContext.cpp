@@ -7,12 +7,8 @@
 #include "platform/render/Resources.h"
 #include "platform/scene/DisplayObject.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
-
-static_assert(sizeof(SDL_Vertex) == 20, "vertex layout must match SDL_Vertex");
 
 namespace {
 uint8_t ToByte(float v)
@@ -39,11 +35,9 @@ Color Lerp(const Color& a, const Color& b, float t)
 }
 } // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : m_renderer(renderer)
+RenderContext::RenderContext(NativeRenderer* renderer) : m_renderer(renderer)
 {
-  SDL_RendererInfo info{};
-  m_software =
-      renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  m_software = RenderBackend::IsSoftware(renderer);
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
@@ -58,9 +52,8 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
   m_quads = 0;
   m_clips.clear();
   if (m_submit) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
-    SDL_RenderClear(m_renderer);
+    RenderBackend::ClearClip(m_renderer);
+    RenderBackend::Clear(m_renderer, 20, 24, 40);
   }
   DrawObject(root, 1.0f);
   Flush();
@@ -126,15 +119,15 @@ void RenderContext::DrawQuad(uint32_t texture, Rect source, const Affine2& world
 void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 world_corners[4], const Color corners[4],
                                     eMaterial material)
 {
-  SDL_Texture* tex = Resources::GetTexture(texture, material == eMaterial::TYPE_WHITE);
+  NativeTexture* tex = Resources::GetTexture(texture, material == eMaterial::TYPE_WHITE);
   if (tex == nullptr) {
     return;
   }
-  const int blend = material == eMaterial::TYPE_ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  if (tex != m_batch_texture || blend != m_batch_blend || m_vertices.size() >= 4000) {
+  const bool additive = material == eMaterial::TYPE_ADDITIVE;
+  if (tex != m_batch_texture || additive != m_batch_additive || m_vertices.size() >= 4000) {
     Flush();
     m_batch_texture = tex;
-    m_batch_blend = blend;
+    m_batch_additive = additive;
   }
   const Vec2 size = Resources::GetTextureSize(texture);
   const float u0 = source.x / size.x;
@@ -224,9 +217,9 @@ void RenderContext::Flush()
     m_indices.clear();
     return;
   }
-  SDL_SetTextureBlendMode(m_batch_texture, static_cast<SDL_BlendMode>(m_batch_blend));
-  SDL_RenderGeometry(m_renderer, m_batch_texture, reinterpret_cast<const SDL_Vertex*>(m_vertices.data()),
-                     static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
+  RenderBackend::DrawTriangles(m_renderer, m_batch_texture, m_batch_additive, m_vertices.data(),
+                               static_cast<int>(m_vertices.size()), m_indices.data(),
+                               static_cast<int>(m_indices.size()));
   m_draw_calls++;
   m_vertices.clear();
   m_indices.clear();
@@ -266,11 +259,10 @@ void RenderContext::ApplyClip()
     return;
   }
   if (m_clips.empty()) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    RenderBackend::ClearClip(m_renderer);
     return;
   }
   const Rect& c = m_clips.back();
-  SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)), static_cast<int>(std::ceil(c.w)),
-             static_cast<int>(std::ceil(c.h))};
-  SDL_RenderSetClipRect(m_renderer, &r);
+  RenderBackend::SetClip(m_renderer, static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+                         static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h)));
 }

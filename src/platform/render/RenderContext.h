@@ -1,24 +1,24 @@
 #pragma once
-// Draws the scene with SDL_Renderer: walks the display tree in sibling order (parents before
+// Draws the scene with the platform's renderer (RenderBackend): walks the display tree in sibling order (parents before
 // children, earlier siblings first), multiplies group alphas on the way down, clips below a
-// RectMask, and batches textured quads into SDL_RenderGeometry calls. Graphics call DrawQuad
+// RectMask, and batches textured quads into triangle batches. Graphics call DrawQuad
 // from their Draw. Holds no game state; the engine owns it.
 
 #include "platform/core/Types.h"
 #include "platform/render/Image.h"
+#include "platform/render/RenderBackend.h"
 
 #include <cstdint>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
 class Camera;
 class DisplayObject;
 
 class RenderContext
 {
 public:
-  explicit RenderContext(SDL_Renderer* renderer);
+  /// Draws with `renderer`, which must outlive the context.
+  explicit RenderContext(NativeRenderer* renderer);
   ~RenderContext();
 
   /// Clears the target and draws everything below `root` seen through `camera`.
@@ -56,23 +56,16 @@ private:
   void PopClip();
   void ApplyClip();
 
-  struct Vertex
-  {
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-  };
-
-  SDL_Renderer* m_renderer = nullptr;
+  NativeRenderer* m_renderer = nullptr;
   const Camera* m_camera = nullptr;
   float m_group_alpha = 1.0f;
-  SDL_Texture* m_batch_texture = nullptr;
-  int m_batch_blend = 0;
-  std::vector<Vertex> m_vertices;
+  NativeTexture* m_batch_texture = nullptr;
+  bool m_batch_additive = false;
+  std::vector<RenderVertex> m_vertices;
   std::vector<int> m_indices;
   std::vector<Rect> m_clips; // screen-space clip rectangles, innermost last
   bool m_submit = true;
-  bool m_software = false; // SDL's software renderer: large quads are drawn in pieces
+  bool m_software = false; // a software renderer: large quads are drawn in pieces
   int m_draw_calls = 0;
   int m_quads = 0;
 };
