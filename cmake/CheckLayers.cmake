@@ -79,6 +79,6 @@ foreach(f ${every_source})
 endforeach()
 
 if(errors)
-  message(FATAL_ERROR "Folder layering broken (see the DEPENDS lists in CMakeLists.txt):\n${errors}")
+  message(FATAL_ERROR "Folder layering broken (the rules: the DEPENDS lists in CMakeLists.txt, the backend rule at the top of cmake/CheckLayers.cmake):\n${errors}")
 endif()
 file(WRITE "${STAMP}" "ok\n")
