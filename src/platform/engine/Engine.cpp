@@ -67,7 +67,6 @@ bool Engine::Start()
     Log::Error(std::string("SDL を起動できません: ") + WindowBackend::GetError());
     return false;
   }
-  m_started = true;
 
   if (m_options.headless) {
     m_platform->OpenOffscreen(m_options.width, m_options.height);
@@ -116,17 +115,14 @@ void Engine::OpenWindow()
   if (placement.HasPosition()) {
     // Only where some display still shows the window's top-left corner (a screen may be gone).
     for (int d = 0; d < m_platform->GetDisplayCount(); ++d) {
-      int bx = 0;
-      int by = 0;
-      int bw = 0;
-      int bh = 0;
-      if (m_platform->GetDisplayBounds(d, bx, by, bw, bh) && placement.x >= bx && placement.y >= by &&
-          placement.x < bx + bw - 40 && placement.y < by + bh - 40) {
+      DisplayBounds bounds;
+      if (m_platform->GetDisplayBounds(d, bounds) && placement.x >= bounds.x && placement.y >= bounds.y &&
+          placement.x < bounds.x + bounds.width - 40 && placement.y < bounds.y + bounds.height - 40) {
         centered = false;
         x = placement.x;
         y = placement.y;
-        w = std::min(w, bx + bw - x);
-        h = std::min(h, by + bh - y);
+        w = std::min(w, bounds.x + bounds.width - x);
+        h = std::min(h, bounds.y + bounds.height - y);
       }
     }
   }

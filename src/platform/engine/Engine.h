@@ -129,7 +129,6 @@ private:
   Camera m_camera;
   int m_target_fps = 60;
   bool m_quit = false;
-  bool m_started = false;
   bool m_text_input_on = false;
   bool m_fast_forward = false;
   float m_pointer_scale_x = 1.0f; // drawable pixels per window point (high-DPI)

@@ -31,6 +31,15 @@ enum class eWindowEvent
   TYPE_TOGGLE_FULLSCREEN, ///< F11 or Alt+Enter
 };
 
+/// A display's place and size in screen points.
+struct DisplayBounds
+{
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct WindowEvent
 {
   eWindowEvent type = eWindowEvent::TYPE_NONE;
@@ -74,7 +83,7 @@ public:
 
   /// The displays' count and the bounds of one in screen points (false when unknown).
   int GetDisplayCount() const;
-  bool GetDisplayBounds(int display, int& x, int& y, int& width, int& height) const;
+  bool GetDisplayBounds(int display, DisplayBounds& out) const;
   bool IsFullscreen() const;
   void SetFullscreen(bool fullscreen);
   bool IsMinimizedOrMaximized() const;

@@ -175,16 +175,13 @@ int WindowBackend::GetDisplayCount() const
   return SDL_GetNumVideoDisplays();
 }
 
-bool WindowBackend::GetDisplayBounds(int display, int& x, int& y, int& width, int& height) const
+bool WindowBackend::GetDisplayBounds(int display, DisplayBounds& out) const
 {
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(display, &bounds) != 0) {
     return false;
   }
-  x = bounds.x;
-  y = bounds.y;
-  width = bounds.w;
-  height = bounds.h;
+  out = {bounds.x, bounds.y, bounds.w, bounds.h};
   return true;
 }
 
