@@ -2,11 +2,15 @@
 // (unless "nodraw" is given), and the CPU time of update, physics and drawing is reported per
 // frame (mean, 99th percentile, worst) with the ball count of the worst frame; the worst frame
 // also as the thread's CPU time, which the machine's other work does not blur; the heap
-// allocations made by the frames (after start-up and the first frame of the title); the time
+// allocations made by the frames on the main thread (after start-up and the first frame of the
+// title), operator new and the malloc family apart; the time
 // from start to the first frame of the title and the peak resident memory. Figures to watch,
 // not pass/fail.
 //
 //   build/release/bench/bench_frame [frames] [seed] [nodraw]
+//
+// SORANO_ALLOC_TRACE=N prints a backtrace of the first allocation in each of the first N frames
+// that allocate (see AllocationCounter.h).
 
 #include "AllocationCounter.h"
 #include "app/Application.h"
@@ -94,7 +98,7 @@ int main(int argc, char** argv)
   SelfPlay bot(engine);
   bot.measure_wall_time = false;
   std::vector<double> update_ms, physics_ms, draw_ms, logic_ms, cpu_ms;
-  std::vector<int64_t> allocations;
+  std::vector<int64_t> allocations, mallocs;
   std::vector<bool> in_play; // a run on the field (not the title, game over or the result)
   std::vector<int> balls;
   update_ms.reserve(frames);
@@ -104,14 +108,21 @@ int main(int argc, char** argv)
   balls.reserve(frames);
   cpu_ms.reserve(frames);
   allocations.reserve(frames);
+  mallocs.reserve(frames);
+  in_play.reserve(frames);
+  allocation_counter::SetUpTrace();
   int max_balls = 0;
   for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
-    const int64_t allocations_before = allocation_counter::Count();
+    allocation_counter::BeginFrame(f);
+    const int64_t allocations_before = allocation_counter::NewCount();
+    const int64_t mallocs_before = allocation_counter::MallocCount();
     const double cpu_before = ThreadCpuMs();
     engine.StepFrame(1.0f / 60);
     bot.AfterFrame();
     cpu_ms.push_back(ThreadCpuMs() - cpu_before);
-    allocations.push_back(allocation_counter::Count() - allocations_before);
+    allocations.push_back(allocation_counter::NewCount() - allocations_before);
+    mallocs.push_back(allocation_counter::MallocCount() - mallocs_before);
+    allocation_counter::EndFrame();
     in_play.push_back(GameManager::Instance != nullptr &&
                       GameManager::Instance->game_type == GameManager::eGameType::TYPE_PLAY);
     const FrameTimings& t = engine.GetLastFrameTimings();
@@ -123,6 +134,7 @@ int main(int argc, char** argv)
     balls.push_back(n);
     max_balls = std::max(max_balls, n);
   }
+  allocation_counter::PrintGathered();
   if (bot.IsFailed()) {
     std::fprintf(stderr, "bench_frame: self-play stopped: %s\n", bot.GetFailure().c_str());
   }
@@ -134,23 +146,34 @@ int main(int argc, char** argv)
   const Stats d = Summarize(draw_ms);
   const Stats l = Summarize(logic_ms);
   const Stats c = Summarize(cpu_ms);
-  int64_t allocated = 0;
-  int64_t most_in_a_frame = 0;
-  size_t frames_allocating = 0;
-  size_t first_allocating = 0;
-  int64_t allocated_in_play = 0;
+  // One line per counter: the whole run, and the frames of a run on the field.
+  struct Tally
+  {
+    int64_t total = 0, in_play = 0, most_in_a_frame = 0;
+    size_t frames = 0, first = 0;
+  };
+  auto tally = [&](const std::vector<int64_t>& counts) {
+    Tally t;
+    for (size_t i = 0; i < counts.size(); ++i) {
+      t.total += counts[i];
+      if (in_play[i]) {
+        t.in_play += counts[i];
+      }
+      t.most_in_a_frame = std::max(t.most_in_a_frame, counts[i]);
+      if (counts[i] != 0 && t.frames++ == 0) {
+        t.first = i;
+      }
+    }
+    return t;
+  };
+  const Tally news = tally(allocations);
+  const Tally libc = tally(mallocs);
   size_t play_frames = 0;
   double worst_play_cpu = 0.0;
-  for (size_t i = 0; i < allocations.size(); ++i) {
+  for (size_t i = 0; i < cpu_ms.size(); ++i) {
     if (in_play[i]) {
-      allocated_in_play += allocations[i];
       ++play_frames;
       worst_play_cpu = std::max(worst_play_cpu, cpu_ms[i]);
-    }
-    allocated += allocations[i];
-    most_in_a_frame = std::max(most_in_a_frame, allocations[i]);
-    if (allocations[i] != 0 && frames_allocating++ == 0) {
-      first_allocating = i;
     }
   }
   std::printf("bench_frame: %zu frames %s, seed %llu, %zu runs finished, most balls on the field %d\n",
@@ -163,16 +186,35 @@ int main(int argc, char** argv)
   std::printf("  draw (CPU: walk, batch, vertices) mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", d.mean, d.p99, d.worst);
   std::printf("  whole frame, thread CPU time    mean %.3f ms  p99 %.3f ms  worst %.3f ms (frame %zu)\n", c.mean, c.p99,
               c.worst, c.worst_index);
-  std::printf("  heap allocations in the frames: %lld (%.3f per frame), in %zu frames, at most %lld in one",
-              static_cast<long long>(allocated),
-              static_cast<double>(allocated) / static_cast<double>(std::max<size_t>(1, allocations.size())),
-              frames_allocating, static_cast<long long>(most_in_a_frame));
-  if (frames_allocating > 0) {
-    std::printf(", first in frame %zu", first_allocating);
+  const auto print_tally = [&](const char* what, const Tally& t) {
+    std::printf("  %s in the frames (main thread): %lld (%.3f per frame), in %zu frames, at most %lld in one", what,
+                static_cast<long long>(t.total),
+                static_cast<double>(t.total) / static_cast<double>(std::max<size_t>(1, allocations.size())), t.frames,
+                static_cast<long long>(t.most_in_a_frame));
+    if (t.frames > 0) {
+      std::printf(", first in frame %zu", t.first);
+    }
+    std::printf("; in play %lld\n", static_cast<long long>(t.in_play));
+  };
+  print_tally("operator new", news);
+  print_tally("malloc/calloc/realloc", libc);
+  std::printf("  in play: %zu frames of a run on the field, worst frame %.3f ms thread CPU\n", play_frames,
+              worst_play_cpu);
+  {
+    // The five slowest frames by thread CPU time, for finding what makes them slow.
+    std::vector<size_t> order(cpu_ms.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    const size_t shown = std::min<size_t>(5, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return cpu_ms[a] > cpu_ms[b]; });
+    std::printf("  slowest frames (thread CPU):");
+    for (size_t k = 0; k < shown; ++k) {
+      std::printf(" %zu: %.3f ms%s", order[k], cpu_ms[order[k]], in_play[order[k]] ? " (play)" : "");
+    }
+    std::printf("\n");
   }
-  std::printf("\n");
-  std::printf("  in play (%zu frames of a run on the field): %lld heap allocations, worst frame %.3f ms thread CPU\n",
-              play_frames, static_cast<long long>(allocated_in_play), worst_play_cpu);
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   return bot.IsFailed() ? 2 : 0;

@@ -1,6 +1,7 @@
 #include "services/HouseAdProvider.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/Scene.h"
 #include "services/HouseBanner.h"
 #include "services/HouseRewardedAd.h"
+#include "services/ScriptHouseMovie.h"
 
 namespace {
 // Steps the provider on the real clock: the game clock stands still while a video is up.
@@ -31,6 +33,7 @@ HouseAdProvider::HouseAdProvider(eAdMode mode) : m_mode(mode)
 
 HouseAdProvider::~HouseAdProvider()
 {
+  DisplayObject::Destroy(DisplayObject::Resolve(m_movie_view));
   if (DisplayObject* clock = DisplayObject::Resolve(m_clock)) {
     clock->GetComponent<HouseAdClock>()->provider = nullptr;
     DisplayObject::Destroy(clock);
@@ -58,6 +61,58 @@ void HouseAdProvider::Initialize()
   DisplayObject* clock = DisplayObject::Create("house_ads", screen);
   clock->AddComponent<HouseAdClock>()->provider = this;
   m_clock = clock->GetId();
+  // The video's view is parsed once, here, not in the frame a video is shown.
+  if (m_mode != eAdMode::TYPE_NEVER && m_mode != eAdMode::TYPE_FAIL) {
+    if (DisplayObject* view = BuildMovieView()) {
+      m_movie_view = view->GetId();
+    }
+  }
+}
+
+DisplayObject* HouseAdProvider::BuildMovieView()
+{
+  DisplayObject* screen = GetScreen();
+  DisplayObject* view = screen != nullptr ? Layout::LoadFile("Layout/ad_movie.json", screen) : nullptr;
+  auto* movie = view != nullptr ? view->AddComponent<ScriptHouseMovie>() : nullptr;
+  try {
+    if (movie == nullptr) {
+      throw LayoutError("Layout/ad_movie.json");
+    }
+    movie->Bind();
+  } catch (const LayoutError& e) {
+    Log::Error(std::string("動画広告を表示できません: ") + e.what());
+    DisplayObject::Destroy(view);
+    return nullptr;
+  }
+  view->SetActive(false);
+  return view;
+}
+
+DisplayObject* HouseAdProvider::BorrowMovieView()
+{
+  DisplayObject* view = DisplayObject::Resolve(m_movie_view);
+  if (view == nullptr || m_movie_lent) {
+    return nullptr;
+  }
+  m_movie_lent = true;
+  return view;
+}
+
+void HouseAdProvider::ReturnMovieView(DisplayObject* view)
+{
+  if (view == nullptr) {
+    return;
+  }
+  if (view->GetId() != m_movie_view) {
+    DisplayObject::Destroy(view);
+    return;
+  }
+  auto* movie = view->GetComponent<ScriptHouseMovie>();
+  movie->Stop();
+  movie->on_earned = nullptr;
+  movie->on_closed = nullptr;
+  view->SetActive(false);
+  m_movie_lent = false;
 }
 
 std::unique_ptr<AdBanner> HouseAdProvider::CreateBanner(const std::string& unit_id)

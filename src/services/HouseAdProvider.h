@@ -52,6 +52,15 @@ public:
   /// Where the provider's pictures go: the screen's root, or the scene's without a screen.
   static DisplayObject* GetScreen();
 
+  /// The video's view (Layout/ad_movie.json with its bound ScriptHouseMovie), built once at
+  /// Initialize and lent to one video at a time, hidden; null while it is lent or when it could
+  /// not be built. The borrower gives it back with ReturnMovieView (the provider destroys it
+  /// with itself).
+  DisplayObject* BorrowMovieView();
+  void ReturnMovieView(DisplayObject* view);
+  /// Builds a video's view over the screen, hidden, or logs why not and returns null.
+  static DisplayObject* BuildMovieView();
+
 private:
   struct Pending
   {
@@ -65,6 +74,8 @@ private:
   bool m_soundtrack_loaded = false;
   int m_load_count = 0;
   ObjectId m_clock;
+  ObjectId m_movie_view;
+  bool m_movie_lent = false;
   std::vector<Pending> m_pending;
   std::vector<Pending> m_due; // reused each step
 };

@@ -1,7 +1,5 @@
 #include "services/HouseRewardedAd.h"
 
-#include "platform/core/Log.h"
-#include "platform/layout/Layout.h"
 #include "services/HouseAdProvider.h"
 #include "services/ScriptHouseMovie.h"
 
@@ -13,7 +11,7 @@ HouseRewardedAd::~HouseRewardedAd()
 {
   if (DisplayObject* view = DisplayObject::Resolve(m_view)) {
     view->GetComponent<ScriptHouseMovie>()->Stop();
-    DisplayObject::Destroy(view);
+    m_provider.ReturnMovieView(view);
   }
 }
 
@@ -38,17 +36,12 @@ void HouseRewardedAd::Show(RewardCallback on_reward)
     });
     return;
   }
-  DisplayObject* screen = HouseAdProvider::GetScreen();
-  DisplayObject* view = screen != nullptr ? Layout::LoadFile("Layout/ad_movie.json", screen) : nullptr;
-  auto* movie = view != nullptr ? view->AddComponent<ScriptHouseMovie>() : nullptr;
-  try {
-    if (movie == nullptr) {
-      throw LayoutError("Layout/ad_movie.json");
-    }
-    movie->SetData(m_provider.GetSoundtrack());
-  } catch (const LayoutError& e) {
-    Log::Error(std::string("動画広告を表示できません: ") + e.what());
-    DisplayObject::Destroy(view);
+  // The provider's built view, or (when another video holds it) one built now.
+  DisplayObject* view = m_provider.BorrowMovieView();
+  if (view == nullptr) {
+    view = HouseAdProvider::BuildMovieView();
+  }
+  if (view == nullptr) {
     m_provider.Post(0.0f, [this, alive = std::weak_ptr<bool>(m_alive)] {
       if (!alive.expired()) {
         NotifyFailed();
@@ -56,6 +49,10 @@ void HouseRewardedAd::Show(RewardCallback on_reward)
     });
     return;
   }
+  auto* movie = view->GetComponent<ScriptHouseMovie>();
+  view->SetAsLastSibling();
+  view->SetActive(true);
+  movie->Play(m_provider.GetSoundtrack());
   m_view = view->GetId();
   movie->on_earned = [this] {
     RewardCallback reward = m_on_reward;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -42,6 +43,15 @@ float EaseOutBack(float t)
 
 void ScriptHouseMovie::SetData(const AudioClip& soundtrack)
 {
+  Bind();
+  Play(soundtrack);
+}
+
+void ScriptHouseMovie::Bind()
+{
+  if (m_bound) {
+    return;
+  }
   DisplayObject* root = GetObject();
   text_movie_caption = Layout::Require<Text>(root, "text_movie_caption");
   text_movie_count = Layout::Require<Text>(root, "text_movie_count");
@@ -58,11 +68,7 @@ void ScriptHouseMovie::SetData(const AudioClip& soundtrack)
     MovieBall b;
     b.image = ball->GetComponent<Image>();
     b.face = Layout::Require<Image>(ball, "image_movie_face");
-    const size_t n = m_balls.size() % std::size(LANES);
-    b.x = LANES[n];
-    b.size = START_SIZES[n];
     m_balls.push_back(b);
-    ball->SetActive(false);
   }
   for (int i = 1;; ++i) {
     DisplayObject* creature = root->FindDeep("image_movie_creature_" + std::to_string(i));
@@ -74,10 +80,38 @@ void ScriptHouseMovie::SetData(const AudioClip& soundtrack)
     m_creatures.push_back(image);
   }
   image_movie_boss->sprite = Resources::LoadSprite(BOSS);
+  // Every size's pictures now, so that no frame of the piece loads one.
+  for (int size = 1; size <= 10; ++size) {
+    const std::string n = std::to_string(size);
+    Resources::LoadSprite("Image/Ball/ball_" + n);
+    Resources::LoadSprite("Image/Chara/chara_" + n);
+  }
+  button_movie_close->AddOnClick([this] { Close(); });
+  m_bound = true;
+}
+
+void ScriptHouseMovie::Play(const AudioClip& soundtrack)
+{
+  time = 0.0f;
+  is_earned = false;
+  is_closed = false;
+  m_merges = 0;
+  m_caption = -1;
+  for (size_t i = 0; i < m_balls.size(); ++i) {
+    MovieBall& b = m_balls[i];
+    const size_t n = i % std::size(LANES);
+    b.x = LANES[n];
+    b.size = START_SIZES[n];
+    b.y = 0.0f;
+    b.vy = 0.0f;
+    b.pop = 0.0f;
+    b.dropped = false;
+    b.image->GetObject()->SetActive(false);
+  }
   image_movie_boss->GetObject()->SetActive(false);
+  image_movie_boss->material = eMaterial::TYPE_NORMAL;
   text_movie_reward->SetActive(false);
   button_movie_close->GetObject()->SetActive(false);
-  button_movie_close->AddOnClick([this] { Close(); });
 
   float volume = 0.8f;
   if (AudioManager::Instance != nullptr) {
@@ -87,7 +121,12 @@ void ScriptHouseMovie::SetData(const AudioClip& soundtrack)
   SetCaption();
   image_movie_progress->fill_amount = 0.0f;
   m_count_shown = static_cast<int>(MOVIE_TIME);
-  text_movie_count->SetText("報酬獲得まで あと " + std::to_string(m_count_shown) + " 秒");
+  SetCount(m_count_shown);
+}
+
+void ScriptHouseMovie::SetCount(int seconds)
+{
+  text_movie_count->SetTextFormat("報酬獲得まで あと %d 秒", seconds);
 }
 
 float ScriptHouseMovie::GetTimeLeft() const
@@ -119,7 +158,7 @@ void ScriptHouseMovie::Update()
     const int seconds = static_cast<int>(std::ceil(left));
     if (seconds != m_count_shown) {
       m_count_shown = seconds;
-      text_movie_count->SetText("報酬獲得まで あと " + std::to_string(seconds) + " 秒");
+      SetCount(seconds);
     }
     return;
   }
@@ -190,9 +229,11 @@ void ScriptHouseMovie::StepBalls(float dt)
 void ScriptHouseMovie::ShowBall(MovieBall& b)
 {
   if (b.shown_size != b.size) {
-    const std::string n = std::to_string(b.size);
-    b.image->sprite = Resources::LoadSprite("Image/Ball/ball_" + n);
-    b.face->sprite = Resources::LoadSprite("Image/Chara/chara_" + n);
+    char path[32];
+    std::snprintf(path, sizeof path, "Image/Ball/ball_%d", b.size);
+    b.image->sprite = Resources::LoadSprite(path);
+    std::snprintf(path, sizeof path, "Image/Chara/chara_%d", b.size);
+    b.face->sprite = Resources::LoadSprite(path);
     b.shown_size = b.size;
   }
   const float d = BallDiameter(b.size) * (1.0f + b.pop * 1.2f);

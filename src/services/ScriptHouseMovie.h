@@ -31,6 +31,12 @@ public:
   /// Binds the elements below this object and starts the piece with `soundtrack` (none: silent).
   /// Throws LayoutError when an element is missing.
   void SetData(const AudioClip& soundtrack);
+  /// Binds the elements below this object, once (later calls do nothing), and hides the
+  /// piece's pictures until Play. Throws LayoutError when an element is missing.
+  void Bind();
+  /// Starts the bound piece from its beginning with `soundtrack`: a piece is shown again and
+  /// again from one built view, each time as it was the first time.
+  void Play(const AudioClip& soundtrack);
   void Update() override;
   /// Closes the piece as the viewer does: hides it, stops its sound, runs on_closed.
   void Close();
@@ -77,6 +83,7 @@ private:
   void StepBoss();
   void ShowBall(MovieBall& ball);
   void SetCaption();
+  void SetCount(int seconds);
 
   std::vector<MovieBall> m_balls;
   std::vector<Image*> m_creatures;
@@ -84,4 +91,5 @@ private:
   int m_merges = 0;
   int m_caption = -1;
   int m_count_shown = -1; // the whole seconds now written in the countdown
+  bool m_bound = false;
 };

@@ -46,6 +46,7 @@ bool SharePanel::Build()
     DisplayObject::Destroy(view);
     return false;
   }
+  view->SetActive(false);
   m_view = view->GetId();
   return true;
 }

@@ -25,6 +25,11 @@ public:
   void Share(const std::string& text, const std::string& subject, const std::string& file_path) override;
   bool IsOpen() const override;
 
+  /// Builds Layout/share_panel.json over the screen, hidden, unless it is built already; the
+  /// owner calls it at start-up so that no share parses the layout in play. False without a
+  /// screen or with a broken layout (logged).
+  bool Build();
+
   /// The panel's buttons, as the player presses them.
   void OnCopy();
   void OnSave();
@@ -40,7 +45,6 @@ public:
   DisplayObject* GetView() const { return DisplayObject::Resolve(m_view); }
 
 private:
-  bool Build();
   void SetStatus(const std::string& status);
 
   std::string m_web_share;

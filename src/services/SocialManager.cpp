@@ -9,8 +9,11 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/DisplayObject.h"
+#include "services/BackgroundPngWriter.h"
 #include "services/SharePanel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -35,43 +38,20 @@ bool FileExists(const std::string& path)
 }
 
 // The engine writes the share screenshot after the frame it was asked in, as a platform's
-// screenshot call does; the file appears complete or not at all.
-Routine WriteScreenShot(std::string path)
+// screenshot call does; the manager's Update then rasterises it over the next frames and has it
+// written off the frame. The file appears complete or not at all.
+Routine WriteScreenShot(SocialManager* social, std::string path)
 {
   co_await NextFrame();
-  Engine* engine = Engine::Get();
-  if (engine == nullptr) {
-    co_return;
-  }
-  const std::string part = path + ".part";
-  if (engine->CaptureToFile(part)) {
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) {
-      Log::Warning("スクリーンショットを置けません: " + path + " (" + ec.message() + ")");
-    }
-  }
+  social->StartShareCapture(path);
 }
 
 Routine CaptureDefeat(SocialManager* social)
 {
   co_await WaitSeconds(0.15f);
-  // The capture below draws the frame as it stands once every update of this frame has run.
+  // The capture records the frame as it stands once every update of this frame has run.
   co_await NextFrame();
-  Engine* engine = Engine::Get();
-  CapturedImage screen;
-  if (engine == nullptr || !engine->Capture(screen)) {
-    Log::Warning("敗北時のスクリーンショットを撮れません");
-    co_return;
-  }
-  const Rect r = social->GetScreenShotRect();
-  auto picture = Texture2D::FromScreenBlock(screen, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
-                                            static_cast<int>(r.h));
-  if (picture == nullptr) {
-    Log::Warning("敗北時のスクリーンショットの範囲が画面の外です");
-    co_return;
-  }
-  social->texure_2d_screen_shot = std::move(picture);
+  social->StartDefeatCapture();
 }
 
 Routine Share(SocialManager* social, SocialManager::eTwitterType type, std::string str)
@@ -110,7 +90,125 @@ void SocialManager::SetScreenShotWriter(ScreenShotWriter writer)
   Writer() = std::move(writer);
 }
 
-SocialManager::~SocialManager() = default;
+SocialManager::~SocialManager()
+{
+  // A capture in flight writes into this manager's memory: it goes with it.
+  if (m_capture != eCapture::TYPE_NONE && m_capture != eCapture::TYPE_SHARE_WRITING) {
+    if (Engine* engine = Engine::Get()) {
+      engine->CancelCapture();
+    }
+  }
+}
+
+void SocialManager::StartDefeatCapture()
+{
+  Engine* engine = Engine::Get();
+  m_defeat_rect = GetScreenShotRect();
+  const int height = engine != nullptr ? engine->GetCamera().GetScreenHeight() : 0;
+  const int top = height - static_cast<int>(m_defeat_rect.y + m_defeat_rect.h);
+  const int bottom = height - static_cast<int>(m_defeat_rect.y);
+  FinishShareWrite(); // the engine captures one screen at a time
+  if (engine == nullptr || !engine->BeginCapture(m_defeat_screen, top, bottom)) {
+    m_capture = eCapture::TYPE_NONE;
+    Log::Warning("敗北時のスクリーンショットを撮れません");
+    return;
+  }
+  m_capture = eCapture::TYPE_DEFEAT;
+  m_capture_frame = Time::GetFrameCount();
+}
+
+void SocialManager::StartShareCapture(const std::string& path)
+{
+  Engine* engine = Engine::Get();
+  FinishShareWrite();
+  if (engine == nullptr || !engine->BeginCapture(m_png_writer->GetImage(), 0, engine->GetCamera().GetScreenHeight())) {
+    m_capture = eCapture::TYPE_NONE;
+    Log::Error("画面を取り込めません");
+    return;
+  }
+  m_share_path.assign(path);
+  m_capture = eCapture::TYPE_SHARE;
+  m_capture_frame = Time::GetFrameCount();
+}
+
+void SocialManager::Update()
+{
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return;
+  }
+  if (m_prepare_frames > 0) {
+    // A game that has not drawn for a while (headless) would otherwise rasterise every label in
+    // the capture's first frame.
+    --m_prepare_frames;
+    engine->PrepareText(LABELS_PREPARED_PER_FRAME);
+  }
+  switch (m_capture) {
+  case eCapture::TYPE_NONE: break;
+  case eCapture::TYPE_DEFEAT:
+  case eCapture::TYPE_SHARE: StepCapture(*engine); break;
+  case eCapture::TYPE_SHARE_WRITING:
+    if (--m_write_frames_left <= 0) {
+      FinishShareWrite();
+    }
+    break;
+  }
+}
+
+void SocialManager::StepCapture(Engine& engine)
+{
+  // The recording frame has rasterised the labels it had not drawn before: bands come after it.
+  if (Time::GetFrameCount() == m_capture_frame) {
+    return;
+  }
+  const bool defeat = m_capture == eCapture::TYPE_DEFEAT;
+  CapturedImage& image = defeat ? m_defeat_screen : m_png_writer->GetImage();
+  const int64_t budget = engine.IsRasterisingOnCpu() ? CAPTURE_PIXELS_PER_FRAME : INT64_MAX;
+  if (!engine.StepCapture(image, budget)) {
+    if (!engine.IsCapturing()) {
+      m_capture = eCapture::TYPE_NONE;
+      Log::Warning(defeat ? "敗北時のスクリーンショットを撮れません" : "画面を取り込めません");
+    }
+    return;
+  }
+  if (!defeat) {
+    // Encoded and written off the frame; the file is taken as written a fixed number of frames
+    // later, so that seeded runs and replays see it in the same frame whatever the machine.
+    m_share_part.assign(m_share_path).append(".part");
+    m_png_writer->Write(m_share_part);
+    m_write_frames_left = SCREEN_SHOT_WRITE_FRAMES;
+    m_capture = eCapture::TYPE_SHARE_WRITING;
+    return;
+  }
+  m_capture = eCapture::TYPE_NONE;
+  const Rect& r = m_defeat_rect;
+  auto picture = Texture2D::FromScreenBlock(m_defeat_screen, static_cast<int>(r.x), static_cast<int>(r.y),
+                                            static_cast<int>(r.w), static_cast<int>(r.h));
+  if (picture == nullptr) {
+    Log::Warning("敗北時のスクリーンショットの範囲が画面の外です");
+    return;
+  }
+  texure_2d_screen_shot = std::move(picture);
+}
+
+void SocialManager::FinishShareWrite()
+{
+  if (m_capture != eCapture::TYPE_SHARE_WRITING) {
+    return;
+  }
+  m_capture = eCapture::TYPE_NONE;
+  m_png_writer->WaitUntilDone(); // seldom waits: the write had its frames
+  std::string error;
+  if (!m_png_writer->LastSucceeded(error)) {
+    Log::Error(error);
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::rename(m_share_part, m_share_path, ec);
+  if (ec) {
+    Log::Warning("スクリーンショットを置けません: " + m_share_path + " (" + ec.message() + ")");
+  }
+}
 
 void SocialManager::Awake()
 {
@@ -119,13 +217,30 @@ void SocialManager::Awake()
   }
   m_links = Settings();
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
-  m_share_sheet = SheetFactory() ? SheetFactory()() : std::make_unique<SharePanel>(m_links.web_share);
+  size_t screen_bytes = 0;
+  if (Engine* engine = Engine::Get()) {
+    const Camera& camera = engine->GetCamera();
+    screen_bytes = static_cast<size_t>(camera.GetScreenWidth()) * camera.GetScreenHeight() * 4;
+  }
+  // Reserved, not touched: the pages are only used once a screen is captured.
+  m_defeat_screen.rgba.reserve(screen_bytes);
+  m_png_writer = std::make_unique<BackgroundPngWriter>(screen_bytes);
+  m_share_path.reserve(512);
+  m_share_part.reserve(512);
+  if (SheetFactory()) {
+    m_share_sheet = SheetFactory()();
+  } else {
+    auto panel = std::make_unique<SharePanel>(m_links.web_share);
+    panel->Build(); // now, so that the first share parses no layout
+    m_share_sheet = std::move(panel);
+  }
 }
 
 void SocialManager::ScreenShotResult()
 {
   Routines::Stop(m_screen_shot_routine);
   m_screen_shot_routine = Routines::Start(GetObject(), CaptureDefeat(this));
+  m_prepare_frames = PREPARE_FRAMES;
 }
 
 Rect SocialManager::GetScreenShotRect() const
@@ -156,7 +271,7 @@ void SocialManager::RequestScreenShotFile(const std::string& path)
     Writer()(path);
     return;
   }
-  Routines::Start(GetObject(), WriteScreenShot(path));
+  Routines::Start(GetObject(), WriteScreenShot(this, path));
 }
 
 std::string SocialManager::GetShareText(eTwitterType type, const std::string& str, int floor) const
@@ -174,6 +289,7 @@ void SocialManager::Twitter(eTwitterType type, const std::string& str)
 {
   Routines::Stop(m_share_routine);
   m_share_routine = Routines::Start(GetObject(), Share(this, type, str));
+  m_prepare_frames = PREPARE_FRAMES;
 }
 
 void SocialManager::OpenLink(const std::string& url, const char* what)

@@ -7,9 +7,11 @@
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
 #include "platform/core/Types.h"
+#include "platform/render/CapturedImage.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Routines.h"
+#include "services/BackgroundPngWriter.h"
 #include "services/ShareSheet.h"
 
 #include <functional>
@@ -17,6 +19,7 @@
 #include <string>
 
 class DisplayObject;
+class Engine;
 
 /// The game's addresses; settings with the game's defaults (Config/services.json can change them).
 struct SocialSettings
@@ -51,6 +54,15 @@ public:
   static constexpr const char* NEW_LINE_STRING = "\n";
   /// Real seconds a share waits at most for its screenshot file.
   static constexpr float SCREEN_SHOT_WAIT = 2.0f;
+  /// Pixels a screenshot fills per frame (overdraw counted) where the CPU rasterises: a full
+  /// screen at 540 × 960 takes about seventy frames, none of them more than a millisecond.
+  static constexpr int64_t CAPTURE_PIXELS_PER_FRAME = 30000;
+  /// Labels prepared per frame while a capture is coming, and for how many frames (about the
+  /// defeat screenshot's wait in its slow motion).
+  static constexpr int LABELS_PREPARED_PER_FRAME = 2;
+  static constexpr int PREPARE_FRAMES = 24;
+  /// Frames the share screenshot's file is given to be encoded and written off the frame.
+  static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
   /// The addresses every new SocialManager reads at creation.
   static SocialSettings& Settings();
@@ -68,7 +80,9 @@ public:
   ~SocialManager() override;
 
   /// Captures the defeat screenshot (the block of `rect_screen_shot`) after 0.15 s of game time
-  /// and a fully drawn frame. A second call while one waits restarts it.
+  /// and a fully drawn frame: that frame is recorded, then rasterised a band of rows per frame
+  /// (CAPTURE_PIXELS_PER_FRAME), and the picture is here once all its rows are. A second call
+  /// while one runs restarts it.
   void ScreenShotResult();
   /// The last defeat screenshot, or null before the first defeat. Owned here; replaced at the
   /// next defeat, so a window keeps the pointer only while it shows the picture.
@@ -97,6 +111,11 @@ public:
 
   /// Asks for the share screenshot at `path`; it appears there later, complete, or not at all.
   void RequestScreenShotFile(const std::string& path);
+  /// Records the frame now for the defeat screenshot (or for the share file at `path`); Update
+  /// rasterises it over the next frames. A capture still running is dropped.
+  void StartDefeatCapture();
+  void StartShareCapture(const std::string& path);
+  void Update() override;
 
   ShareSheet* GetShareSheet() const { return m_share_sheet.get(); }
   const SocialSettings& GetLinks() const { return m_links; }
@@ -110,5 +129,25 @@ private:
   SocialSettings m_links;
   std::unique_ptr<ShareSheet> m_share_sheet;
   RoutineId m_screen_shot_routine;
+  enum class eCapture
+  {
+    TYPE_NONE,
+    TYPE_DEFEAT,        // rasterising the defeat screenshot
+    TYPE_SHARE,         // rasterising the share screenshot
+    TYPE_SHARE_WRITING, // the share screenshot's file is being written
+  };
+  void StepCapture(Engine& engine);
+  /// Takes the share file being written as written (waiting for it if need be).
+  void FinishShareWrite();
+
+  CapturedImage m_defeat_screen;                     // the defeat capture's rows, its memory kept from start-up
+  std::unique_ptr<BackgroundPngWriter> m_png_writer; // the share screenshot's, made at Awake
   RoutineId m_share_routine;
+  eCapture m_capture = eCapture::TYPE_NONE;
+  int64_t m_capture_frame = -1; // the frame the capture was recorded in
+  Rect m_defeat_rect;
+  std::string m_share_path;
+  std::string m_share_part;
+  int m_write_frames_left = 0;
+  int m_prepare_frames = 0; // frames left of preparing labels for a coming capture
 };

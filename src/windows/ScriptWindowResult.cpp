@@ -132,7 +132,7 @@ void ScriptWindowResult::SetData()
 void ScriptWindowResult::SetScoreLabel(int value)
 {
   m_shown_score = value;
-  text_score->SetText("× " + std::to_string(value));
+  text_score->SetTextFormat("× %d", value);
 }
 
 Routine ScriptWindowResult::Sequence()
@@ -155,7 +155,7 @@ Routine ScriptWindowResult::Sequence()
   audio->PlaySE("se_cutin", 0.0f);
   image_floor->GetObject()->SetActive(true);
   TransformExtension::DOLocalMoveFromY(image_floor->GetObject(), 100.0f, SLIDE_TIME, 0.0f);
-  text_floor->SetText(std::to_string(floor) + "<size=50>F</size>");
+  text_floor->SetTextFormat("%d<size=50>F</size>", floor);
 
   co_await WaitSeconds(0.2f);
   script_ranking_daily->GetObject()->SetActive(true);
@@ -199,7 +199,7 @@ Routine ScriptWindowResult::Sequence()
   movie->SetActive(true);
   tween_movie.Kill();
   movie_value = GetMovieValue(score);
-  text_movie_value->SetText(std::to_string(movie_value));
+  text_movie_value->SetTextFormat("%d", movie_value);
   movie->SetLocalScale({1.0f, 1.0f, 1.0f});
   TransformExtension::DoScaleUpDown(movie, 1.2f, 0.2f);
   Tweens::DelayedCall(0.4f, [this, movie] {
@@ -260,7 +260,7 @@ void ScriptWindowResult::PayPoint(ExpCount& count)
     ObjectPool::Get()->Take("effect_up", text_score_hp_up->GetObject()->GetPosition(), 1.0f);
     data->AddMaxHp(1);
     count.h = data->max_hp;
-    text_score_hp_up->SetText("HP " + std::to_string(init_max_hp) + " → " + std::to_string(count.h));
+    text_score_hp_up->SetTextFormat("HP %d → %d", init_max_hp, count.h);
     data->SetExp(0);
     count.total = 0;
   }
@@ -293,7 +293,7 @@ void ScriptWindowResult::FinishCounts()
 void ScriptWindowResult::ShowRest(const ExpCount& count)
 {
   const int cost = GameManager::GetHpUpScore(count.h);
-  text_score_rest->SetText("<size=30>あと</size> " + std::to_string(cost - count.total));
+  text_score_rest->SetTextFormat("<size=30>あと</size> %d", cost - count.total);
   const Vec3 s = image_score_fill->GetLocalScale();
   const float fill = cost > 0 ? static_cast<float>(count.total) / static_cast<float>(cost) : 0.0f;
   image_score_fill->SetLocalScale({fill, s.y, s.z});

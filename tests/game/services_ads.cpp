@@ -8,6 +8,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Time.h"
 #include "platform/io/NetworkReachability.h"
+#include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "services/AdmobManager.h"
@@ -147,6 +149,58 @@ TEST_F(AdsTest, RewardEarnedThenClosedTheCallersWaitEndsOnlyAfterTheClose)
   EXPECT_EQ(granted, 1) << "0.3 s of game time after the close";
   EXPECT_EQ(rewards, 1);
   EXPECT_EQ(provider->GetLoadCount(), 2) << "the next video is fetched after every close";
+}
+
+// What the viewer sees of a video: every shown element's position, picture and text, in order.
+std::string Showing(const DisplayObject* o)
+{
+  if (!o->IsActiveSelf()) {
+    return o->GetName() + " hidden\n"; // nothing of it is seen
+  }
+  std::string out = o->GetName() + " ";
+  const Vec3 p = o->GetLocalPosition();
+  out += std::to_string(p.x) + "," + std::to_string(p.y);
+  if (const Text* text = o->GetComponent<Text>()) {
+    out += " \"" + text->GetText() + "\"";
+  }
+  if (const Image* image = o->GetComponent<Image>()) {
+    out += " " + std::string(image->sprite.path.c_str()) + " " + image->sprite.name.c_str();
+  }
+  out += "\n";
+  for (size_t i = 0; i < o->GetChildCount(); ++i) {
+    out += Showing(o->GetChild(i));
+  }
+  return out;
+}
+
+TEST_F(AdsTest, ASecondVideoPlaysFromTheBeginningAsTheFirstDid)
+{
+  Start(eAdMode::TYPE_READY);
+  std::string first_start;
+  std::string first_late;
+  for (int showing = 0; showing < 2; ++showing) {
+    WaitForVideo();
+    Press();
+    Step(1);
+    ScriptHouseMovie* movie = Movie();
+    ASSERT_NE(movie, nullptr);
+    const std::string start = Showing(movie->GetObject());
+    StepSeconds(ScriptHouseMovie::MOVIE_TIME - 2.0f); // balls dropped and merged, the boss up
+    const std::string late = Showing(movie->GetObject());
+    StepSeconds(2.1f);
+    ASSERT_TRUE(movie->IsEarned());
+    Tap(movie->button_movie_close->GetObject()->GetPosition().XY());
+    ASSERT_EQ(Movie(), nullptr);
+    if (showing == 0) {
+      first_start = start;
+      first_late = late;
+      EXPECT_NE(start.find("報酬獲得まで あと 15 秒"), std::string::npos) << start;
+      continue;
+    }
+    EXPECT_EQ(start, first_start);
+    EXPECT_EQ(late, first_late);
+  }
+  EXPECT_EQ(rewards, 2);
 }
 
 TEST_F(AdsTest, ClosedEarlyGrantsNothingAndTheNextVideoIsLoading)

@@ -14,6 +14,7 @@
 #include "services/SharePanel.h"
 #include "services/SocialManager.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -106,7 +107,7 @@ TEST_F(SocialTest, ShareTextsCarryTheFloorTheLinkAndTheHashtag)
     shares.clear();
     DataManager::Instance->floor = c.floor;
     social->Twitter(c.type, c.str);
-    StepSeconds(0.3f);
+    StepSeconds(1.8f); // headless, the screenshot is rasterised a band of rows per frame
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].text, c.expected);
     EXPECT_EQ(shares[0].subject, "ソラノタマ");
@@ -121,7 +122,7 @@ TEST_F(SocialTest, ThePlayScreensShareButtonSharesTheFloorBeingPlayed)
   DataManager::Instance->floor = 3;
   DisplayObject* button = Layout::RequireObject(Layout::GetScreenRoot(), "button_share");
   Tap(button->GetPosition().XY());
-  StepSeconds(0.3f);
+  StepSeconds(1.8f);
   ASSERT_EQ(shares.size(), 1u);
   EXPECT_TRUE(shares[0].text.starts_with("3Fに挑戦中！\n\n"));
 }
@@ -217,7 +218,8 @@ TEST_F(SocialTest, TheDefeatScreenshotIsTakenAfterTheSlowedWaitAndCoversItsRecta
   // 0.15 s of game time at the slow motion's 0.3 is half a second of real time.
   StepSeconds(0.4f);
   EXPECT_EQ(social->GetTextureScreenShot(), nullptr);
-  StepSeconds(0.2f);
+  // Then it is rasterised a band of rows per frame: complete within a second and a half more.
+  StepSeconds(1.5f);
   const Texture2D* picture = social->GetTextureScreenShot();
   ASSERT_NE(picture, nullptr);
   const Rect r = social->GetScreenShotRect();
@@ -257,6 +259,32 @@ TEST_P(ScreenShotRectTest, RectangleThroughTheCameraTruncated)
 INSTANTIATE_TEST_SUITE_P(TwoWindows, ScreenShotRectTest,
                          ::testing::Values(std::make_tuple(540, 960, Rect{0, 75, 540, 830}),
                                            std::make_tuple(450, 1000, Rect{0, 62, 450, 892})));
+
+TEST_F(SocialTest, ACaptureSpreadOverFramesIsTheFrameItBeganInPixelForPixel)
+{
+  StartRun();
+  StepSeconds(1.0f); // balls, effects and labels on the screen
+  CapturedImage whole;
+  ASSERT_TRUE(engine->Capture(whole));
+  CapturedImage spread;
+  ASSERT_TRUE(engine->BeginCapture(spread, 0, whole.height));
+  int frames = 0;
+  // Small bands of uneven heights: band edges fall inside quads, masks and labels.
+  while (!engine->StepCapture(spread, 20011)) {
+    ASSERT_TRUE(engine->IsCapturing());
+    Step(1); // the game moves on meanwhile; the capture keeps the frame it began in
+    ++frames;
+  }
+  EXPECT_GT(frames, 20) << "a band per frame";
+  ASSERT_EQ(spread.width, whole.width);
+  ASSERT_EQ(spread.height, whole.height);
+  int differing = 0;
+  for (size_t i = 0; i < whole.rgba.size(); i += 4) {
+    differing += std::memcmp(&whole.rgba[i], &spread.rgba[i], 4) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << "of " << whole.rgba.size() / 4 << " pixels";
+  EXPECT_FALSE(engine->StepCapture(spread, 20011)) << "nothing more to read once complete";
+}
 
 TEST(ScreenBlockTest, TheBlockIsCountedFromTheBottomLeftAndClippedToTheScreen)
 {

@@ -350,6 +350,66 @@ bool Engine::Capture(CapturedImage& out)
   return m_platform->ReadPixels(out);
 }
 
+bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
+{
+  m_capture_row = m_capture_bottom = 0;
+  int w = 0;
+  int h = 0;
+  if (!m_platform->HasRenderer() || !m_platform->GetOutputSize(w, h)) {
+    return false;
+  }
+  // Walked and batched as a frame is, nothing rasterised: the batches are kept instead.
+  m_render_context->SetSubmit(false);
+  m_render_context->SetRecording(true);
+  CanvasScaler::ApplyAll(m_camera);
+  m_render_context->DrawScene(m_scene->GetRoot(), m_camera);
+  m_render_context->SetRecording(false);
+  m_render_context->SetSubmit(true);
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * h * 4);
+  m_capture_width = w;
+  m_capture_height = h;
+  m_capture_row = std::clamp(top, 0, h);
+  m_capture_bottom = std::clamp(bottom, m_capture_row, h);
+  return true;
+}
+
+int Engine::PrepareText(int budget)
+{
+  CanvasScaler::ApplyAll(m_camera);
+  return m_render_context->PrepareText(m_scene->GetRoot(), m_camera, budget);
+}
+
+bool Engine::IsRasterisingOnCpu() const
+{
+  return m_render_context != nullptr && m_render_context->IsSoftware();
+}
+
+bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
+{
+  if (!IsCapturing()) {
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  if (!m_platform->GetOutputSize(w, h) || w != m_capture_width || h != m_capture_height || out.width != w ||
+      out.height != h) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  const int top = m_capture_row;
+  const int bottom = m_render_context->BandEnd(top, m_capture_bottom, pixel_budget);
+  // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
+  m_render_context->ReplayRecorded(top, bottom);
+  if (!m_platform->ReadPixelRows(top, bottom, out)) {
+    m_capture_row = m_capture_bottom = 0;
+    return false;
+  }
+  m_capture_row = bottom;
+  return !IsCapturing();
+}
+
 bool Engine::CaptureToFile(const std::string& path)
 {
   CapturedImage image;
@@ -357,9 +417,14 @@ bool Engine::CaptureToFile(const std::string& path)
     Log::Error(std::string("画面を取り込めません: ") + WindowBackend::GetError());
     return false;
   }
-  const bool ok = PictureBackend::SavePng(image.rgba.data(), image.width, image.height, path);
+  const bool ok = WritePng(image, path);
   if (!ok) {
     Log::Error("スクリーンショットを書けません: " + path);
   }
   return ok;
+}
+
+bool Engine::WritePng(const CapturedImage& image, const std::string& path)
+{
+  return PictureBackend::SavePng(image.rgba.data(), image.width, image.height, path);
 }

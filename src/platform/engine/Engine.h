@@ -92,6 +92,31 @@ public:
 
   /// Draws the current scene now and reads it back.
   bool Capture(CapturedImage& out);
+  /// Starts a capture of the current scene spread over later frames: the scene is walked now
+  /// (as cheap as a frame's walk) and `out` is sized to the screen (keeping its memory); rows
+  /// [top, bottom) (pixels from the top, clamped to the screen) are filled by StepCapture.
+  /// The picture is the scene as it stands now, whatever the later frames show. False without
+  /// a renderer.
+  bool BeginCapture(CapturedImage& out, int top, int bottom);
+  /// Rasterises and reads back the next band of rows of the capture begun into `out`, as many
+  /// as fill about `pixel_budget` pixels (overdraw counted; at least one row); true once all
+  /// its rows are in. False and nothing read when no capture runs or the screen's size has
+  /// changed since it began (the capture is then dropped).
+  bool StepCapture(CapturedImage& out, int64_t pixel_budget);
+  /// Prepares at most `budget` changed labels of the current scene for its next draw (see
+  /// RenderContext::PrepareText); returns how many. For spreading a coming capture's text work.
+  int PrepareText(int budget);
+  /// True when drawing fills pixels on the CPU (headless, or a window without a GPU): a capture
+  /// then costs a frame's full rasterisation, worth spreading over frames.
+  bool IsRasterisingOnCpu() const;
+  /// Drops the capture begun (its image is left as it is).
+  void CancelCapture() { m_capture_row = m_capture_bottom = 0; }
+  /// True while a capture begun is not complete.
+  bool IsCapturing() const { return m_capture_row < m_capture_bottom; }
+
+  /// Writes `image` as a PNG file; false when it cannot. Touches no engine state: any thread
+  /// may call it.
+  static bool WritePng(const CapturedImage& image, const std::string& path);
   /// Draws the current scene now and writes it as a PNG file.
   bool CaptureToFile(const std::string& path);
 
@@ -120,6 +145,10 @@ private:
   EngineOptions m_options;
   std::unique_ptr<WindowBackend> m_platform; // the window or offscreen target and its renderer
   std::unique_ptr<RenderContext> m_render_context;
+  int m_capture_row = 0; // the next row of the capture begun, and its end
+  int m_capture_bottom = 0;
+  int m_capture_width = 0;
+  int m_capture_height = 0;
   std::unique_ptr<Scene> m_scene;
   std::unique_ptr<Input> m_input;
   std::unique_ptr<ObjectPool> m_pool;

@@ -98,6 +98,9 @@ public:
   void Present();
   /// Reads the drawn (not yet presented) screen back; false when the renderer refused.
   bool ReadPixels(CapturedImage& out) const;
+  /// Reads rows [top, bottom) of the drawn screen into the same rows of `out`, which must be
+  /// sized to the screen already; false when the renderer refused.
+  bool ReadPixelRows(int top, int bottom, CapturedImage& out) const;
 
   /// The next event, false when none is left. Gamepads coming and going are handled inside.
   bool PollEvent(WindowEvent& event);

@@ -21,6 +21,13 @@ public:
 
   /// Draws the graphic; called by the renderer in tree order for active objects only.
   virtual void Draw(RenderContext& context) = 0;
+  /// Does ahead the costly part of the next Draw (rasterising a changed text); true when there
+  /// was any. Nothing by default.
+  virtual bool Prepare(RenderContext& context)
+  {
+    (void)context;
+    return false;
+  }
 
   /// True when the world point lies on this graphic (its layout rectangle by default).
   virtual bool HitTest(Vec2 world_point) const;

@@ -26,8 +26,12 @@ public:
   /// True for a renderer that rasterises on the CPU (with its limits on large triangles).
   static bool IsSoftware(NativeRenderer* renderer);
 
-  /// Fills the whole target with one colour.
+  /// Fills the whole target with one colour, whatever the clip.
   static void Clear(NativeRenderer* renderer, uint8_t r, uint8_t g, uint8_t b);
+  /// Fills the clip rectangle (without one, the whole target) with one opaque colour.
+  static void Fill(NativeRenderer* renderer, uint8_t r, uint8_t g, uint8_t b);
+  /// The target's size in pixels; false when the renderer cannot tell.
+  static bool GetOutputSize(NativeRenderer* renderer, int& width, int& height);
   /// Clips drawing to a rectangle of screen pixels, or nowhere (ClearClip).
   static void SetClip(NativeRenderer* renderer, int x, int y, int width, int height);
   static void ClearClip(NativeRenderer* renderer);

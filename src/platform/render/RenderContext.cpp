@@ -41,6 +41,12 @@ RenderContext::RenderContext(NativeRenderer* renderer) : m_renderer(renderer)
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
+  // Room for a busy frame's batches (a full field with its effects and the run-end windows
+  // draws about 3,000 quads), so that recording one allocates nothing.
+  m_recorded_vertices.reserve(16384);
+  m_recorded_indices.reserve(24576);
+  m_recorded_batches.reserve(1024);
+  m_row_cost.reserve(4096);
 }
 
 RenderContext::~RenderContext() = default;
@@ -99,6 +105,41 @@ void RenderContext::DrawObject(DisplayObject* object, float alpha)
   m_group_alpha = alpha;
 }
 
+int RenderContext::PrepareText(DisplayObject* root, const Camera& camera, int budget)
+{
+  m_camera = &camera;
+  const int given = budget;
+  PrepareObject(root, 1.0f, budget);
+  return given - budget;
+}
+
+void RenderContext::PrepareObject(DisplayObject* object, float alpha, int& budget)
+{
+  // The walk DrawObject makes, asking the graphics it would draw to prepare instead.
+  if (budget <= 0 || !object->IsActiveSelf() || object->GetHookCount(eHook::TYPE_DRAW) == 0) {
+    return;
+  }
+  const auto& components = object->GetComponents();
+  for (const auto& c : components) {
+    if (c->GetKind() == eComponentKind::TYPE_CANVAS_GROUP) {
+      alpha *= static_cast<const CanvasGroup*>(c.get())->alpha;
+    }
+  }
+  if (alpha <= 0.0f) {
+    return;
+  }
+  for (const auto& c : components) {
+    if (c->GetKind() == eComponentKind::TYPE_GRAPHIC && c->enabled && budget > 0) {
+      if (static_cast<Graphic*>(c.get())->Prepare(*this)) {
+        --budget;
+      }
+    }
+  }
+  for (size_t i = 0; i < object->GetChildCount() && budget > 0; ++i) {
+    PrepareObject(object->GetChild(i), alpha, budget);
+  }
+}
+
 float RenderContext::GetPixelScale(const DisplayObject* object) const
 {
   return object->GetLossyScale().y * m_camera->GetPixelsPerUnit();
@@ -129,6 +170,8 @@ void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 wo
     m_batch_texture = tex;
     m_batch_additive = additive;
   }
+  m_batch_handle = texture;
+  m_batch_white = material == eMaterial::TYPE_WHITE;
   const Vec2 size = Resources::GetTextureSize(texture);
   const float u0 = source.x / size.x;
   const float v0 = source.y / size.y;
@@ -211,6 +254,23 @@ void RenderContext::Flush()
   if (m_vertices.empty()) {
     return;
   }
+  if (m_recording) {
+    RecordedBatch batch;
+    batch.texture = m_batch_handle;
+    batch.white = m_batch_white;
+    batch.additive = m_batch_additive;
+    batch.clipped = !m_clips.empty();
+    if (batch.clipped) {
+      batch.clip = m_clips.back();
+    }
+    batch.first_vertex = static_cast<int>(m_recorded_vertices.size());
+    batch.vertex_count = static_cast<int>(m_vertices.size());
+    batch.first_index = static_cast<int>(m_recorded_indices.size());
+    batch.index_count = static_cast<int>(m_indices.size());
+    m_recorded_vertices.insert(m_recorded_vertices.end(), m_vertices.begin(), m_vertices.end());
+    m_recorded_indices.insert(m_recorded_indices.end(), m_indices.begin(), m_indices.end());
+    m_recorded_batches.push_back(batch);
+  }
   if (!m_submit) {
     m_draw_calls++;
     m_vertices.clear();
@@ -258,11 +318,126 @@ void RenderContext::ApplyClip()
   if (!m_submit) {
     return;
   }
-  if (m_clips.empty()) {
+  ApplyClipRect(m_clips.empty() ? nullptr : &m_clips.back(), 0, 0);
+}
+
+void RenderContext::ApplyClipRect(const Rect* clip, int band_top, int band_bottom)
+{
+  const bool band = band_bottom > band_top;
+  if (clip == nullptr && !band) {
     RenderBackend::ClearClip(m_renderer);
     return;
   }
-  const Rect& c = m_clips.back();
-  RenderBackend::SetClip(m_renderer, static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-                         static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h)));
+  int x = 0;
+  int y = band_top;
+  int w = 0;
+  int h = band_bottom - band_top;
+  if (clip == nullptr) {
+    int height = 0;
+    RenderBackend::GetOutputSize(m_renderer, w, height);
+  } else {
+    x = static_cast<int>(std::floor(clip->x));
+    y = static_cast<int>(std::floor(clip->y));
+    w = static_cast<int>(std::ceil(clip->w));
+    h = static_cast<int>(std::ceil(clip->h));
+    if (band) {
+      // The band cuts the mask's rectangle in whole rows, so each row is drawn as it was.
+      const int top = std::max(y, band_top);
+      const int bottom = std::min(y + h, band_bottom);
+      y = top;
+      h = std::max(0, bottom - top);
+    }
+  }
+  if (h == 0 || w == 0) {
+    // An empty rectangle means "no clip" to the renderer: a row off the band is drawn nowhere
+    // instead.
+    x = -2;
+    y = -2;
+    w = 1;
+    h = 1;
+  }
+  RenderBackend::SetClip(m_renderer, x, y, w, h);
+}
+
+void RenderContext::SetRecording(bool recording)
+{
+  Flush();
+  if (recording) {
+    m_recorded_vertices.clear();
+    m_recorded_indices.clear();
+    m_recorded_batches.clear();
+  }
+  const bool finished = m_recording && !recording;
+  m_recording = recording;
+  if (!finished) {
+    return;
+  }
+  // What each row will cost to replay: the background, then every quad's bounding box (its four
+  // vertices are consecutive), cut to its clip and the screen.
+  int width = 0;
+  int height = 0;
+  RenderBackend::GetOutputSize(m_renderer, width, height);
+  m_row_cost.assign(static_cast<size_t>(std::max(height, 0)), width);
+  for (const RecordedBatch& batch : m_recorded_batches) {
+    for (int v = batch.first_vertex; v + 3 < batch.first_vertex + batch.vertex_count; v += 4) {
+      float x0 = m_recorded_vertices[v].x;
+      float x1 = x0;
+      float y0 = m_recorded_vertices[v].y;
+      float y1 = y0;
+      for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, m_recorded_vertices[v + k].x);
+        x1 = std::max(x1, m_recorded_vertices[v + k].x);
+        y0 = std::min(y0, m_recorded_vertices[v + k].y);
+        y1 = std::max(y1, m_recorded_vertices[v + k].y);
+      }
+      if (batch.clipped) {
+        x0 = std::max(x0, batch.clip.x);
+        x1 = std::min(x1, batch.clip.x + batch.clip.w);
+        y0 = std::max(y0, batch.clip.y);
+        y1 = std::min(y1, batch.clip.y + batch.clip.h);
+      }
+      const int64_t span = static_cast<int64_t>(std::clamp(x1, 0.0f, static_cast<float>(width)) -
+                                                std::clamp(x0, 0.0f, static_cast<float>(width)));
+      const int row0 = std::clamp(static_cast<int>(std::floor(y0)), 0, height);
+      const int row1 = std::clamp(static_cast<int>(std::ceil(y1)), 0, height);
+      for (int row = row0; row < row1 && span > 0; ++row) {
+        m_row_cost[static_cast<size_t>(row)] += span;
+      }
+    }
+  }
+}
+
+int RenderContext::BandEnd(int top, int bottom, int64_t pixel_budget) const
+{
+  int end = top;
+  int64_t cost = 0;
+  while (end < bottom) {
+    const int64_t row = static_cast<size_t>(end) < m_row_cost.size() ? m_row_cost[static_cast<size_t>(end)] : 0;
+    if (end > top && cost + row > pixel_budget) {
+      break;
+    }
+    cost += row;
+    ++end;
+  }
+  return end;
+}
+
+void RenderContext::ReplayRecorded(int top, int bottom)
+{
+  if (bottom <= top) {
+    return;
+  }
+  // The background DrawScene clears to, on these rows only.
+  ApplyClipRect(nullptr, top, bottom);
+  RenderBackend::Fill(m_renderer, 20, 24, 40);
+  for (const RecordedBatch& batch : m_recorded_batches) {
+    NativeTexture* texture = Resources::GetTexture(batch.texture, batch.white);
+    if (texture == nullptr) {
+      continue;
+    }
+    ApplyClipRect(batch.clipped ? &batch.clip : nullptr, top, bottom);
+    RenderBackend::DrawTriangles(m_renderer, texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex,
+                                 batch.vertex_count, m_recorded_indices.data() + batch.first_index, batch.index_count);
+  }
+  RenderBackend::ClearClip(m_renderer);
 }

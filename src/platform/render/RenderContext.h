@@ -42,11 +42,33 @@ public:
   /// CPU cost a GPU-backed device pays, measured without a software rasteriser's fill cost.
   void SetSubmit(bool submit) { m_submit = submit; }
 
+  /// While recording, every batch drawn is also kept (its vertices, texture handle, blending and
+  /// clip), so that ReplayRecorded can rasterise that frame later, a band of rows at a time: a
+  /// screen capture spread over frames. Starting a recording drops the one before.
+  void SetRecording(bool recording);
+  /// Rasterises the recorded frame within rows [top, bottom) of the target (pixels from the top),
+  /// background included, exactly as DrawScene drew those rows; a batch whose texture has been
+  /// unloaded since is left out. The target's other rows are untouched.
+  void ReplayRecorded(int top, int bottom);
+  /// The end of the band from row `top` whose replay fills about `pixel_budget` pixels (each
+  /// quad's bounding box counted on every row it covers, the background too), at least one row
+  /// and at most `bottom`: bands of even cost however the frame's drawing is spread.
+  int BandEnd(int top, int bottom, int64_t pixel_budget) const;
+
+  /// Prepares (lays out and rasterises) at most `budget` labels below `root` that the next
+  /// DrawScene would draw and that changed since they were last drawn, in draw order; returns
+  /// how many it prepared. Spreads the text work of a draw that is coming over earlier frames.
+  int PrepareText(DisplayObject* root, const Camera& camera, int budget);
+
+  /// True when the renderer fills pixels on the CPU (a software renderer).
+  bool IsSoftware() const { return m_software; }
+
   int GetDrawCalls() const { return m_draw_calls; }
   int GetQuadCount() const { return m_quads; }
 
 private:
   void DrawObject(DisplayObject* object, float alpha);
+  void PrepareObject(DisplayObject* object, float alpha, int& budget);
   void Flush();
   /// Appends one quad in screen pixels to the batch.
   void PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4]);
@@ -56,16 +78,37 @@ private:
   void PopClip();
   void ApplyClip();
 
+  struct RecordedBatch
+  {
+    uint32_t texture = 0; // the handle, looked up again when replayed
+    bool white = false;
+    bool additive = false;
+    bool clipped = false;
+    Rect clip;
+    int first_vertex = 0;
+    int vertex_count = 0;
+    int first_index = 0;
+    int index_count = 0;
+  };
+  void ApplyClipRect(const Rect* clip, int band_top, int band_bottom);
+
   NativeRenderer* m_renderer = nullptr;
   const Camera* m_camera = nullptr;
   float m_group_alpha = 1.0f;
   NativeTexture* m_batch_texture = nullptr;
+  uint32_t m_batch_handle = 0;
+  bool m_batch_white = false;
   bool m_batch_additive = false;
   std::vector<RenderVertex> m_vertices;
   std::vector<int> m_indices;
   std::vector<Rect> m_clips; // screen-space clip rectangles, innermost last
   bool m_submit = true;
-  bool m_software = false; // a software renderer: large quads are drawn in pieces
+  bool m_recording = false;
+  std::vector<RenderVertex> m_recorded_vertices;
+  std::vector<int> m_recorded_indices; // each batch's from its first vertex
+  std::vector<RecordedBatch> m_recorded_batches;
+  std::vector<int64_t> m_row_cost; // pixels the recorded frame fills on each row
+  bool m_software = false;         // a software renderer: large quads are drawn in pieces
   int m_draw_calls = 0;
   int m_quads = 0;
 };

@@ -184,17 +184,27 @@ Vec2 Text::GetPreferredSize()
   return m_block_size;
 }
 
+bool Text::Prepare(RenderContext& context)
+{
+  if (color.a <= 0.0f) {
+    return false;
+  }
+  const float pixel_scale = QuantizeScale(context.GetPixelScale(GetObject()));
+  if (pixel_scale != m_built_scale || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
+      font != m_built_font) {
+    Rebuild(pixel_scale);
+    return true;
+  }
+  return false;
+}
+
 void Text::Draw(RenderContext& context)
 {
   if (color.a <= 0.0f) {
     return;
   }
+  Prepare(context);
   DisplayObject* object = GetObject();
-  const float pixel_scale = QuantizeScale(context.GetPixelScale(object));
-  if (pixel_scale != m_built_scale || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
-      font != m_built_font) {
-    Rebuild(pixel_scale);
-  }
   if (m_runs.empty()) {
     return;
   }

@@ -46,6 +46,9 @@ public:
   Vec2 GetPreferredSize();
 
   void Draw(RenderContext& context) override;
+  /// Lays out and rasterises the text for `context`'s next draw if it changed since the last
+  /// (what Draw would do first); true when it had to. Drawing later costs no rasterising.
+  bool Prepare(RenderContext& context) override;
 
   std::string text;
   std::string font = "bold"; ///< "bold" or "regular"

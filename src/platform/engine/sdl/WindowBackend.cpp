@@ -244,6 +244,13 @@ bool WindowBackend::ReadPixels(CapturedImage& out) const
   return SDL_RenderReadPixels(m_native->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
 }
 
+bool WindowBackend::ReadPixelRows(int top, int bottom, CapturedImage& out) const
+{
+  const SDL_Rect band{0, top, out.width, bottom - top};
+  return SDL_RenderReadPixels(m_native->renderer, &band, SDL_PIXELFORMAT_RGBA32,
+                              out.rgba.data() + static_cast<size_t>(top) * out.width * 4, out.width * 4) == 0;
+}
+
 bool WindowBackend::PollEvent(WindowEvent& event)
 {
   Native& n = *m_native;

@@ -38,6 +38,18 @@ void RenderBackend::Clear(NativeRenderer* renderer, uint8_t r, uint8_t g, uint8_
   SDL_RenderClear(Renderer(renderer));
 }
 
+void RenderBackend::Fill(NativeRenderer* renderer, uint8_t r, uint8_t g, uint8_t b)
+{
+  SDL_SetRenderDrawBlendMode(Renderer(renderer), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(Renderer(renderer), r, g, b, 255);
+  SDL_RenderFillRect(Renderer(renderer), nullptr);
+}
+
+bool RenderBackend::GetOutputSize(NativeRenderer* renderer, int& width, int& height)
+{
+  return SDL_GetRendererOutputSize(Renderer(renderer), &width, &height) == 0;
+}
+
 void RenderBackend::SetClip(NativeRenderer* renderer, int x, int y, int width, int height)
 {
   const SDL_Rect r{x, y, width, height};
