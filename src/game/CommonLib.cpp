@@ -29,10 +29,5 @@ int CommonLib::GetRandomMin(int min, int max)
 
 Sprite CommonLib::GetSprite(const std::string& file_name, const std::string& sprite_name)
 {
-  for (const Sprite& sprite : Resources::LoadAll(file_name)) {
-    if (sprite.name == sprite_name) {
-      return sprite;
-    }
-  }
-  return {};
+  return Resources::LoadFromSheet(file_name, sprite_name);
 }

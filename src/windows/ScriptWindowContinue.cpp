@@ -4,6 +4,7 @@
 #include "game/GameManager.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
+#include "platform/render/Resources.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -24,6 +25,8 @@ void ScriptWindowContinue::Awake()
   button_give_up->AddOnClick([this] { GiveUp(); });
   TransformExtension::DoRotateLoop(image_chara->GetObject(), 2.0f, 2.0f);
   Tweens::DOScale(button_movie->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
+  // The portraits' sheet now, not in the frame the window first opens.
+  Resources::LoadAll(PORTRAIT_SHEET);
 }
 
 bool ScriptWindowContinue::IsShown() const
@@ -40,7 +43,7 @@ void ScriptWindowContinue::SetData()
   GetObject()->SetActive(true);
   TransformExtension::DOLocalMoveFromToY(image_window->GetObject(), -1000.0f, 0.0f, 0.3f, 0.0f);
   const int n = CommonLib::GetRandomRange(0, PORTRAIT_COUNT - 1, -1);
-  image_chara->sprite = CommonLib::GetSprite("Image/minisd_16", "minisd_16_" + std::to_string(n));
+  image_chara->sprite = CommonLib::GetSprite(PORTRAIT_SHEET, "minisd_16_" + std::to_string(n));
 }
 
 void ScriptWindowContinue::OnMovie()

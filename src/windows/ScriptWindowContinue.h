@@ -22,6 +22,8 @@ public:
   SORANO_COMPONENT(ScriptWindowContinue)
 
   static constexpr int PORTRAIT_COUNT = 11;
+  /// The sheet of the portraits, loaded when the window is built.
+  static constexpr const char* PORTRAIT_SHEET = "Image/minisd_16";
   static constexpr float REWARD_WAIT = 0.3f;
 
   /// Binds the layout, wires the buttons and starts the portrait's rocking and the video

@@ -303,6 +303,25 @@ void Resources::Unload(const std::string& path)
   s.sprites.erase(it);
 }
 
+Sprite Resources::LoadFromSheet(const std::string& path, std::string_view name)
+{
+  Store& s = S();
+  auto it = s.lists.find(path);
+  if (it == s.lists.end()) {
+    LoadAll(path);
+    it = s.lists.find(path);
+    if (it == s.lists.end()) {
+      return {};
+    }
+  }
+  for (const Sprite& sprite : it->second) {
+    if (std::string_view(sprite.name) == name) {
+      return sprite;
+    }
+  }
+  return {};
+}
+
 std::vector<Sprite> Resources::LoadAll(const std::string& path)
 {
   Store& s = S();

@@ -34,6 +34,9 @@ public:
   /// All sprites of a sprite sheet (in sheet order) or, for a path ending in "/", of a folder
   /// (ordered by number when every name is a number, otherwise by name).
   static std::vector<Sprite> LoadAll(const std::string& path);
+  /// The sprite `name` of the sheet or folder at `path` (loaded as LoadAll does on first use),
+  /// or none; copies no list.
+  static Sprite LoadFromSheet(const std::string& path, std::string_view name);
   /// Frees the texture of a single sprite loaded by path (large pictures used one at a time).
   static void Unload(const std::string& path);
   /// True when a file for `path` exists (with any picture extension).

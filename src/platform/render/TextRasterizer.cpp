@@ -123,13 +123,21 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
   if (main == nullptr) {
     return;
   }
-  NativeFont* fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
-  NativeFont* wide = OpenFont(WIDE, pixel_size);
+  // The fallbacks open at this size only for a text that needs them: opening a font is the
+  // costly part of a label's first draw, and most texts are all in the main font.
+  NativeFont* fallback = nullptr;
+  NativeFont* wide = nullptr;
+  bool fallbacks_open = false;
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const uint32_t cp = NextCodepoint(text, i);
     NativeFont* use = main;
     if (cp > 0x7F && !FontBackend::HasGlyph(main, cp)) {
+      if (!fallbacks_open) {
+        fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
+        wide = OpenFont(WIDE, pixel_size);
+        fallbacks_open = true;
+      }
       if (fallback != nullptr && FontBackend::HasGlyph(fallback, cp)) {
         use = fallback;
       } else if (wide != nullptr && FontBackend::HasGlyph(wide, cp)) {

@@ -2,15 +2,27 @@
 
 #include "platform/scene/DisplayObject.h"
 
+#include <algorithm>
+
 void Button::Click()
 {
   if (!interactable) {
     return;
   }
-  // Copy first: a handler may close the window that owns this button.
-  const auto handlers = m_on_click;
-  for (const auto& h : handlers) {
-    h();
+  // Hold the handlers first: a handler may close the window that owns this button, or change
+  // its handlers. A button has a few; more than fit here are held on the heap.
+  constexpr size_t HELD = 8;
+  std::shared_ptr<const std::function<void()>> held[HELD];
+  std::vector<std::shared_ptr<const std::function<void()>>> more;
+  const size_t n = m_on_click.size();
+  if (n > HELD) {
+    more = m_on_click;
+  } else {
+    std::copy(m_on_click.begin(), m_on_click.end(), held);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto& h = n > HELD ? more[i] : held[i];
+    (*h)();
   }
 }
 

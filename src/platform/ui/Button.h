@@ -7,6 +7,7 @@
 #include "platform/ui/PointerHandler.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Button : public Component, public PointerHandler
@@ -15,7 +16,10 @@ public:
   SORANO_COMPONENT(Button)
 
   /// Adds a click handler; handlers live as long as the button.
-  void AddOnClick(std::function<void()> handler) { m_on_click.push_back(std::move(handler)); }
+  void AddOnClick(std::function<void()> handler)
+  {
+    m_on_click.push_back(std::make_shared<const std::function<void()>>(std::move(handler)));
+  }
   void ClearOnClick() { m_on_click.clear(); }
   /// Runs the click handlers as if the player clicked (when interactable).
   void Click();
@@ -28,7 +32,9 @@ public:
   float pressed_scale = 0.95f;
 
 private:
-  std::vector<std::function<void()>> m_on_click;
+  // Shared, so that a click holds its handlers without copying them (a copy of a handler can
+  // allocate; one of a pointer cannot).
+  std::vector<std::shared_ptr<const std::function<void()>>> m_on_click;
   bool m_pressed = false;
   float m_scale_before = 1.0f;
 };
