@@ -1,6 +1,7 @@
 #pragma once
-// The game's sound output on the platform's mixer (MixerBackend): opens it, makes a fixed set of sound sources and
-// one music source up front, loads clips, and pauses everything at once (while a video plays).
+// The game's sound output on the platform's mixer (MixerBackend): opens it, makes a fixed set
+// of sound sources and one music source up front, loads clips, and pauses everything at once
+// (while a video plays).
 //
 // Headless (asked for, or when no sound card opens) the same calls run silently: sounds are
 // decoded for their length but never mixed, and each source keeps its state on the real clock,

@@ -1,7 +1,8 @@
 #pragma once
-// The application: the platform's start-up, the window (or a headless offscreen target), the frame loop at
-// a target frame rate, the clocks, platform events into Input, drawing, screen capture, quit.
-// One engine per process. The game builds its scene on Engine::GetScene() after Start.
+// The application: the platform's start-up, the window (or a headless offscreen target), the
+// frame loop at a target frame rate, the clocks, platform events into Input, drawing, screen
+// capture, quit. The platform itself is the WindowBackend. One engine per process. The game
+// builds its scene on Engine::GetScene() after Start.
 //
 // Headless runs have no window and no audio device and are stepped at a fixed 1/60 s as fast as
 // the machine allows; drawing then happens only when asked for (a capture, or draw_every_frame).

@@ -1,8 +1,8 @@
 #pragma once
-// Draws the scene with the platform's renderer (RenderBackend): walks the display tree in sibling order (parents before
-// children, earlier siblings first), multiplies group alphas on the way down, clips below a
-// RectMask, and batches textured quads into triangle batches. Graphics call DrawQuad
-// from their Draw. Holds no game state; the engine owns it.
+// Draws the scene with the platform's renderer (RenderBackend): walks the display tree in
+// sibling order (parents before children, earlier siblings first), multiplies group alphas on the
+// way down, clips below a RectMask, and batches textured quads into triangle batches. Graphics
+// call DrawQuad from their Draw. Holds no game state; the engine owns it.
 
 #include "platform/core/Types.h"
 #include "platform/render/Image.h"
