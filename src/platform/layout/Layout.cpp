@@ -18,8 +18,7 @@ namespace {
 struct Registration
 {
   Layout::Factory factory;
-  bool checked = false;            // the fields below are all the type reads
-  std::vector<std::string> fields; // besides "type"
+  std::vector<std::string> fields; // every key the type reads, besides "type"
 };
 
 std::unordered_map<std::string, Registration>& Factories()
@@ -217,13 +216,11 @@ const Registration& CheckComponent(const json& fields)
     Stop("unknown component type \"" + type + "\"");
   }
   const Registration& registration = it->second;
-  if (registration.checked) {
-    for (const auto& [key, value] : fields.items()) {
-      (void)value;
-      if (key != "type" &&
-          std::find(registration.fields.begin(), registration.fields.end(), key) == registration.fields.end()) {
-        Stop("unknown key \"" + key + "\" in a " + type + " component");
-      }
+  for (const auto& [key, value] : fields.items()) {
+    (void)value;
+    if (key != "type" &&
+        std::find(registration.fields.begin(), registration.fields.end(), key) == registration.fields.end()) {
+      Stop("unknown key \"" + key + "\" in a " + type + " component");
     }
   }
   return registration;
@@ -271,14 +268,9 @@ LayoutFields::Part::~Part()
   Locations().back().path.pop_back();
 }
 
-void Layout::RegisterComponent(const std::string& type, Factory factory)
-{
-  Factories()[type] = {std::move(factory), false, {}};
-}
-
 void Layout::RegisterComponent(const std::string& type, std::vector<std::string> fields, Factory factory)
 {
-  Factories()[type] = {std::move(factory), true, std::move(fields)};
+  Factories()[type] = {std::move(factory), std::move(fields)};
 }
 
 namespace {

@@ -45,10 +45,9 @@ public:
   using Factory = std::function<Component*(DisplayObject* object, const nlohmann::json& fields)>;
 
   /// Makes components of `type` available to layout files. Later registrations replace earlier.
-  /// With `fields`, an entry with any other key (besides "type") stops the build; without, the
-  /// entry's keys are left to the factory.
+  /// `fields` lists every key the factory reads: an entry with any other key (besides "type")
+  /// stops the build, naming the file and the node.
   static void RegisterComponent(const std::string& type, std::vector<std::string> fields, Factory factory);
-  static void RegisterComponent(const std::string& type, Factory factory);
   /// Registers the engine's own component types. Called once by the engine.
   static void RegisterEngineComponents();
 
