@@ -24,6 +24,7 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,7 +78,8 @@ int main(int argc, char** argv)
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   const char* assets = std::getenv("SORANO_TEST_ASSETS");
   Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_frame";
+  // A folder of this run's own: two benchmarks at once must not share (and wipe) one save.
+  const auto data_dir = std::filesystem::temp_directory_path() / ("sorano_bench_frame_" + std::to_string(getpid()));
   std::filesystem::remove_all(data_dir);
   Paths::SetDataDir(data_dir.string());
   Random::Seed(seed);
@@ -217,5 +219,7 @@ int main(int argc, char** argv)
   }
   std::printf("  start to the title's first frame %.0f ms; peak resident memory %.1f MB\n", to_title_ms,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::error_code ec;
+  std::filesystem::remove_all(data_dir, ec);
   return bot.IsFailed() ? 2 : 0;
 }

@@ -143,6 +143,12 @@ void SocialManager::Update()
     --m_prepare_frames;
     engine->PrepareText(LABELS_PREPARED_PER_FRAME);
   }
+  if (m_make_texture) {
+    m_make_texture = false;
+    if (texure_2d_screen_shot != nullptr) {
+      texure_2d_screen_shot->GetSprite(); // makes its texture, before a window shows it
+    }
+  }
   switch (m_capture) {
   case eCapture::TYPE_NONE: break;
   case eCapture::TYPE_DEFEAT:
@@ -182,13 +188,22 @@ void SocialManager::StepCapture(Engine& engine)
   }
   m_capture = eCapture::TYPE_NONE;
   const Rect& r = m_defeat_rect;
-  auto picture = Texture2D::FromScreenBlock(m_defeat_screen, static_cast<int>(r.x), static_cast<int>(r.y),
-                                            static_cast<int>(r.w), static_cast<int>(r.h));
+  const int x = static_cast<int>(r.x);
+  const int y = static_cast<int>(r.y);
+  const int w = static_cast<int>(r.w);
+  const int h = static_cast<int>(r.h);
+  // The picture of the defeat before is refilled when the size is the same: its texture is
+  // then only updated, not made again.
+  if (texure_2d_screen_shot != nullptr && texure_2d_screen_shot->Refill(m_defeat_screen, x, y, w, h)) {
+    return;
+  }
+  auto picture = Texture2D::FromScreenBlock(m_defeat_screen, x, y, w, h);
   if (picture == nullptr) {
     Log::Warning("敗北時のスクリーンショットの範囲が画面の外です");
     return;
   }
   texure_2d_screen_shot = std::move(picture);
+  m_make_texture = true; // in the next frame, apart from this one's copying
 }
 
 void SocialManager::FinishShareWrite()

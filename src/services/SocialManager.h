@@ -59,8 +59,8 @@ public:
   static constexpr int64_t CAPTURE_PIXELS_PER_FRAME = 30000;
   /// Labels prepared per frame while a capture is coming, and for how many frames (about the
   /// defeat screenshot's wait in its slow motion).
-  static constexpr int LABELS_PREPARED_PER_FRAME = 2;
-  static constexpr int PREPARE_FRAMES = 24;
+  static constexpr int LABELS_PREPARED_PER_FRAME = 1;
+  static constexpr int PREPARE_FRAMES = 30;
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
   static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
@@ -84,8 +84,9 @@ public:
   /// (CAPTURE_PIXELS_PER_FRAME), and the picture is here once all its rows are. A second call
   /// while one runs restarts it.
   void ScreenShotResult();
-  /// The last defeat screenshot, or null before the first defeat. Owned here; replaced at the
-  /// next defeat, so a window keeps the pointer only while it shows the picture.
+  /// The last defeat screenshot, or null before the first defeat. Owned here; its pixels are
+  /// replaced at the next defeat (the picture itself when the size changed), so a window keeps
+  /// the pointer only while it shows the picture.
   Texture2D* GetTextureScreenShot() const { return texure_2d_screen_shot.get(); }
 
   /// Starts a share of kind `type`; `str` is the text for TYPE_RANKING, ignored otherwise (pass
@@ -149,5 +150,6 @@ private:
   std::string m_share_path;
   std::string m_share_part;
   int m_write_frames_left = 0;
-  int m_prepare_frames = 0; // frames left of preparing labels for a coming capture
+  int m_prepare_frames = 0;    // frames left of preparing labels for a coming capture
+  bool m_make_texture = false; // the new defeat picture's texture is made in the next frame
 };

@@ -8,6 +8,8 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 
+#include <cstdio>
+
 void ScriptRanking::Awake()
 {
   DisplayObject* root = GetObject();
@@ -21,14 +23,38 @@ void ScriptRanking::Awake()
   }
 }
 
+namespace {
+constexpr const char* RANK_FORMAT = "%d<size=30>位</size>";
+constexpr const char* FLOOR_FORMAT = "%d<size=30>F</size>";
+
+// Labels are written in place: a result window allocates nothing for its numbers.
+void SetRankLabel(Text* label, int place)
+{
+  label->SetTextFormat(RANK_FORMAT, place);
+}
+
+void SetFloorLabel(Text* label, int floor)
+{
+  if (floor == 0) {
+    label->SetText("-");
+  } else {
+    label->SetTextFormat(FLOOR_FORMAT, floor);
+  }
+}
+} // namespace
+
 std::string ScriptRanking::RankText(int place)
 {
-  return std::to_string(place) + "<size=30>位</size>";
+  char text[64];
+  std::snprintf(text, sizeof text, RANK_FORMAT, place);
+  return text;
 }
 
 std::string ScriptRanking::FloorText(int floor)
 {
-  return floor == 0 ? "-" : std::to_string(floor) + "<size=30>F</size>";
+  char text[64];
+  std::snprintf(text, sizeof text, FLOOR_FORMAT, floor);
+  return floor == 0 ? "-" : text;
 }
 
 void ScriptRanking::SetData(eRankingType ranking_type, int floor)
@@ -54,8 +80,8 @@ void ScriptRanking::SetData(eRankingType ranking_type, int floor)
   for (int k = 0; k < DataManager::RANKING_COUNT; ++k) {
     text_rank[k]->color = Color::White();
     text_rank_value[k]->color = Color::White();
-    text_rank[k]->SetText(RankText(k + 1));
-    text_rank_value[k]->SetText(FloorText(data->GetRankingFloor(ranking_type, k)));
+    SetRankLabel(text_rank[k], k + 1);
+    SetFloorLabel(text_rank_value[k], data->GetRankingFloor(ranking_type, k));
   }
   text_rank[ROW_COUNT - 1]->color = Color::White();
   text_rank_value[ROW_COUNT - 1]->color = Color::White();
@@ -82,9 +108,9 @@ void ScriptRanking::ShowNewRecord(int rank, int floor, float entry_offset)
   AudioManager::Instance->PlaySE("se_ranking", 0.0f);
 
   // Targets are read before anything moves: every row rests where SetData put it.
-  std::vector<Vec3> rest;
-  for (const Text* row : text_rank) {
-    rest.push_back(row->GetObject()->GetLocalPosition());
+  Vec3 rest[ROW_COUNT];
+  for (int i = 0; i < ROW_COUNT; ++i) {
+    rest[i] = text_rank[i]->GetObject()->GetLocalPosition();
   }
   const int last = DataManager::RANKING_COUNT - 1;
   const int spare = ROW_COUNT - 1;
@@ -95,8 +121,8 @@ void ScriptRanking::ShowNewRecord(int rank, int floor, float entry_offset)
   Tweens::DOFade(text_rank_value[last], 0.0f, MOVE_TIME);
 
   DisplayObject* entry = text_rank[spare]->GetObject();
-  text_rank[spare]->SetText(RankText(rank + 1));
-  text_rank_value[spare]->SetText(FloorText(floor));
+  SetRankLabel(text_rank[spare], rank + 1);
+  SetFloorLabel(text_rank_value[spare], floor);
   entry->SetLocalPosition({rest[rank].x + entry_offset, rest[rank].y, rest[rank].z});
   DisplayObject* entry_value = text_rank_value[spare]->GetObject();
   Tweens::DOLocalMove(entry, rest[rank], MOVE_TIME).OnComplete([entry_value] {
@@ -106,11 +132,9 @@ void ScriptRanking::ShowNewRecord(int rank, int floor, float entry_offset)
   // The rows from the entry's place down to place 2 move one place lower.
   for (int i = rank; i < last; ++i) {
     Text* label = text_rank[i];
-    std::string text = label->GetText();
-    if (!text.empty()) {
-      text.replace(0, 1, std::to_string(i + 2));
+    if (!label->GetText().empty()) {
+      SetRankLabel(label, i + 2);
     }
-    label->SetText(text);
     Tweens::DOLocalMoveY(label->GetObject(), rest[i + 1].y, MOVE_TIME);
   }
   DataManager::Instance->SetRankingFloor(m_ranking_type, floor);

@@ -311,6 +311,34 @@ TEST(ScreenBlockTest, TheBlockIsCountedFromTheBottomLeftAndClippedToTheScreen)
   EXPECT_EQ(Texture2D::FromScreenBlock(screen, 3, 0, 2, 2), nullptr);
 }
 
+TEST_F(SocialTest, ARefilledPictureTakesTheNewBlockAndKeepsItsTexture)
+{
+  // Two 3 × 4 screens whose pixel (x, row from the top) holds red = x, green = row, blue = screen.
+  CapturedImage screens[2];
+  for (int n = 0; n < 2; ++n) {
+    screens[n].width = 3;
+    screens[n].height = 4;
+    for (int row = 0; row < 4; ++row) {
+      for (int x = 0; x < 3; ++x) {
+        screens[n].rgba.insert(screens[n].rgba.end(),
+                               {static_cast<uint8_t>(x), static_cast<uint8_t>(row), static_cast<uint8_t>(n), 255});
+      }
+    }
+  }
+  auto picture = Texture2D::FromScreenBlock(screens[0], 1, 0, 2, 3);
+  ASSERT_NE(picture, nullptr);
+  const uint32_t texture = picture->GetSprite().texture;
+  ASSERT_NE(texture, 0u);
+  ASSERT_TRUE(picture->Refill(screens[1], 1, 0, 2, 3));
+  EXPECT_EQ(picture->GetPixel(0, 0), 0x010101FFu) << "the second screen's block, from its top row";
+  EXPECT_EQ(picture->GetPixel(1, 2), 0x020301FFu);
+  EXPECT_EQ(picture->GetSprite().texture, texture) << "the texture is updated, not made again";
+  // A block of another size is refused and leaves the picture as it was.
+  EXPECT_FALSE(picture->Refill(screens[0], 0, 0, 3, 3));
+  EXPECT_FALSE(picture->Refill(screens[0], 5, 0, 2, 3));
+  EXPECT_EQ(picture->GetPixel(0, 0), 0x010101FFu);
+}
+
 TEST_F(SocialTest, TheDesktopSharePanelCopiesSavesAndOpensTheWebShare)
 {
   const std::string home = test_util::MakeTempDir("share_home");

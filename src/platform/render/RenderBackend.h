@@ -44,6 +44,9 @@ public:
   static NativeTexture* CreateTexture(NativeRenderer* renderer, NativePicture* picture);
   /// A texture of `picture`'s alpha shape filled white, filtered as `like` is; or null.
   static NativeTexture* CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like);
+  /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;
+  /// false when the renderer refused.
+  static bool UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba);
   /// Draws the texture's pixels crisp when scaled (pixel art) instead of smoothed.
   static void SetPixelated(NativeTexture* texture);
   static void DestroyTexture(NativeTexture* texture);

@@ -204,6 +204,23 @@ uint32_t Resources::AddTexture(NativePicture* picture, bool keep_picture)
   return MakeHandle(id, e.generation);
 }
 
+bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || e->texture == nullptr) {
+    return false;
+  }
+  if (!RenderBackend::UpdateTexture(e->texture, e->width, e->height, rgba)) {
+    return false;
+  }
+  if (e->white != nullptr) {
+    // The white shape follows the picture: it is made again on its next use.
+    RenderBackend::DestroyTexture(e->white);
+    e->white = nullptr;
+  }
+  return true;
+}
+
 void Resources::FreeTexture(uint32_t id)
 {
   TextureEntry* e = Lookup(id);

@@ -47,6 +47,9 @@ public:
   /// `keep_picture`, else freed at once. 0 (the picture freed all the same) on failure.
   static uint32_t AddTexture(NativePicture* picture, bool keep_picture);
   static void FreeTexture(uint32_t id);
+  /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
+  /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
+  static bool UpdateTexture(uint32_t id, const uint8_t* rgba);
   static NativeTexture* GetTexture(uint32_t id, bool white);
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();

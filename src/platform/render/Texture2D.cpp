@@ -22,25 +22,63 @@ Texture2D::~Texture2D()
   Resources::FreeTexture(m_texture);
 }
 
-std::unique_ptr<Texture2D> Texture2D::FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height)
+namespace {
+// The block of `screen` (x, y from the bottom-left) clipped to it, in rows from the top; false
+// when nothing is left.
+bool ClipBlock(const CapturedImage& screen, int x, int y, int width, int height, int& x0, int& top, int& w, int& h)
 {
-  // Clip in bottom-left coordinates, then turn the rows over: the capture's rows run from the top.
-  const int x0 = std::max(x, 0);
+  x0 = std::max(x, 0);
   const int y0 = std::max(y, 0);
   const int x1 = std::min(x + width, screen.width);
   const int y1 = std::min(y + height, screen.height);
   if (x1 <= x0 || y1 <= y0) {
+    return false;
+  }
+  w = x1 - x0;
+  h = y1 - y0;
+  top = screen.height - y1; // the capture's rows run from the top
+  return true;
+}
+
+void CopyBlock(const CapturedImage& screen, int x0, int top, int w, int h, uint8_t* out)
+{
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* from = screen.rgba.data() + (static_cast<size_t>(top + row) * screen.width + x0) * 4;
+    std::memcpy(out + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(w) * 4);
+  }
+}
+} // namespace
+
+std::unique_ptr<Texture2D> Texture2D::FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height)
+{
+  int x0 = 0;
+  int top = 0;
+  int w = 0;
+  int h = 0;
+  if (!ClipBlock(screen, x, y, width, height, x0, top, w, h)) {
     return nullptr;
   }
-  const int w = x1 - x0;
-  const int h = y1 - y0;
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (int row = 0; row < h; ++row) {
-    const int screen_row = screen.height - y1 + row;
-    const uint8_t* from = screen.rgba.data() + (static_cast<size_t>(screen_row) * screen.width + x0) * 4;
-    std::memcpy(rgba.data() + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(w) * 4);
-  }
+  CopyBlock(screen, x0, top, w, h, rgba.data());
   return std::make_unique<Texture2D>(w, h, std::move(rgba));
+}
+
+bool Texture2D::Refill(const CapturedImage& screen, int x, int y, int width, int height)
+{
+  int x0 = 0;
+  int top = 0;
+  int w = 0;
+  int h = 0;
+  if (!ClipBlock(screen, x, y, width, height, x0, top, w, h) || w != m_width || h != m_height) {
+    return false;
+  }
+  CopyBlock(screen, x0, top, w, h, m_rgba.data());
+  if (m_texture != 0 && !Resources::UpdateTexture(m_texture, m_rgba.data())) {
+    // Made again from the new pixels on the next draw.
+    Resources::FreeTexture(m_texture);
+    m_texture = 0;
+  }
+  return true;
 }
 
 std::unique_ptr<Texture2D> Texture2D::LoadPng(const std::string& path)

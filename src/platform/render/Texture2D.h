@@ -25,6 +25,11 @@ public:
   /// bottom-left corner; the block is clipped to the screen. Null when nothing is left.
   static std::unique_ptr<Texture2D> FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height);
 
+  /// Replaces this picture with the block of `screen` that FromScreenBlock would cut, when that
+  /// block has this picture's size (false, and nothing changed, otherwise). Sprites taken
+  /// before show the new pixels; nothing is allocated once the texture exists.
+  bool Refill(const CapturedImage& screen, int x, int y, int width, int height);
+
   /// A PNG file's picture, or null (with a warning) when it cannot be read.
   static std::unique_ptr<Texture2D> LoadPng(const std::string& path);
 

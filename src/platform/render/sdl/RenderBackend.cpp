@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <vector>
 
 static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex) && offsetof(RenderVertex, r) == offsetof(SDL_Vertex, color) &&
                   offsetof(RenderVertex, u) == offsetof(SDL_Vertex, tex_coord),
@@ -102,6 +103,22 @@ NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, Nativ
   SDL_SetTextureScaleMode(white, mode);
   SDL_FreeSurface(copy);
   return Handle(white);
+}
+
+bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba)
+{
+  Uint32 format = 0;
+  if (SDL_QueryTexture(Texture(texture), &format, nullptr, nullptr, nullptr) != 0) {
+    return false;
+  }
+  // Into the texture's own format first; the buffer is kept for the next refresh.
+  static std::vector<uint8_t> converted;
+  const int pitch = width * SDL_BYTESPERPIXEL(format);
+  converted.resize(static_cast<size_t>(pitch) * height);
+  if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), pitch) != 0) {
+    return false;
+  }
+  return SDL_UpdateTexture(Texture(texture), nullptr, converted.data(), pitch) == 0;
 }
 
 void RenderBackend::SetPixelated(NativeTexture* texture)
