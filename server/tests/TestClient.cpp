@@ -12,18 +12,23 @@
 namespace {
 const std::string ALPHABET = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ";
 
+// Tests draw identifiers and log in from many client threads at once: the generator and the set
+// of secrets are shared, each behind its own lock.
+std::mutex secrets_mutex;
+std::set<std::string> secrets;
+
 std::string RandomText(size_t size)
 {
-  // Tests draw identifiers from many client threads at once; the generator and the set of
-  // secrets are shared.
   static std::mutex mutex;
-  const std::lock_guard<std::mutex> lock(mutex);
   static std::mt19937_64 rng(std::random_device{}());
   std::string out;
-  for (size_t i = 0; i < size; ++i) {
-    out += ALPHABET[rng() % ALPHABET.size()];
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (size_t i = 0; i < size; ++i) {
+      out += ALPHABET[rng() % ALPHABET.size()];
+    }
   }
-  TestClient::Secrets().insert(out);
+  TestClient::AddSecret(out);
   return out;
 }
 } // namespace
@@ -36,9 +41,15 @@ std::string Answer::Code() const
   return "";
 }
 
-std::set<std::string>& TestClient::Secrets()
+void TestClient::AddSecret(const std::string& secret)
 {
-  static std::set<std::string> secrets;
+  const std::lock_guard<std::mutex> lock(secrets_mutex);
+  secrets.insert(secret);
+}
+
+std::set<std::string> TestClient::Secrets()
+{
+  const std::lock_guard<std::mutex> lock(secrets_mutex);
   return secrets;
 }
 
@@ -61,13 +72,13 @@ std::string TestClient::NewPassword()
 
 Answer TestClient::Login(const std::string& custom_id, bool create)
 {
-  Secrets().insert(custom_id);
+  AddSecret(custom_id);
   const nlohmann::json body{{"custom_id", custom_id}, {"create", create}};
   Answer a = Call("POST", "/v1/login", &body);
   if (a.status == 200) {
     token = a.body["token"].get<std::string>();
     player_id = a.body["player_id"].get<std::string>();
-    Secrets().insert(token);
+    AddSecret(token);
   }
   return a;
 }

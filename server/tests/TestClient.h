@@ -43,8 +43,10 @@ public:
 
   std::string token;
   std::string player_id;
-  /// Shared by every client of a test: what must never be logged.
-  static std::set<std::string>& Secrets();
+  /// What must never be logged, shared by every client of a test binary; safe from any thread.
+  static void AddSecret(const std::string& secret);
+  /// A copy of the secrets so far.
+  static std::set<std::string> Secrets();
 
 private:
   int port;

@@ -156,7 +156,7 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   ASSERT_EQ(old_device.Login(id, true).status, 200);
   const std::string psw = TestClient::NewPassword();
   const std::string text = "DELETE FROM t0\nINSERT INTO t0 values (\"名\"\"前\")";
-  TestClient::Secrets().insert(text);
+  TestClient::AddSecret(text);
   const json issue{{"snapshot", text}};
   EXPECT_EQ(old_device.Call("PUT", "/v1/transfers/" + psw, &issue).status, 200);
   EXPECT_EQ(old_device.Call("PUT", "/v1/transfers/" + psw, &issue).status, 409);
