@@ -119,6 +119,9 @@ bool IsNumber(const std::string& s)
 void Resources::Init(NativeRenderer* renderer)
 {
   S().renderer = renderer;
+  // Room for every slot a busy run frees at once (label textures come and go), so that freeing
+  // one never grows the list in play.
+  S().free_ids.reserve(1024);
   if (S().loader == nullptr) {
     S().loader = std::make_unique<PictureLoader>();
   }
