@@ -6,7 +6,7 @@
 // physics, late update), the bare world through b2World::Step alone. "awake" turns sleeping off
 // in both (the pile just disturbed, every body solved), "asleep" leaves it on.
 //
-//   build/release/bench/bench_pile                         all piles, wall-clock figures
+//   build/release/bench/bench_pile                         all piles, wall-clock figures (best of 5)
 //   build/release/bench/bench_pile BALLS awake|asleep game|bare [FRAMES]
 //
 // The second form measures one side; under callgrind only the measured frames are counted:
@@ -38,6 +38,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -47,13 +48,18 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
+// The most frames an asleep case waits for its pile to fall asleep before it is measured.
+constexpr int SETTLE_FRAMES = 6000;
 
 struct Case
 {
   int balls = 100;
   bool asleep = false;
+  int rounds = 1; // measured this many times in a row; the fastest counts (wall clock on a busy machine)
 };
 
 /// The game started as a player starts a run, with `balls` balls laid on the field.
@@ -81,9 +87,18 @@ bool StartGame(Engine& engine, const Case& c)
     }
   }
   engine.GetPhysics().SetAllowSleeping(c.asleep);
-  // Long enough for the spawn tweens to end and a resting pile to fall asleep.
-  for (int i = 0; i < 600; ++i) {
+  // Long enough for the spawn tweens to end; an asleep case goes on until the whole pile sleeps
+  // (a large pile can take tens of seconds to come to rest), so that it measures a resting pile.
+  std::vector<ScriptBall*> balls;
+  engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
+  const auto all_asleep = [&balls] {
+    return std::all_of(balls.begin(), balls.end(), [](ScriptBall* b) { return b->m_rididbody_2d->IsSleeping(); });
+  };
+  for (int i = 0; i < 600 || (c.asleep && i < SETTLE_FRAMES && !all_asleep()); ++i) {
     engine.StepFrame(FRAME);
+  }
+  if (c.asleep && !all_asleep()) {
+    std::fprintf(stderr, "bench_pile: the game's pile did not fall asleep in %d frames\n", SETTLE_FRAMES);
   }
   return true;
 }
@@ -159,6 +174,7 @@ struct Result
   int bodies = 0;
   int awake = 0;
   int contacts = 0; // touching pairs
+  int pairs = 0;    // contacts Box2D keeps, touching or not
   int balls = 0;
 };
 
@@ -171,17 +187,23 @@ int TouchingContacts(b2Contact* list)
   return n;
 }
 
-Result MeasureGame(Engine& engine, int frames)
+Result MeasureGame(Engine& engine, int frames, int rounds)
 {
-  const auto start = std::chrono::steady_clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < frames; ++i) {
-    engine.StepFrame(FRAME);
-  }
-  CALLGRIND_STOP_INSTRUMENTATION;
   Result r;
-  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.ms_per_frame = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+      engine.StepFrame(FRAME);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.ms_per_frame = std::min(r.ms_per_frame, ms / frames);
+  }
   r.bodies = engine.GetPhysics().GetBodyCount();
+  r.pairs = engine.GetPhysics().GetContactCount();
+  r.contacts = engine.GetPhysics().GetTouchingCount();
   std::vector<ScriptBall*> balls;
   engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
   r.balls = static_cast<int>(balls.size());
@@ -191,18 +213,23 @@ Result MeasureGame(Engine& engine, int frames)
   return r;
 }
 
-Result MeasureBare(b2World& world, int frames)
+Result MeasureBare(b2World& world, int frames, int rounds)
 {
-  const auto start = std::chrono::steady_clock::now();
-  CALLGRIND_START_INSTRUMENTATION;
-  for (int i = 0; i < frames; ++i) {
-    world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
-  }
-  CALLGRIND_STOP_INSTRUMENTATION;
   Result r;
-  r.ms_per_frame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  r.ms_per_frame = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) {
+      world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+    }
+    CALLGRIND_STOP_INSTRUMENTATION;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.ms_per_frame = std::min(r.ms_per_frame, ms / frames);
+  }
   r.bodies = world.GetBodyCount();
   r.contacts = TouchingContacts(world.GetContactList());
+  r.pairs = world.GetContactCount();
   for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
     r.awake += b->GetType() == b2_dynamicBody && b->IsAwake() ? 1 : 0;
     r.balls += b->GetType() == b2_dynamicBody ? 1 : 0;
@@ -210,10 +237,9 @@ Result MeasureBare(b2World& world, int frames)
   return r;
 }
 
-/// Measures one side of one case in a fresh engine.
-Result Run(const Case& c, bool bare, int frames)
+/// Measures one side of one case in an engine started in `data_dir`.
+Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& data_dir)
 {
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_pile";
   std::filesystem::remove_all(data_dir);
   Paths::SetDataDir(data_dir.string());
   Random::Seed(3);
@@ -225,17 +251,48 @@ Result Run(const Case& c, bool bare, int frames)
     std::exit(1);
   }
   if (!bare) {
-    return MeasureGame(engine, frames);
+    return MeasureGame(engine, frames, c.rounds);
   }
   b2World world(b2Vec2(engine.GetPhysics().GetGravity().x, engine.GetPhysics().GetGravity().y));
   world.SetAllowSleeping(c.asleep);
   world.SetContinuousPhysics(true);
   CopyWorld(engine.GetScene().GetRoot(), world);
+  if (std::getenv("PILE_DIAG")) {
+    for (int k = 0; k < 700; ++k) {
+      if (k % 50 == 0 || k < 3)
+        std::printf("copy step %d: touching %d pairs %d\n", k, TouchingContacts(world.GetContactList()),
+                    world.GetContactCount());
+      world.Step(FRAME, 8, 3);
+    }
+  }
   // Let the copy come to rest (and fall asleep) as the game's pile did.
-  for (int i = 0; i < 600; ++i) {
+  const auto all_asleep = [&world] {
+    for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) {
+      if (b->GetType() == b2_dynamicBody && b->IsAwake()) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int i = 0; i < 600 || (c.asleep && i < SETTLE_FRAMES && !all_asleep()); ++i) {
     world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
   }
-  return MeasureBare(world, frames);
+  if (c.asleep && !all_asleep()) {
+    std::fprintf(stderr, "bench_pile: the bare pile did not fall asleep in %d frames\n", SETTLE_FRAMES);
+  }
+  return MeasureBare(world, frames, c.rounds);
+}
+
+/// Measures one side of one case in a fresh engine with a save of its own.
+Result Run(const Case& c, bool bare, int frames)
+{
+  // One folder per process: runs side by side (the callgrind script, a wall-clock run) must not
+  // share a save.
+  const auto data_dir =
+      std::filesystem::temp_directory_path() / ("sorano_bench_pile_" + std::to_string(static_cast<long>(getpid())));
+  const Result r = RunIn(c, bare, frames, data_dir);
+  std::filesystem::remove_all(data_dir);
+  return r;
 }
 } // namespace
 
@@ -252,10 +309,10 @@ int main(int argc, char** argv)
     const bool bare = std::strcmp(argv[3], "bare") == 0;
     const int frames = argc >= 5 ? std::atoi(argv[4]) : 1200;
     const Result r = Run(c, bare, frames);
-    std::printf(
-        "bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d balls\n",
-        c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies, r.awake,
-        r.contacts, r.balls);
+    std::printf("bench_pile: %d balls %s, %s: %d frames, %.4f ms per frame, %d bodies, %d awake, %d touching, %d "
+                "pairs, %d balls\n",
+                c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies,
+                r.awake, r.contacts, r.pairs, r.balls);
     return 0;
   }
 
@@ -263,7 +320,7 @@ int main(int argc, char** argv)
   std::printf("  balls  state    game ms  bare ms  ratio  (bodies game/bare, awake balls game/bare)\n");
   for (int balls : {30, 60, 100}) {
     for (bool asleep : {false, true}) {
-      const Case c{balls, asleep};
+      const Case c{balls, asleep, 5};
       const int frames = 1200;
       const Result game = Run(c, false, frames);
       const Result bare = Run(c, true, frames);

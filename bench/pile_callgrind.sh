@@ -11,9 +11,15 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 count() { # balls state side
-  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/cg" "$bench" "$1" "$2" "$3" "$frames" \
-    >/dev/null 2>&1
-  callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }'
+  if ! valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/cg" "$bench" "$1" "$2" "$3" "$frames" \
+    >"$out/log" 2>&1; then
+    echo "pile_callgrind: $1 $2 $3 failed:" >&2
+    tail -5 "$out/log" >&2
+    exit 1
+  fi
+  # awk reads to the end: leaving early would end callgrind_annotate with SIGPIPE, which
+  # pipefail turns into a failed script.
+  callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ && !done { gsub(",", "", $1); print $1; done = 1 }'
 }
 
 printf 'instructions per frame over %s frames (callgrind)\n' "$frames"

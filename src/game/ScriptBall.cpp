@@ -19,6 +19,7 @@
 #include "windows/CanvasManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr float MIN_BADGE_SCALE = 1.25f; // the item badge on the screen, at least as on a ball of 1.25
@@ -57,11 +58,29 @@ void ScriptBall::Awake()
   image_item = ChildComponent<Image>(m_transform, "image_item");
   image_lock = ChildComponent<Image>(m_transform, "image_lock");
   text_count = ChildComponent<Text>(m_transform, "text_count");
-  fire_effect = ChildComponent<ParticleEffect>(m_transform, "fire_effect");
+  fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
   collision_list.reserve(8);
   if (image_chara != nullptr) {
-    TransformExtension::DoLocalRotateLoop(image_chara->GetObject(), 3.0f, 2.0f);
+    m_sway_base = image_chara->GetObject()->GetLocalRotation();
+    image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES);
   }
+  SetHook(eHook::TYPE_LATE_UPDATE, false); // only a locked ball has work after the updates
+}
+
+void ScriptBall::Update()
+{
+  // The portrait sways SWAY_DEGREES either way, evenly, one way per SWAY_SECONDS, on the game
+  // clock (a pooled ball's sway waits with it).
+  const float dt = Time::GetDeltaTime();
+  if (image_chara == nullptr || dt <= 0.0f) {
+    return;
+  }
+  m_sway_time += dt;
+  if (m_sway_time >= 2.0f * SWAY_SECONDS) {
+    m_sway_time = std::fmod(m_sway_time, 2.0f * SWAY_SECONDS);
+  }
+  const float t = m_sway_time < SWAY_SECONDS ? m_sway_time / SWAY_SECONDS : 2.0f - m_sway_time / SWAY_SECONDS;
+  image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES * (1.0f - 2.0f * t));
 }
 
 void ScriptBall::LateUpdate()
@@ -244,6 +263,7 @@ void ScriptBall::LockOn(bool over)
   }
   is_over = over;
   is_lock = true;
+  SetHook(eHook::TYPE_LATE_UPDATE, true);
   if (image_lock != nullptr) {
     image_lock->GetObject()->SetActive(true);
   }
@@ -298,6 +318,7 @@ void ScriptBall::ResetLock(bool effect)
     ObjectPool::Get()->Take("EffectShield", m_transform->GetPosition(), 1.0f);
   }
   is_lock = false;
+  SetHook(eHook::TYPE_LATE_UPDATE, false);
   is_over = false;
   lock_count = 10;
   tween_lock_count.Kill();

@@ -38,6 +38,8 @@ public:
 
   /// Caches the parts of the template and starts the portrait's sway (once per pooled instance).
   void Awake() override;
+  /// The portrait's sway.
+  void Update() override;
   void LateUpdate() override;
   /// Starts a new life: `init` true = in the launcher, false = born of a merge and falling.
   void SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type);
@@ -83,5 +85,11 @@ public:
   Tween tween_lock_count;
 
 private:
+  static constexpr float SWAY_DEGREES = 3.0f;
+  static constexpr float SWAY_SECONDS = 2.0f;
+
   void RecordPartner(DisplayObject* other);
+
+  float m_sway_base = 0.0f; // the portrait's rotation at rest
+  float m_sway_time = 0.0f; // seconds into the sway's back-and-forth
 };

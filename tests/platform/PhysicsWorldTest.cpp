@@ -403,3 +403,65 @@ TEST_F(Physics, BodiesAreMadeLazilyAndGoWithTheirObjects)
   Frames(1);
   EXPECT_EQ(world.GetBodyCount(), 1);
 }
+
+TEST_F(Physics, SleepingBallMovedByCodeOrWithItsParentIsSimulatedAgain)
+{
+  MakeField();
+  DisplayObject* holder = DisplayObject::Create("holder", scene.GetRoot());
+  DisplayObject* ball = MakeBall("ball", {0, BALL_RADIUS});
+  ball->SetParent(holder, true);
+  DisplayObject* other = MakeBall("other", {2, BALL_RADIUS});
+  Frames(240);
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  ASSERT_TRUE(Body(other)->IsSleeping());
+
+  // Lifted by code: the body jumps there, wakes and falls; the object follows it from the frame on.
+  ball->SetPosition({1.0f, 2.0f});
+  Frames(1);
+  EXPECT_FALSE(Body(ball)->IsSleeping());
+  EXPECT_NEAR(ball->GetPosition().x, 1.0f, 1e-4f);
+  EXPECT_LT(ball->GetPosition().y, 2.0f) << "written back after the step";
+  Frames(240);
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  EXPECT_NEAR(ball->GetPosition().y, BALL_RADIUS, 0.02f);
+
+  // Its parent moves: the ball's own values stay, its world pose does not.
+  const float rest_y = ball->GetPosition().y;
+  holder->SetPosition({-1.0f, 1.5f});
+  Frames(1);
+  EXPECT_FALSE(Body(ball)->IsSleeping());
+  EXPECT_NEAR(ball->GetPosition().x, 0.0f, 1e-3f);
+  EXPECT_LT(ball->GetPosition().y, rest_y + 1.5f) << "falls from where its parent took it";
+  EXPECT_GT(ball->GetPosition().y, rest_y + 1.4f);
+  Frames(240);
+  EXPECT_NEAR(ball->GetPosition().y, BALL_RADIUS, 0.02f) << "fell back onto the floor";
+
+  // Grown by code while asleep: re-fitted and woken, it rests on its new radius.
+  ASSERT_TRUE(Body(other)->IsSleeping());
+  other->SetLocalScale({2, 2, 1});
+  Frames(240);
+  EXPECT_NEAR(other->GetPosition().y, 2 * BALL_RADIUS, 0.02f);
+
+  // Switched off and on while the whole field sleeps: out of the world, then back in it.
+  ASSERT_TRUE(Body(other)->IsSleeping());
+  ASSERT_TRUE(Body(ball)->IsSleeping());
+  Body(other)->enabled = false;
+  Frames(1);
+  EXPECT_FALSE(Body(other)->IsSimulated());
+  Body(other)->enabled = true;
+  Frames(1);
+  EXPECT_TRUE(Body(other)->IsSimulated());
+
+  // Woken by a touch: a ball dropped onto its right side pushes it, and the object follows.
+  const Vec3 rest = ball->GetPosition();
+  MakeBall("dropped", {rest.x + 0.25f, rest.y + 1.5f});
+  Frames(60);
+  EXPECT_LT(ball->GetPosition().x, rest.x - 0.02f) << "the woken ball's moves reach its object";
+
+  // A force for a sleeping ball wakes it for the step.
+  ASSERT_TRUE(Body(other)->IsSleeping());
+  const float x = other->GetPosition().x;
+  Body(other)->AddForce({-600, 0});
+  Frames(2);
+  EXPECT_LT(other->GetPosition().x, x - 0.05f);
+}

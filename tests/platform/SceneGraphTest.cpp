@@ -1,6 +1,8 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CanvasScaler.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/Trail.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 
@@ -330,4 +332,117 @@ TEST(SceneGraph, UpdatesFollowActivationReparentingAndDestruction)
   frame();
   EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE), base);
   EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_AWAKE), 0u);
+}
+
+TEST(SceneGraph, IdleEffectsLeaveTheWalkAndComeBackWhenPlayed)
+{
+  Time::Reset();
+  Scene scene;
+  DisplayObject* ball = DisplayObject::Create("ball", scene.GetRoot());
+  auto* trail = ball->AddComponent<Trail>();
+  auto* effect = ball->AddComponent<ParticleEffect>();
+  effect->play_on_awake = false;
+  effect->burst_count = 4;
+  effect->lifetime = 0.2f;
+  const auto frames = [&scene](int n) {
+    for (int i = 0; i < n; ++i) {
+      Time::BeginFrame(1.0f / 60.0f);
+      scene.Tick();
+    }
+  };
+  const auto walked = [&scene] { return scene.GetRoot()->GetHookCount(eHook::TYPE_UPDATE); };
+
+  frames(2);
+  EXPECT_EQ(walked(), 0u) << "an effect not playing and a trail not emitting have no work";
+
+  effect->Play();
+  trail->SetEmitting(true);
+  EXPECT_EQ(walked(), 2u);
+  EXPECT_EQ(effect->GetLiveCount(), 4);
+  frames(5);
+  ball->SetPosition({1, 0, 0});
+  frames(5);
+  trail->SetEmitting(false);
+  frames(30); // the burst's lives end, the trail's samples fade
+  EXPECT_EQ(effect->GetLiveCount(), 0) << "the burst was stepped to its end";
+  EXPECT_EQ(walked(), 0u);
+
+  // Played again: stepped again, to its end again.
+  effect->Play();
+  EXPECT_EQ(walked(), 1u);
+  frames(30);
+  EXPECT_EQ(effect->GetLiveCount(), 0);
+  EXPECT_EQ(walked(), 0u);
+  Time::Reset();
+}
+
+namespace {
+// Takes part in Update only while told to; on its turn it may wake another one or add a counter.
+class Switcher : public Component
+{
+public:
+  SORANO_COMPONENT(Switcher)
+  void Update() override
+  {
+    ++updates;
+    if (wake != nullptr) {
+      wake->Join(true);
+      wake = nullptr;
+    }
+    if (add_counter) {
+      add_counter = false;
+      GetObject()->AddComponent<Counter>();
+    }
+    if (leave) {
+      Join(false);
+    }
+  }
+  void Join(bool on) { SetHook(eHook::TYPE_UPDATE, on); }
+  int updates = 0;
+  Switcher* wake = nullptr;
+  bool add_counter = false;
+  bool leave = false;
+};
+} // namespace
+
+TEST(SceneGraph, ComponentsJoiningOrLeavingDuringTheWalkKeepTheirTurns)
+{
+  Scene scene;
+  DisplayObject* object = DisplayObject::Create("object", scene.GetRoot());
+  auto* first = object->AddComponent<Switcher>();
+  auto* second = object->AddComponent<Switcher>();
+  auto* third = object->AddComponent<Switcher>();
+  const auto frame = [&scene] {
+    Time::BeginFrame(1.0f / 60);
+    scene.Tick();
+  };
+  second->Join(false);
+  third->Join(false);
+  frame();
+  EXPECT_EQ(first->updates, 1);
+  EXPECT_EQ(third->updates, 0) << "left the walk";
+
+  // Woken by an earlier component: its turn comes in the same frame. A counter added meanwhile
+  // is called at once too, as the walk reaches the end of the list.
+  first->wake = third;
+  first->add_counter = true;
+  frame();
+  EXPECT_EQ(third->updates, 1);
+  auto* counter = object->GetComponent<Counter>();
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->updates, 1);
+
+  // Woken by a later one: from the next frame on. All leave: nothing below the root has work.
+  third->wake = second;
+  frame();
+  EXPECT_EQ(second->updates, 0);
+  frame();
+  EXPECT_EQ(second->updates, 1);
+  first->leave = second->leave = third->leave = true;
+  frame();
+  object->GetComponent<Counter>()->enabled = false;
+  frame();
+  EXPECT_EQ(first->updates, 5);
+  EXPECT_EQ(object->GetHookCount(eHook::TYPE_UPDATE), 1u) << "only the switched-off counter is left";
+  EXPECT_EQ(counter->updates, 4);
 }

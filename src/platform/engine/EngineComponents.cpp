@@ -258,7 +258,9 @@ void Layout::RegisterEngineComponents()
     if (auto it = f.find("offset"); it != f.end()) {
       c->SetOffset(ReadVec2(*it, "offset"));
     }
-    Read(f, "enabled", c->enabled);
+    bool on = c->enabled;
+    Read(f, "enabled", on);
+    c->enabled = on;
   };
   RegisterComponent("CircleCollider2D",
                     {"trigger", "friction", "restitution", "density", "offset", "enabled", "radius"},

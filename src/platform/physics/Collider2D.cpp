@@ -163,11 +163,26 @@ void Collider2D::PrepareOwnBody(PhysicsWorld& world, bool takes_part)
   m_own_rotation = rotation;
 }
 
+void Collider2D::PrepareAll(PhysicsWorld& world, const std::vector<Collider2D*>& colliders)
+{
+  for (Collider2D* collider : colliders) {
+    const bool takes_part = world.TakesPart(collider->GetObject(), collider->m_part_cache);
+    const RigidBody2D* body = collider->m_attached;
+    if (takes_part && collider->enabled && collider->m_fixture != nullptr && !collider->m_shape_changed &&
+        body != nullptr && body->m_world == &world && body->m_body == collider->m_fixture->GetBody() &&
+        collider->GetObject()->GetWorldVersion() == collider->m_checked_version) {
+      continue;
+    }
+    collider->PrepareStep(world, takes_part);
+  }
+}
+
 void Collider2D::PrepareStep(PhysicsWorld& world, bool takes_part)
 {
   if (m_world != nullptr && m_world != &world) {
     return; // made by another world, which steps it
   }
+  GetObject()->Watch();
   if (!m_looked_for_body) {
     // The object's components are all in place by its first step (layout and pool build them
     // together), so one look is enough.
@@ -193,6 +208,11 @@ void Collider2D::PrepareStep(PhysicsWorld& world, bool takes_part)
     return; // the body is switched off with its object; the fixture waits for it
   }
 
+  const uint32_t version = GetObject()->GetWorldVersion();
+  if (m_fixture != nullptr && !m_shape_changed && version == m_checked_version) {
+    return; // the object's transform, so its scale, is as it was at the last look
+  }
+  m_checked_version = version;
   const Vec2 scale = GetObject()->GetLossyScale();
   if (m_fixture == nullptr) {
     b2FixtureDef def;

@@ -8,9 +8,12 @@
 // A trigger collider passes through others and reports overlaps (OnTriggerEnter on both objects).
 
 #include "platform/core/Types.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Component.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class b2Body;
 class b2Fixture;
@@ -46,7 +49,11 @@ public:
 protected:
   Collider2D();
   /// The shape has to be made again (a size or offset changed).
-  void MarkShapeChanged() { m_shape_changed = true; }
+  void MarkShapeChanged()
+  {
+    m_shape_changed = true;
+    PhysicsWorld::Request();
+  }
 
   /// Adds the fixture for `scale` (the object's lossy scale) to `body` with `def`'s material.
   virtual b2Fixture* CreateFixture(b2Body& body, b2FixtureDef& def, Vec2 scale) const = 0;
@@ -57,6 +64,9 @@ private:
   friend class PhysicsWorld;
   friend class RigidBody2D;
 
+  /// Before a step, after the bodies: every collider's PrepareStep, passing over those on a
+  /// body whose fixture is in place and whose object is untouched since the last look.
+  static void PrepareAll(PhysicsWorld& world, const std::vector<Collider2D*>& colliders);
   /// Before a step, after the bodies: make, re-fit or remove the fixture.
   void PrepareStep(PhysicsWorld& world, bool takes_part);
   void PrepareOwnBody(PhysicsWorld& world, bool takes_part);
@@ -71,6 +81,7 @@ private:
   RigidBody2D* m_attached = nullptr;
   bool m_looked_for_body = false;
   size_t m_registry_index = 0;
+  PhysicsWorld::PartCache m_part_cache;
 
   bool m_trigger = false;
   float m_friction = 0.4f;
@@ -79,6 +90,7 @@ private:
   Vec2 m_offset = {0, 0};
   bool m_shape_changed = false;
   Vec2 m_fitted_scale = {0, 0};
+  uint32_t m_checked_version = 0; // the object's world version when its scale was last compared
   Vec2 m_own_position = {0, 0};
   float m_own_rotation = 0.0f;
 };

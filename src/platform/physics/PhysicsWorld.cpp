@@ -113,14 +113,22 @@ PhysicsWorld::~PhysicsWorld()
   }
 }
 
+PhysicsWorld::Looks PhysicsWorld::CurrentLooks()
+{
+  return {DisplayObject::GetHierarchyVersion(), DisplayObject::GetWatchedMoves(), ComponentSwitch::GetChangeCount(),
+          s_requests};
+}
+
 void PhysicsWorld::Register(RigidBody2D* body)
 {
+  Request();
   body->m_registry_index = Bodies().size();
   Bodies().push_back(body);
 }
 
 void PhysicsWorld::Unregister(RigidBody2D* body)
 {
+  Request();
   auto& list = Bodies();
   assert(body->m_registry_index < list.size() && list[body->m_registry_index] == body && "body registry out of step");
   list[body->m_registry_index] = list.back();
@@ -130,12 +138,14 @@ void PhysicsWorld::Unregister(RigidBody2D* body)
 
 void PhysicsWorld::Register(Collider2D* collider)
 {
+  Request();
   collider->m_registry_index = Colliders().size();
   Colliders().push_back(collider);
 }
 
 void PhysicsWorld::Unregister(Collider2D* collider)
 {
+  Request();
   auto& list = Colliders();
   assert(collider->m_registry_index < list.size() && list[collider->m_registry_index] == collider &&
          "collider registry out of step");
@@ -181,6 +191,15 @@ int PhysicsWorld::GetContactCount() const
   return m_world->GetContactCount();
 }
 
+int PhysicsWorld::GetTouchingCount() const
+{
+  int n = 0;
+  for (const b2Contact* c = m_world->GetContactList(); c != nullptr; c = c->GetNext()) {
+    n += c->IsTouching() ? 1 : 0;
+  }
+  return n;
+}
+
 bool PhysicsWorld::TakesPart(const DisplayObject* object) const
 {
   if (object == nullptr || object->IsDestroyed()) {
@@ -196,6 +215,14 @@ bool PhysicsWorld::TakesPart(const DisplayObject* object) const
   return top == m_scene.GetRoot();
 }
 
+bool PhysicsWorld::RefreshPart(const DisplayObject* object, PartCache& cache) const
+{
+  cache.world = this;
+  cache.version = DisplayObject::GetHierarchyVersion();
+  cache.takes_part = TakesPart(object);
+  return cache.takes_part;
+}
+
 void PhysicsWorld::Step()
 {
   Advance(Time::GetDeltaTime());
@@ -209,11 +236,14 @@ void PhysicsWorld::Advance(float seconds)
 
   // 1. Catch up with the objects. Bodies first: the colliders hang their fixtures on them.
   // No component code runs in these loops, so the registries cannot change under them.
-  for (RigidBody2D* body : Bodies()) {
-    body->PrepareStep(*this, body->enabled && TakesPart(body->GetObject()));
+  // While nothing they depend on has changed since the last frame (a resting pile, nothing
+  // moved by code), they are passed over without a visit.
+  const bool changed = !m_looked || m_look_again || !(CurrentLooks() == m_looks);
+  if (changed) {
+    RigidBody2D::PrepareAll(*this, Bodies());
   }
-  for (Collider2D* collider : Colliders()) {
-    collider->PrepareStep(*this, TakesPart(collider->GetObject()));
+  if (changed || m_colliders_due) {
+    Collider2D::PrepareAll(*this, Colliders());
   }
 
   // 2. Box2D, in equal steps of at most MAX_STEP_SECONDS.
@@ -225,23 +255,21 @@ void PhysicsWorld::Advance(float seconds)
     step_seconds = MAX_STEP_SECONDS;
   }
   const auto solve_start = std::chrono::steady_clock::now();
+  bool moving = false;
   for (int i = 0; i < steps; ++i) {
-    for (RigidBody2D* body : Bodies()) {
-      if (body->m_world == this) {
-        body->BeforeSolve(step_seconds, i == 0);
-      }
-    }
+    moving |= RigidBody2D::BeforeSolveAll(m_world->GetBodyList(), step_seconds, i == 0) > 0;
     m_world->Step(step_seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     m_step_count++;
   }
   m_last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - solve_start).count();
 
-  // 3. Poses back onto the objects.
-  for (RigidBody2D* body : Bodies()) {
-    if (body->m_world == this) {
-      body->WriteBack();
-    }
-  }
+  // 3. Poses back onto the objects: of the bodies that moved (and of those that just fell asleep,
+  // which were awake as the step began).
+  moving = moving || RigidBody2D::AnyAwake(m_world->GetBodyList());
+  m_look_again = moving && RigidBody2D::WriteBackAll(*this, Bodies());
+  m_colliders_due = moving;
+  m_looks = CurrentLooks();
+  m_looked = true;
 
   // 4. Contacts, now that Box2D is done.
   DeliverContacts();

@@ -11,8 +11,13 @@
 //      OnCollisionEnter for solid contacts, OnTriggerEnter when either collider is a trigger.
 // Components never run while Box2D iterates, so whatever they change in a contact hook (switch a
 // collider off, return a ball to the pool, add an impulse) takes effect outside the step.
+//
+// A resting field costs next to nothing: step 1 runs only after something it depends on changed
+// (see Looks: a watched object moved, a component switched, motion queued, the hierarchy), and
+// steps 2 and 3 visit only the bodies Box2D has awake.
 
 #include "platform/core/Types.h"
+#include "platform/scene/DisplayObject.h"
 #include "platform/scene/FrameSystem.h"
 
 #include <cstddef>
@@ -71,6 +76,8 @@ public:
   /// Box2D's counts (bodies with or without fixtures; contacts including non-touching pairs).
   int GetBodyCount() const;
   int GetContactCount() const;
+  /// Of those, the pairs whose shapes touch.
+  int GetTouchingCount() const;
   /// Box2D steps taken so far, and the milliseconds the last frame spent inside Box2D.
   int64_t GetStepCount() const { return m_step_count; }
   double GetLastSolveMs() const { return m_last_solve_ms; }
@@ -82,6 +89,20 @@ private:
   struct ContactSide;
   struct ContactRecord;
 
+  /// What a frame's physics depends on outside Box2D, as counts of changes: while all stay the
+  /// same, every body and collider is as the last frame left it and needs no look.
+  struct Looks
+  {
+    uint32_t hierarchy = 0; // objects activated, moved to another parent, destroyed
+    uint32_t moves = 0;     // watched objects moved or given a new life
+    uint32_t switches = 0;  // components switched on or off
+    uint32_t requests = 0;  // bodies and colliders made or gone, motion queued, shapes changed
+    bool operator==(const Looks&) const = default;
+  };
+  static Looks CurrentLooks();
+  /// A body or collider has something for the next step (engine-internal).
+  static void Request() { s_requests++; }
+
   // Every body and collider component in the process, whether or not a world exists yet.
   static void Register(RigidBody2D* body);
   static void Unregister(RigidBody2D* body);
@@ -91,12 +112,32 @@ private:
   b2World& GetB2World() { return *m_world; }
   /// An object takes part while it is active and hangs under this world's scene root.
   bool TakesPart(const DisplayObject* object) const;
+  /// The same, remembered in `cache` for as long as no object changes its place or activity.
+  struct PartCache
+  {
+    const PhysicsWorld* world = nullptr;
+    uint32_t version = 0;
+    bool takes_part = false;
+  };
+  bool TakesPart(const DisplayObject* object, PartCache& cache) const
+  {
+    if (cache.world == this && cache.version == DisplayObject::GetHierarchyVersion()) {
+      return cache.takes_part;
+    }
+    return RefreshPart(object, cache);
+  }
+  bool RefreshPart(const DisplayObject* object, PartCache& cache) const;
   void RecordContact(Collider2D* a, Collider2D* b, bool trigger);
   void DeliverContacts();
   static bool IsLive(const ContactSide& side);
   static void DeliverTo(const ContactSide& self, DisplayObject* other, bool trigger);
 
   inline static PhysicsWorld* s_current = nullptr;
+  inline static uint32_t s_requests = 0;
+  Looks m_looks;                // as the last frame left them, after its write-back
+  bool m_looked = false;        // a frame has looked at everything once
+  bool m_look_again = false;    // the write-back moved a watched object below a body
+  bool m_colliders_due = false; // bodies moved last frame: their colliders check their scale
   Scene& m_scene;
   std::unique_ptr<b2World> m_world;
   std::unique_ptr<Listener> m_listener;

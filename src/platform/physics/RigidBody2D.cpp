@@ -169,6 +169,7 @@ void RigidBody2D::SetVelocity(Vec2 velocity)
     }
   } else {
     m_queued_velocity = velocity;
+    PhysicsWorld::Request();
     m_queued_impulse = {0, 0}; // a set velocity replaces what was queued before it
   }
 }
@@ -190,12 +191,14 @@ void RigidBody2D::SetAngularVelocity(float degrees_per_second)
     }
   } else {
     m_queued_angular_velocity = degrees_per_second;
+    PhysicsWorld::Request();
   }
 }
 
 void RigidBody2D::AddForce(Vec2 force)
 {
   m_queued_force += force;
+  PhysicsWorld::Request();
 }
 
 void RigidBody2D::AddImpulse(Vec2 impulse)
@@ -204,6 +207,7 @@ void RigidBody2D::AddImpulse(Vec2 impulse)
     m_body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
   } else {
     m_queued_impulse += impulse;
+    PhysicsWorld::Request();
   }
 }
 
@@ -231,6 +235,7 @@ void RigidBody2D::RememberPose()
   // The rotation is kept as the matrix's first column; its angle is taken only when it differs.
   m_synced_column = {m.a, m.b};
   m_synced_life = GetObject()->GetLife();
+  m_synced_version = GetObject()->GetWorldVersion();
 }
 
 bool RigidBody2D::PoseChanged(const Affine2& m) const
@@ -244,6 +249,72 @@ bool RigidBody2D::PoseChanged(const Affine2& m) const
   }
   const float synced_degrees = std::atan2(m_synced_column.y, m_synced_column.x) * 180.0f / 3.14159265358979f;
   return std::fabs(AngleDifference(m.RotationDegrees(), synced_degrees)) > kMovedDegrees;
+}
+
+bool RigidBody2D::IsInStep() const
+{
+  // Nothing has touched the object's transform since the body last put it (all a resting or a
+  // sleeping body costs).
+  const DisplayObject* object = GetObject();
+  return m_body != nullptr && object->GetWorldVersion() == m_synced_version && object->GetLife() == m_synced_life &&
+         m_body->IsEnabled() && !HasQueued();
+}
+
+void RigidBody2D::PrepareAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies)
+{
+  // No component code runs in these passes, so the registry cannot change under them.
+  for (RigidBody2D* body : bodies) {
+    const bool takes_part = body->enabled && world.TakesPart(body->GetObject(), body->m_part_cache);
+    if (!(takes_part && body->m_world == &world && body->IsInStep())) {
+      body->PrepareStep(world, takes_part);
+    }
+    // A force waits for the first step; a sleeping body it is for must be awake by then, as the
+    // steps only visit awake bodies (Box2D would wake a dynamic one for it as well).
+    b2Body* b = body->m_body;
+    if ((body->m_queued_force.x != 0.0f || body->m_queued_force.y != 0.0f) && b != nullptr && body->m_world == &world &&
+        b->IsEnabled() && b->GetType() == b2_dynamicBody && !b->IsAwake()) {
+      b->SetAwake(true);
+    }
+  }
+}
+
+int RigidBody2D::BeforeSolveAll(b2Body* list, float step_seconds, bool first)
+{
+  // Box2D's own sleep state, read once per body: a sleeping body has nothing to do in a step.
+  int awake = 0;
+  for (b2Body* b = list; b != nullptr; b = b->GetNext()) {
+    if (b->IsAwake() && b->IsEnabled() && b->GetType() != b2_staticBody) {
+      // Only RigidBody2D makes bodies that move (a collider's own body is static).
+      reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer)->BeforeSolve(step_seconds, first);
+      awake++;
+    }
+  }
+  return awake;
+}
+
+bool RigidBody2D::AnyAwake(b2Body* list)
+{
+  for (b2Body* b = list; b != nullptr; b = b->GetNext()) {
+    if (b->IsAwake() && b->IsEnabled() && b->GetType() != b2_staticBody) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RigidBody2D::WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies)
+{
+  // In registry order, as a body below another body's object must be written after it.
+  bool moved_others = false;
+  for (RigidBody2D* body : bodies) {
+    if (body->m_world == &world && body->m_body != nullptr && (body->m_body->IsAwake() || !body->m_written_asleep)) {
+      const uint32_t before = DisplayObject::GetWatchedMoves();
+      body->WriteBack();
+      // Its own object's move is the write itself; one more means a watched object below it.
+      moved_others |= DisplayObject::GetWatchedMoves() - before > 1;
+    }
+  }
+  return moved_others;
 }
 
 void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
@@ -264,6 +335,12 @@ void RigidBody2D::PrepareStep(PhysicsWorld& world, bool takes_part)
   }
 
   DisplayObject* object = GetObject();
+  if (m_body != nullptr && object->GetWorldVersion() == m_synced_version && object->GetLife() == m_synced_life &&
+      m_body->IsEnabled()) {
+    ApplyQueued(); // untouched since the body last put it: only what was queued
+    return;
+  }
+  object->Watch();
   const Affine2 m = object->GetWorldMatrix();
   if (m_body != nullptr && m_body->IsEnabled() && object->GetLife() == m_synced_life && !PoseChanged(m)) {
     // Where the body left it, give or take a rounding (the usual case, and all a sleeping body

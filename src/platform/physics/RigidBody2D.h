@@ -8,11 +8,13 @@
 // An object that comes back from inactive (the pool hands it out again) starts at rest.
 
 #include "platform/core/Types.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Component.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class b2Body;
 class PhysicsWorld;
@@ -78,8 +80,20 @@ private:
   friend class PhysicsWorld;
   friend class Collider2D;
 
+  /// The passes of a frame over the bodies. PrepareAll looks at a body with nothing to do
+  /// (untouched since its last step) in a few loads and goes on; the others visit awake ones.
+  static void PrepareAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
+  /// BeforeSolve for the awake bodies of Box2D's body list `list`; returns how many there were.
+  static int BeforeSolveAll(b2Body* list, float step_seconds, bool first);
+  /// True when a body of `list` is awake.
+  static bool AnyAwake(b2Body* list);
+  /// WriteBack for the bodies that moved; true when a write moved another watched object (a
+  /// body's object below a body's object), which its own body must then look at.
+  static bool WriteBackAll(PhysicsWorld& world, const std::vector<RigidBody2D*>& bodies);
   /// Before a step: make, switch, teleport the body and hand it what was queued.
   void PrepareStep(PhysicsWorld& world, bool takes_part);
+  /// True when the body is where its object is and nothing is queued (PrepareStep has no work).
+  bool IsInStep() const;
   /// Before each Box2D step: the queued force (first step only) and the automatic bullet flag.
   void BeforeSolve(float step_seconds, bool first);
   /// After the step: the body's pose onto the object.
@@ -98,6 +112,7 @@ private:
   PhysicsWorld* m_world = nullptr;
   b2Body* m_body = nullptr;
   size_t m_registry_index = 0;
+  PhysicsWorld::PartCache m_part_cache;
 
   eBodyType m_body_type = eBodyType::TYPE_DYNAMIC;
   float m_mass = 1.0f;
@@ -118,5 +133,6 @@ private:
   Vec2 m_synced_column = {1, 0}; // the rotation, as the world matrix's first column (a, b)
   bool m_written_asleep = false; // the last write-back was of a sleeping body
   uint32_t m_synced_life = 0;    // the object's life the body was last synced in
+  uint32_t m_synced_version = 0; // the object's world version when last synced (see above)
   float m_min_extent = 0.0f;     // half the size of the body's smallest fixture, for the bullet test
 };

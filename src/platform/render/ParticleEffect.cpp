@@ -22,7 +22,8 @@ void ParticleEffect::Play()
   m_emitting = true;
   m_elapsed = 0.0f;
   m_emit_carry = 0.0f;
-  Emit(burst_count);
+  Emit(burst_count, m_clock);
+  SetHook(eHook::TYPE_UPDATE, true);
 }
 
 void ParticleEffect::Clear()
@@ -30,15 +31,21 @@ void ParticleEffect::Clear()
   for (Particle& p : m_particles) {
     p.life = 0.0f;
   }
+  m_last_end = m_clock;
+}
+
+bool ParticleEffect::IsLive(const Particle& p) const
+{
+  return p.life > 0.0f && m_clock - p.born < p.life;
 }
 
 int ParticleEffect::GetLiveCount() const
 {
   return static_cast<int>(
-      std::count_if(m_particles.begin(), m_particles.end(), [](const Particle& p) { return p.life > 0; }));
+      std::count_if(m_particles.begin(), m_particles.end(), [this](const Particle& p) { return IsLive(p); }));
 }
 
-void ParticleEffect::Emit(int count)
+void ParticleEffect::Emit(int count, double born)
 {
   if (count <= 0) {
     return; // most frames of a slow emitter: no need for the world pose
@@ -49,51 +56,47 @@ void ParticleEffect::Emit(int count)
     if (count <= 0) {
       break;
     }
-    if (p.life > 0.0f) {
+    if (IsLive(p)) {
       continue;
     }
     const float half = spread_degrees * 0.5f;
     const float angle = (90.0f + base_rotation + Random::EffectRange(-half, half)) * 3.14159265f / 180.0f;
     const float speed = Random::EffectRange(start_speed_min, start_speed_max);
-    p.position = {origin.x, origin.y};
+    p.origin = {origin.x, origin.y};
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-    p.age = 0.0f;
+    p.born = born;
     p.life = lifetime * Random::EffectRange(0.8f, 1.2f);
     p.size = start_size * Random::EffectRange(0.7f, 1.3f);
     p.spin = Random::EffectRange(0.0f, 360.0f);
+    m_last_end = std::max(m_last_end, born + static_cast<double>(std::max(p.life, 0.0f)));
     --count;
   }
 }
 
 void ParticleEffect::Update()
 {
+  // A particle's flight is a function of its age (a straight throw under gravity), worked out
+  // where it is drawn: a step only moves the effect's clock on and emits.
   const float dt = Time::GetDeltaTime();
   if (dt <= 0.0f) {
     return;
   }
+  const double frame_start = m_clock;
+  m_clock += dt;
   if (m_emitting) {
     m_elapsed += dt;
     if (emission_rate > 0.0f) {
       m_emit_carry += emission_rate * dt;
       const int n = static_cast<int>(m_emit_carry);
       m_emit_carry -= static_cast<float>(n);
-      Emit(n);
+      Emit(n, frame_start); // emitted during this frame: a frame old by its end
     }
     if (!loop && m_elapsed >= duration) {
       m_emitting = false;
     }
   }
-  for (Particle& p : m_particles) {
-    if (p.life <= 0.0f) {
-      continue;
-    }
-    p.age += dt;
-    if (p.age >= p.life) {
-      p.life = 0.0f;
-      continue;
-    }
-    p.velocity.y -= gravity * dt;
-    p.position += p.velocity * dt;
+  if (!m_emitting && m_clock >= m_last_end) {
+    SetHook(eHook::TYPE_UPDATE, false); // spent: idle until played again
   }
 }
 
@@ -103,15 +106,17 @@ void ParticleEffect::Draw(RenderContext& context)
     return;
   }
   for (const Particle& p : m_particles) {
-    if (p.life <= 0.0f) {
+    if (!IsLive(p)) {
       continue;
     }
-    const float t = p.age / p.life;
+    const float age = static_cast<float>(m_clock - p.born);
+    const float t = age / p.life;
     const float size = p.size * (1.0f + (end_size_factor - 1.0f) * t) * 0.5f;
+    const Vec2 position = {p.origin.x + p.velocity.x * age, p.origin.y + (p.velocity.y - 0.5f * gravity * age) * age};
     const Color c{color.r + (end_color.r - color.r) * t, color.g + (end_color.g - color.g) * t,
                   color.b + (end_color.b - color.b) * t, color.a + (end_color.a - color.a) * t};
     const Color corners[4] = {c, c, c, c};
-    const Affine2 m = Affine2::Make(p.position, p.spin, {1, 1});
+    const Affine2 m = Affine2::Make(position, p.spin, {1, 1});
     context.DrawQuad(sprite.texture, sprite.source, m, {-size, -size, size * 2, size * 2}, corners, material);
   }
 }

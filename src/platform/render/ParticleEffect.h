@@ -47,17 +47,20 @@ public:
 private:
   struct Particle
   {
-    Vec2 position;
-    Vec2 velocity;
-    float age = 0.0f;
-    float life = 0.0f; // 0 = free
+    Vec2 origin;       // where it was emitted
+    Vec2 velocity;     // as it was emitted
+    double born = 0.0; // on the effect's clock
+    float life = 0.0f; // seconds; 0 = free
     float size = 0.0f;
     float spin = 0.0f;
   };
 
-  void Emit(int count);
+  bool IsLive(const Particle& p) const;
+  void Emit(int count, double born);
 
   std::vector<Particle> m_particles;
+  double m_clock = 0.0;    // game seconds this effect has been stepped
+  double m_last_end = 0.0; // when the last live particle dies, on that clock
   bool m_emitting = false;
   float m_elapsed = 0.0f;
   float m_emit_carry = 0.0f;

@@ -12,6 +12,9 @@ void Trail::SetEmitting(bool on)
     m_count = 0;
   }
   m_emitting = on;
+  if (on) {
+    SetHook(eHook::TYPE_UPDATE, true);
+  }
 }
 
 void Trail::Update()
@@ -23,7 +26,13 @@ void Trail::Update()
   while (m_count > 0 && m_samples[m_count - 1].age >= time) {
     --m_count;
   }
-  if (!m_emitting || dt <= 0.0f) {
+  if (!m_emitting) {
+    if (m_count == 0) {
+      SetHook(eHook::TYPE_UPDATE, false); // nothing left to fade: idle until it emits again
+    }
+    return;
+  }
+  if (dt <= 0.0f) {
     return;
   }
   const Vec3 p = GetObject()->GetPosition();

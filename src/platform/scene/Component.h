@@ -30,6 +30,28 @@ enum class eComponentKind : uint8_t
   TYPE_RECT_MASK = 3,
 };
 
+/// A component's on/off switch: reads and assigns as a bool. Every change anywhere is counted, so
+/// a system that remembers what it found (physics passes over resting bodies) knows to look again.
+class ComponentSwitch
+{
+public:
+  operator bool() const { return m_on; }
+  ComponentSwitch& operator=(bool on)
+  {
+    if (on != m_on) {
+      m_on = on;
+      s_changes++;
+    }
+    return *this;
+  }
+  /// Changes of any component's switch so far.
+  static uint32_t GetChangeCount() { return s_changes; }
+
+private:
+  bool m_on = true;
+  inline static uint32_t s_changes = 0;
+};
+
 class Component
 {
 public:
@@ -61,7 +83,7 @@ public:
   /// The object is about to be destroyed.
   virtual void OnDestroy() {}
 
-  bool enabled = true;
+  ComponentSwitch enabled;
 
   /// True while the component still takes part in `hook` (engine-internal).
   bool HasHook(eHook hook) const { return (m_hooks & (1u << static_cast<unsigned>(hook))) != 0; }
@@ -70,6 +92,11 @@ public:
 protected:
   /// Set once in the constructor of a kind the renderer treats apart (graphics, groups, masks).
   void SetKind(eComponentKind kind) { m_kind = kind; }
+  /// Joins (on) or leaves the frame's Update or LateUpdate calls (`hook` is one of the two), for
+  /// a component whose override has nothing to do for a while: an idle one costs the frame
+  /// nothing. Any time, from any hook; a component that joins during a walk may be called from
+  /// the next frame on.
+  void SetHook(eHook hook, bool on);
 
 private:
   friend class DisplayObject;

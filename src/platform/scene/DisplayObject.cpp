@@ -113,6 +113,7 @@ void DisplayObject::Destroy(DisplayObject* object)
 
 void DisplayObject::MarkDestroyed()
 {
+  s_hierarchy_version++;
   m_destroyed = true;
   SetActiveInternal(false);
   for (auto& child : m_children) {
@@ -188,6 +189,7 @@ void DisplayObject::SetActiveInternal(bool active)
   if (active == m_active) {
     return;
   }
+  s_hierarchy_version++;
   // The subtree's active work joins or leaves the parent's counts (Awake counts either way).
   if (m_parent != nullptr) {
     for (size_t h = static_cast<size_t>(eHook::TYPE_UPDATE); h < static_cast<size_t>(eHook::TYPE_MAX); ++h) {
@@ -215,6 +217,24 @@ void DisplayObject::AddHookCount(eHook hook, int delta)
       break; // an inactive object's work is not its parent's
     }
   }
+}
+
+void DisplayObject::AddOwnHook(eHook hook, int delta)
+{
+  const size_t h = static_cast<size_t>(hook);
+  m_own_hook_count[h] = static_cast<uint16_t>(m_own_hook_count[h] + delta);
+  // The range of components that take part, found again (a component joins or leaves rarely).
+  size_t begin = 0;
+  size_t end = 0;
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (m_components[i]->HasHook(hook)) {
+      begin = end == 0 ? i : begin;
+      end = i + 1;
+    }
+  }
+  m_hook_range[h][0] = static_cast<uint16_t>(begin);
+  m_hook_range[h][1] = static_cast<uint16_t>(end);
+  AddHookCount(hook, delta);
 }
 
 void DisplayObject::ShareCountsWithParent(int sign)
@@ -252,6 +272,7 @@ void DisplayObject::SetParent(DisplayObject* parent, bool world_position_stays)
   }
   assert(parent != this && (parent == nullptr || !parent->IsChildOf(this)) && "cannot parent an object under itself");
   const Affine2 world = GetWorldMatrix();
+  s_hierarchy_version++;
   std::unique_ptr<DisplayObject> holder;
   if (m_parent != nullptr) {
     DetachFromParent(holder);
@@ -410,6 +431,8 @@ void DisplayObject::MarkWorldChanged()
     return; // its subtree is marked already
   }
   m_world_dirty = true;
+  m_world_version++;
+  s_watched_moves += m_watched ? 1 : 0;
   for (auto& child : m_children) {
     child->MarkWorldChanged();
   }
@@ -421,6 +444,8 @@ void DisplayObject::MarkRectChanged()
   // sizes on down the tree: every local matrix below is marked, not only the world ones.
   m_local_dirty = true;
   m_world_dirty = true;
+  m_world_version++;
+  s_watched_moves += m_watched ? 1 : 0;
   for (auto& child : m_children) {
     child->MarkRectChanged();
   }
@@ -428,21 +453,16 @@ void DisplayObject::MarkRectChanged()
 
 void DisplayObject::UpdateWorldMatrix() const
 {
-  // The same products in the same order as composing the local matrices up the chain,
-  // L, P1 * L, P2 * (P1 * L), ...: reusing the parent's world matrix would associate them the
-  // other way and move results in their last bits. The local matrices are cached, so this is a
-  // few multiplications and no trigonometry. Ancestors are brought up to date first: a clean
-  // object must never sit below a dirty one, or a later move of that ancestor would stop
-  // marking at it and miss this one.
-  if (m_parent != nullptr && m_parent->m_world_dirty) {
-    m_parent->UpdateWorldMatrix();
+  // The parent's world matrix times the local one: one product per object, the parent's brought
+  // up to date first. (A clean object must never sit below a dirty one, or a later move of that
+  // ancestor would stop marking at it and miss this one.)
+  if (m_parent != nullptr) {
+    m_world = m_parent->GetWorldMatrixRef() * GetLocalMatrix();
+  } else {
+    m_world = GetLocalMatrix();
   }
-  Affine2 m = GetLocalMatrix();
-  for (const DisplayObject* p = m_parent; p != nullptr; p = p->m_parent) {
-    m = p->GetLocalMatrix() * m;
-  }
-  m_world = m;
   m_world_dirty = false;
+  m_derived = 0;
 }
 
 Affine2 DisplayObject::GetLocalMatrix() const
@@ -480,17 +500,43 @@ void DisplayObject::SetPosition(Vec3 world)
   // and the anchor offset, which does not depend on the local position.
   Affine2 parent_world;
   if (m_parent != nullptr) {
-    parent_world = m_parent->GetWorldMatrix();
+    parent_world = m_parent->GetWorldInverse();
   }
-  const Vec2 in_parent = parent_world.Inverse().Apply({world.x, world.y});
+  const Vec2 in_parent = parent_world.Apply({world.x, world.y});
   const Affine2 local = GetLocalMatrix();
   const Vec2 anchor_offset = {local.tx - m_local_position.x, local.ty - m_local_position.y};
   SetLocalPosition({in_parent.x - anchor_offset.x, in_parent.y - anchor_offset.y, world.z});
 }
 
+namespace {
+enum eDerived : uint8_t
+{
+  TYPE_ROTATION = 1,
+  TYPE_LOSSY_SCALE = 2,
+  TYPE_INVERSE = 4,
+};
+
+/// `slot`, computed first when its bit in `flags` is clear.
+template <class T, class F> T Derived(uint8_t& flags, eDerived bit, T& slot, F&& compute)
+{
+  if ((flags & bit) == 0) {
+    slot = compute();
+    flags |= bit;
+  }
+  return slot;
+}
+} // namespace
+
 float DisplayObject::GetRotation() const
 {
-  return GetWorldMatrix().RotationDegrees();
+  const Affine2& m = GetWorldMatrixRef();
+  return Derived(m_derived, TYPE_ROTATION, m_world_rotation, [&m] { return m.RotationDegrees(); });
+}
+
+Affine2 DisplayObject::GetWorldInverse() const
+{
+  const Affine2& m = GetWorldMatrixRef();
+  return Derived(m_derived, TYPE_INVERSE, m_world_inverse, [&m] { return m.Inverse(); });
 }
 
 void DisplayObject::SetRotation(float world_degrees)
@@ -501,8 +547,8 @@ void DisplayObject::SetRotation(float world_degrees)
 
 Vec2 DisplayObject::GetLossyScale() const
 {
-  const Affine2 m = GetWorldMatrix();
-  return {m.ScaleX(), m.ScaleY()};
+  const Affine2& m = GetWorldMatrixRef();
+  return Derived(m_derived, TYPE_LOSSY_SCALE, m_lossy_scale, [&m] { return Vec2{m.ScaleX(), m.ScaleY()}; });
 }
 
 Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
@@ -517,7 +563,7 @@ Component* DisplayObject::AttachComponent(std::unique_ptr<Component> component)
       continue;
     }
     c->m_hooks = static_cast<uint8_t>(c->m_hooks | (1u << static_cast<unsigned>(hook)));
-    AddHookCount(hook, +1);
+    AddOwnHook(hook, +1);
   }
   return c;
 }

@@ -65,7 +65,11 @@ public:
   /// The object's life number: the object pool starts a new life each time it hands the object
   /// out, so a delayed call bound to (id, life) finds its life over instead of a stranger's.
   uint32_t GetLife() const { return m_life; }
-  void StartNewLife() { m_life++; }
+  void StartNewLife()
+  {
+    m_life++;
+    s_watched_moves++;
+  }
   const std::string& GetName() const { return m_name; }
   void SetName(std::string name) { m_name = std::move(name); }
   const std::string& GetTag() const { return m_tag; }
@@ -136,11 +140,28 @@ public:
   }
   Vec3 GetPosition() const;
   void SetPosition(Vec3 world);
+  /// World rotation in degrees; like the lossy scale and the inverse below, taken from the
+  /// cached world matrix once after each change and cached with it.
   float GetRotation() const;
   void SetRotation(float world_degrees);
   Vec2 GetLossyScale() const;
+  /// The inverse of the world matrix.
+  Affine2 GetWorldInverse() const;
+  /// A number that changes whenever the world matrix may have changed (this object, an ancestor,
+  /// a rectangle or the parent): an answer taken from the world matrix holds while it stays.
+  uint32_t GetWorldVersion() const { return m_world_version; }
+  /// Marks the object as watched (physics bodies and colliders watch theirs): a change of its
+  /// world matrix, or a new life, then counts in GetWatchedMoves. It stays watched.
+  void Watch() { m_watched = true; }
+  /// Changes of watched objects' world matrices and lives so far (any object's new life counts).
+  static uint32_t GetWatchedMoves() { return s_watched_moves; }
   Vec2 TransformPoint(Vec2 local) const { return GetWorldMatrix().Apply(local); }
-  Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldMatrix().Inverse().Apply(world); }
+  Vec2 InverseTransformPoint(Vec2 world) const { return GetWorldInverse().Apply(world); }
+
+  /// A number that changes whenever any object anywhere changes its active flag, its parent or
+  /// is destroyed: a cached answer to "is this object active under that root" holds while the
+  /// number stays the same.
+  static uint32_t GetHierarchyVersion() { return s_hierarchy_version; }
 
   // Layout rectangle.
   bool HasRect() const { return m_has_rect; }
@@ -174,13 +195,21 @@ public:
   /// active part of the subtree counts (an inactive child adds nothing).
   uint32_t GetHookCount(eHook hook) const { return m_hook_count[static_cast<size_t>(hook)]; }
   /// Engine-internal: a component of this object joined (+1) or left (-1) `hook`.
-  void AddHookCount(eHook hook, int delta);
+  void AddOwnHook(eHook hook, int delta);
+  /// Components of this object itself (not its children) that take part in `hook`.
+  uint32_t GetOwnHookCount(eHook hook) const { return m_own_hook_count[static_cast<size_t>(hook)]; }
+  /// The indices [begin, end) of GetComponents() that hold every component taking part in
+  /// `hook` (empty when none does): a walk need not look outside them.
+  size_t GetHookBegin(eHook hook) const { return m_hook_range[static_cast<size_t>(hook)][0]; }
+  size_t GetHookEnd(eHook hook) const { return m_hook_range[static_cast<size_t>(hook)][1]; }
 
 private:
   Component* AttachComponent(std::unique_ptr<Component> component);
   void DetachFromParent(std::unique_ptr<DisplayObject>& holder);
   void MarkDestroyed();
   void SetActiveInternal(bool active);
+  /// Adds `delta` to the counts of `hook` of this object and of its ancestors that see it.
+  void AddHookCount(eHook hook, int delta);
   /// What this subtree adds to its parent's count of `hook`.
   uint32_t Contribution(eHook hook) const;
   /// Adds this subtree's counts to (sign +1) or takes them from (-1) the parent's chain.
@@ -192,6 +221,13 @@ private:
   void MarkRectChanged();
   Affine2 ComputeLocalMatrix() const;
   void UpdateWorldMatrix() const;
+  const Affine2& GetWorldMatrixRef() const
+  {
+    if (m_world_dirty) {
+      UpdateWorldMatrix();
+    }
+    return m_world;
+  }
 
   std::string m_name;
   std::string m_tag;
@@ -211,7 +247,18 @@ private:
   mutable Affine2 m_world;
   mutable bool m_local_dirty = true;
   mutable bool m_world_dirty = true; // a dirty object's descendants are all dirty too
+  // What is derived from m_world on demand (eDerived bits), cleared with each recomputation.
+  mutable uint8_t m_derived = 0;
+  uint32_t m_world_version = 0;
+  mutable float m_world_rotation = 0.0f;
+  mutable Vec2 m_lossy_scale = {1, 1};
+  mutable Affine2 m_world_inverse;
+  bool m_watched = false;
+  inline static uint32_t s_hierarchy_version = 0;
+  inline static uint32_t s_watched_moves = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
+  uint16_t m_own_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
+  uint16_t m_hook_range[static_cast<size_t>(eHook::TYPE_MAX)][2] = {};
 };
 
 template <class T, class... Args> T* DisplayObject::AddComponent(Args&&... args)

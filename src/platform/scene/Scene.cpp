@@ -46,20 +46,22 @@ void Scene::StepPhase(eFramePhase phase)
   }
 }
 
-void Scene::RunUpdate(DisplayObject* object, bool late)
+template <eHook HOOK> void Scene::RunUpdate(DisplayObject* object)
 {
-  const eHook hook = late ? eHook::TYPE_LATE_UPDATE : eHook::TYPE_UPDATE;
+  constexpr eHook hook = HOOK;
   if (!object->IsActiveSelf() || object->GetHookCount(hook) == 0) {
     return;
   }
   // Index loops throughout: hooks may add components and children, or destroy objects.
   const auto& components = object->GetComponents();
-  for (size_t i = 0; i < components.size(); ++i) {
+  // Within the range of components that take part: a hook that makes a later one join or the
+  // last one leave moves the range's end, read again on every turn.
+  for (size_t i = object->GetHookBegin(hook); i < object->GetHookEnd(hook) && i < components.size(); ++i) {
     Component* c = components[i].get();
     if (!c->enabled || !c->HasHook(hook)) {
       continue;
     }
-    if (late) {
+    if constexpr (HOOK == eHook::TYPE_LATE_UPDATE) {
       Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
     } else {
       Guard(c, "Update", [c] { c->Update(); });
@@ -71,18 +73,25 @@ void Scene::RunUpdate(DisplayObject* object, bool late)
   // The children with work as they stand now: a hook that moves its own object elsewhere (back
   // to the pool, to the front) must not make its next sibling miss its turn. Objects are freed
   // only at the end of the frame, so the list stays valid; a child that left meanwhile is skipped.
+  // The children's work is the object's count less its own components': the scan stops once it
+  // has found all of it (a ball's one busy part comes first, a leaf has none).
+  const uint32_t total = object->GetHookCount(hook);
+  const uint32_t own = object->GetOwnHookCount(hook);
+  uint32_t rest = total > own ? total - own : 0;
   const size_t begin = m_walk.size();
-  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+  for (size_t i = 0; rest != 0 && i < object->GetChildCount(); ++i) {
     DisplayObject* child = object->GetChild(i);
-    if (child->IsActiveSelf() && child->GetHookCount(hook) != 0) {
+    const uint32_t work = child->IsActiveSelf() ? child->GetHookCount(hook) : 0;
+    if (work != 0) {
       m_walk.push_back(child);
+      rest -= work < rest ? work : rest;
     }
   }
   const size_t end = m_walk.size();
   for (size_t i = begin; i < end; ++i) {
     DisplayObject* child = m_walk[i];
     if (child->GetParent() == object) {
-      RunUpdate(child, late);
+      RunUpdate<HOOK>(child);
     }
   }
   m_walk.resize(begin);
@@ -97,10 +106,10 @@ void Scene::Tick()
   StepPhase(eFramePhase::TYPE_PHYSICS);
   m_physics_ms = std::chrono::duration<double, std::milli>(Clock::now() - physics_start).count();
   StepPhase(eFramePhase::TYPE_INPUT);
-  RunUpdate(m_root, false);
+  RunUpdate<eHook::TYPE_UPDATE>(m_root);
   StepPhase(eFramePhase::TYPE_UPDATE);
   StepPhase(eFramePhase::TYPE_TIMERS);
-  RunUpdate(m_root, true);
+  RunUpdate<eHook::TYPE_LATE_UPDATE>(m_root);
   StepPhase(eFramePhase::TYPE_LATE);
   DisplayObject::FlushDestroyed();
   m_tick_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

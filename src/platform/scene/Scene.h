@@ -10,6 +10,7 @@
 // A hook that throws is caught here (or in the system that called it), logged as an error with
 // the component's name, and the frame goes on.
 
+#include "platform/scene/Component.h"
 #include "platform/scene/FrameSystem.h"
 
 #include <vector>
@@ -46,7 +47,8 @@ public:
   template <class F> static void Guard(Component* component, const char* hook, F&& call);
 
 private:
-  void RunUpdate(DisplayObject* object, bool late);
+  /// The Update (or LateUpdate) walk below `object`, in tree order.
+  template <eHook HOOK> void RunUpdate(DisplayObject* object);
   void StepPhase(eFramePhase phase);
 
   inline static Scene* s_current = nullptr;
