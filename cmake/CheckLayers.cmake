@@ -1,9 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a source file includes a header of a folder its own folder may not use.
-#   cmake -DSOURCE_DIR=... -DLAYERS_FILE=... -DSTAMP=... -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=... -DLAYERS_FILE=... -DBACKEND=sdl -DSTAMP=... -P CheckLayers.cmake
 # LAYERS_FILE lists each library folder with its DEPENDS as "dir=dep;dep;dir2=;..." ("platform"
-# stands for every engine folder).
+# stands for every engine folder). A library's BACKEND subfolder (src/platform/render/sdl/) is part
+# of that library.
 # Files directly in src/platform/ are refused too: the engine's code lives in its subsystem folders.
+# And the platform stays behind its backends: an SDL header (SDL_image, SDL_ttf and SDL_mixer
+# included) anywhere under src/ but an engine library's sdl/ subfolder fails, as does a Box2D
+# header outside src/platform/physics/. Headers never include SDL, backend headers neither.
 
 file(READ "${LAYERS_FILE}" entries)
 set(dirs "")
@@ -41,7 +45,8 @@ foreach(dir ${dirs})
   if("platform" IN_LIST allowed)
     list(APPEND allowed ${engine_dirs})
   endif()
-  file(GLOB files "${SOURCE_DIR}/src/${dir}/*.cpp" "${SOURCE_DIR}/src/${dir}/*.h")
+  file(GLOB files "${SOURCE_DIR}/src/${dir}/*.cpp" "${SOURCE_DIR}/src/${dir}/*.h"
+       "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.cpp" "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.h")
   foreach(f ${files})
     file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line ${includes})
@@ -58,7 +63,22 @@ foreach(dir ${dirs})
   endforeach()
 endforeach()
 
+# Platform headers by the file that includes them.
+file(GLOB_RECURSE every_source "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
+foreach(f ${every_source})
+  file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
+  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?(SDL|box2d/)")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]+[>\"]).*$" "\\1" header "${line}")
+    if(header MATCHES "^.(SDL2/)?SDL" AND NOT rel MATCHES "^src/platform/[^/]+/sdl/[^/]+\\.cpp$")
+      string(APPEND errors "  ${rel} includes ${header}: SDL is included only by the .cpp files of src/platform/<library>/sdl/\n")
+    elseif(header MATCHES "^.box2d/" AND NOT rel MATCHES "^src/platform/physics/")
+      string(APPEND errors "  ${rel} includes ${header}: Box2D belongs to src/platform/physics/\n")
+    endif()
+  endforeach()
+endforeach()
+
 if(errors)
-  message(FATAL_ERROR "Folder layering broken (see the DEPENDS lists in CMakeLists.txt):\n${errors}")
+  message(FATAL_ERROR "Folder layering broken (the rules: the DEPENDS lists in CMakeLists.txt, the backend rule at the top of cmake/CheckLayers.cmake):\n${errors}")
 endif()
 file(WRITE "${STAMP}" "ok\n")

@@ -1,26 +1,26 @@
 #include "platform/audio/AudioClip.h"
 
-#include <SDL_mixer.h>
+#include "platform/audio/MixerBackend.h"
 
 struct AudioClip::Data
 {
   std::string name;
   std::string path;
   float length = 0.0f;
-  Mix_Chunk* chunk = nullptr;
-  Mix_Music* music = nullptr;
+  MixerSample* sample = nullptr;
+  MixerStream* stream = nullptr;
 
   Data() = default;
   Data(const Data&) = delete;
   Data& operator=(const Data&) = delete;
   ~Data()
   {
-    // Safe after the mixer closed too: SDL_mixer then only frees the memory.
-    if (chunk != nullptr) {
-      Mix_FreeChunk(chunk);
+    // Safe after the mixer closed too: then only the memory is freed.
+    if (sample != nullptr) {
+      MixerBackend::FreeSample(sample);
     }
-    if (music != nullptr) {
-      Mix_FreeMusic(music);
+    if (stream != nullptr) {
+      MixerBackend::FreeStream(stream);
     }
   }
 };
@@ -33,14 +33,14 @@ const std::string& Empty()
 }
 } // namespace
 
-AudioClip AudioClip::Make(std::string name, std::string path, float length, Mix_Chunk* chunk, _Mix_Music* music)
+AudioClip AudioClip::Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream)
 {
   auto data = std::make_shared<Data>();
   data->name = std::move(name);
   data->path = std::move(path);
   data->length = length;
-  data->chunk = chunk;
-  data->music = music;
+  data->sample = sample;
+  data->stream = stream;
   AudioClip clip;
   clip.m_data = std::move(data);
   return clip;
@@ -63,15 +63,15 @@ float AudioClip::GetLength() const
 
 eAudioClipKind AudioClip::GetKind() const
 {
-  return m_data && m_data->music != nullptr ? eAudioClipKind::TYPE_STREAM : eAudioClipKind::TYPE_SAMPLE;
+  return m_data && m_data->stream != nullptr ? eAudioClipKind::TYPE_STREAM : eAudioClipKind::TYPE_SAMPLE;
 }
 
-Mix_Chunk* AudioClip::GetChunk() const
+MixerSample* AudioClip::GetSample() const
 {
-  return m_data ? m_data->chunk : nullptr;
+  return m_data ? m_data->sample : nullptr;
 }
 
-_Mix_Music* AudioClip::GetMusic() const
+MixerStream* AudioClip::GetStream() const
 {
-  return m_data ? m_data->music : nullptr;
+  return m_data ? m_data->stream : nullptr;
 }

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-struct Mix_Chunk;
-struct _Mix_Music;
+struct MixerSample;
+struct MixerStream;
 
 enum class eAudioClipKind
 {
@@ -23,9 +23,9 @@ class AudioClip
 public:
   AudioClip() = default;
 
-  /// A clip that owns `chunk` (a sample) or `music` (a stream), freed with the last copy.
+  /// A clip that owns `sample` or `stream` (either may be null), freed with the last copy.
   /// AudioDevice makes clips; `length` is in seconds.
-  static AudioClip Make(std::string name, std::string path, float length, Mix_Chunk* chunk, _Mix_Music* music);
+  static AudioClip Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream);
 
   bool IsNone() const { return m_data == nullptr; }
   explicit operator bool() const { return m_data != nullptr; }
@@ -40,8 +40,8 @@ public:
   eAudioClipKind GetKind() const;
 
   /// The mixer's data, for the audio engine only (null when not of that kind, or for none).
-  Mix_Chunk* GetChunk() const;
-  _Mix_Music* GetMusic() const;
+  MixerSample* GetSample() const;
+  MixerStream* GetStream() const;
 
 private:
   struct Data;

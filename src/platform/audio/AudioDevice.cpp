@@ -1,11 +1,9 @@
 #include "platform/audio/AudioDevice.h"
 
+#include "platform/audio/MixerBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cassert>
@@ -40,8 +38,6 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
   if (!options.record_path.empty()) {
     m_record_path = options.record_path;
     m_record_raw = options.record_path + ".raw";
-    // The disk driver reads its file name from the environment only.
-    SDL_setenv("SDL_DISKAUDIOFILE", m_record_raw.c_str(), 1);
     if (!OpenMixer("disk")) {
       Log::Error("録音用のミキサーを開けません: " + m_record_path);
       m_record_path.clear();
@@ -50,8 +46,8 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
   }
   if (!m_headless && !m_mixer_open) {
     if (OpenMixer(nullptr)) {
-      // SDL's stand-in drivers open but are never heard; treat them as no sound card.
-      const char* driver = SDL_GetCurrentAudioDriver();
+      // The stand-in drivers open but are never heard; treat them as no sound card.
+      const char* driver = MixerBackend::GetDriverName();
       m_headless = driver != nullptr && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0);
     } else {
       Log::Warning("音声デバイスを開けないため、音なしで続けます");
@@ -59,15 +55,15 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
     }
   }
   if (!m_mixer_open) {
-    // Silent: the mixer still reads every clip's length, on SDL's driver that plays nothing
-    // and needs no hardware.
+    // Silent: the mixer still reads every clip's length, on the driver that plays nothing and
+    // needs no hardware.
     if (!OpenMixer("dummy")) {
       Log::Error("音声を読み込めません: ミキサーを開けません");
     }
   }
   const int count = options.source_count;
   if (m_mixer_open) {
-    Mix_AllocateChannels(count + 1); // one channel per source, the music source's last
+    MixerBackend::SetChannelCount(count + 1); // one channel per source, the music source's last
   }
   m_sources.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -84,8 +80,7 @@ AudioDevice::~AudioDevice()
   m_sources.clear();
   m_music_source.reset();
   if (m_mixer_open) {
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    MixerBackend::Close();
   }
   FinishRecording();
   if (s_instance == this) {
@@ -95,25 +90,14 @@ AudioDevice::~AudioDevice()
 
 bool AudioDevice::OpenMixer(const char* driver)
 {
-  if (driver != nullptr) {
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-  }
-  const int init = SDL_InitSubSystem(SDL_INIT_AUDIO);
-  if (driver != nullptr) {
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER); // later devices choose their driver afresh
-  }
-  if (init != 0) {
-    Log::Warning(std::string("SDL の音声を起動できません: ") + SDL_GetError());
+  MixerFormat format;
+  const bool disk = driver != nullptr && std::strcmp(driver, "disk") == 0;
+  if (!MixerBackend::Open(driver, disk ? m_record_raw : std::string(), format)) {
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Warning(std::string("ミキサーを開けません: ") + Mix_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  Uint16 format = 0;
-  Mix_QuerySpec(&m_frequency, &format, &m_output_channels);
-  m_bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
+  m_frequency = format.frequency;
+  m_output_channels = format.channels;
+  m_bytes_per_sample = format.bytes_per_sample;
   m_mixer_open = true;
   return true;
 }
@@ -222,11 +206,9 @@ void AudioDevice::ApplyPause()
   m_paused = paused;
   if (!m_headless) {
     if (paused) {
-      Mix_Pause(-1);
-      Mix_PauseMusic();
+      MixerBackend::PauseAll();
     } else {
-      Mix_Resume(-1);
-      Mix_ResumeMusic();
+      MixerBackend::ResumeAll();
     }
   }
 }
@@ -250,34 +232,35 @@ AudioClip AudioDevice::Decode(const std::string& file, eAudioClipKind kind)
   }
   const std::string name = fs::path(file).stem().string();
   if (kind == eAudioClipKind::TYPE_STREAM) {
-    Mix_Music* music = Mix_LoadMUS(file.c_str());
-    if (music == nullptr) {
-      Log::Warning("音声を読み込めません: " + file + " (" + Mix_GetError() + ")");
+    MixerStream* stream = MixerBackend::LoadStream(file);
+    if (stream == nullptr) {
+      Log::Warning("音声を読み込めません: " + file + " (" + MixerBackend::GetError() + ")");
       return {};
     }
-    const double length = Mix_MusicDuration(music);
-    return AudioClip::Make(name, file, length > 0.0 ? static_cast<float>(length) : 0.0f, nullptr, music);
+    const double length = MixerBackend::GetStreamLength(stream);
+    return AudioClip::Make(name, file, length > 0.0 ? static_cast<float>(length) : 0.0f, nullptr, stream);
   }
   if (m_headless) {
     // Never heard: only the length is read (from the file's headers), no sample is decoded.
-    Mix_Music* probe = Mix_LoadMUS(file.c_str());
+    MixerStream* probe = MixerBackend::LoadStream(file);
     if (probe == nullptr) {
-      Log::Warning("音声を読み込めません: " + file + " (" + Mix_GetError() + ")");
+      Log::Warning("音声を読み込めません: " + file + " (" + MixerBackend::GetError() + ")");
       return {};
     }
-    const double length = Mix_MusicDuration(probe);
-    Mix_FreeMusic(probe);
+    const double length = MixerBackend::GetStreamLength(probe);
+    MixerBackend::FreeStream(probe);
     return AudioClip::Make(name, file, length > 0.0 ? static_cast<float>(length) : 0.0f, nullptr, nullptr);
   }
-  Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-  if (chunk == nullptr) {
-    Log::Warning("音声を読み込めません: " + file + " (" + Mix_GetError() + ")");
+  MixerSample* sample = MixerBackend::LoadSample(file);
+  if (sample == nullptr) {
+    Log::Warning("音声を読み込めません: " + file + " (" + MixerBackend::GetError() + ")");
     return {};
   }
   // Decoded to the mixer's format: the length follows from the byte count.
   const double bytes_per_second = static_cast<double>(m_frequency) * m_output_channels * m_bytes_per_sample;
-  const float length = bytes_per_second > 0.0 ? static_cast<float>(chunk->alen / bytes_per_second) : 0.0f;
-  return AudioClip::Make(name, file, length, chunk, nullptr);
+  const float length =
+      bytes_per_second > 0.0 ? static_cast<float>(MixerBackend::GetSampleBytes(sample) / bytes_per_second) : 0.0f;
+  return AudioClip::Make(name, file, length, sample, nullptr);
 }
 
 AudioClip AudioDevice::LoadClip(const std::string& path, eAudioClipKind kind)

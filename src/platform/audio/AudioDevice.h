@@ -1,6 +1,7 @@
 #pragma once
-// The game's sound output on SDL_mixer: opens the mixer, makes a fixed set of sound sources and
-// one music source up front, loads clips, and pauses everything at once (while a video plays).
+// The game's sound output on the platform's mixer (MixerBackend): opens it, makes a fixed set
+// of sound sources and one music source up front, loads clips, and pauses everything at once
+// (while a video plays).
 //
 // Headless (asked for, or when no sound card opens) the same calls run silently: sounds are
 // decoded for their length but never mixed, and each source keeps its state on the real clock,
@@ -19,7 +20,7 @@ struct AudioDeviceOptions
 {
   bool headless = false;
   int source_count = 64; ///< sound sources besides the music source
-  /// When set, the mixer plays into this WAV file instead of a sound card: SDL's disk driver
+  /// When set, the mixer plays into this WAV file instead of a sound card: the mixer's disk driver
   /// takes the mixed output at the pace of a real device (one buffer per buffer length of the
   /// wall clock), and the file is complete once the device is destroyed.
   std::string record_path;
@@ -95,7 +96,7 @@ private:
   inline static AudioDevice* s_instance = nullptr;
   bool m_headless = false;
   std::string m_record_path; ///< the WAV being recorded, or empty
-  std::string m_record_raw;  ///< the raw samples SDL's disk driver writes meanwhile
+  std::string m_record_raw;  ///< the raw samples the disk driver writes meanwhile
   bool m_mixer_open = false;
   void ApplyPause();
 

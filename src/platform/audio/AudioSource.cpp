@@ -1,9 +1,8 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixerBackend.h"
 #include "platform/core/Log.h"
-
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cassert>
@@ -32,11 +31,11 @@ void AudioSource::ApplyVolume() const
   if (m_device.IsHeadless()) {
     return;
   }
-  const int level = static_cast<int>(std::lround(std::clamp(m_volume * m_playing_scale, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  const float level = m_volume * m_playing_scale;
   if (m_playing_clip.GetKind() == eAudioClipKind::TYPE_STREAM) {
-    Mix_VolumeMusic(level);
+    MixerBackend::SetMusicVolume(level);
   } else {
-    Mix_Volume(m_channel, level);
+    MixerBackend::SetChannelVolume(m_channel, level);
   }
 }
 
@@ -74,20 +73,20 @@ void AudioSource::Start(const AudioClip& clip, float volume_scale, bool loop, bo
     return;
   }
   ApplyVolume();
-  int started = 0;
+  bool started = false;
   if (stream) {
-    started = Mix_PlayMusic(clip.GetMusic(), loop ? -1 : 0);
-    if (started == 0 && m_device.IsPaused()) {
-      Mix_PauseMusic();
+    started = MixerBackend::PlayMusic(clip.GetStream(), loop);
+    if (started && m_device.IsPaused()) {
+      MixerBackend::PauseMusic();
     }
   } else {
-    started = Mix_PlayChannel(m_channel, clip.GetChunk(), loop ? -1 : 0) == m_channel ? 0 : -1;
-    if (started == 0 && m_device.IsPaused()) {
-      Mix_Pause(m_channel);
+    started = MixerBackend::PlayChannel(m_channel, clip.GetSample(), loop);
+    if (started && m_device.IsPaused()) {
+      MixerBackend::PauseChannel(m_channel);
     }
   }
-  if (started != 0) {
-    Log::Warning("音を鳴らせません: " + clip.GetName() + " (" + Mix_GetError() + ")");
+  if (!started) {
+    Log::Warning("音を鳴らせません: " + clip.GetName() + " (" + MixerBackend::GetError() + ")");
     m_playing = false;
   }
 }
@@ -104,9 +103,9 @@ void AudioSource::Halt()
     return;
   }
   if (m_playing_clip.GetKind() == eAudioClipKind::TYPE_STREAM) {
-    Mix_HaltMusic();
+    MixerBackend::HaltMusic();
   } else {
-    Mix_HaltChannel(m_channel);
+    MixerBackend::HaltChannel(m_channel);
   }
 }
 
@@ -120,9 +119,9 @@ bool AudioSource::IsPlaying() const
   }
   // The mixer counts a paused sound as playing, as the silent path does.
   if (m_playing_clip.GetKind() == eAudioClipKind::TYPE_STREAM) {
-    return Mix_PlayingMusic() != 0;
+    return MixerBackend::IsMusicPlaying();
   }
-  return Mix_Playing(m_channel) != 0;
+  return MixerBackend::IsChannelPlaying(m_channel);
 }
 
 float AudioSource::GetTime() const

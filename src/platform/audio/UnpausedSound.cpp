@@ -1,23 +1,19 @@
 #include "platform/audio/UnpausedSound.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixerBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-
-#include <SDL_mixer.h>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 // The channel after the device's, made on first use and kept (the device sets its own count once).
 int ReserveChannel()
 {
   static int channel = -1;
-  const int count = Mix_AllocateChannels(-1);
+  const int count = MixerBackend::GetChannelCount();
   if (channel < 0 || channel >= count) {
     channel = count;
-    Mix_AllocateChannels(count + 1);
+    MixerBackend::SetChannelCount(count + 1);
   }
   return channel;
 }
@@ -39,9 +35,9 @@ void UnpausedSound::Play(const AudioClip& clip, float volume, bool loop)
     return;
   }
   const int channel = ReserveChannel();
-  Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-  if (Mix_PlayChannel(channel, clip.GetChunk(), loop ? -1 : 0) != channel) {
-    Log::Warning("音を鳴らせません: " + clip.GetName() + " (" + Mix_GetError() + ")");
+  MixerBackend::SetChannelVolume(channel, volume);
+  if (!MixerBackend::PlayChannel(channel, clip.GetSample(), loop)) {
+    Log::Warning("音を鳴らせません: " + clip.GetName() + " (" + MixerBackend::GetError() + ")");
     m_playing = false;
   }
 }
@@ -53,7 +49,7 @@ void UnpausedSound::Stop()
   }
   m_playing = false;
   if (!m_silent) {
-    Mix_HaltChannel(ReserveChannel());
+    MixerBackend::HaltChannel(ReserveChannel());
   }
 }
 
@@ -65,5 +61,5 @@ bool UnpausedSound::IsPlaying() const
   if (m_silent) {
     return m_loop || Time::GetUnscaledTime() - m_started < m_clip.GetLength();
   }
-  return Mix_Playing(ReserveChannel()) != 0;
+  return MixerBackend::IsChannelPlaying(ReserveChannel());
 }

@@ -1,6 +1,6 @@
 #include "platform/core/Paths.h"
 
-#include <SDL.h>
+#include "platform/core/FolderBackend.h"
 
 #include <filesystem>
 
@@ -32,9 +32,8 @@ const std::string& Paths::GetAssetDir()
 std::string Paths::GetDefaultAssetDir()
 {
   // An installed game keeps its assets beside its program: <prefix>/bin and <prefix>/share/sorano.
-  if (char* base = SDL_GetBasePath()) {
+  if (const std::string base = FolderBackend::GetProgramDir(); !base.empty()) {
     const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "sorano" / "assets";
-    SDL_free(base);
     std::error_code ec;
     if (std::filesystem::is_directory(installed, ec)) {
       return TrimSlash(std::filesystem::weakly_canonical(installed, ec).string());
@@ -65,11 +64,9 @@ void Paths::SetDataDir(std::string dir)
 
 std::string Paths::GetDefaultDataDir()
 {
-  char* pref = SDL_GetPrefPath("sorano", "soranotama");
-  if (pref == nullptr) {
+  const std::string dir = FolderBackend::GetUserDataDir("sorano", "soranotama");
+  if (dir.empty()) {
     return "./save";
   }
-  std::string dir = pref;
-  SDL_free(pref);
   return TrimSlash(dir);
 }

@@ -20,7 +20,7 @@ public:
   /// there, else the build's asset folder.
   static std::string GetDefaultAssetDir();
 
-  /// SDL's per-user folder for this game (…/.local/share/soranotama on Linux).
+  /// The platform's per-user folder for this game (…/.local/share/soranotama on Linux).
   static std::string GetDefaultDataDir();
 
   /// `relative` joined to the asset or data folder.

@@ -4,11 +4,13 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
+#include "platform/engine/WindowBackend.h"
 #include "platform/engine/WindowPlacement.h"
 #include "platform/layout/Layout.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/CanvasScaler.h"
+#include "platform/render/PictureBackend.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/Resources.h"
 #include "platform/render/TextRasterizer.h"
@@ -18,9 +20,6 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/InputTape.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -29,31 +28,7 @@
 #define SORANO_VERSION "0.0.0"
 #endif
 
-namespace {
-eKey MapKey(SDL_Keycode key, Uint16 mod)
-{
-  switch (key) {
-  case SDLK_BACKSPACE: return eKey::TYPE_BACKSPACE;
-  case SDLK_RETURN:
-  case SDLK_KP_ENTER: return eKey::TYPE_ENTER;
-  case SDLK_ESCAPE:
-  case SDLK_AC_BACK: return eKey::TYPE_ESCAPE;
-  case SDLK_LEFT: return eKey::TYPE_LEFT;
-  case SDLK_RIGHT: return eKey::TYPE_RIGHT;
-  case SDLK_F1: return eKey::TYPE_F1;
-  case SDLK_F2: return eKey::TYPE_F2;
-  case SDLK_F5: return eKey::TYPE_F5;
-  case SDLK_F12: return eKey::TYPE_F12;
-  case SDLK_SPACE: return eKey::TYPE_SPACE;
-  case SDLK_v: return (mod & KMOD_CTRL) != 0 ? eKey::TYPE_PASTE : eKey::TYPE_NONE;
-  default: return eKey::TYPE_NONE;
-  }
-}
-// A stick pushed less than this is at rest (sticks never centre exactly).
-constexpr int STICK_DEAD_ZONE = 8000;
-} // namespace
-
-Engine::Engine(const EngineOptions& options) : m_options(options)
+Engine::Engine(const EngineOptions& options) : m_options(options), m_platform(std::make_unique<WindowBackend>())
 {
 }
 
@@ -69,24 +44,9 @@ Engine::~Engine()
   m_audio.reset();
   m_render_context.reset();
   SavePlacement();
-  for (SDL_GameController* pad : m_controllers) {
-    SDL_GameControllerClose(pad);
-  }
   TextRasterizer::Shutdown();
   Resources::Shutdown();
-  if (m_renderer != nullptr) {
-    SDL_DestroyRenderer(m_renderer);
-  }
-  if (m_offscreen != nullptr) {
-    SDL_FreeSurface(m_offscreen);
-  }
-  if (m_window != nullptr) {
-    SDL_DestroyWindow(m_window);
-  }
-  if (m_started) {
-    IMG_Quit();
-    SDL_Quit();
-  }
+  m_platform.reset(); // the renderer, the window and the platform itself
   if (Camera::GetCurrent() == &m_camera) {
     Camera::SetCurrent(nullptr);
   }
@@ -103,47 +63,30 @@ const char* Engine::GetVersion()
 bool Engine::Start()
 {
   s_instance = this;
-  if (m_options.headless) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  }
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1"); // one touch arrives as the mouse
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-    Log::Error(std::string("SDL を起動できません: ") + SDL_GetError());
+  if (!m_platform->Start(m_options.headless)) {
+    Log::Error(std::string("SDL を起動できません: ") + WindowBackend::GetError());
     return false;
   }
-  if (!m_options.headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    Log::Warning(std::string("ゲームパッドは使えません: ") + SDL_GetError()); // the keyboard still plays
-  }
-  m_started = true;
-  IMG_Init(IMG_INIT_PNG);
 
   if (m_options.headless) {
-    m_offscreen = SDL_CreateRGBSurfaceWithFormat(0, m_options.width, m_options.height, 32, SDL_PIXELFORMAT_RGBA32);
-    m_renderer = m_offscreen != nullptr ? SDL_CreateSoftwareRenderer(m_offscreen) : nullptr;
+    m_platform->OpenOffscreen(m_options.width, m_options.height);
   } else {
     OpenWindow();
-    if (m_window == nullptr) {
-      Log::Error(std::string("ウィンドウを開けません: ") + SDL_GetError());
+    if (!m_platform->HasWindow()) {
+      Log::Error(std::string("ウィンドウを開けません: ") + WindowBackend::GetError());
       return false;
     }
-    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (m_renderer == nullptr) {
-      m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
   }
-  if (m_renderer == nullptr) {
-    Log::Error(std::string("描画を始められません: ") + SDL_GetError());
+  if (!m_platform->HasRenderer()) {
+    Log::Error(std::string("描画を始められません: ") + WindowBackend::GetError());
     return false;
   }
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 
   Camera::SetCurrent(&m_camera);
-  Resources::Init(m_renderer);
+  Resources::Init(m_platform->GetRenderer());
   TextRasterizer::Init();
   Layout::RegisterEngineComponents();
-  m_render_context = std::make_unique<RenderContext>(m_renderer);
+  m_render_context = std::make_unique<RenderContext>(m_platform->GetRenderer());
   m_scene = std::make_unique<Scene>();
   m_input = std::make_unique<Input>(*m_scene, m_camera);
   m_pool = std::make_unique<ObjectPool>(*m_scene);
@@ -166,107 +109,81 @@ void Engine::OpenWindow()
   }
   int w = placement.HasSize() ? placement.width : m_options.width;
   int h = placement.HasSize() ? placement.height : m_options.height;
-  int x = SDL_WINDOWPOS_CENTERED;
-  int y = SDL_WINDOWPOS_CENTERED;
+  bool centered = true;
+  int x = 0;
+  int y = 0;
   if (placement.HasPosition()) {
     // Only where some display still shows the window's top-left corner (a screen may be gone).
-    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-      SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(d, &bounds) == 0 && placement.x >= bounds.x && placement.y >= bounds.y &&
-          placement.x < bounds.x + bounds.w - 40 && placement.y < bounds.y + bounds.h - 40) {
+    for (int d = 0; d < m_platform->GetDisplayCount(); ++d) {
+      DisplayBounds bounds;
+      if (m_platform->GetDisplayBounds(d, bounds) && placement.x >= bounds.x && placement.y >= bounds.y &&
+          placement.x < bounds.x + bounds.width - 40 && placement.y < bounds.y + bounds.height - 40) {
+        centered = false;
         x = placement.x;
         y = placement.y;
-        w = std::min(w, bounds.x + bounds.w - x);
-        h = std::min(h, bounds.y + bounds.h - y);
+        w = std::min(w, bounds.x + bounds.width - x);
+        h = std::min(h, bounds.y + bounds.height - y);
       }
     }
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (placement.fullscreen) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  }
-  m_window = SDL_CreateWindow(m_options.title.c_str(), x, y, w, h, flags);
-  if (m_window == nullptr) {
+  if (!m_platform->OpenWindow(m_options.title, centered, x, y, w, h, placement.fullscreen, WindowPlacement::MIN_SIDE)) {
     return;
   }
-  SDL_SetWindowMinimumSize(m_window, WindowPlacement::MIN_SIDE, WindowPlacement::MIN_SIDE);
   if (!m_options.icon.empty()) {
     const std::string file = Paths::Asset(m_options.icon + ".png");
-    if (SDL_Surface* icon = IMG_Load(file.c_str())) {
-      SDL_SetWindowIcon(m_window, icon);
-      SDL_FreeSurface(icon);
-    } else {
+    if (!m_platform->SetIcon(file)) {
       Log::Warning("ウィンドウのアイコンを読めません: " + file);
     }
   }
 }
 
+bool Engine::HasWindow() const
+{
+  return m_platform != nullptr && m_platform->HasWindow();
+}
+
 bool Engine::IsFullscreen() const
 {
-  return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return HasWindow() && m_platform->IsFullscreen();
 }
 
 void Engine::ToggleFullscreen()
 {
-  if (m_window == nullptr) {
+  if (!HasWindow()) {
     return;
   }
   if (!IsFullscreen()) {
     SavePlacement(); // the windowed size and place come back when leaving the whole screen
   }
-  SDL_SetWindowFullscreen(m_window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  m_platform->SetFullscreen(!IsFullscreen());
   UpdateScreenSize();
 }
 
 void Engine::SavePlacement()
 {
-  if (m_window == nullptr || m_options.placement_file.empty()) {
+  if (!HasWindow() || m_options.placement_file.empty()) {
     return;
   }
   WindowPlacement placement;
   placement.Load(m_options.placement_file);
   placement.fullscreen = IsFullscreen();
   // In the whole screen the window's own size and place are not the ones to come back to.
-  const Uint32 flags = SDL_GetWindowFlags(m_window);
-  if (!placement.fullscreen && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0) {
-    SDL_GetWindowSize(m_window, &placement.width, &placement.height);
-    SDL_GetWindowPosition(m_window, &placement.x, &placement.y);
+  if (!placement.fullscreen && !m_platform->IsMinimizedOrMaximized()) {
+    m_platform->GetWindowSize(placement.width, placement.height);
+    m_platform->GetWindowPosition(placement.x, placement.y);
   }
   placement.Save(m_options.placement_file);
 }
 
-void Engine::OpenGameController(int device_index)
-{
-  if (SDL_IsGameController(device_index) == SDL_FALSE) {
-    return;
-  }
-  if (SDL_GameController* pad = SDL_GameControllerOpen(device_index)) {
-    m_controllers.push_back(pad);
-    Log::Info(std::string("ゲームパッドをつなぎました: ") + SDL_GameControllerName(pad));
-  }
-}
-
 void Engine::UpdateAimAxis()
 {
-  if (m_window == nullptr) {
+  if (!HasWindow()) {
     return; // headless: tests and the bot set the axis themselves
   }
   float axis = 0.0f;
   // Held keys aim while the window has the focus and no field takes typing (A and D are letters).
   if (m_input->HasWindowFocus() && !m_text_input_on) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    axis += (keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D]) ? 1.0f : 0.0f;
-    axis -= (keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A]) ? 1.0f : 0.0f;
-    for (SDL_GameController* pad : m_controllers) {
-      axis += SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) ? 1.0f : 0.0f;
-      axis -= SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT) ? 1.0f : 0.0f;
-      const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-      if (std::abs(stick) > STICK_DEAD_ZONE) {
-        // Past the dead zone the stick's lean sets the speed, so a light push aims finely.
-        const float lean = static_cast<float>(std::abs(stick) - STICK_DEAD_ZONE) / (32767.0f - STICK_DEAD_ZONE);
-        axis += stick > 0 ? lean : -lean;
-      }
-    }
+    axis = m_platform->GetHeldAim();
   }
   m_input->SetAimAxis(axis);
 }
@@ -275,11 +192,11 @@ void Engine::UpdateScreenSize()
 {
   int w = m_options.width;
   int h = m_options.height;
-  if (m_window != nullptr) {
-    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+  if (HasWindow()) {
+    m_platform->GetOutputSize(w, h);
     int ww = 1;
     int wh = 1;
-    SDL_GetWindowSize(m_window, &ww, &wh);
+    m_platform->GetWindowSize(ww, wh);
     m_pointer_scale_x = static_cast<float>(w) / static_cast<float>(std::max(ww, 1));
     m_pointer_scale_y = static_cast<float>(h) / static_cast<float>(std::max(wh, 1));
   }
@@ -294,82 +211,37 @@ Rect Engine::GetSafeArea() const
 
 void Engine::PollEvents()
 {
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) {
+  WindowEvent& e = m_event;
+  while (m_platform->PollEvent(e)) {
     switch (e.type) {
-    case SDL_QUIT: m_quit = true; break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
-        UpdateScreenSize();
-      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        m_input->PushWindowFocus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        m_input->PushWindowFocus(false);
-      }
+    case eWindowEvent::TYPE_QUIT: m_quit = true; break;
+    case eWindowEvent::TYPE_RESIZED: UpdateScreenSize(); break;
+    case eWindowEvent::TYPE_FOCUS: m_input->PushWindowFocus(e.focused); break;
+    case eWindowEvent::TYPE_POINTER_DOWN:
+      m_input->PushPointerDown({e.x * m_pointer_scale_x, e.y * m_pointer_scale_y});
       break;
-    case SDL_CONTROLLERDEVICEADDED: OpenGameController(e.cdevice.which); break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      for (auto it = m_controllers.begin(); it != m_controllers.end(); ++it) {
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
-          SDL_GameControllerClose(*it);
-          m_controllers.erase(it);
-          break;
-        }
-      }
+    case eWindowEvent::TYPE_POINTER_MOVE:
+      m_input->PushPointerMove({e.x * m_pointer_scale_x, e.y * m_pointer_scale_y});
       break;
-    case SDL_CONTROLLERBUTTONDOWN:
-      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-        m_input->PushKey(eKey::TYPE_SPACE);
-      } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-        m_input->PushKey(eKey::TYPE_ESCAPE);
-      }
+    case eWindowEvent::TYPE_POINTER_UP:
+      m_input->PushPointerUp({e.x * m_pointer_scale_x, e.y * m_pointer_scale_y});
       break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT) {
-        m_input->PushPointerDown({e.button.x * m_pointer_scale_x, e.button.y * m_pointer_scale_y});
-      }
+    case eWindowEvent::TYPE_SCROLL:
+      m_input->PushScroll({e.x * m_pointer_scale_x, e.y * m_pointer_scale_y}, e.amount);
       break;
-    case SDL_MOUSEMOTION:
-      m_input->PushPointerMove({e.motion.x * m_pointer_scale_x, e.motion.y * m_pointer_scale_y});
-      break;
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT) {
-        m_input->PushPointerUp({e.button.x * m_pointer_scale_x, e.button.y * m_pointer_scale_y});
+    case eWindowEvent::TYPE_TOGGLE_FULLSCREEN: ToggleFullscreen(); break;
+    case eWindowEvent::TYPE_KEY:
+      if (e.has_text) {
+        m_input->PushText(e.text); // a paste brings the clipboard's text before its key
       }
+      m_input->PushKey(e.key);
       break;
-    case SDL_MOUSEWHEEL: {
-      int x = 0;
-      int y = 0;
-      SDL_GetMouseState(&x, &y);
-      m_input->PushScroll({x * m_pointer_scale_x, y * m_pointer_scale_y}, static_cast<float>(e.wheel.y));
-      break;
-    }
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0)) {
-        if (e.key.repeat == 0) {
-          ToggleFullscreen();
-        }
-        break;
-      }
-      const eKey key = MapKey(e.key.keysym.sym, e.key.keysym.mod);
-      if (key == eKey::TYPE_PASTE) {
-        if (char* clip = SDL_GetClipboardText()) {
-          m_input->PushText(clip);
-          SDL_free(clip);
-        }
-      }
-      if (key != eKey::TYPE_NONE) {
-        m_input->PushKey(key);
-      }
-      break;
-    }
-    case SDL_TEXTINPUT:
+    case eWindowEvent::TYPE_TEXT:
       m_input->SetComposition("");
-      m_input->PushText(e.text.text);
+      m_input->PushText(e.text);
       break;
-    case SDL_TEXTEDITING: m_input->SetComposition(e.edit.text); break;
-    default: break;
+    case eWindowEvent::TYPE_COMPOSITION: m_input->SetComposition(e.text); break;
+    case eWindowEvent::TYPE_NONE: break;
     }
   }
 }
@@ -377,10 +249,10 @@ void Engine::PollEvents()
 void Engine::StepFrame(float real_seconds)
 {
   using Clock = std::chrono::steady_clock;
-  if (m_window != nullptr) {
+  if (HasWindow()) {
     PollEvents();
   } else {
-    SDL_PumpEvents();
+    m_platform->PumpEvents();
   }
   if (InputTape* tape = m_input->GetTape()) {
     int w = m_camera.GetScreenWidth();
@@ -389,8 +261,8 @@ void Engine::StepFrame(float real_seconds)
     if (w != m_camera.GetScreenWidth() || h != m_camera.GetScreenHeight()) {
       // A tape being played keeps the screen it was recorded on, drawn scaled into the window.
       m_camera.Fit(w, h);
-      if (m_window != nullptr) {
-        SDL_RenderSetLogicalSize(m_renderer, w, h);
+      if (HasWindow()) {
+        m_platform->SetLogicalSize(w, h);
       }
     }
   }
@@ -404,14 +276,14 @@ void Engine::StepFrame(float real_seconds)
 
   // Typing is on while a field has the focus (the platform shows its keyboard or IME).
   const bool want_text = m_input->GetFocus() != nullptr;
-  if (want_text != m_text_input_on && m_window != nullptr) {
-    want_text ? SDL_StartTextInput() : SDL_StopTextInput();
+  if (want_text != m_text_input_on && HasWindow()) {
+    m_platform->SetTextInput(want_text);
   }
   m_text_input_on = want_text;
 
-  if ((m_window != nullptr && !m_fast_forward) || m_options.draw_every_frame) {
+  if ((HasWindow() && !m_fast_forward) || m_options.draw_every_frame) {
     const auto start = Clock::now();
-    m_render_context->SetSubmit(m_window != nullptr || m_options.rasterize);
+    m_render_context->SetSubmit(HasWindow() || m_options.rasterize);
     Draw(true);
     m_render_context->SetSubmit(true);
     m_timings.draw_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -422,8 +294,8 @@ void Engine::Draw(bool present)
 {
   CanvasScaler::ApplyAll(m_camera);
   m_render_context->DrawScene(m_scene->GetRoot(), m_camera);
-  if (present && m_window != nullptr) {
-    SDL_RenderPresent(m_renderer);
+  if (present && HasWindow()) {
+    m_platform->Present();
   }
 }
 
@@ -433,7 +305,7 @@ void Engine::Run(const std::function<void()>& after_frame)
   auto last = Clock::now();
   while (!m_quit) {
     float dt = 1.0f / static_cast<float>(m_target_fps);
-    if (m_window != nullptr) {
+    if (HasWindow()) {
       const auto now = Clock::now();
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
@@ -446,7 +318,7 @@ void Engine::Run(const std::function<void()>& after_frame)
     if (after_frame) {
       after_frame();
     }
-    if (m_window != nullptr && !m_fast_forward) {
+    if (HasWindow() && !m_fast_forward) {
       // Vsync usually paces us; this keeps the target on displays without it. A tape being
       // played keeps the pace of its recorded frames instead.
       const InputTape* tape = m_input->GetTape();
@@ -456,15 +328,15 @@ void Engine::Run(const std::function<void()>& after_frame)
       const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
       const auto now = Clock::now();
       if (now < frame_end) {
-        SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(frame_end - now).count()));
+        WindowBackend::Delay(static_cast<int>(std::chrono::duration<double, std::milli>(frame_end - now).count()));
       }
     }
   }
   if (on_quit) {
     // The window goes at once; what the game still finishes at quit (a short, bounded wait for
     // the online backup) happens out of sight.
-    if (m_window != nullptr) {
-      SDL_HideWindow(m_window);
+    if (HasWindow()) {
+      m_platform->Hide();
     }
     on_quit();
     on_quit = nullptr;
@@ -475,15 +347,7 @@ bool Engine::Capture(CapturedImage& out)
 {
   // Read back before presenting: after a present the back buffer's content is undefined.
   Draw(false);
-  int w = 0;
-  int h = 0;
-  if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
-    return false;
-  }
-  out.width = w;
-  out.height = h;
-  out.rgba.resize(static_cast<size_t>(w) * h * 4);
-  return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+  return m_platform->ReadPixels(out);
 }
 
 bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
@@ -491,7 +355,7 @@ bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
   m_capture_row = m_capture_bottom = 0;
   int w = 0;
   int h = 0;
-  if (m_renderer == nullptr || SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
+  if (!m_platform->HasRenderer() || !m_platform->GetOutputSize(w, h)) {
     return false;
   }
   // Walked and batched as a frame is, nothing rasterised: the batches are kept instead.
@@ -529,8 +393,8 @@ bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
   }
   int w = 0;
   int h = 0;
-  if (SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0 || w != m_capture_width || h != m_capture_height ||
-      out.width != w || out.height != h) {
+  if (!m_platform->GetOutputSize(w, h) || w != m_capture_width || h != m_capture_height || out.width != w ||
+      out.height != h) {
     m_capture_row = m_capture_bottom = 0;
     return false;
   }
@@ -538,9 +402,7 @@ bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
   const int bottom = m_render_context->BandEnd(top, m_capture_bottom, pixel_budget);
   // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
   m_render_context->ReplayRecorded(top, bottom);
-  const SDL_Rect band{0, top, w, bottom - top};
-  if (SDL_RenderReadPixels(m_renderer, &band, SDL_PIXELFORMAT_RGBA32,
-                           out.rgba.data() + static_cast<size_t>(top) * w * 4, w * 4) != 0) {
+  if (!m_platform->ReadPixelRows(top, bottom, out)) {
     m_capture_row = m_capture_bottom = 0;
     return false;
   }
@@ -552,7 +414,7 @@ bool Engine::CaptureToFile(const std::string& path)
 {
   CapturedImage image;
   if (!Capture(image)) {
-    Log::Error(std::string("画面を取り込めません: ") + SDL_GetError());
+    Log::Error(std::string("画面を取り込めません: ") + WindowBackend::GetError());
     return false;
   }
   const bool ok = WritePng(image, path);
@@ -564,12 +426,5 @@ bool Engine::CaptureToFile(const std::string& path)
 
 bool Engine::WritePng(const CapturedImage& image, const std::string& path)
 {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  return ok;
+  return PictureBackend::SavePng(image.rgba.data(), image.width, image.height, path);
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The application: SDL start-up, the window (or a headless offscreen target), the frame loop at
-// a target frame rate, the clocks, platform events into Input, drawing, screen capture, quit.
-// One engine per process. The game builds its scene on Engine::GetScene() after Start.
+// The application: the platform's start-up, the window (or a headless offscreen target), the
+// frame loop at a target frame rate, the clocks, platform events into Input, drawing, screen
+// capture, quit. The platform itself is the WindowBackend. One engine per process. The game
+// builds its scene on Engine::GetScene() after Start.
 //
 // Headless runs have no window and no audio device and are stepped at a fixed 1/60 s as fast as
 // the machine allows; drawing then happens only when asked for (a capture, or draw_every_frame).
 
 #include "platform/core/Types.h"
+#include "platform/engine/WindowBackend.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CapturedImage.h"
 
@@ -23,11 +25,6 @@ class PhysicsWorld;
 class TweenManager;
 class RenderContext;
 class Scene;
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Window;
-struct _SDL_GameController;
-typedef struct _SDL_GameController SDL_GameController;
 
 struct EngineOptions
 {
@@ -65,7 +62,7 @@ public:
   /// The running engine, or null.
   static Engine* Get() { return s_instance; }
 
-  /// Starts SDL, the window or offscreen target, the renderer, fonts and the scene.
+  /// Starts the platform, the window or offscreen target, the renderer, fonts and the scene.
   /// False (with an error line) when the platform cannot start.
   bool Start();
 
@@ -143,13 +140,11 @@ private:
   void OpenWindow();
   void SavePlacement();
   void UpdateAimAxis();
-  void OpenGameController(int device_index);
+  bool HasWindow() const;
 
   inline static Engine* s_instance = nullptr;
   EngineOptions m_options;
-  SDL_Window* m_window = nullptr;
-  SDL_Renderer* m_renderer = nullptr;
-  SDL_Surface* m_offscreen = nullptr;
+  std::unique_ptr<WindowBackend> m_platform; // the window or offscreen target and its renderer
   std::unique_ptr<RenderContext> m_render_context;
   int m_capture_row = 0; // the next row of the capture begun, and its end
   int m_capture_bottom = 0;
@@ -161,14 +156,13 @@ private:
   std::unique_ptr<TweenManager> m_tweens;
   std::unique_ptr<PhysicsWorld> m_physics;
   std::unique_ptr<AudioDevice> m_audio;
-  std::vector<SDL_GameController*> m_controllers;
   Camera m_camera;
   int m_target_fps = 60;
   bool m_quit = false;
-  bool m_started = false;
   bool m_text_input_on = false;
   bool m_fast_forward = false;
   float m_pointer_scale_x = 1.0f; // drawable pixels per window point (high-DPI)
   float m_pointer_scale_y = 1.0f;
   FrameTimings m_timings;
+  WindowEvent m_event; // polled into, its text's room kept
 };

@@ -1,12 +1,10 @@
 #include "platform/io/SystemServices.h"
 
 #include "platform/core/Log.h"
-
-#include <SDL.h>
+#include "platform/io/SystemBackend.h"
 
 #include <cassert>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -189,11 +187,7 @@ std::string SystemServices::EscapeUriData(std::string_view text)
 
 bool SystemServices::IsHeadless()
 {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-    return true;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+  return !SystemBackend::HasWindowSystem();
 }
 
 bool SystemServices::SetClipboardText(const std::string& text)
@@ -202,8 +196,8 @@ bool SystemServices::SetClipboardText(const std::string& text)
   if (IsHeadless()) {
     return true;
   }
-  if (SDL_SetClipboardText(text.c_str()) != 0) {
-    Log::Warning(std::string("クリップボードに書き込めません: ") + SDL_GetError());
+  if (std::string error; !SystemBackend::SetClipboardText(text, error)) {
+    Log::Warning("クリップボードに書き込めません: " + error);
     return false;
   }
   return true;
@@ -214,13 +208,11 @@ std::string SystemServices::GetClipboardText()
   if (IsHeadless()) {
     return State().clipboard;
   }
-  char* text = SDL_GetClipboardText();
-  if (text == nullptr) {
+  std::string text;
+  if (!SystemBackend::GetClipboardText(text)) {
     return State().clipboard;
   }
-  std::string result = text;
-  SDL_free(text);
-  return result;
+  return text;
 }
 
 bool SystemServices::OpenURL(const std::string& url)
@@ -230,8 +222,8 @@ bool SystemServices::OpenURL(const std::string& url)
     Log::Info("アドレスを開きます (画面なし): " + url);
     return true;
   }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    Log::Warning("アドレスを開けません: " + url + " (" + SDL_GetError() + ")");
+  if (std::string error; !SystemBackend::OpenURL(url, error)) {
+    Log::Warning("アドレスを開けません: " + url + " (" + error + ")");
     return false;
   }
   return true;
@@ -259,7 +251,7 @@ std::string SystemServices::GetDeviceModel()
   if (uname(&names) == 0) {
     return names.machine;
   }
-  return SDL_GetPlatform();
+  return SystemBackend::GetPlatformName();
 }
 
 std::string SystemServices::GetOperatingSystem()
@@ -292,7 +284,7 @@ std::string SystemServices::GetOperatingSystem()
   utsname names{};
   const bool have_kernel = uname(&names) == 0;
   if (name.empty()) {
-    name = SDL_GetPlatform();
+    name = SystemBackend::GetPlatformName();
   }
   if (have_kernel) {
     name += std::string(" (") + names.sysname + " " + names.release + ")";

@@ -64,6 +64,6 @@ public:
   /// The operating system's name and version ("Debian GNU/Linux 12 (bookworm) (Linux 6.1.0)").
   static std::string GetOperatingSystem();
 
-  /// True when no real window exists (no video, or SDL's dummy or offscreen driver).
+  /// True when no real window exists (no video, or a stand-in video driver).
   static bool IsHeadless();
 };

@@ -75,6 +75,12 @@ private:
   PhysicsWorld& m_owner;
 };
 
+std::string PhysicsWorld::GetSimulationVersion()
+{
+  return std::to_string(b2_version.major) + "." + std::to_string(b2_version.minor) + "." +
+         std::to_string(b2_version.revision);
+}
+
 PhysicsWorld::PhysicsWorld(Scene& scene)
     : m_scene(scene), m_world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       m_listener(std::make_unique<Listener>(*this))

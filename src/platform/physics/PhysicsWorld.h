@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class b2World;
@@ -54,6 +55,8 @@ public:
 
   /// The world made last that still exists, or null.
   static PhysicsWorld* GetCurrent() { return s_current; }
+  /// The simulation library's version ("2.4.1"): recorded runs replay only on the same one.
+  static std::string GetSimulationVersion();
 
   eFramePhase GetPhase() const override { return eFramePhase::TYPE_PHYSICS; }
   /// One frame of physics by Time::GetDeltaTime() (nothing happens when it is 0). The scene calls it.

@@ -1,9 +1,7 @@
 #include "platform/render/PictureLoader.h"
 
 #include "platform/core/Paths.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
+#include "platform/render/PictureBackend.h"
 
 #include <sys/stat.h>
 
@@ -30,17 +28,6 @@ void FindPictureFile(std::string_view path, std::string& out)
 
 } // namespace
 
-SDL_Surface* PictureLoader::Decode(const std::string& file)
-{
-  SDL_Surface* loaded = IMG_Load(file.c_str());
-  if (loaded == nullptr) {
-    return nullptr;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  return rgba;
-}
-
 PictureLoader::PictureLoader()
 {
   for (Slot& slot : m_slots) {
@@ -58,8 +45,8 @@ PictureLoader::~PictureLoader()
   m_wake.notify_all();
   m_worker.join();
   for (Slot& slot : m_slots) {
-    if (slot.surface != nullptr) {
-      SDL_FreeSurface(slot.surface);
+    if (slot.picture != nullptr) {
+      PictureBackend::Free(slot.picture);
     }
   }
 }
@@ -104,7 +91,7 @@ bool PictureLoader::IsRequested(std::string_view path)
   return Find(path) != nullptr;
 }
 
-SDL_Surface* PictureLoader::Take(std::string_view path)
+NativePicture* PictureLoader::Take(std::string_view path)
 {
   std::unique_lock<std::mutex> lock(m_mutex);
   Slot* slot = Find(path);
@@ -112,10 +99,10 @@ SDL_Surface* PictureLoader::Take(std::string_view path)
     return nullptr;
   }
   m_finished.wait(lock, [slot] { return slot->state == eSlotState::TYPE_DONE; });
-  SDL_Surface* surface = slot->surface;
-  slot->surface = nullptr;
+  NativePicture* picture = slot->picture;
+  slot->picture = nullptr;
   slot->state = eSlotState::TYPE_FREE;
-  return surface;
+  return picture;
 }
 
 void PictureLoader::Work()
@@ -143,9 +130,9 @@ void PictureLoader::Work()
     path.assign(job->path);
     lock.unlock();
     FindPictureFile(path, file);
-    SDL_Surface* surface = file.empty() ? nullptr : Decode(file);
+    NativePicture* picture = file.empty() ? nullptr : PictureBackend::Decode(file);
     lock.lock();
-    job->surface = surface;
+    job->picture = picture;
     job->state = eSlotState::TYPE_DONE;
     m_finished.notify_all();
   }

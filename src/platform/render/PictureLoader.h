@@ -15,7 +15,7 @@
 #include <string_view>
 #include <thread>
 
-struct SDL_Surface;
+struct NativePicture;
 
 class PictureLoader
 {
@@ -30,14 +30,12 @@ public:
   /// Queues the picture of a resource path ("Image/Stage/3"). False when it is queued already
   /// or every slot is busy (it is then loaded on the spot when needed).
   bool Request(std::string_view path);
-  /// The decoded picture of `path` (RGBA32; the caller frees it), waiting for the worker when it
-  /// is not done; null when it was not requested or could not be read.
-  SDL_Surface* Take(std::string_view path);
+  /// The decoded picture of `path` (RGBA; the caller frees it with PictureBackend::Free),
+  /// waiting for the worker when it is not done; null when it was not requested or could not
+  /// be read.
+  NativePicture* Take(std::string_view path);
   /// True while `path` is queued or decoded and not yet taken.
   bool IsRequested(std::string_view path);
-
-  /// Decodes a picture file into an RGBA32 surface (the caller frees it), or null. Any thread.
-  static SDL_Surface* Decode(const std::string& file);
 
 private:
   enum class eSlotState
@@ -50,7 +48,7 @@ private:
   struct Slot
   {
     std::string path;
-    SDL_Surface* surface = nullptr;
+    NativePicture* picture = nullptr;
     eSlotState state = eSlotState::TYPE_FREE;
   };
   static constexpr size_t SLOT_COUNT = 4;

@@ -7,12 +7,8 @@
 #include "platform/render/Resources.h"
 #include "platform/scene/DisplayObject.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
-
-static_assert(sizeof(SDL_Vertex) == 20, "vertex layout must match SDL_Vertex");
 
 namespace {
 uint8_t ToByte(float v)
@@ -39,11 +35,9 @@ Color Lerp(const Color& a, const Color& b, float t)
 }
 } // namespace
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : m_renderer(renderer)
+RenderContext::RenderContext(NativeRenderer* renderer) : m_renderer(renderer)
 {
-  SDL_RendererInfo info{};
-  m_software =
-      renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  m_software = RenderBackend::IsSoftware(renderer);
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
@@ -64,9 +58,8 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
   m_quads = 0;
   m_clips.clear();
   if (m_submit) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
-    SDL_RenderClear(m_renderer);
+    RenderBackend::ClearClip(m_renderer);
+    RenderBackend::Clear(m_renderer, 20, 24, 40);
   }
   DrawObject(root, 1.0f);
   Flush();
@@ -167,15 +160,15 @@ void RenderContext::DrawQuad(uint32_t texture, Rect source, const Affine2& world
 void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 world_corners[4], const Color corners[4],
                                     eMaterial material)
 {
-  SDL_Texture* tex = Resources::GetTexture(texture, material == eMaterial::TYPE_WHITE);
+  NativeTexture* tex = Resources::GetTexture(texture, material == eMaterial::TYPE_WHITE);
   if (tex == nullptr) {
     return;
   }
-  const int blend = material == eMaterial::TYPE_ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-  if (tex != m_batch_texture || blend != m_batch_blend || m_vertices.size() >= 4000) {
+  const bool additive = material == eMaterial::TYPE_ADDITIVE;
+  if (tex != m_batch_texture || additive != m_batch_additive || m_vertices.size() >= 4000) {
     Flush();
     m_batch_texture = tex;
-    m_batch_blend = blend;
+    m_batch_additive = additive;
   }
   m_batch_handle = texture;
   m_batch_white = material == eMaterial::TYPE_WHITE;
@@ -265,7 +258,7 @@ void RenderContext::Flush()
     RecordedBatch batch;
     batch.texture = m_batch_handle;
     batch.white = m_batch_white;
-    batch.blend = m_batch_blend;
+    batch.additive = m_batch_additive;
     batch.clipped = !m_clips.empty();
     if (batch.clipped) {
       batch.clip = m_clips.back();
@@ -284,9 +277,9 @@ void RenderContext::Flush()
     m_indices.clear();
     return;
   }
-  SDL_SetTextureBlendMode(m_batch_texture, static_cast<SDL_BlendMode>(m_batch_blend));
-  SDL_RenderGeometry(m_renderer, m_batch_texture, reinterpret_cast<const SDL_Vertex*>(m_vertices.data()),
-                     static_cast<int>(m_vertices.size()), m_indices.data(), static_cast<int>(m_indices.size()));
+  RenderBackend::DrawTriangles(m_renderer, m_batch_texture, m_batch_additive, m_vertices.data(),
+                               static_cast<int>(m_vertices.size()), m_indices.data(),
+                               static_cast<int>(m_indices.size()));
   m_draw_calls++;
   m_vertices.clear();
   m_indices.clear();
@@ -332,29 +325,38 @@ void RenderContext::ApplyClipRect(const Rect* clip, int band_top, int band_botto
 {
   const bool band = band_bottom > band_top;
   if (clip == nullptr && !band) {
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    RenderBackend::ClearClip(m_renderer);
     return;
   }
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(m_renderer, &width, &height);
-  SDL_Rect r{0, band_top, width, band_bottom - band_top};
-  if (clip != nullptr) {
-    r = {static_cast<int>(std::floor(clip->x)), static_cast<int>(std::floor(clip->y)),
-         static_cast<int>(std::ceil(clip->w)), static_cast<int>(std::ceil(clip->h))};
+  int x = 0;
+  int y = band_top;
+  int w = 0;
+  int h = band_bottom - band_top;
+  if (clip == nullptr) {
+    int height = 0;
+    RenderBackend::GetOutputSize(m_renderer, w, height);
+  } else {
+    x = static_cast<int>(std::floor(clip->x));
+    y = static_cast<int>(std::floor(clip->y));
+    w = static_cast<int>(std::ceil(clip->w));
+    h = static_cast<int>(std::ceil(clip->h));
     if (band) {
       // The band cuts the mask's rectangle in whole rows, so each row is drawn as it was.
-      const int top = std::max(r.y, band_top);
-      const int bottom = std::min(r.y + r.h, band_bottom);
-      r.y = top;
-      r.h = std::max(0, bottom - top);
+      const int top = std::max(y, band_top);
+      const int bottom = std::min(y + h, band_bottom);
+      y = top;
+      h = std::max(0, bottom - top);
     }
   }
-  if (r.h == 0 || r.w == 0) {
-    // SDL takes an empty rectangle for "no clip": a row off the band is drawn nowhere instead.
-    r = {-2, -2, 1, 1};
+  if (h == 0 || w == 0) {
+    // An empty rectangle means "no clip" to the renderer: a row off the band is drawn nowhere
+    // instead.
+    x = -2;
+    y = -2;
+    w = 1;
+    h = 1;
   }
-  SDL_RenderSetClipRect(m_renderer, &r);
+  RenderBackend::SetClip(m_renderer, x, y, w, h);
 }
 
 void RenderContext::SetRecording(bool recording)
@@ -374,7 +376,7 @@ void RenderContext::SetRecording(bool recording)
   // vertices are consecutive), cut to its clip and the screen.
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(m_renderer, &width, &height);
+  RenderBackend::GetOutputSize(m_renderer, width, height);
   m_row_cost.assign(static_cast<size_t>(std::max(height, 0)), width);
   for (const RecordedBatch& batch : m_recorded_batches) {
     for (int v = batch.first_vertex; v + 3 < batch.first_vertex + batch.vertex_count; v += 4) {
@@ -427,19 +429,15 @@ void RenderContext::ReplayRecorded(int top, int bottom)
   }
   // The background DrawScene clears to, on these rows only.
   ApplyClipRect(nullptr, top, bottom);
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, 20, 24, 40, 255);
-  SDL_RenderFillRect(m_renderer, nullptr);
+  RenderBackend::Fill(m_renderer, 20, 24, 40);
   for (const RecordedBatch& batch : m_recorded_batches) {
-    SDL_Texture* texture = Resources::GetTexture(batch.texture, batch.white);
+    NativeTexture* texture = Resources::GetTexture(batch.texture, batch.white);
     if (texture == nullptr) {
       continue;
     }
     ApplyClipRect(batch.clipped ? &batch.clip : nullptr, top, bottom);
-    SDL_SetTextureBlendMode(texture, static_cast<SDL_BlendMode>(batch.blend));
-    SDL_RenderGeometry(m_renderer, texture,
-                       reinterpret_cast<const SDL_Vertex*>(m_recorded_vertices.data() + batch.first_vertex),
-                       batch.vertex_count, m_recorded_indices.data() + batch.first_index, batch.index_count);
+    RenderBackend::DrawTriangles(m_renderer, texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex,
+                                 batch.vertex_count, m_recorded_indices.data() + batch.first_index, batch.index_count);
   }
-  SDL_RenderSetClipRect(m_renderer, nullptr);
+  RenderBackend::ClearClip(m_renderer);
 }

@@ -1,24 +1,24 @@
 #pragma once
-// Draws the scene with SDL_Renderer: walks the display tree in sibling order (parents before
-// children, earlier siblings first), multiplies group alphas on the way down, clips below a
-// RectMask, and batches textured quads into SDL_RenderGeometry calls. Graphics call DrawQuad
-// from their Draw. Holds no game state; the engine owns it.
+// Draws the scene with the platform's renderer (RenderBackend): walks the display tree in
+// sibling order (parents before children, earlier siblings first), multiplies group alphas on the
+// way down, clips below a RectMask, and batches textured quads into triangle batches. Graphics
+// call DrawQuad from their Draw. Holds no game state; the engine owns it.
 
 #include "platform/core/Types.h"
 #include "platform/render/Image.h"
+#include "platform/render/RenderBackend.h"
 
 #include <cstdint>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
 class Camera;
 class DisplayObject;
 
 class RenderContext
 {
 public:
-  explicit RenderContext(SDL_Renderer* renderer);
+  /// Draws with `renderer`, which must outlive the context.
+  explicit RenderContext(NativeRenderer* renderer);
   ~RenderContext();
 
   /// Clears the target and draws everything below `root` seen through `camera`.
@@ -60,7 +60,7 @@ public:
   /// how many it prepared. Spreads the text work of a draw that is coming over earlier frames.
   int PrepareText(DisplayObject* root, const Camera& camera, int budget);
 
-  /// True when the renderer fills pixels on the CPU (SDL's software renderer).
+  /// True when the renderer fills pixels on the CPU (a software renderer).
   bool IsSoftware() const { return m_software; }
 
   int GetDrawCalls() const { return m_draw_calls; }
@@ -78,18 +78,11 @@ private:
   void PopClip();
   void ApplyClip();
 
-  struct Vertex
-  {
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-  };
-
   struct RecordedBatch
   {
     uint32_t texture = 0; // the handle, looked up again when replayed
     bool white = false;
-    int blend = 0;
+    bool additive = false;
     bool clipped = false;
     Rect clip;
     int first_vertex = 0;
@@ -99,23 +92,23 @@ private:
   };
   void ApplyClipRect(const Rect* clip, int band_top, int band_bottom);
 
-  SDL_Renderer* m_renderer = nullptr;
+  NativeRenderer* m_renderer = nullptr;
   const Camera* m_camera = nullptr;
   float m_group_alpha = 1.0f;
-  SDL_Texture* m_batch_texture = nullptr;
+  NativeTexture* m_batch_texture = nullptr;
   uint32_t m_batch_handle = 0;
   bool m_batch_white = false;
-  int m_batch_blend = 0;
-  std::vector<Vertex> m_vertices;
+  bool m_batch_additive = false;
+  std::vector<RenderVertex> m_vertices;
   std::vector<int> m_indices;
   std::vector<Rect> m_clips; // screen-space clip rectangles, innermost last
   bool m_submit = true;
   bool m_recording = false;
-  std::vector<Vertex> m_recorded_vertices;
+  std::vector<RenderVertex> m_recorded_vertices;
   std::vector<int> m_recorded_indices; // each batch's from its first vertex
   std::vector<RecordedBatch> m_recorded_batches;
   std::vector<int64_t> m_row_cost; // pixels the recorded frame fills on each row
-  bool m_software = false;         // SDL's software renderer: large quads are drawn in pieces
+  bool m_software = false;         // a software renderer: large quads are drawn in pieces
   int m_draw_calls = 0;
   int m_quads = 0;
 };

@@ -2,10 +2,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/PictureBackend.h"
 #include "platform/render/PictureLoader.h"
+#include "platform/render/RenderBackend.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,9 +18,9 @@
 namespace {
 struct TextureEntry
 {
-  SDL_Texture* texture = nullptr;
-  SDL_Texture* white = nullptr;   // the alpha shape filled white, made on first use
-  SDL_Surface* surface = nullptr; // kept for pictures so the white variant can be made
+  NativeTexture* texture = nullptr;
+  NativeTexture* white = nullptr;   // the alpha shape filled white, made on first use
+  NativePicture* picture = nullptr; // kept for pictures so the white variant can be made
   int width = 0;
   int height = 0;
   uint32_t generation = 1; // of the slot; the handle carries it, so a freed slot's old handles fail
@@ -46,7 +46,7 @@ struct PathHash
 
 struct Store
 {
-  SDL_Renderer* renderer = nullptr;
+  NativeRenderer* renderer = nullptr;
   std::vector<TextureEntry> textures = std::vector<TextureEntry>(1); // id 0 = none
   std::vector<uint32_t> free_ids;
   size_t retired = 0;                                                         // slots whose generations ran out
@@ -54,7 +54,6 @@ struct Store
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
-  std::vector<uint8_t> converted;        // UpdateTexture's pixels in the texture's format
 };
 
 Store& S()
@@ -67,13 +66,13 @@ void DestroyEntry(TextureEntry& e)
 {
   const uint32_t generation = e.generation;
   if (e.texture != nullptr) {
-    SDL_DestroyTexture(e.texture);
+    RenderBackend::DestroyTexture(e.texture);
   }
   if (e.white != nullptr) {
-    SDL_DestroyTexture(e.white);
+    RenderBackend::DestroyTexture(e.white);
   }
-  if (e.surface != nullptr) {
-    SDL_FreeSurface(e.surface);
+  if (e.picture != nullptr) {
+    PictureBackend::Free(e.picture);
   }
   e = {};
   e.generation = generation;
@@ -117,7 +116,7 @@ bool IsNumber(const std::string& s)
 }
 } // namespace
 
-void Resources::Init(SDL_Renderer* renderer)
+void Resources::Init(NativeRenderer* renderer)
 {
   S().renderer = renderer;
   // Room for every slot a busy run frees at once (label textures come and go), so that freeing
@@ -163,22 +162,21 @@ void Resources::Shutdown()
   s.renderer = nullptr;
 }
 
-uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
+uint32_t Resources::AddTexture(NativePicture* picture, bool keep_picture)
 {
   Store& s = S();
-  if (s.renderer == nullptr || surface == nullptr) {
-    if (surface != nullptr && !keep_surface) {
-      SDL_FreeSurface(surface);
+  if (s.renderer == nullptr || picture == nullptr) {
+    if (picture != nullptr && !keep_picture) {
+      PictureBackend::Free(picture);
     }
     return 0;
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(s.renderer, surface);
+  NativeTexture* texture = RenderBackend::CreateTexture(s.renderer, picture);
   if (texture == nullptr) {
-    Log::Error(std::string("テクスチャを作れません: ") + SDL_GetError());
-    SDL_FreeSurface(surface);
+    Log::Error(std::string("テクスチャを作れません: ") + RenderBackend::GetError());
+    PictureBackend::Free(picture);
     return 0;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   uint32_t id;
   if (!s.free_ids.empty()) {
     id = s.free_ids.back();
@@ -186,9 +184,9 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
   } else {
     if (s.textures.size() > INDEX_MASK) {
       Log::Error("テクスチャが多すぎます (texture table full)");
-      SDL_DestroyTexture(texture);
-      if (!keep_surface) {
-        SDL_FreeSurface(surface);
+      RenderBackend::DestroyTexture(texture);
+      if (!keep_picture) {
+        PictureBackend::Free(picture);
       }
       return 0;
     }
@@ -198,14 +196,14 @@ uint32_t Resources::AddTexture(SDL_Surface* surface, bool keep_surface)
   TextureEntry& e = s.textures[id];
   e.texture = texture;
   e.white = nullptr;
-  e.width = surface->w;
-  e.height = surface->h;
+  e.width = PictureBackend::GetWidth(picture);
+  e.height = PictureBackend::GetHeight(picture);
   e.used = true;
-  if (keep_surface) {
-    e.surface = surface;
+  if (keep_picture) {
+    e.picture = picture;
   } else {
-    e.surface = nullptr;
-    SDL_FreeSurface(surface);
+    e.picture = nullptr;
+    PictureBackend::Free(picture);
   }
   return MakeHandle(id, e.generation);
 }
@@ -216,22 +214,12 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
   if (e == nullptr || e->texture == nullptr) {
     return false;
   }
-  Uint32 format = 0;
-  if (SDL_QueryTexture(e->texture, &format, nullptr, nullptr, nullptr) != 0) {
-    return false;
-  }
-  // Into the texture's own format first; the buffer is kept for the next refresh.
-  std::vector<uint8_t>& converted = S().converted;
-  const int pitch = e->width * SDL_BYTESPERPIXEL(format);
-  converted.resize(static_cast<size_t>(pitch) * e->height);
-  if (SDL_ConvertPixels(e->width, e->height, SDL_PIXELFORMAT_RGBA32, rgba, e->width * 4, format, converted.data(),
-                        pitch) != 0 ||
-      SDL_UpdateTexture(e->texture, nullptr, converted.data(), pitch) != 0) {
+  if (!RenderBackend::UpdateTexture(e->texture, e->width, e->height, rgba)) {
     return false;
   }
   if (e->white != nullptr) {
     // The white shape follows the picture: it is made again on its next use.
-    SDL_DestroyTexture(e->white);
+    RenderBackend::DestroyTexture(e->white);
     e->white = nullptr;
   }
   return true;
@@ -239,7 +227,7 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
 
 void Resources::ReserveRefill(int width, int height)
 {
-  S().converted.reserve(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 4);
+  RenderBackend::ReserveUpdate(width, height);
 }
 
 void Resources::FreeTexture(uint32_t id)
@@ -257,7 +245,7 @@ void Resources::FreeTexture(uint32_t id)
   }
 }
 
-SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
+NativeTexture* Resources::GetTexture(uint32_t id, bool white)
 {
   Store& s = S();
   TextureEntry* found = Lookup(id);
@@ -268,27 +256,8 @@ SDL_Texture* Resources::GetTexture(uint32_t id, bool white)
   if (!white) {
     return e.texture;
   }
-  if (e.white == nullptr && e.surface != nullptr) {
-    SDL_Surface* copy = SDL_DuplicateSurface(e.surface);
-    if (copy != nullptr) {
-      SDL_LockSurface(copy);
-      auto* px = static_cast<uint8_t*>(copy->pixels);
-      for (int y = 0; y < copy->h; ++y) {
-        uint8_t* row = px + y * copy->pitch;
-        for (int x = 0; x < copy->w; ++x) {
-          row[x * 4 + 0] = 255;
-          row[x * 4 + 1] = 255;
-          row[x * 4 + 2] = 255;
-        }
-      }
-      SDL_UnlockSurface(copy);
-      e.white = SDL_CreateTextureFromSurface(s.renderer, copy);
-      SDL_SetTextureBlendMode(e.white, SDL_BLENDMODE_BLEND);
-      SDL_ScaleMode mode = SDL_ScaleModeLinear;
-      SDL_GetTextureScaleMode(e.texture, &mode);
-      SDL_SetTextureScaleMode(e.white, mode);
-      SDL_FreeSurface(copy);
-    }
+  if (e.white == nullptr && e.picture != nullptr) {
+    e.white = RenderBackend::CreateWhiteTexture(s.renderer, e.picture, e.texture);
   }
   return e.white != nullptr ? e.white : e.texture;
 }
@@ -320,14 +289,15 @@ std::string_view FileName(std::string_view path)
 }
 
 // The sprite of a decoded picture, made a texture and kept under `path`.
-Sprite AddSprite(const std::string& path, SDL_Surface* surface)
+Sprite AddSprite(const std::string& path, NativePicture* picture)
 {
   Sprite sprite;
-  sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
-  sprite.texture = Resources::AddTexture(surface, true);
+  sprite.source = {0, 0, static_cast<float>(PictureBackend::GetWidth(picture)),
+                   static_cast<float>(PictureBackend::GetHeight(picture))};
+  sprite.texture = Resources::AddTexture(picture, true);
   // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
   if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
-    SDL_SetTextureScaleMode(Lookup(sprite.texture)->texture, SDL_ScaleModeNearest);
+    RenderBackend::SetPixelated(Lookup(sprite.texture)->texture);
   }
   sprite.path = path;
   sprite.name = FileName(path);
@@ -346,20 +316,20 @@ Sprite Resources::LoadSprite(std::string_view path_view)
   }
   const std::string path(path_view);
   // Decoded ahead on the loader's thread when it was asked for (Prefetch), else here.
-  SDL_Surface* surface = s.loader != nullptr ? s.loader->Take(path) : nullptr;
-  if (surface == nullptr) {
+  NativePicture* picture = s.loader != nullptr ? s.loader->Take(path) : nullptr;
+  if (picture == nullptr) {
     const std::string file = FindFile(path);
     if (file.empty()) {
       WarnOnce(path, "no file");
       return {};
     }
-    surface = PictureLoader::Decode(file);
-    if (surface == nullptr) {
-      WarnOnce(path, IMG_GetError());
+    picture = PictureBackend::Decode(file);
+    if (picture == nullptr) {
+      WarnOnce(path, PictureBackend::GetError());
       return {};
     }
   }
-  return AddSprite(path, surface);
+  return AddSprite(path, picture);
 }
 
 Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view replaced)
@@ -374,26 +344,26 @@ Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view re
     return sprite;
   }
   TextureEntry* e = Lookup(old->second.texture);
-  SDL_Surface* surface = s.loader->Take(path);
-  const bool fits = e != nullptr && surface != nullptr && e->surface != nullptr && e->generation < MAX_GENERATION &&
-                    surface->w == e->width && surface->h == e->height && surface->pitch == surface->w * 4 &&
-                    surface->format->format == SDL_PIXELFORMAT_RGBA32;
-  if (!fits || !UpdateTexture(old->second.texture, static_cast<const uint8_t*>(surface->pixels))) {
+  NativePicture* picture = s.loader->Take(path);
+  const uint8_t* rgba = picture != nullptr ? PictureBackend::GetTightRgba(picture) : nullptr;
+  const bool fits = e != nullptr && rgba != nullptr && e->picture != nullptr && e->generation < MAX_GENERATION &&
+                    PictureBackend::GetWidth(picture) == e->width && PictureBackend::GetHeight(picture) == e->height;
+  if (!fits || !UpdateTexture(old->second.texture, rgba)) {
     Unload(old->first);
-    if (surface == nullptr) {
+    if (picture == nullptr) {
       return LoadSprite(path);
     }
-    return AddSprite(std::string(path), surface);
+    return AddSprite(std::string(path), picture);
   }
   // The slot now holds the new picture under a new generation; the old entry's node is reused.
-  SDL_FreeSurface(e->surface);
-  e->surface = surface;
+  PictureBackend::Free(e->picture);
+  e->picture = picture;
   e->generation++;
   auto node = s.sprites.extract(old);
   node.key() = path;
   Sprite& sprite = node.mapped();
   sprite.texture = MakeHandle(sprite.texture & INDEX_MASK, e->generation);
-  sprite.source = {0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  sprite.source = {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)};
   sprite.path = path;
   sprite.name = FileName(path);
   const Sprite result = sprite;

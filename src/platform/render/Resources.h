@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Surface;
-struct SDL_Texture;
+struct NativePicture;
+struct NativeRenderer;
+struct NativeTexture;
 
 class Resources
 {
 public:
   /// Binds the texture store to the renderer that draws them. Called by the engine.
-  static void Init(SDL_Renderer* renderer);
+  static void Init(NativeRenderer* renderer);
   /// Frees every texture. Sprites taken earlier draw nothing afterwards.
   static void Shutdown();
 
@@ -50,7 +50,9 @@ public:
   static bool Exists(const std::string& path);
 
   // Engine-internal: the texture table shared by pictures and rasterised text.
-  static uint32_t AddTexture(SDL_Surface* surface, bool keep_surface);
+  /// A texture of `picture`, which the table takes over: kept for the white variant when
+  /// `keep_picture`, else freed at once. 0 (the picture freed all the same) on failure.
+  static uint32_t AddTexture(NativePicture* picture, bool keep_picture);
   static void FreeTexture(uint32_t id);
   /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
   /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
@@ -58,7 +60,7 @@ public:
   /// Sizes UpdateTexture's working buffer for pictures of up to `width` × `height`, so that
   /// their first refresh allocates nothing.
   static void ReserveRefill(int width, int height);
-  static SDL_Texture* GetTexture(uint32_t id, bool white);
+  static NativeTexture* GetTexture(uint32_t id, bool white);
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();
 };

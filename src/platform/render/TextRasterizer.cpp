@@ -2,10 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/render/FontBackend.h"
+#include "platform/render/PictureBackend.h"
 #include "platform/render/Resources.h"
-
-#include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <charconv>
@@ -36,14 +35,14 @@ struct RasterState
   std::string font_files[FONT_COUNT];
   // By font index and pixel size, in a fixed table: a label that scales asks for new sizes while
   // the game plays, and finding room for one must not allocate.
-  TTF_Font* fonts[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {};
+  NativeFont* fonts[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {};
   bool fonts_asked[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {}; // a missing file is asked for once
   std::pmr::unsynchronized_pool_resource memory;
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
   std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
   std::pmr::vector<std::pair<uint64_t, const std::pmr::string*>> eviction_order{&memory};
   std::string key;  // scratch for lookups
-  std::string text; // scratch for SDL_ttf's C strings
+  std::string text; // scratch for the font engine's C strings
   uint64_t release_clock = 0;
   int64_t render_count = 0;
 };
@@ -64,14 +63,14 @@ int FontIndex(std::string_view font)
 constexpr int FALLBACK = 2; // font index of the first fallback
 constexpr int WIDE = 4;     // font index of the last resort, shared by both styles
 
-TTF_Font* OpenFont(int index, int pixel_size)
+NativeFont* OpenFont(int index, int pixel_size)
 {
   RasterState& r = R();
   if (!r.ready) {
     return nullptr;
   }
   pixel_size = std::clamp(pixel_size, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
-  TTF_Font*& slot = r.fonts[index][pixel_size];
+  NativeFont*& slot = r.fonts[index][pixel_size];
   if (slot != nullptr || r.fonts_asked[index][pixel_size]) {
     return slot;
   }
@@ -81,16 +80,16 @@ TTF_Font* OpenFont(int index, int pixel_size)
     r.fonts_asked[index][pixel_size] = true; // no fallback shipped: asked once
     return nullptr;
   }
-  TTF_Font* f = TTF_OpenFont(file.c_str(), pixel_size);
+  NativeFont* f = FontBackend::Open(file, pixel_size);
   if (f == nullptr) {
-    Log::Error("フォントを開けません: " + file + ": " + TTF_GetError());
+    Log::Error("フォントを開けません: " + file + ": " + FontBackend::GetError());
     return nullptr;
   }
   slot = f;
   return f;
 }
 
-TTF_Font* GetFont(std::string_view font, int pixel_size)
+NativeFont* GetFont(std::string_view font, int pixel_size)
 {
   return OpenFont(FontIndex(font), pixel_size);
 }
@@ -118,7 +117,7 @@ uint32_t NextCodepoint(std::string_view s, size_t& i)
 // A piece of a text drawn with one font.
 struct FontRun
 {
-  TTF_Font* font;
+  NativeFont* font;
   std::string text;
 };
 
@@ -135,28 +134,28 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
     spare_texts.push_back(std::move(run.text));
   }
   runs.clear();
-  TTF_Font* main = GetFont(font, pixel_size);
+  NativeFont* main = GetFont(font, pixel_size);
   if (main == nullptr) {
     return;
   }
   // The fallbacks open at this size only for a text that needs them: opening a font is the
   // costly part of a label's first draw, and most texts are all in the main font.
-  TTF_Font* fallback = nullptr;
-  TTF_Font* wide = nullptr;
+  NativeFont* fallback = nullptr;
+  NativeFont* wide = nullptr;
   bool fallbacks_open = false;
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
     const uint32_t cp = NextCodepoint(text, i);
-    TTF_Font* use = main;
-    if (cp > 0x7F && TTF_GlyphIsProvided32(main, cp) == 0) {
+    NativeFont* use = main;
+    if (cp > 0x7F && !FontBackend::HasGlyph(main, cp)) {
       if (!fallbacks_open) {
         fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
         wide = OpenFont(WIDE, pixel_size);
         fallbacks_open = true;
       }
-      if (fallback != nullptr && TTF_GlyphIsProvided32(fallback, cp) != 0) {
+      if (fallback != nullptr && FontBackend::HasGlyph(fallback, cp)) {
         use = fallback;
-      } else if (wide != nullptr && TTF_GlyphIsProvided32(wide, cp) != 0) {
+      } else if (wide != nullptr && FontBackend::HasGlyph(wide, cp)) {
         use = wide;
       }
     }
@@ -175,41 +174,33 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
 
 int RunWidth(const FontRun& run)
 {
-  int w = 0;
-  int h = 0;
-  TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h);
-  return w;
+  return FontBackend::GetTextWidth(run.font, run.text.c_str());
 }
 
 // Renders runs of different fonts side by side on one baseline.
-SDL_Surface* RenderRuns(const std::vector<FontRun>& runs, int& ascent)
+NativePicture* RenderRuns(const std::vector<FontRun>& runs, int& ascent)
 {
   if (runs.size() == 1) {
-    ascent = TTF_FontAscent(runs[0].font);
-    return TTF_RenderUTF8_Blended(runs[0].font, runs[0].text.c_str(), SDL_Color{255, 255, 255, 255});
+    ascent = FontBackend::GetAscent(runs[0].font);
+    return FontBackend::Render(runs[0].font, runs[0].text.c_str());
   }
   ascent = 0;
   int descent = 0;
   int width = 0;
   for (const FontRun& run : runs) {
-    ascent = std::max(ascent, TTF_FontAscent(run.font));
-    descent = std::max(descent, TTF_FontHeight(run.font) - TTF_FontAscent(run.font));
+    ascent = std::max(ascent, FontBackend::GetAscent(run.font));
+    descent = std::max(descent, FontBackend::GetHeight(run.font) - FontBackend::GetAscent(run.font));
     width += RunWidth(run);
   }
-  SDL_Surface* out =
-      SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), ascent + descent, 32, SDL_PIXELFORMAT_ARGB8888);
+  NativePicture* out = PictureBackend::CreateClear(std::max(width, 1), ascent + descent);
   if (out == nullptr) {
     return nullptr;
   }
-  SDL_FillRect(out, nullptr, 0);
   int x = 0;
   for (const FontRun& run : runs) {
-    SDL_Surface* piece = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (piece != nullptr) {
-      SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
-      SDL_Rect at{x, ascent - TTF_FontAscent(run.font), piece->w, piece->h};
-      SDL_BlitSurface(piece, nullptr, out, &at);
-      SDL_FreeSurface(piece);
+    if (NativePicture* piece = FontBackend::Render(run.font, run.text.c_str())) {
+      PictureBackend::CopyInto(piece, out, x, ascent - FontBackend::GetAscent(run.font));
+      PictureBackend::Free(piece);
     }
     x += RunWidth(run);
   }
@@ -261,8 +252,8 @@ bool TextRasterizer::Init()
   if (r.ready) {
     return true;
   }
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-    Log::Error(std::string("SDL_ttf を初期化できません: ") + TTF_GetError());
+  if (!FontBackend::Start()) {
+    Log::Error(std::string("SDL_ttf を初期化できません: ") + FontBackend::GetError());
     return false;
   }
   const std::string dir = Paths::Asset("Font");
@@ -322,16 +313,14 @@ void TextRasterizer::Shutdown()
   for (int index = 0; index < FONT_COUNT; ++index) {
     for (int size = 0; size <= MAX_PIXEL_SIZE; ++size) {
       if (r.fonts[index][size] != nullptr) {
-        TTF_CloseFont(r.fonts[index][size]);
+        FontBackend::Close(r.fonts[index][size]);
       }
       r.fonts[index][size] = nullptr;
       r.fonts_asked[index][size] = false;
     }
   }
   r.ready = false;
-  if (TTF_WasInit() != 0) {
-    TTF_Quit();
-  }
+  FontBackend::Stop();
 }
 
 RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::string_view text)
@@ -361,15 +350,15 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
     return {};
   }
   int ascent = 0;
-  SDL_Surface* surface = RenderRuns(runs, ascent);
-  if (surface == nullptr) {
+  NativePicture* picture = RenderRuns(runs, ascent);
+  if (picture == nullptr) {
     return {};
   }
   RasterText raster;
-  raster.width = surface->w;
-  raster.height = surface->h;
+  raster.width = PictureBackend::GetWidth(picture);
+  raster.height = PictureBackend::GetHeight(picture);
   raster.ascent = ascent;
-  raster.texture = Resources::AddTexture(surface, false);
+  raster.texture = Resources::AddTexture(picture, false);
   r.render_count++;
   if (raster.texture == 0) {
     return raster; // no renderer: sizes are still right for layout
@@ -423,9 +412,8 @@ size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::stri
       max_width -= width;
       continue;
     }
-    int extent = 0;
     int count = 0; // characters of this run that fit
-    if (TTF_MeasureUTF8(run.font, run.text.c_str(), max_width, &extent, &count) != 0) {
+    if (!FontBackend::CountFitting(run.font, run.text.c_str(), max_width, count)) {
       return text.size();
     }
     // Walk `count` characters forward to find their bytes.
@@ -441,13 +429,13 @@ size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::stri
 
 bool TextRasterizer::CanDraw(std::string_view font, std::string_view text)
 {
-  TTF_Font* main = GetFont(font, 32);
+  NativeFont* main = GetFont(font, 32);
   if (main == nullptr) {
     return false;
   }
-  TTF_Font* fallback = OpenFont(FALLBACK + FontIndex(font), 32);
-  TTF_Font* wide = OpenFont(WIDE, 32);
-  const auto has = [](TTF_Font* f, uint32_t cp) { return f != nullptr && TTF_GlyphIsProvided32(f, cp) != 0; };
+  NativeFont* fallback = OpenFont(FALLBACK + FontIndex(font), 32);
+  NativeFont* wide = OpenFont(WIDE, 32);
+  const auto has = [](NativeFont* f, uint32_t cp) { return f != nullptr && FontBackend::HasGlyph(f, cp); };
   for (size_t i = 0; i < text.size();) {
     const uint32_t cp = NextCodepoint(text, i);
     if (!has(main, cp) && !has(fallback, cp) && !has(wide, cp)) {
@@ -459,14 +447,14 @@ bool TextRasterizer::CanDraw(std::string_view font, std::string_view text)
 
 int TextRasterizer::GetAscent(std::string_view font, int pixel_size)
 {
-  TTF_Font* f = GetFont(font, pixel_size);
-  return f != nullptr ? TTF_FontAscent(f) : pixel_size;
+  NativeFont* f = GetFont(font, pixel_size);
+  return f != nullptr ? FontBackend::GetAscent(f) : pixel_size;
 }
 
 int TextRasterizer::GetLineHeight(std::string_view font, int pixel_size)
 {
-  TTF_Font* f = GetFont(font, pixel_size);
-  return f != nullptr ? TTF_FontLineSkip(f) : pixel_size;
+  NativeFont* f = GetFont(font, pixel_size);
+  return f != nullptr ? FontBackend::GetLineSkip(f) : pixel_size;
 }
 
 int64_t TextRasterizer::GetRenderCount()

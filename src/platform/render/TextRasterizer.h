@@ -1,8 +1,8 @@
 #pragma once
-// Turns runs of text into textures with the game's fonts (SDL_ttf), white glyphs so that labels
-// tint and fade them when drawing. Textures are shared and reference-counted: a label holds the
-// textures of its current text and lets go of them when the text changes. Unused textures stay
-// cached for a while, so a floating "12" shown again costs nothing.
+// Turns runs of text into textures with the game's fonts (through FontBackend), white glyphs so
+// that labels tint and fade them when drawing. Textures are shared and reference-counted: a label
+// holds the textures of its current text and lets go of them when the text changes. Unused
+// textures stay cached for a while, so a floating "12" shown again costs nothing.
 
 #include <cstdint>
 #include <string>

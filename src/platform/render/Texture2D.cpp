@@ -2,10 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/CapturedImage.h"
+#include "platform/render/PictureBackend.h"
+#include "platform/render/RenderBackend.h"
 #include "platform/render/Resources.h"
-
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cassert>
@@ -84,26 +83,21 @@ bool Texture2D::Refill(const CapturedImage& screen, int x, int y, int width, int
 
 std::unique_ptr<Texture2D> Texture2D::LoadPng(const std::string& path)
 {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) {
-    Log::Warning("画像を読めません: " + path + " (" + IMG_GetError() + ")");
+  NativePicture* rgba = PictureBackend::Decode(path);
+  if (rgba == nullptr) {
+    Log::Warning("画像を読めません: " + path + " (" + PictureBackend::GetError() + ")");
     return nullptr;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr || rgba->w <= 0 || rgba->h <= 0) {
-    SDL_FreeSurface(rgba);
+  const int w = PictureBackend::GetWidth(rgba);
+  const int h = PictureBackend::GetHeight(rgba);
+  if (w <= 0 || h <= 0) {
+    PictureBackend::Free(rgba);
     return nullptr;
   }
-  std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int row = 0; row < rgba->h; ++row) {
-    std::memcpy(pixels.data() + static_cast<size_t>(row) * rgba->w * 4,
-                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
-  }
-  auto picture = std::make_unique<Texture2D>(rgba->w, rgba->h, std::move(pixels));
-  SDL_FreeSurface(rgba);
-  return picture;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+  PictureBackend::CopyPixels(rgba, pixels.data());
+  PictureBackend::Free(rgba);
+  return std::make_unique<Texture2D>(w, h, std::move(pixels));
 }
 
 uint32_t Texture2D::GetPixel(int x, int y) const
@@ -118,16 +112,12 @@ uint32_t Texture2D::GetPixel(int x, int y) const
 Sprite Texture2D::GetSprite()
 {
   if (m_texture == 0) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, m_width, m_height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface == nullptr) {
-      Log::Error(std::string("画像を作れません: ") + SDL_GetError());
+    NativePicture* picture = PictureBackend::FromRgba(m_rgba.data(), m_width, m_height);
+    if (picture == nullptr) {
+      Log::Error(std::string("画像を作れません: ") + RenderBackend::GetError());
       return {};
     }
-    for (int row = 0; row < m_height; ++row) {
-      std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(row) * surface->pitch,
-                  m_rgba.data() + static_cast<size_t>(row) * m_width * 4, static_cast<size_t>(m_width) * 4);
-    }
-    m_texture = Resources::AddTexture(surface, false);
+    m_texture = Resources::AddTexture(picture, false);
   }
   Sprite sprite;
   sprite.texture = m_texture;
@@ -138,13 +128,7 @@ Sprite Texture2D::GetSprite()
 
 bool Texture2D::SavePng(const std::string& path) const
 {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(m_rgba.data()), m_width, m_height, 32,
-                                                            m_width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
+  const bool ok = PictureBackend::SavePng(m_rgba.data(), m_width, m_height, path);
   if (!ok) {
     Log::Warning("画像を書けません: " + path);
   }

@@ -1,8 +1,7 @@
 #include "platform/ui/InputTape.h"
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Input.h"
-
-#include <box2d/b2_common.h>
 
 #include <algorithm>
 #include <cmath>
@@ -200,8 +199,7 @@ struct Reader
 
 std::string InputTape::GetBuildId()
 {
-  return std::string("sorano ") + SORANO_VERSION + ", box2d " + std::to_string(b2_version.major) + "." +
-         std::to_string(b2_version.minor) + "." + std::to_string(b2_version.revision);
+  return std::string("sorano ") + SORANO_VERSION + ", box2d " + PhysicsWorld::GetSimulationVersion();
 }
 
 void InputTape::Rewind(eMode mode)
