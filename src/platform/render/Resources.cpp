@@ -337,9 +337,10 @@ Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view re
   Store& s = S();
   auto old = s.sprites.find(replaced);
   if (path == replaced || s.loader == nullptr || old == s.sprites.end() || s.sprites.find(path) != s.sprites.end()) {
-    Sprite sprite = LoadSprite(path);
-    if (path != replaced && old != s.sprites.end()) {
-      Unload(old->first);
+    const bool unload = path != replaced && old != s.sprites.end();
+    Sprite sprite = LoadSprite(path); // may move the table's entries: `old` is not used after it
+    if (unload) {
+      Unload(std::string(replaced));
     }
     return sprite;
   }
