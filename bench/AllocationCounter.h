@@ -12,7 +12,8 @@
 // allocating frames after ArmTrace() prints a backtrace to stderr (link with -rdynamic to get
 // names; `addr2line -f -C -e program 0xOFFSET` names the rest). With SORANO_ALLOC_TRACE=all every
 // allocation inside a frame is gathered by its call stack instead, and PrintGathered() lists the
-// stacks, most allocations first.
+// stacks, most allocations first. SORANO_ALLOC_TRACE=play does the same but keeps only the
+// allocations of frames that EndFrame(true) marks as play.
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -69,6 +70,7 @@ inline int64_t Count()
 
 /// Reads SORANO_ALLOC_TRACE and warms backtrace() up (its first call loads libgcc, which allocates).
 inline bool g_gather = false;
+inline bool g_gather_play_only = false;
 struct GatheredStack
 {
   uint64_t hash = 0;
@@ -78,11 +80,15 @@ struct GatheredStack
   void* frames[24];
 };
 inline GatheredStack g_gathered[2048]; // fixed: the allocator cannot allocate its own book-keeping
+// This frame's allocations by slot, so that a frame found not to be play can be taken back out.
+inline uint16_t g_frame_slots[8192];
+inline size_t g_frame_slot_count = 0;
 
 inline void SetUpTrace()
 {
   if (const char* n = std::getenv("SORANO_ALLOC_TRACE")) {
-    g_gather = std::string_view(n) == "all";
+    g_gather_play_only = std::string_view(n) == "play";
+    g_gather = g_gather_play_only || std::string_view(n) == "all";
     g_traces_left = g_gather ? 1 : std::atoi(n);
     void* warm[2];
     backtrace(warm, 2);
@@ -99,9 +105,16 @@ inline void BeginFrame(int64_t frame)
   g_trace_armed = g_traces_left > 0;
 }
 
-/// Marks the end of the frame: allocations from here on are the benchmark's own.
-inline void EndFrame()
+/// Marks the end of the frame: allocations from here on are the benchmark's own. With
+/// SORANO_ALLOC_TRACE=play, a frame that was not `in_play` leaves nothing gathered.
+inline void EndFrame(bool in_play = true)
 {
+  if (g_gather_play_only && !in_play) {
+    for (size_t i = 0; i < g_frame_slot_count; ++i) {
+      --g_gathered[g_frame_slots[i]].count;
+    }
+  }
+  g_frame_slot_count = 0;
   g_trace_frame = -1;
   g_trace_armed = false;
 }
@@ -118,15 +131,21 @@ inline void Gather()
   const size_t slots = sizeof g_gathered / sizeof g_gathered[0];
   for (size_t i = 0, at = h % slots; i < slots; ++i, at = (at + 1) % slots) {
     GatheredStack& g = g_gathered[at];
-    if (g.count == 0) {
+    if (g.hash == h && g.depth > 0) {
+      ++g.count;
+      if (g_frame_slot_count < sizeof g_frame_slots / sizeof g_frame_slots[0]) {
+        g_frame_slots[g_frame_slot_count++] = static_cast<uint16_t>(at);
+      }
+      break;
+    }
+    if (g.depth == 0) {
       probe.hash = h;
       probe.count = 1;
       probe.first_frame = g_trace_frame;
       g = probe;
-      break;
-    }
-    if (g.hash == h) {
-      ++g.count;
+      if (g_frame_slot_count < sizeof g_frame_slots / sizeof g_frame_slots[0]) {
+        g_frame_slots[g_frame_slot_count++] = static_cast<uint16_t>(at);
+      }
       break;
     }
   }

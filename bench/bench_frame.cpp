@@ -124,9 +124,9 @@ int main(int argc, char** argv)
     cpu_ms.push_back(ThreadCpuMs() - cpu_before);
     allocations.push_back(allocation_counter::NewCount() - allocations_before);
     mallocs.push_back(allocation_counter::MallocCount() - mallocs_before);
-    allocation_counter::EndFrame();
     in_play.push_back(GameManager::Instance != nullptr &&
                       GameManager::Instance->game_type == GameManager::eGameType::TYPE_PLAY);
+    allocation_counter::EndFrame(in_play.back());
     const FrameTimings& t = engine.GetLastFrameTimings();
     update_ms.push_back(t.update_ms);
     physics_ms.push_back(t.physics_ms);

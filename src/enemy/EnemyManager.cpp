@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 constexpr const char* WARNING_TEXT = "WARNING　WARNING　WARNING　WARNING　WARNING　WARNING　WARNING　WARNING　WARNING　"
@@ -66,6 +67,16 @@ void EnemyManager::Awake()
   }
   BindLayout();
   LoadSprites();
+  // The enemy's ripples at an attack and at its death, built before play needs them; the log
+  // holds at most the pool's lines at once.
+  ImageExtension::PrepareSpread(image_atk, false, 3);
+  ImageExtension::PrepareSpread(image_enemy, true);
+  group_log->ReserveChildren(group_log->GetChildCount() + 32);
+  // The labels that change in play hold their longest text without growing.
+  for (Text* banner : {text_warning1, text_warning2}) {
+    banner->text.reserve(std::max(std::strlen(WARNING_TEXT), std::strlen(DANGER_TEXT)));
+  }
+  text_name->text.reserve(128);
   // The idle breathing runs for the whole application, whatever the enemy does.
   const float duration = Random::Range(0.8f, 1.0f);
   const float delay = Random::Range(0.0f, 0.3f);
@@ -308,7 +319,7 @@ void EnemyManager::ShowBigBossCutIn(const Sprite& sprite)
   });
 }
 
-std::string EnemyManager::GetEnemyName(int enemy_no) const
+std::string_view EnemyManager::GetEnemyName(int enemy_no) const
 {
   if (enemy_no >= 1 && enemy_no <= static_cast<int>(enemy_name.size())) {
     return enemy_name[static_cast<size_t>(enemy_no - 1)];

@@ -17,6 +17,7 @@
 #include "platform/tween/Tween.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CanvasGroup;
@@ -76,7 +77,7 @@ public:
   static Status GetStatus(int floor, int b, float r);
 
   /// The name of monster number `enemy_no` (1 to 355), or the empty text for any other number.
-  std::string GetEnemyName(int enemy_no) const;
+  std::string_view GetEnemyName(int enemy_no) const;
   /// A fresh random point on the picture, where a player shot lands.
   Vec3 GetEnemyPosition() const;
   int GetAtk() const { return atk; }

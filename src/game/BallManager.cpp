@@ -31,7 +31,10 @@ void BallManager::Awake()
     return;
   }
   BindLayout();
-  ball_list.reserve(128);
+  // The field holds far fewer balls than this; the turn's snapshot is as large as the list can
+  // grow, so that the countdown never allocates in play.
+  ball_list.reserve(MAX_BALLS);
+  turn_snapshot.reserve(MAX_BALLS);
   shot_enemy_list.reserve(64);
   if (auto* line = m_transform_player_line->GetComponent<Image>()) {
     Tweens::DOFade(line, 0.3f, 0.6f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
@@ -227,9 +230,8 @@ void BallManager::EndTurn()
 {
   // Every ball on the field now counts down once, in field order; a ball that bursts leaves the
   // list, so walk a copy taken at this moment and skip balls that are gone by their turn.
-  static thread_local std::vector<ScriptBall*> snapshot;
-  snapshot.assign(ball_list.begin(), ball_list.end());
-  for (ScriptBall* ball : snapshot) {
+  turn_snapshot.assign(ball_list.begin(), ball_list.end());
+  for (ScriptBall* ball : turn_snapshot) {
     if (IsOnField(ball) && !ball->IsMuteki()) {
       ball->AddCount();
     }

@@ -81,4 +81,9 @@ private:
   Tween m_tween_line_continue_move;
   Tween m_tween_recoil;
   Tween m_tween_turn; // the delayed end of the turn after a drop
+
+  static constexpr size_t MAX_BALLS = 128;
+  // The balls on the field as the turn ended: a ball that bursts during the countdown leaves
+  // ball_list, so the countdown walks this copy.
+  std::vector<ScriptBall*> turn_snapshot;
 };

@@ -46,6 +46,13 @@ void GameManager::Awake()
   Tweens::DOScale(text_daily_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   Tweens::DOScale(text_total_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   PrefillPool();
+  // The dead line ripples at a game over and when a ball crosses it; the start prompt echoes
+  // when a run begins.
+  ImageExtension::PrepareSpread(image_dead_line, false, 4);
+  RichTextExtension::PrepareSpread(text_tap_to_start);
+  for (int stage = 1; stage <= STAGE_MAX; ++stage) {
+    Resources::InternPath("Image/Stage/" + std::to_string(stage));
+  }
   if (TweenManager* tweens = TweenManager::Get()) {
     tweens->SetCapacity(500, 50);
   }
@@ -85,29 +92,14 @@ void GameManager::PrefillPool()
   // What a busy field takes at once, with headroom: the most seen in self-play runs of 30,000
   // frames (seeds 1 and 7) times about 1.5, so that play never builds an instance.
   static const Fill fills[] = {
-      {"Shot", 120},
-      {"TextBlack", 130},
-      {"e_fire_hit_1", 100},
-      {"Item", 90},
-      {"Flash_round_ellow", 72},
-      {"Ball", 40},
-      {"_2D_Guard_01", 40},
-      {"slash_3", 40},
-      {"punch_1", 30},
-      {"punch_2", 30},
-      {"EffectShield", 18},
-      {"EnemyShot", 18},
-      {"TextWhite", 18},
-      {"EnemyLogDetail", 14},
-      {"scratch_1", 11},
-      {"hit_orange_2", 5},
-      {"Energy10_2", 5},
-      {"_2D_Aim_01", 4},
-      {"_2D_PickItem_01", 4},
-      {"_2D_PickItem_03", 4},
-      {"Heal", 4},
-      {"_2D_DarkMagic_01", 4},
-      {"flare_lv2", 2},
+      {"Shot", 120},        {"TextBlack", 130},        {"e_fire_hit_1", 100},
+      {"Item", 90},         {"Flash_round_ellow", 72}, {"Ball", 40},
+      {"_2D_Guard_01", 40}, {"slash_3", 40},           {"punch_1", 30},
+      {"punch_2", 30},      {"EffectShield", 18},      {"EnemyShot", 18},
+      {"TextWhite", 18},    {"EnemyLogDetail", 14},    {"BallContinue", 1},
+      {"scratch_1", 11},    {"hit_orange_2", 5},       {"Energy10_2", 5},
+      {"_2D_Aim_01", 4},    {"_2D_PickItem_01", 4},    {"_2D_PickItem_03", 4},
+      {"Heal", 4},          {"_2D_DarkMagic_01", 4},   {"flare_lv2", 2},
       {"scratch_3", 2},
   };
   ObjectPool* pool = ObjectPool::Get();
@@ -284,10 +276,14 @@ Vec3 GameManager::GetScorePosition() const
 void GameManager::ShowStage(int stage_no)
 {
   const std::string path = "Image/Stage/" + std::to_string(stage_no);
-  image_stage->sprite = Resources::LoadSprite(path);
-  // One backdrop at a time in memory: the pictures are the largest the game shows.
+  // One backdrop at a time in memory: the pictures are the largest the game shows. The next one
+  // takes the texture of the one before, so that a change of backdrop in play makes none.
   if (m_stage_shown != 0 && m_stage_shown != stage_no) {
-    Resources::Unload("Image/Stage/" + std::to_string(m_stage_shown));
+    image_stage->sprite = Resources::LoadSpriteInPlaceOf(path, "Image/Stage/" + std::to_string(m_stage_shown));
+  } else {
+    image_stage->sprite = Resources::LoadSprite(path);
+    const Rect& size = image_stage->sprite.source;
+    Resources::ReserveRefill(static_cast<int>(size.w), static_cast<int>(size.h));
   }
   m_stage_shown = stage_no;
   // The backdrop after this one (and the first, for the next run) is decoded while this one is

@@ -60,6 +60,12 @@ void ScriptBall::Awake()
   text_count = ChildComponent<Text>(m_transform, "text_count");
   fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
   collision_list.reserve(8);
+  // Room among the ball's children for the lock's ripples and the aim reticle; the ripples are
+  // built here, with the ball (two: a ball can be locked and freed again while one still fades).
+  m_transform->ReserveChildren(m_transform->GetChildCount() + 3);
+  if (image_lock != nullptr) {
+    ImageExtension::PrepareSpread(image_lock, false, 2);
+  }
   if (image_chara != nullptr) {
     m_sway_base = image_chara->GetObject()->GetLocalRotation();
     image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES);

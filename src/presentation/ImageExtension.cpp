@@ -14,10 +14,16 @@ ObjectRecycler& Copies()
 
 // The ripple object, placed on the image and drawn above its new siblings. A finished ripple's
 // object is used again.
+DisplayObject* HolderOf(Image* img, bool parent)
+{
+  DisplayObject* source = img->GetObject();
+  return parent ? source->GetParent()->GetParent() : source->GetParent();
+}
+
 Image* MakeCopy(Image* img, const char* name, bool parent)
 {
   DisplayObject* source = img->GetObject();
-  DisplayObject* holder = parent ? source->GetParent()->GetParent() : source->GetParent();
+  DisplayObject* holder = HolderOf(img, parent);
   DisplayObject* copy = Copies().TakeSpare(holder);
   Image* image = nullptr;
   if (copy == nullptr) {
@@ -76,4 +82,15 @@ void ImageExtension::SpreadPivot0(Image* img, float scale, float del_time, bool 
   const Vec3 p = copy->GetLocalPosition();
   copy->SetLocalPosition({p.x, p.y + img->GetObject()->GetRectSize().y * 0.5f, p.z});
   Animate(image, scale, del_time);
+}
+
+void ImageExtension::PrepareSpread(Image* img, bool parent, int count)
+{
+  DisplayObject* holder = HolderOf(img, parent);
+  for (int i = 0; i < count; ++i) {
+    DisplayObject* copy = DisplayObject::Create("Spread", holder);
+    Image* image = copy->AddComponent<Image>();
+    image->raycast_target = false;
+    Copies().Keep(copy->GetId());
+  }
 }

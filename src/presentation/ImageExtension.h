@@ -21,4 +21,8 @@ public:
   /// The ripple for a picture standing on its bottom edge: named "SpreadXY", raised by half the
   /// image's height so that it grows from the picture's centre; normal material, no turn.
   static void SpreadPivot0(Image* img, float scale, float del_time, bool parent);
+  /// Builds `count` ripple copies for `img` ahead (switched off, below the holder Spread and
+  /// SpreadPivot0 use for the same `parent`), so that its first ripples build nothing while the
+  /// game plays. Copies go with their holder.
+  static void PrepareSpread(Image* img, bool parent, int count = 1);
 };

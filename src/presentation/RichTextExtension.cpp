@@ -75,12 +75,26 @@ void RichTextExtension::MoveJump(Text* txt, Color color, int font_size, float mo
   FadeAndReturn(txt, 0.5f, 0.3f);
 }
 
+namespace {
+// A finished echo's object is used again.
+ObjectRecycler& Echoes()
+{
+  static ObjectRecycler echoes;
+  return echoes;
+}
+} // namespace
+
+void RichTextExtension::PrepareSpread(Text* txt)
+{
+  DisplayObject* copy = DisplayObject::Create("Spread", txt->GetObject()->GetParent());
+  copy->AddComponent<Text>()->text.reserve(txt->text.size());
+  Echoes().Keep(copy->GetId());
+}
+
 void RichTextExtension::Spread(Text* txt, float scale, float delay_time, float del_time)
 {
-  // A finished echo's object is used again.
-  static ObjectRecycler echoes;
   DisplayObject* source = txt->GetObject();
-  DisplayObject* copy = echoes.TakeSpare(source->GetParent());
+  DisplayObject* copy = Echoes().TakeSpare(source->GetParent());
   Text* label = nullptr;
   if (copy == nullptr) {
     copy = DisplayObject::Create("Spread", source->GetParent());
@@ -112,6 +126,6 @@ void RichTextExtension::Spread(Text* txt, float scale, float delay_time, float d
 
   Tweens::DOScale(copy, scale, del_time);
   Tweens::DOFade(label, 0.0f, del_time - delay_time).SetDelay(delay_time).OnComplete([id = copy->GetId()] {
-    echoes.Keep(id);
+    Echoes().Keep(id);
   });
 }

@@ -29,4 +29,7 @@ public:
   /// Leaves a copy of the label (text, font, colour) as its last sibling that grows to `scale`
   /// over `del_time`, fades out from `delay_time` on and is destroyed `del_time` after the call.
   static void Spread(Text* txt, float scale, float delay_time, float del_time);
+  /// Builds one copy for Spread of `txt` ahead (switched off, beside the label), so that the first
+  /// echo builds nothing while the game plays.
+  static void PrepareSpread(Text* txt);
 };

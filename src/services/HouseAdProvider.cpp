@@ -29,6 +29,8 @@ public:
 
 HouseAdProvider::HouseAdProvider(eAdMode mode) : m_mode(mode)
 {
+  m_pending.reserve(8);
+  m_due.reserve(8);
 }
 
 HouseAdProvider::~HouseAdProvider()
@@ -66,6 +68,7 @@ void HouseAdProvider::Initialize()
     if (DisplayObject* view = BuildMovieView()) {
       m_movie_view = view->GetId();
     }
+    GetSoundtrack(); // not in the frame a video loads, which is often in play
   }
 }
 
@@ -125,6 +128,11 @@ void HouseAdProvider::LoadRewardedAd(const std::string& unit_id, LoadCallback do
 {
   (void)unit_id;
   ++m_load_count;
+  // The video is built at the request, so that the frame its load completes in (often in play)
+  // builds nothing.
+  if (m_next_ad == nullptr) {
+    m_next_ad = std::make_unique<HouseRewardedAd>(*this);
+  }
   const float seconds = m_mode == eAdMode::TYPE_READY  ? 0.0f
                         : m_mode == eAdMode::TYPE_SLOW ? SLOW_LOAD_TIME
                                                        : LOAD_TIME;
@@ -133,8 +141,11 @@ void HouseAdProvider::LoadRewardedAd(const std::string& unit_id, LoadCallback do
       done(nullptr, "在庫なし (--ads never)");
       return;
     }
-    GetSoundtrack();
-    done(std::make_unique<HouseRewardedAd>(*this), "");
+    std::unique_ptr<RewardedAd> ad = std::move(m_next_ad);
+    if (ad == nullptr) {
+      ad = std::make_unique<HouseRewardedAd>(*this); // two loads were requested at once
+    }
+    done(std::move(ad), "");
   });
 }
 
@@ -149,7 +160,7 @@ const AudioClip& HouseAdProvider::GetSoundtrack()
   return m_soundtrack;
 }
 
-void HouseAdProvider::Post(float seconds, std::function<void()> action)
+void HouseAdProvider::Post(float seconds, InlineFunction<void()> action)
 {
   m_pending.push_back({seconds, Time::GetFrameCount(), std::move(action)});
 }

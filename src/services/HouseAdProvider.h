@@ -9,6 +9,7 @@
 // AdmobManager; everything it made stops calling back once it is destroyed.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/InlineFunction.h"
 #include "platform/scene/DisplayObject.h"
 #include "services/AdProvider.h"
 #include "services/AdmobManager.h"
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class HouseRewardedAd;
 
 class HouseAdProvider : public AdProvider
 {
@@ -39,7 +42,7 @@ public:
 
   /// Runs `action` once `seconds` of real time have passed, and never in this frame; dropped
   /// when this provider goes first. Actions must check that what they touch still lives.
-  void Post(float seconds, std::function<void()> action);
+  void Post(float seconds, InlineFunction<void()> action);
   /// Runs the actions that are due. Called once per frame by the provider's clock object.
   void Step(float real_seconds);
 
@@ -47,7 +50,8 @@ public:
   /// Video loads requested so far.
   int GetLoadCount() const { return m_load_count; }
   /// The videos' soundtrack (one of the game's music clips, decoded whole so that it plays
-  /// through the global pause); loaded with the first video, none without an audio device.
+  /// through the global pause); loaded with the video's view at Initialize, none without an
+  /// audio device.
   const AudioClip& GetSoundtrack();
   /// Where the provider's pictures go: the screen's root, or the scene's without a screen.
   static DisplayObject* GetScreen();
@@ -65,8 +69,8 @@ private:
   struct Pending
   {
     float seconds_left = 0.0f;
-    int64_t frame = 0; // the frame it was posted in
-    std::function<void()> action;
+    int64_t frame = 0;             // the frame it was posted in
+    InlineFunction<void()> action; // a load's callback fits inside: posting allocates nothing
   };
 
   eAdMode m_mode;
@@ -77,5 +81,6 @@ private:
   ObjectId m_movie_view;
   bool m_movie_lent = false;
   std::vector<Pending> m_pending;
-  std::vector<Pending> m_due; // reused each step
+  std::vector<Pending> m_due;                 // reused each step
+  std::unique_ptr<HouseRewardedAd> m_next_ad; // the video the pending load hands out
 };

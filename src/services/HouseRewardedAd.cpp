@@ -29,11 +29,7 @@ void HouseRewardedAd::Show(RewardCallback on_reward)
   m_shown = true;
   m_on_reward = std::move(on_reward);
   if (m_provider.GetMode() == eAdMode::TYPE_FAIL) {
-    m_provider.Post(0.0f, [this, alive = std::weak_ptr<bool>(m_alive)] {
-      if (!alive.expired()) {
-        NotifyFailed();
-      }
-    });
+    PostFailure();
     return;
   }
   // The provider's built view, or (when another video holds it) one built now.
@@ -42,11 +38,7 @@ void HouseRewardedAd::Show(RewardCallback on_reward)
     view = HouseAdProvider::BuildMovieView();
   }
   if (view == nullptr) {
-    m_provider.Post(0.0f, [this, alive = std::weak_ptr<bool>(m_alive)] {
-      if (!alive.expired()) {
-        NotifyFailed();
-      }
-    });
+    PostFailure();
     return;
   }
   auto* movie = view->GetComponent<ScriptHouseMovie>();
@@ -67,6 +59,18 @@ void HouseRewardedAd::Show(RewardCallback on_reward)
       closed();
     }
   };
+}
+
+void HouseRewardedAd::PostFailure()
+{
+  if (m_alive == nullptr) {
+    m_alive = std::make_shared<bool>(true);
+  }
+  m_provider.Post(0.0f, [this, alive = std::weak_ptr<bool>(m_alive)] {
+    if (!alive.expired()) {
+      NotifyFailed();
+    }
+  });
 }
 
 void HouseRewardedAd::NotifyFailed()

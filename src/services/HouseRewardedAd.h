@@ -27,10 +27,12 @@ public:
 
 private:
   void NotifyFailed();
+  void PostFailure();
 
   HouseAdProvider& m_provider;
   RewardCallback m_on_reward;
   bool m_shown = false;
   ObjectId m_view;
-  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+  // Made only for a notification posted to a later frame, which checks it before it runs.
+  std::shared_ptr<bool> m_alive;
 };

@@ -1,5 +1,10 @@
 #include "platform/render/Resources.h"
 
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/CapturedImage.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -53,4 +58,51 @@ TEST(Resources, PicturesAskedForAheadLoadAsUsual)
   const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
   EXPECT_TRUE(Resources::LoadSprite("Image/Stage/no_such_stage").IsNone());
   EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_WARNING), warnings + 1);
+}
+
+// A change of backdrop puts the next picture into the texture of the one before: the screen must
+// show the new picture exactly as a fresh load does, the old sprite must draw nothing, and the
+// old path must load anew while the new one stays loaded once.
+TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
+{
+  auto engine = test_util::MakeHeadlessEngine("resources_in_place");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AwakeComponents();
+  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
+  backdrop->SetRect({{0, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
+  auto* picture = backdrop->AddComponent<Image>();
+  const auto shot = [&](const Sprite& sprite) {
+    picture->sprite = sprite;
+    engine->StepFrame(1.0f / 60);
+    CapturedImage image;
+    EXPECT_TRUE(engine->Capture(image));
+    return image.rgba;
+  };
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
+  Resources::Unload("Image/Stage/2");
+
+  const Sprite first = Resources::LoadSprite("Image/Stage/1");
+  const auto before = shot(first);
+  const size_t count = Resources::GetTextureCount();
+  Resources::Prefetch("Image/Stage/2");
+  const Sprite second = Resources::LoadSpriteInPlaceOf("Image/Stage/2", "Image/Stage/1");
+  ASSERT_FALSE(second.IsNone());
+  EXPECT_EQ(second.path, "Image/Stage/2");
+  EXPECT_EQ(second.name, "2");
+  EXPECT_EQ(second.GetPixelSize(), Vec2(270, 480));
+  EXPECT_EQ(Resources::GetTextureCount(), count) << "a texture was made or lost";
+  EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr) << "the old sprite still draws";
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/2").texture, second.texture);
+  const auto after = shot(second);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, fresh) << "the picture put in place differs from a fresh load";
+
+  const Sprite again = Resources::LoadSprite("Image/Stage/1");
+  EXPECT_NE(again.texture, first.texture);
+  EXPECT_NE(Resources::GetTexture(again.texture, false), nullptr);
+  // Without a loaded picture to take the place of, it is a plain load.
+  const Sprite plain = Resources::LoadSpriteInPlaceOf("Image/Stage/3", "Image/Stage/no_such_stage");
+  EXPECT_NE(Resources::GetTexture(plain.texture, false), nullptr);
 }

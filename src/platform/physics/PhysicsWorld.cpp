@@ -89,6 +89,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   m_world->SetDestructionListener(m_listener.get());
   m_world->SetAllowSleeping(true);
   m_world->SetContinuousPhysics(true);
+  // A busy field's contacts of one step fit without the buffer growing in play.
+  m_contacts.reserve(256);
   m_scene.AddSystem(this);
   s_current = this;
 }

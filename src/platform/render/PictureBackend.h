@@ -27,6 +27,9 @@ public:
   static int GetHeight(const NativePicture* picture);
   /// An RGBA picture's pixels into `out` as tight rows from the top (width × height × 4 bytes).
   static void CopyPixels(const NativePicture* picture, uint8_t* out);
+  /// A decoded picture's own pixels when they are tight RGBA rows from the top (as Decode gives
+  /// them), else null. Valid while the picture lives.
+  static const uint8_t* GetTightRgba(const NativePicture* picture);
 
   /// Writes tight RGBA rows as a PNG file; false when it cannot be written.
   static bool SavePng(const uint8_t* rgba, int width, int height, const std::string& path);

@@ -122,6 +122,7 @@ void Resources::Init(NativeRenderer* renderer)
   // Room for every slot a busy run frees at once (label textures come and go), so that freeing
   // one never grows the list in play.
   S().free_ids.reserve(1024);
+  S().textures.reserve(1024);
   if (S().loader == nullptr) {
     S().loader = std::make_unique<PictureLoader>();
   }
@@ -224,6 +225,11 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
   return true;
 }
 
+void Resources::ReserveRefill(int width, int height)
+{
+  RenderBackend::ReserveUpdate(width, height);
+}
+
 void Resources::FreeTexture(uint32_t id)
 {
   TextureEntry* e = Lookup(id);
@@ -275,6 +281,33 @@ bool Resources::Exists(const std::string& path)
   return !FindFile(path).empty();
 }
 
+namespace {
+std::string_view FileName(std::string_view path)
+{
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The sprite of a decoded picture, made a texture and kept under `path`.
+Sprite AddSprite(const std::string& path, NativePicture* picture)
+{
+  Sprite sprite;
+  sprite.source = {0, 0, static_cast<float>(PictureBackend::GetWidth(picture)),
+                   static_cast<float>(PictureBackend::GetHeight(picture))};
+  sprite.texture = Resources::AddTexture(picture, true);
+  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
+  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
+    RenderBackend::SetPixelated(Lookup(sprite.texture)->texture);
+  }
+  sprite.path = path;
+  sprite.name = FileName(path);
+  if (sprite.texture != 0) {
+    S().sprites[path] = sprite;
+  }
+  return sprite;
+}
+} // namespace
+
 Sprite Resources::LoadSprite(std::string_view path_view)
 {
   Store& s = S();
@@ -296,20 +329,53 @@ Sprite Resources::LoadSprite(std::string_view path_view)
       return {};
     }
   }
-  Sprite sprite;
-  sprite.source = {0, 0, static_cast<float>(PictureBackend::GetWidth(picture)),
-                   static_cast<float>(PictureBackend::GetHeight(picture))};
-  sprite.texture = AddTexture(picture, true);
-  // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
-  if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
-    RenderBackend::SetPixelated(Lookup(sprite.texture)->texture);
+  return AddSprite(path, picture);
+}
+
+Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view replaced)
+{
+  Store& s = S();
+  auto old = s.sprites.find(replaced);
+  if (path == replaced || s.loader == nullptr || old == s.sprites.end() || s.sprites.find(path) != s.sprites.end()) {
+    const bool unload = path != replaced && old != s.sprites.end();
+    Sprite sprite = LoadSprite(path); // may move the table's entries: `old` is not used after it
+    if (unload) {
+      Unload(std::string(replaced));
+    }
+    return sprite;
   }
+  TextureEntry* e = Lookup(old->second.texture);
+  NativePicture* picture = s.loader->Take(path);
+  const uint8_t* rgba = picture != nullptr ? PictureBackend::GetTightRgba(picture) : nullptr;
+  const bool fits = e != nullptr && rgba != nullptr && e->picture != nullptr && e->generation < MAX_GENERATION &&
+                    PictureBackend::GetWidth(picture) == e->width && PictureBackend::GetHeight(picture) == e->height;
+  if (!fits || !UpdateTexture(old->second.texture, rgba)) {
+    Unload(old->first);
+    if (picture == nullptr) {
+      return LoadSprite(path);
+    }
+    return AddSprite(std::string(path), picture);
+  }
+  // The slot now holds the new picture under a new generation; the old entry's node is reused.
+  PictureBackend::Free(e->picture);
+  e->picture = picture;
+  e->generation++;
+  auto node = s.sprites.extract(old);
+  node.key() = path;
+  Sprite& sprite = node.mapped();
+  sprite.texture = MakeHandle(sprite.texture & INDEX_MASK, e->generation);
+  sprite.source = {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)};
   sprite.path = path;
-  sprite.name = std::filesystem::path(path).filename().string();
-  if (sprite.texture != 0) {
-    s.sprites[path] = sprite;
-  }
-  return sprite;
+  sprite.name = FileName(path);
+  const Sprite result = sprite;
+  s.sprites.insert(std::move(node));
+  return result;
+}
+
+void Resources::InternPath(std::string_view path)
+{
+  (void)InternedString(path);
+  (void)InternedString(FileName(path));
 }
 
 void Resources::Unload(const std::string& path)

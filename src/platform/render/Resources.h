@@ -39,6 +39,13 @@ public:
   static Sprite LoadFromSheet(const std::string& path, std::string_view name);
   /// Frees the texture of a single sprite loaded by path (large pictures used one at a time).
   static void Unload(const std::string& path);
+  /// LoadSprite(`path`) and Unload(`replaced`) in one: when the new picture has the size of the
+  /// loaded `replaced`, it is put into that texture, so that nothing is made (the frame of a
+  /// change of backdrop allocates nothing). Sprites taken of `replaced` draw nothing afterwards,
+  /// as after Unload.
+  static Sprite LoadSpriteInPlaceOf(std::string_view path, std::string_view replaced);
+  /// Makes the strings a sprite of `path` carries ahead, so that a later load of it builds none.
+  static void InternPath(std::string_view path);
   /// True when a file for `path` exists (with any picture extension).
   static bool Exists(const std::string& path);
 
@@ -50,6 +57,9 @@ public:
   /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
   /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
   static bool UpdateTexture(uint32_t id, const uint8_t* rgba);
+  /// Sizes UpdateTexture's working buffer for pictures of up to `width` × `height`, so that
+  /// their first refresh allocates nothing.
+  static void ReserveRefill(int width, int height);
   static NativeTexture* GetTexture(uint32_t id, bool white);
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <map>
 #include <memory_resource>
 #include <unordered_map>
 
@@ -21,6 +20,10 @@ struct CacheEntry
   uint64_t last_release = 0;
 };
 
+constexpr int FONT_COUNT = 5;
+constexpr int MIN_PIXEL_SIZE = 4;
+constexpr int MAX_PIXEL_SIZE = 400;
+
 // The cache's nodes and keys come from a pool that keeps what it once held: a label whose text
 // changes every frame reuses the memory of the entries evicted before it instead of asking the
 // heap again.
@@ -29,8 +32,11 @@ struct RasterState
   bool ready = false;
   // Bold, regular, then the fallbacks that draw the characters the first two lack (arrows, signs),
   // then one wide font for both styles, for the full-width forms none of them has ("／").
-  std::string font_files[5];
-  std::map<std::pair<int, int>, NativeFont*> fonts; // (font index, pixel size)
+  std::string font_files[FONT_COUNT];
+  // By font index and pixel size, in a fixed table: a label that scales asks for new sizes while
+  // the game plays, and finding room for one must not allocate.
+  NativeFont* fonts[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {};
+  bool fonts_asked[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {}; // a missing file is asked for once
   std::pmr::unsynchronized_pool_resource memory;
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
   std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
@@ -63,15 +69,15 @@ NativeFont* OpenFont(int index, int pixel_size)
   if (!r.ready) {
     return nullptr;
   }
-  pixel_size = std::clamp(pixel_size, 4, 400);
-  auto key = std::make_pair(index, pixel_size);
-  if (auto it = r.fonts.find(key); it != r.fonts.end()) {
-    return it->second;
+  pixel_size = std::clamp(pixel_size, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
+  NativeFont*& slot = r.fonts[index][pixel_size];
+  if (slot != nullptr || r.fonts_asked[index][pixel_size]) {
+    return slot;
   }
   const int base = index >= WIDE ? WIDE : index >= FALLBACK ? FALLBACK : 0;
   const std::string& file = r.font_files[index].empty() ? r.font_files[base] : r.font_files[index];
   if (file.empty()) {
-    r.fonts[key] = nullptr; // no fallback shipped: asked once
+    r.fonts_asked[index][pixel_size] = true; // no fallback shipped: asked once
     return nullptr;
   }
   NativeFont* f = FontBackend::Open(file, pixel_size);
@@ -79,7 +85,7 @@ NativeFont* OpenFont(int index, int pixel_size)
     Log::Error("フォントを開けません: " + file + ": " + FontBackend::GetError());
     return nullptr;
   }
-  r.fonts[key] = f;
+  slot = f;
   return f;
 }
 
@@ -118,6 +124,15 @@ struct FontRun
 // Splits `text` where the main font lacks a glyph that the fallback has. Most texts are one run.
 void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std::vector<FontRun>& runs)
 {
+  // The runs' texts hand their buffers on to the next split, so that splitting a text no longer
+  // than the ones before it asks the heap for nothing.
+  static std::vector<std::string> spare_texts;
+  if (spare_texts.capacity() == 0) {
+    spare_texts.reserve(16);
+  }
+  for (FontRun& run : runs) {
+    spare_texts.push_back(std::move(run.text));
+  }
   runs.clear();
   NativeFont* main = GetFont(font, pixel_size);
   if (main == nullptr) {
@@ -145,7 +160,13 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
       }
     }
     if (runs.empty() || runs.back().font != use) {
-      runs.push_back({use, {}});
+      std::string buffer;
+      if (!spare_texts.empty()) {
+        buffer = std::move(spare_texts.back());
+        spare_texts.pop_back();
+        buffer.clear();
+      }
+      runs.push_back({use, std::move(buffer)});
     }
     runs.back().text.append(text.substr(start, i - start));
   }
@@ -188,7 +209,11 @@ NativePicture* RenderRuns(const std::vector<FontRun>& runs, int& ascent)
 
 std::vector<FontRun>& ScratchRuns()
 {
-  static std::vector<FontRun> runs;
+  static std::vector<FontRun> runs = [] {
+    std::vector<FontRun> v;
+    v.reserve(16);
+    return v;
+  }();
   return runs;
 }
 
@@ -266,6 +291,13 @@ bool TextRasterizer::Init()
     Log::Error("フォントがありません: " + dir);
     return false;
   }
+  // The cache holds the kept unused entries and the labels on screen; sized once, so that it
+  // never rehashes in play.
+  r.cache.reserve(CACHE_KEEP_UNUSED * 4);
+  r.key_of_texture.reserve(CACHE_KEEP_UNUSED * 4);
+  r.eviction_order.reserve(CACHE_KEEP_UNUSED * 4);
+  r.key.reserve(256);
+  r.text.reserve(256);
   r.ready = true;
   return true;
 }
@@ -278,10 +310,15 @@ void TextRasterizer::Shutdown()
   }
   r.cache.clear();
   r.key_of_texture.clear();
-  for (auto& [key, font] : r.fonts) {
-    FontBackend::Close(font);
+  for (int index = 0; index < FONT_COUNT; ++index) {
+    for (int size = 0; size <= MAX_PIXEL_SIZE; ++size) {
+      if (r.fonts[index][size] != nullptr) {
+        FontBackend::Close(r.fonts[index][size]);
+      }
+      r.fonts[index][size] = nullptr;
+      r.fonts_asked[index][size] = false;
+    }
   }
-  r.fonts.clear();
   r.ready = false;
   FontBackend::Stop();
 }

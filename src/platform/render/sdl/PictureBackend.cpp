@@ -89,6 +89,15 @@ void PictureBackend::CopyPixels(const NativePicture* picture, uint8_t* out)
   }
 }
 
+const uint8_t* PictureBackend::GetTightRgba(const NativePicture* picture)
+{
+  const SDL_Surface* s = Surface(picture);
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32 || s->pitch != s->w * 4) {
+    return nullptr;
+  }
+  return static_cast<const uint8_t*>(s->pixels);
+}
+
 bool PictureBackend::SavePng(const uint8_t* rgba, int width, int height, const std::string& path)
 {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -105,6 +106,20 @@ NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, Nativ
   return Handle(white);
 }
 
+namespace {
+// UpdateTexture's pixels in the texture's own format; kept for the next update.
+std::vector<uint8_t>& Converted()
+{
+  static std::vector<uint8_t> converted;
+  return converted;
+}
+} // namespace
+
+void RenderBackend::ReserveUpdate(int width, int height)
+{
+  Converted().reserve(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+}
+
 bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba)
 {
   Uint32 format = 0;
@@ -112,7 +127,7 @@ bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height,
     return false;
   }
   // Into the texture's own format first; the buffer is kept for the next refresh.
-  static std::vector<uint8_t> converted;
+  std::vector<uint8_t>& converted = Converted();
   const int pitch = width * SDL_BYTESPERPIXEL(format);
   converted.resize(static_cast<size_t>(pitch) * height);
   if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), pitch) != 0) {
