@@ -21,10 +21,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "support/EngineTestUtil.h"
 
 #include <sys/resource.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,12 +76,10 @@ int main(int argc, char** argv)
   const auto start = std::chrono::steady_clock::now();
 
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
-  const char* assets = std::getenv("SORANO_TEST_ASSETS");
-  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
+  Paths::SetAssetDir(test_util::AssetDir());
   // A folder of this run's own: two benchmarks at once must not share (and wipe) one save.
-  const auto data_dir = std::filesystem::temp_directory_path() / ("sorano_bench_frame_" + std::to_string(getpid()));
-  std::filesystem::remove_all(data_dir);
-  Paths::SetDataDir(data_dir.string());
+  const std::string data_dir = test_util::MakeTempDir("bench_frame");
+  Paths::SetDataDir(data_dir);
   Random::Seed(seed);
 
   EngineOptions options;

@@ -28,6 +28,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Input.h"
+#include "support/EngineTestUtil.h"
 
 #include <box2d/box2d.h>
 
@@ -48,7 +49,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
@@ -238,10 +238,9 @@ Result MeasureBare(b2World& world, int frames, int rounds)
 }
 
 /// Measures one side of one case in an engine started in `data_dir`.
-Result RunIn(const Case& c, bool bare, int frames, const std::filesystem::path& data_dir)
+Result RunIn(const Case& c, bool bare, int frames, const std::string& data_dir)
 {
-  std::filesystem::remove_all(data_dir);
-  Paths::SetDataDir(data_dir.string());
+  Paths::SetDataDir(data_dir);
   Random::Seed(3);
   EngineOptions options;
   options.headless = true;
@@ -288,8 +287,7 @@ Result Run(const Case& c, bool bare, int frames)
 {
   // One folder per process: runs side by side (the callgrind script, a wall-clock run) must not
   // share a save.
-  const auto data_dir =
-      std::filesystem::temp_directory_path() / ("sorano_bench_pile_" + std::to_string(static_cast<long>(getpid())));
+  const std::string data_dir = test_util::MakeTempDir("bench_pile");
   const Result r = RunIn(c, bare, frames, data_dir);
   std::filesystem::remove_all(data_dir);
   return r;
@@ -299,8 +297,7 @@ Result Run(const Case& c, bool bare, int frames)
 int main(int argc, char** argv)
 {
   Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
-  const char* assets = std::getenv("SORANO_TEST_ASSETS");
-  Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
+  Paths::SetAssetDir(test_util::AssetDir());
 
   if (argc >= 4) {
     Case c;
