@@ -13,27 +13,21 @@
 #include "platform/ui/Input.h"
 #include "services/AdmobManager.h"
 #include "services/SocialManager.h"
+#include "support/EngineTestUtil.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 namespace {
-void StepSeconds(Engine& engine, float seconds)
-{
-  for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-    engine.StepFrame(1.0f / 60.0f);
-  }
-}
+using test_util::StepSeconds;
 } // namespace
 
 int main(int argc, char** argv)
 {
   const std::string out = argc > 1 ? argv[1] : "look_ads";
-  Paths::SetAssetDir(argc > 2 ? argv[2] : SORANO_TEST_ASSET_DIR);
-  const std::string data = (std::filesystem::temp_directory_path() / "sorano_look_ads").string();
-  std::filesystem::remove_all(data);
-  Paths::SetDataDir(data);
+  Paths::SetAssetDir(argc > 2 ? argv[2] : test_util::AssetDir());
+  Paths::SetDataDir(test_util::MakeTempDir("look_ads"));
   std::filesystem::create_directories(out);
   Random::Seed(11);
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);

@@ -19,6 +19,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Toggle.h"
+#include "support/EngineTestUtil.h"
 #include "windows/ScriptTutorial.h"
 #include "windows/ScriptWindowHelp.h"
 #include "windows/ScriptWindowOption.h"
@@ -85,12 +86,7 @@ private:
   }
 };
 
-void StepSeconds(Engine& engine, float seconds)
-{
-  for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) {
-    engine.StepFrame(1.0f / 60.0f);
-  }
-}
+using test_util::StepSeconds;
 
 void TapAt(Engine& engine, Vec2 world)
 {
@@ -110,10 +106,8 @@ void Press(Engine& engine, const Button* button)
 int main(int argc, char** argv)
 {
   const std::string out = argc > 1 ? argv[1] : "look_menus";
-  Paths::SetAssetDir(argc > 2 ? argv[2] : SORANO_TEST_ASSET_DIR);
-  const std::string data = (std::filesystem::temp_directory_path() / "sorano_look_menus").string();
-  std::filesystem::remove_all(data);
-  Paths::SetDataDir(data);
+  Paths::SetAssetDir(argc > 2 ? argv[2] : test_util::AssetDir());
+  Paths::SetDataDir(test_util::MakeTempDir("look_menus"));
   std::filesystem::create_directories(out);
   Random::Seed(7);
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);

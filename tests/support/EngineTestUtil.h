@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -54,5 +55,11 @@ inline void StepFrames(Engine& engine, int frames)
   for (int i = 0; i < frames; ++i) {
     engine.StepFrame(FRAME);
   }
+}
+
+/// `seconds` of game time, rounded to whole frames.
+inline void StepSeconds(Engine& engine, float seconds)
+{
+  StepFrames(engine, static_cast<int>(std::lround(seconds / FRAME)));
 }
 } // namespace test_util
