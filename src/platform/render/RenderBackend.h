@@ -47,6 +47,10 @@ public:
   /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;
   /// false when the renderer refused.
   static bool UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba);
+  /// Replaces the pixels of the `width` × `height` rectangle at `x`, `y` (from the top-left) of a
+  /// texture with tight RGBA rows; false when the renderer refused. Allocates nothing for a
+  /// rectangle no larger than ReserveUpdate's.
+  static bool UpdateTextureRect(NativeTexture* texture, int x, int y, int width, int height, const uint8_t* rgba);
   /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, so that
   /// their first update allocates nothing.
   static void ReserveUpdate(int width, int height);

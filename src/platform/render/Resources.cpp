@@ -225,6 +225,15 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
   return true;
 }
 
+bool Resources::UpdateTextureRect(uint32_t id, int x, int y, int width, int height, const uint8_t* rgba)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || e->texture == nullptr || x < 0 || y < 0 || x + width > e->width || y + height > e->height) {
+    return false;
+  }
+  return RenderBackend::UpdateTextureRect(e->texture, x, y, width, height, rgba);
+}
+
 void Resources::ReserveRefill(int width, int height)
 {
   RenderBackend::ReserveUpdate(width, height);

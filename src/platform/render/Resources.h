@@ -57,6 +57,9 @@ public:
   /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
   /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
   static bool UpdateTexture(uint32_t id, const uint8_t* rgba);
+  /// Replaces the `width` × `height` rectangle at `x`, `y` (from the top-left) of texture `id`
+  /// with tight RGBA rows (a glyph put into its atlas page); false for a stale handle.
+  static bool UpdateTextureRect(uint32_t id, int x, int y, int width, int height, const uint8_t* rgba);
   /// Sizes UpdateTexture's working buffer for pictures of up to `width` × `height`, so that
   /// their first refresh allocates nothing.
   static void ReserveRefill(int width, int height);

@@ -136,6 +136,22 @@ bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height,
   return SDL_UpdateTexture(Texture(texture), nullptr, converted.data(), pitch) == 0;
 }
 
+bool RenderBackend::UpdateTextureRect(NativeTexture* texture, int x, int y, int width, int height, const uint8_t* rgba)
+{
+  Uint32 format = 0;
+  if (width <= 0 || height <= 0 || SDL_QueryTexture(Texture(texture), &format, nullptr, nullptr, nullptr) != 0) {
+    return false;
+  }
+  std::vector<uint8_t>& converted = Converted();
+  const int pitch = width * SDL_BYTESPERPIXEL(format);
+  converted.resize(static_cast<size_t>(pitch) * height);
+  if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), pitch) != 0) {
+    return false;
+  }
+  const SDL_Rect rect{x, y, width, height};
+  return SDL_UpdateTexture(Texture(texture), &rect, converted.data(), pitch) == 0;
+}
+
 void RenderBackend::SetPixelated(NativeTexture* texture)
 {
   SDL_SetTextureScaleMode(Texture(texture), SDL_ScaleModeNearest);

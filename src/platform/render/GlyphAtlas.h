@@ -1,0 +1,61 @@
+#pragma once
+// The pages glyphs are drawn into: textures of a fixed size, white with the glyph's coverage as
+// alpha, filled shelf by shelf (a row of glyphs as high as its tallest). A page is made when the
+// ones before are full, up to a fixed count; past that the whole atlas starts again empty (its
+// epoch changes, so whoever holds rectangles of it lays them out again). Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/// Where a glyph sits in the atlas.
+struct AtlasRect
+{
+  uint32_t texture = 0;
+  int x = 0;
+  int y = 0;
+};
+
+class GlyphAtlas
+{
+public:
+  /// A page's side in pixels: room for about 300 glyphs of a 24-pixel font, or one of the largest
+  /// size labels are drawn at (400 pixels) with its ascenders.
+  static constexpr int PAGE_SIZE = 512;
+  /// 16 pages (16 MB of texture at most) hold every glyph of the longest help page at its size
+  /// with the play screen's numbers at all their scales several times over.
+  static constexpr int MAX_PAGES = 16;
+  /// Transparent pixels around each glyph, so that a smoothly scaled glyph never picks up its
+  /// neighbour's edge.
+  static constexpr int PADDING = 1;
+
+  /// Sizes the working buffers so that adding a glyph allocates nothing (but a new page).
+  void Reserve();
+  /// Draws `width` × `rows` coverage bytes (rows `pitch` apart) into a page; false when the
+  /// glyph can never fit a page or no page can be made (no renderer) — then `rect` is empty.
+  /// Clears the atlas first when every page is full.
+  bool Add(const uint8_t* coverage, int pitch, int width, int rows, AtlasRect& rect);
+  /// Forgets every glyph (the pages stay, to be filled again) and moves the epoch on.
+  void Clear();
+  /// Frees the pages.
+  void Shutdown();
+
+  uint32_t GetEpoch() const { return m_epoch; }
+  int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+
+private:
+  struct Page
+  {
+    uint32_t texture = 0;
+    int shelf_x = 0; // where the next glyph of the current shelf goes
+    int shelf_y = 0; // the current shelf's top
+    int shelf_height = 0;
+  };
+  bool Place(Page& page, int width, int height, int& x, int& y);
+  bool NewPage();
+
+  std::vector<Page> m_pages;
+  size_t m_current = 0;        // the page being filled
+  std::vector<uint8_t> m_rgba; // one glyph with its border, as the texture takes it
+  uint32_t m_epoch = 1;
+};
