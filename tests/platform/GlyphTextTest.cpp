@@ -239,14 +239,9 @@ TEST(GlyphText, AGlyphLabelShowsThePixelsOfTheWholeLinePicture)
     // The same text as one picture from the font engine, over the rectangle the label's line took.
     picture->sprite.texture = whole.texture;
     picture->sprite.source = {0, 0, static_cast<float>(whole.width), static_cast<float>(whole.height)};
-    // Reaching 1/1024 pixel further right and down, as a glyph's quad does, so that the software
-    // rasteriser's cut to whole pixels cannot drop a column of the picture to a rounding error.
-    const float nudge = 2.0f / 1024.0f;
-    reference->SetRect(
-        {{whole.width * 2.0f + nudge, whole.height * 2.0f + nudge}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+    reference->SetRect({{whole.width * 2.0f, whole.height * 2.0f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
     // The label centres its line by the line's height, and the picture hangs from the line's top.
-    reference->SetLocalPosition(
-        {grid.x + 1.5f * nudge, grid.y + static_cast<float>(line_height - whole.height) - 1.5f * nudge, 0});
+    reference->SetLocalPosition({grid.x, grid.y + static_cast<float>(line_height - whole.height), 0});
     object->SetActive(false);
     reference->SetActive(true);
     engine->StepFrame(test_util::FRAME);

@@ -222,10 +222,6 @@ void Text::Draw(RenderContext& context)
   const float block_top =
       vertical_center ? rect.y + rect.h * 0.5f + m_block_size.y * 0.5f : rect.y + rect.h; // y grows upwards
   const float block_left = rect.x + rect.w * 0.5f - m_block_size.x * 0.5f;
-  // A glyph's quad reaches a 1/1024 pixel further right and down than it is: a software
-  // rasteriser cuts a quad's edges to whole pixels, and a glyph meant to start and end on whole
-  // pixels must not lose or double a column to a rounding error of the transform.
-  const float nudge = (1.0f / 1024.0f) / std::max(context.GetPixelScale(object), 1e-6f);
 
   for (size_t k = 0; k < m_runs.size(); ++k) {
     const LaidRun& run = m_runs[k];
@@ -241,9 +237,7 @@ void Text::Draw(RenderContext& context)
     }
     const Color base = run.has_color ? run.color.WithAlpha(run.color.a * color.a) : color;
     const LaidGlyph* glyphs = m_glyphs.data() + run.first_glyph;
-    const auto quad_of = [&](const LaidGlyph& g) {
-      return Rect{x0 + g.x + nudge, block_top - g.y - g.h - 2.0f * nudge, g.w + nudge, g.h + nudge};
-    };
+    const auto quad_of = [&](const LaidGlyph& g) { return Rect{x0 + g.x, block_top - g.y - g.h, g.w, g.h}; };
     if (outline_color.a > 0.0f) {
       // The run's outline goes under all of its glyphs, as it went under the run's picture.
       const Color o = outline_color.WithAlpha(outline_color.a * color.a);
