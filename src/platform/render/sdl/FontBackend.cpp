@@ -9,39 +9,65 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 // SDL_ttf draws and measures whole lines; the glyph atlas needs each glyph's own place in a line
-// and its own coverage, which SDL_ttf keeps to itself. So a font also opens the same file with
-// FreeType and HarfBuzz, set up exactly as SDL_ttf sets up its own (same size at 72 dpi, same
-// load flags and hinting, the same shaping with kerning on), so that a line laid out glyph by
-// glyph falls on the pixels of the line SDL_ttf draws. One FreeType face per file serves every
-// size (a size object each), so a new size costs no second copy of the font's tables.
-struct NativeFont
-{
-  TTF_Font* ttf = nullptr;
-  FT_Face face = nullptr; // shared by every size of the file
-  FT_Size size = nullptr; // this font's own
-  hb_font_t* shaper = nullptr;
-  int face_slot = -1;
-};
-
+// and its own coverage, which SDL_ttf keeps to itself. So the fonts are also read with the
+// engines under SDL_ttf, FreeType and HarfBuzz, set up exactly as SDL_ttf sets up its own (the
+// size at 72 dpi, its load flags and hinting, its line metrics, the same shaping with kerning
+// on), so that a line laid out glyph by glyph falls on the pixels of the line SDL_ttf draws.
+//
+// A size is cheap: one FreeType face and one HarfBuzz face per file serve every size (a size
+// object and a small font each, and the face's shaping plans are shared), and SDL_ttf's own font,
+// which keeps a face of its own, is opened only when a whole line is drawn or fitted at that size.
+// Each glyph's advance and box are read once per size and kept.
 namespace {
 constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL; // SDL_ttf's normal hinting
+constexpr uint32_t PAGE_GLYPHS = 256;                                    // glyphs' metrics kept in pages
+
+struct GlyphMetrics
+{
+  bool known = false;
+  int advance = 0; // 1/64 pixels, as the shaper takes it
+  int left = 0;    // the box, as SDL_ttf sizes a line by it
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+};
 
 struct FaceSlot
 {
   std::string file;
   FT_Face face = nullptr;
+  hb_face_t* shaping = nullptr;
   int users = 0;
 };
+} // namespace
 
+struct NativeFont
+{
+  std::string file;
+  int pixel_size = 0;
+  TTF_Font* ttf = nullptr; // SDL_ttf's font, opened on first need (whole lines)
+  FT_Face face = nullptr;  // shared by every size of the file
+  FT_Size size = nullptr;  // this font's own
+  hb_font_t* shaper = nullptr;
+  int face_slot = -1;
+  int ascent = 0;
+  int height = 0;
+  int line_skip = 0;
+  std::vector<std::unique_ptr<GlyphMetrics[]>> pages; // by glyph number / PAGE_GLYPHS
+};
+
+namespace {
 struct Engine
 {
   FT_Library library = nullptr;
   std::vector<FaceSlot> faces;
   hb_buffer_t* buffer = nullptr; // reused by every Shape: grows to the longest line, then stays
+  hb_font_funcs_t* funcs = nullptr;
   std::string error;
 };
 
@@ -51,9 +77,118 @@ Engine& E()
   return engine;
 }
 
+// The font's own size made current on the shared face before FreeType is asked anything.
+void Activate(NativeFont* font)
+{
+  FT_Activate_Size(font->size);
+}
+
 TTF_Font* Font(NativeFont* font)
 {
+  if (font->ttf == nullptr) {
+    font->ttf = TTF_OpenFont(font->file.c_str(), font->pixel_size);
+  }
   return font->ttf;
+}
+
+int FloorPixels(FT_Pos v)
+{
+  return static_cast<int>((v & -64) / 64);
+}
+
+int CeilPixels(FT_Pos v)
+{
+  return static_cast<int>(((v + 63) & -64) / 64);
+}
+
+// A glyph's advance and box, read once.
+const GlyphMetrics& Metrics(NativeFont* font, uint32_t glyph)
+{
+  static const GlyphMetrics none;
+  const size_t page = glyph / PAGE_GLYPHS;
+  if (page >= font->pages.size()) {
+    return none;
+  }
+  if (font->pages[page] == nullptr) {
+    font->pages[page] = std::make_unique<GlyphMetrics[]>(PAGE_GLYPHS);
+  }
+  GlyphMetrics& m = font->pages[page][glyph % PAGE_GLYPHS];
+  if (m.known) {
+    return m;
+  }
+  m.known = true;
+  Activate(font);
+  if (FT_Load_Glyph(font->face, glyph, LOAD_FLAGS) != 0) {
+    return m;
+  }
+  const FT_GlyphSlot slot = font->face->glyph;
+  // What the shaper's FreeType functions give: the hinted advance, 16.16 rounded to 26.6.
+  m.advance = static_cast<int>(((static_cast<FT_Pos>(slot->advance.x) << 10) + (1 << 9)) >> 10);
+  m.left = slot->bitmap_left;
+  m.top = slot->bitmap_top;
+  m.width = static_cast<int>(slot->bitmap.width);
+  m.rows = static_cast<int>(slot->bitmap.rows);
+  if (m.left == 0 && m.top == 0 && m.width == 0 && m.rows == 0) {
+    // The box from the outline's metrics, as SDL_ttf takes it when FreeType gives none.
+    const FT_Glyph_Metrics& gm = slot->metrics;
+    const int minx = FloorPixels(gm.horiBearingX);
+    const int maxx = CeilPixels(gm.horiBearingX + gm.width);
+    const int maxy = FloorPixels(gm.horiBearingY);
+    const int miny = maxy - CeilPixels(gm.height);
+    m.left = minx;
+    m.top = maxy;
+    m.width = maxx - minx;
+    m.rows = maxy - miny;
+  }
+  return m;
+}
+
+hb_bool_t NominalGlyph(hb_font_t*, void* data, hb_codepoint_t unicode, hb_codepoint_t* glyph, void*)
+{
+  *glyph = FT_Get_Char_Index(static_cast<NativeFont*>(data)->face, unicode);
+  return *glyph != 0;
+}
+
+hb_position_t Advance(hb_font_t*, void* data, hb_codepoint_t glyph, void*)
+{
+  return Metrics(static_cast<NativeFont*>(data), glyph).advance;
+}
+
+// Glyph numbers and advances as HarfBuzz's FreeType functions give them, from the kept metrics;
+// everything else (variants, extents, positioning tables) from HarfBuzz's own reading of the
+// font, through the parent font.
+hb_font_funcs_t* Funcs()
+{
+  Engine& e = E();
+  if (e.funcs == nullptr) {
+    e.funcs = hb_font_funcs_create();
+    hb_font_funcs_set_nominal_glyph_func(e.funcs, NominalGlyph, nullptr, nullptr);
+    hb_font_funcs_set_glyph_h_advance_func(e.funcs, Advance, nullptr, nullptr);
+    hb_font_funcs_make_immutable(e.funcs);
+  }
+  return e.funcs;
+}
+
+// SDL_ttf's choice of character map: full Unicode first, then the basic plane's.
+void SelectCharmap(FT_Face face)
+{
+  FT_CharMap found = nullptr;
+  for (int i = 0; i < face->num_charmaps && found == nullptr; ++i) {
+    const FT_CharMap c = face->charmaps[i];
+    if (c->platform_id == 3 && c->encoding_id == 10) {
+      found = c;
+    }
+  }
+  for (int i = 0; i < face->num_charmaps && found == nullptr; ++i) {
+    const FT_CharMap c = face->charmaps[i];
+    if ((c->platform_id == 3 && c->encoding_id == 1) || (c->platform_id == 3 && c->encoding_id == 0) ||
+        (c->platform_id == 2 && c->encoding_id == 1) || c->platform_id == 0) {
+      found = c;
+    }
+  }
+  if (found != nullptr) {
+    FT_Set_Charmap(face, found);
+  }
 }
 
 int AcquireFace(const std::string& file)
@@ -73,7 +208,12 @@ int AcquireFace(const std::string& file)
   if (FT_New_Face(e.library, file.c_str(), 0, &face) != 0) {
     return -1;
   }
-  e.faces.push_back({file, face, 1});
+  if (!FT_IS_SCALABLE(face)) {
+    FT_Done_Face(face);
+    return -1; // the game's fonts are outlines; a bitmap font would need SDL_ttf's sizes
+  }
+  SelectCharmap(face);
+  e.faces.push_back({file, face, hb_ft_face_create_referenced(face), 1});
   return static_cast<int>(e.faces.size()) - 1;
 }
 
@@ -83,14 +223,9 @@ void ReleaseFace(int slot)
   if (slot < 0 || static_cast<size_t>(slot) >= e.faces.size() || --e.faces[slot].users > 0) {
     return;
   }
+  hb_face_destroy(e.faces[slot].shaping);
   FT_Done_Face(e.faces[slot].face);
   e.faces[slot] = {};
-}
-
-// The font's own size made current on the shared face before FreeType is asked anything.
-void Activate(NativeFont* font)
-{
-  FT_Activate_Size(font->size);
 }
 } // namespace
 
@@ -108,10 +243,15 @@ void FontBackend::Stop()
   }
   for (FaceSlot& f : e.faces) {
     if (f.face != nullptr) {
+      hb_face_destroy(f.shaping);
       FT_Done_Face(f.face);
     }
   }
   e.faces.clear();
+  if (e.funcs != nullptr) {
+    hb_font_funcs_destroy(e.funcs);
+    e.funcs = nullptr;
+  }
   if (e.library != nullptr) {
     FT_Done_FreeType(e.library);
     e.library = nullptr;
@@ -123,34 +263,48 @@ void FontBackend::Stop()
 
 NativeFont* FontBackend::Open(const std::string& file, int pixel_size)
 {
-  E().error.clear();
-  TTF_Font* ttf = TTF_OpenFont(file.c_str(), pixel_size);
-  if (ttf == nullptr) {
-    return nullptr;
-  }
+  Engine& e = E();
+  e.error.clear();
   auto* font = new NativeFont;
-  font->ttf = ttf;
+  font->file = file;
+  font->pixel_size = pixel_size;
   font->face_slot = AcquireFace(file);
   if (font->face_slot < 0) {
-    E().error = "FreeType cannot open " + file;
+    e.error = "FreeType cannot open " + file;
     Close(font);
     return nullptr;
   }
-  font->face = E().faces[font->face_slot].face;
+  font->face = e.faces[font->face_slot].face;
   if (FT_New_Size(font->face, &font->size) != 0) {
     font->size = nullptr;
-    E().error = "FreeType cannot make a size for " + file;
+    e.error = "FreeType cannot make a size for " + file;
     Close(font);
     return nullptr;
   }
   Activate(font);
   if (FT_Set_Char_Size(font->face, 0, static_cast<FT_F26Dot6>(pixel_size) * 64, 0, 0) != 0) {
-    E().error = "FreeType cannot size " + file;
+    e.error = "FreeType cannot size " + file;
     Close(font);
     return nullptr;
   }
-  font->shaper = hb_ft_font_create_referenced(font->face);
-  hb_ft_font_set_load_flags(font->shaper, LOAD_FLAGS);
+  // The line metrics as SDL_ttf works them out for an outline font.
+  const FT_Face face = font->face;
+  const FT_Fixed y_scale = face->size->metrics.y_scale;
+  font->ascent = CeilPixels(FT_MulFix(face->ascender, y_scale));
+  font->height = CeilPixels(FT_MulFix(face->ascender - face->descender, y_scale));
+  font->line_skip = CeilPixels(FT_MulFix(face->height, y_scale));
+  font->pages.resize(static_cast<size_t>(face->num_glyphs) / PAGE_GLYPHS + 1);
+  // The scale HarfBuzz's FreeType font takes from this size; the sub-font answers glyph numbers
+  // and advances from FreeType as that font would, the parent the rest.
+  const FT_Size_Metrics& m = face->size->metrics;
+  hb_font_t* parent = hb_font_create(e.faces[font->face_slot].shaping);
+  hb_font_set_scale(parent,
+                    static_cast<int>((static_cast<uint64_t>(m.x_scale) * face->units_per_EM + (1u << 15)) >> 16),
+                    static_cast<int>((static_cast<uint64_t>(m.y_scale) * face->units_per_EM + (1u << 15)) >> 16));
+  hb_font_set_ppem(parent, m.x_ppem, m.y_ppem);
+  font->shaper = hb_font_create_sub_font(parent);
+  hb_font_destroy(parent);
+  hb_font_set_funcs(font->shaper, Funcs(), font, nullptr);
   return font;
 }
 
@@ -174,41 +328,49 @@ void FontBackend::Close(NativeFont* font)
 
 bool FontBackend::HasGlyph(NativeFont* font, uint32_t codepoint)
 {
-  return TTF_GlyphIsProvided32(Font(font), codepoint) != 0;
+  return FT_Get_Char_Index(font->face, codepoint) != 0;
 }
 
 int FontBackend::GetAscent(NativeFont* font)
 {
-  return TTF_FontAscent(Font(font));
+  return font->ascent;
 }
 
 int FontBackend::GetHeight(NativeFont* font)
 {
-  return TTF_FontHeight(Font(font));
+  return font->height;
 }
 
 int FontBackend::GetLineSkip(NativeFont* font)
 {
-  return TTF_FontLineSkip(Font(font));
+  return font->line_skip;
 }
 
 int FontBackend::GetTextWidth(NativeFont* font, const char* text)
 {
   int w = 0;
   int h = 0;
-  TTF_SizeUTF8(Font(font), text, &w, &h);
+  TTF_Font* ttf = Font(font);
+  if (ttf == nullptr || TTF_SizeUTF8(ttf, text, &w, &h) != 0) {
+    return 0;
+  }
   return w;
 }
 
 bool FontBackend::CountFitting(NativeFont* font, const char* text, int max_width, int& count)
 {
   int extent = 0;
-  return TTF_MeasureUTF8(Font(font), text, max_width, &extent, &count) == 0;
+  TTF_Font* ttf = Font(font);
+  return ttf != nullptr && TTF_MeasureUTF8(ttf, text, max_width, &extent, &count) == 0;
 }
 
 NativePicture* FontBackend::Render(NativeFont* font, const char* text)
 {
-  return reinterpret_cast<NativePicture*>(TTF_RenderUTF8_Blended(Font(font), text, SDL_Color{255, 255, 255, 255}));
+  TTF_Font* ttf = Font(font);
+  if (ttf == nullptr) {
+    return nullptr;
+  }
+  return reinterpret_cast<NativePicture*>(TTF_RenderUTF8_Blended(ttf, text, SDL_Color{255, 255, 255, 255}));
 }
 
 int FontBackend::Shape(NativeFont* font, const char* text, int length, ShapedGlyph* out, int capacity, int& end_x)
@@ -227,7 +389,6 @@ int FontBackend::Shape(NativeFont* font, const char* text, int length, ShapedGly
   hb_buffer_guess_segment_properties(buffer);
   hb_buffer_add_utf8(buffer, text, length, 0, length);
   const hb_feature_t kerning{HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
-  Activate(font);
   hb_shape(font->shaper, buffer, &kerning, 1);
   unsigned int count = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -251,45 +412,37 @@ int FontBackend::Shape(NativeFont* font, const char* text, int length, ShapedGly
 
 bool FontBackend::GetGlyph(NativeFont* font, uint32_t glyph, bool draw, GlyphImage& image)
 {
-  Activate(font);
-  if (FT_Load_Glyph(font->face, glyph, LOAD_FLAGS | FT_LOAD_COLOR) != 0) {
+  if (glyph / PAGE_GLYPHS >= font->pages.size()) {
     return false;
   }
-  FT_GlyphSlot slot = font->face->glyph;
-  image.left = slot->bitmap_left;
-  image.top = slot->bitmap_top;
-  image.width = static_cast<int>(slot->bitmap.width);
-  image.rows = static_cast<int>(slot->bitmap.rows);
-  if (image.left == 0 && image.top == 0 && image.width == 0 && image.rows == 0) {
-    // The box from the outline's metrics, as SDL_ttf takes it when FreeType gives none.
-    const FT_Glyph_Metrics& m = slot->metrics;
-    const int minx = static_cast<int>(m.horiBearingX >> 6);
-    const int maxx = static_cast<int>((m.horiBearingX + m.width + 63) >> 6);
-    const int maxy = static_cast<int>(m.horiBearingY >> 6);
-    const int miny = maxy - static_cast<int>((m.height + 63) >> 6);
-    image.left = minx;
-    image.top = maxy;
-    image.width = maxx - minx;
-    image.rows = maxy - miny;
-  }
+  const GlyphMetrics& m = Metrics(font, glyph);
+  image.left = m.left;
+  image.top = m.top;
+  image.width = m.width;
+  image.rows = m.rows;
   image.coverage = nullptr;
   image.pitch = 0;
   if (!draw) {
     return true;
   }
+  Activate(font);
+  if (FT_Load_Glyph(font->face, glyph, LOAD_FLAGS | FT_LOAD_COLOR) != 0) {
+    return false;
+  }
+  FT_GlyphSlot slot = font->face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
     return false;
   }
   if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
-    return false; // a bitmap or colour font: drawn as whole lines instead
+    return false; // a bitmap or colour glyph: drawn as nothing (the game's fonts are outlines)
   }
+  // Where the drawn coverage sits (the box above measures, this places).
   image.coverage = slot->bitmap.buffer;
   image.pitch = slot->bitmap.pitch;
-  // Where the drawn coverage sits (the box above measures, this places).
   image.left = slot->bitmap_left;
   image.top = slot->bitmap_top;
   image.width = static_cast<int>(slot->bitmap.width);
-  image.rows = static_cast<int>(slot->bitmap.rows);
+  image.rows = image.width == 0 ? 0 : static_cast<int>(slot->bitmap.rows);
   return true;
 }
 
