@@ -77,6 +77,15 @@ std::vector<std::string> GameTexts()
   return {texts.begin(), texts.end()};
 }
 
+// The screen's layout root, 1080 layout units wide.
+DisplayObject* MakeCanvas(Engine& engine)
+{
+  DisplayObject* canvas = DisplayObject::Create("canvas", engine.GetScene().GetRoot());
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AwakeComponents();
+  return canvas;
+}
+
 size_t CodepointBytes(const std::string& text, int count)
 {
   size_t i = 0;
@@ -165,9 +174,7 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
 {
   auto engine = test_util::MakeHeadlessEngine("glyph_numbers");
   ASSERT_NE(engine, nullptr);
-  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
-  canvas->AddComponent<CanvasScaler>();
-  canvas->AwakeComponents();
+  DisplayObject* canvas = MakeCanvas(*engine);
   DisplayObject* object = DisplayObject::Create("damage", canvas);
   object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
   Text* label = object->AddComponent<Text>();
@@ -206,9 +213,7 @@ TEST(GlyphText, AGlyphLabelShowsThePixelsOfTheWholeLinePicture)
 {
   auto engine = test_util::MakeHeadlessEngine("glyph_pixels");
   ASSERT_NE(engine, nullptr);
-  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
-  canvas->AddComponent<CanvasScaler>(); // 1080 layout units over 540 pixels: 2 units a pixel
-  canvas->AwakeComponents();
+  DisplayObject* canvas = MakeCanvas(*engine); // 1080 layout units over 540 pixels: 2 units a pixel
   DisplayObject* object = DisplayObject::Create("label", canvas);
   object->SetRect({{1000, 300}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
   Text* label = object->AddComponent<Text>();
