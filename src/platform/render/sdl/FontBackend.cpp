@@ -4,12 +4,16 @@
 #include <SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 #include FT_SIZES_H
 #include <hb-ft.h>
 #include <hb.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,8 +66,53 @@ struct NativeFont
 };
 
 namespace {
+// FreeType's memory comes from a pool that keeps what it once held: loading a glyph allocates and
+// frees its working memory every time, and a glyph first drawn in play must not ask the heap.
+// A block carries its size in front, since FreeType frees by pointer alone.
+struct FreeTypeMemory
+{
+  static constexpr size_t HEADER = alignof(std::max_align_t);
+  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, size_t{1} << 20}};
+  FT_MemoryRec_ record{this, Allocate, Free, Reallocate};
+
+  static void* Allocate(FT_Memory memory, long size)
+  {
+    auto* self = static_cast<FreeTypeMemory*>(memory->user);
+    char* block = nullptr;
+    try {
+      block = static_cast<char*>(self->pool.allocate(static_cast<size_t>(size) + HEADER, HEADER));
+    } catch (const std::bad_alloc&) {
+      return nullptr; // FreeType reports it as out of memory
+    }
+    *reinterpret_cast<size_t*>(block) = static_cast<size_t>(size);
+    return block + HEADER;
+  }
+  static void Free(FT_Memory memory, void* data)
+  {
+    if (data == nullptr) {
+      return;
+    }
+    auto* self = static_cast<FreeTypeMemory*>(memory->user);
+    char* block = static_cast<char*>(data) - HEADER;
+    self->pool.deallocate(block, *reinterpret_cast<size_t*>(block) + HEADER, HEADER);
+  }
+  static void* Reallocate(FT_Memory memory, long current, long size, void* data)
+  {
+    void* moved = Allocate(memory, size);
+    if (moved == nullptr) {
+      return nullptr; // the old block stays, as FreeType expects
+    }
+    if (data != nullptr) {
+      std::memcpy(moved, data, static_cast<size_t>(std::min(current, size)));
+      Free(memory, data);
+    }
+    return moved;
+  }
+};
+
 struct Engine
 {
+  FreeTypeMemory memory;
   FT_Library library = nullptr;
   std::vector<FaceSlot> faces;
   hb_buffer_t* buffer = nullptr; // reused by every Shape: grows to the longest line, then stays
@@ -194,9 +243,13 @@ void SelectCharmap(FT_Face face)
 int AcquireFace(const std::string& file)
 {
   Engine& e = E();
-  if (e.library == nullptr && FT_Init_FreeType(&e.library) != 0) {
-    e.library = nullptr;
-    return -1;
+  if (e.library == nullptr) {
+    if (FT_New_Library(&e.memory.record, &e.library) != 0) {
+      e.library = nullptr;
+      return -1;
+    }
+    FT_Add_Default_Modules(e.library);
+    FT_Set_Default_Properties(e.library);
   }
   for (size_t i = 0; i < e.faces.size(); ++i) {
     if (e.faces[i].face != nullptr && e.faces[i].file == file) {
@@ -253,7 +306,7 @@ void FontBackend::Stop()
     e.funcs = nullptr;
   }
   if (e.library != nullptr) {
-    FT_Done_FreeType(e.library);
+    FT_Done_Library(e.library);
     e.library = nullptr;
   }
   if (TTF_WasInit() != 0) {
