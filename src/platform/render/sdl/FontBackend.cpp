@@ -41,18 +41,26 @@ struct GlyphMetrics
   int rows = 0;
 };
 
+// The memory fonts and FreeType take, kept by the engine below.
+std::pmr::memory_resource* Pool();
+
 struct FaceSlot
 {
   std::string file;
   FT_Face face = nullptr;
   hb_face_t* shaping = nullptr;
+  hb_font_t* reading = nullptr; // HarfBuzz's own reading of the font, the parent of every size's
   int users = 0;
 };
 } // namespace
 
+// Fonts and their metrics' pages come from the same pool as FreeType's memory, so that a size
+// first needed in play asks the heap for nothing.
 struct NativeFont
 {
-  std::string file;
+  explicit NativeFont(std::pmr::memory_resource* memory) : file(memory), pages(memory) {}
+
+  std::pmr::string file;
   int pixel_size = 0;
   TTF_Font* ttf = nullptr; // SDL_ttf's font, opened on first need (whole lines)
   FT_Face face = nullptr;  // shared by every size of the file
@@ -62,7 +70,7 @@ struct NativeFont
   int ascent = 0;
   int height = 0;
   int line_skip = 0;
-  std::vector<std::unique_ptr<GlyphMetrics[]>> pages; // by glyph number / PAGE_GLYPHS
+  std::pmr::vector<GlyphMetrics*> pages; // by glyph number / PAGE_GLYPHS; null until needed
 };
 
 namespace {
@@ -126,6 +134,11 @@ Engine& E()
   return engine;
 }
 
+std::pmr::memory_resource* Pool()
+{
+  return &E().memory.pool;
+}
+
 // The font's own size made current on the shared face before FreeType is asked anything.
 void Activate(NativeFont* font)
 {
@@ -159,7 +172,10 @@ const GlyphMetrics& Metrics(NativeFont* font, uint32_t glyph)
     return none;
   }
   if (font->pages[page] == nullptr) {
-    font->pages[page] = std::make_unique<GlyphMetrics[]>(PAGE_GLYPHS);
+    auto* metrics =
+        static_cast<GlyphMetrics*>(Pool()->allocate(sizeof(GlyphMetrics) * PAGE_GLYPHS, alignof(GlyphMetrics)));
+    std::uninitialized_value_construct_n(metrics, PAGE_GLYPHS);
+    font->pages[page] = metrics;
   }
   GlyphMetrics& m = font->pages[page][glyph % PAGE_GLYPHS];
   if (m.known) {
@@ -266,7 +282,8 @@ int AcquireFace(const std::string& file)
     return -1; // the game's fonts are outlines; a bitmap font would need SDL_ttf's sizes
   }
   SelectCharmap(face);
-  e.faces.push_back({file, face, hb_ft_face_create_referenced(face), 1});
+  hb_face_t* shaping = hb_ft_face_create_referenced(face);
+  e.faces.push_back({file, face, shaping, hb_font_create(shaping), 1});
   return static_cast<int>(e.faces.size()) - 1;
 }
 
@@ -276,6 +293,7 @@ void ReleaseFace(int slot)
   if (slot < 0 || static_cast<size_t>(slot) >= e.faces.size() || --e.faces[slot].users > 0) {
     return;
   }
+  hb_font_destroy(e.faces[slot].reading);
   hb_face_destroy(e.faces[slot].shaping);
   FT_Done_Face(e.faces[slot].face);
   e.faces[slot] = {};
@@ -296,6 +314,7 @@ void FontBackend::Stop()
   }
   for (FaceSlot& f : e.faces) {
     if (f.face != nullptr) {
+      hb_font_destroy(f.reading);
       hb_face_destroy(f.shaping);
       FT_Done_Face(f.face);
     }
@@ -318,7 +337,7 @@ NativeFont* FontBackend::Open(const std::string& file, int pixel_size)
 {
   Engine& e = E();
   e.error.clear();
-  auto* font = new NativeFont;
+  auto* font = new (Pool()->allocate(sizeof(NativeFont), alignof(NativeFont))) NativeFont(Pool());
   font->file = file;
   font->pixel_size = pixel_size;
   font->face_slot = AcquireFace(file);
@@ -346,17 +365,15 @@ NativeFont* FontBackend::Open(const std::string& file, int pixel_size)
   font->ascent = CeilPixels(FT_MulFix(face->ascender, y_scale));
   font->height = CeilPixels(FT_MulFix(face->ascender - face->descender, y_scale));
   font->line_skip = CeilPixels(FT_MulFix(face->height, y_scale));
-  font->pages.resize(static_cast<size_t>(face->num_glyphs) / PAGE_GLYPHS + 1);
+  font->pages.assign(static_cast<size_t>(face->num_glyphs) / PAGE_GLYPHS + 1, nullptr);
   // The scale HarfBuzz's FreeType font takes from this size; the sub-font answers glyph numbers
-  // and advances from FreeType as that font would, the parent the rest.
+  // and advances from FreeType as that font would, the file's parent font the rest (scaled).
   const FT_Size_Metrics& m = face->size->metrics;
-  hb_font_t* parent = hb_font_create(e.faces[font->face_slot].shaping);
-  hb_font_set_scale(parent,
+  font->shaper = hb_font_create_sub_font(e.faces[font->face_slot].reading);
+  hb_font_set_scale(font->shaper,
                     static_cast<int>((static_cast<uint64_t>(m.x_scale) * face->units_per_EM + (1u << 15)) >> 16),
                     static_cast<int>((static_cast<uint64_t>(m.y_scale) * face->units_per_EM + (1u << 15)) >> 16));
-  hb_font_set_ppem(parent, m.x_ppem, m.y_ppem);
-  font->shaper = hb_font_create_sub_font(parent);
-  hb_font_destroy(parent);
+  hb_font_set_ppem(font->shaper, m.x_ppem, m.y_ppem);
   hb_font_set_funcs(font->shaper, Funcs(), font, nullptr);
   return font;
 }
@@ -376,7 +393,13 @@ void FontBackend::Close(NativeFont* font)
   if (font->ttf != nullptr) {
     TTF_CloseFont(font->ttf);
   }
-  delete font;
+  for (GlyphMetrics* metrics : font->pages) {
+    if (metrics != nullptr) {
+      Pool()->deallocate(metrics, sizeof(GlyphMetrics) * PAGE_GLYPHS, alignof(GlyphMetrics));
+    }
+  }
+  font->~NativeFont();
+  Pool()->deallocate(font, sizeof(NativeFont), alignof(NativeFont));
 }
 
 bool FontBackend::HasGlyph(NativeFont* font, uint32_t codepoint)
