@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/render/CanvasScaler.h"
 #include "platform/render/FontBackend.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -183,6 +184,8 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   label->SetText("0123456789");
   engine->StepFrame(test_util::FRAME);
   ASSERT_EQ(engine->PrepareText(1), 1);
+  const int pages = TextRasterizer::GetAtlasPageCount();
+  EXPECT_EQ(pages, GlyphAtlas::PAGES_AHEAD) << "the first label makes the pages play fills";
   const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
   const int64_t runs = TextRasterizer::GetRenderCount();
   const size_t textures = Resources::GetTextureCount();
@@ -206,7 +209,41 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   engine->StepFrame(test_util::FRAME);
   ASSERT_EQ(engine->PrepareText(1), 1);
   EXPECT_EQ(TextRasterizer::GetGlyphRenderCount() - glyphs, fresh);
-  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), 1);
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), pages) << "play made a page";
+}
+
+TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_full");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine);
+  DisplayObject* object = DisplayObject::Create("label", canvas);
+  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  Text* label = object->AddComponent<Text>();
+  label->SetText("12");
+  engine->StepFrame(test_util::FRAME);
+  ASSERT_EQ(engine->PrepareText(1), 1);
+  const uint32_t epoch = TextRasterizer::GetAtlasEpoch();
+  // Large glyphs of many kanji until every page is full.
+  std::vector<PlacedGlyph> glyphs;
+  int drawn = 0;
+  for (uint32_t cp = 0x4E00; TextRasterizer::GetAtlasEpoch() == epoch && cp < 0x4E00 + 2000; ++cp) {
+    const char kanji[4] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (cp & 0x3F)), 0};
+    glyphs.clear();
+    TextRasterizer::Layout("bold", 300, kanji, true, glyphs);
+    drawn += static_cast<int>(glyphs.size());
+  }
+  EXPECT_NE(TextRasterizer::GetAtlasEpoch(), epoch) << drawn << " glyphs never filled the atlas";
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::MAX_PAGES);
+  ASSERT_EQ(glyphs.size(), 1u) << "the glyph that did not fit goes into the fresh atlas";
+  EXPECT_EQ(glyphs[0].source_x, GlyphAtlas::PADDING);
+  EXPECT_EQ(glyphs[0].source_y, GlyphAtlas::PADDING);
+  // The label's digits were lost with the old atlas: it lays itself out (and draws them) again.
+  const int64_t before = TextRasterizer::GetGlyphRenderCount();
+  EXPECT_EQ(engine->PrepareText(1), 1);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), before + 2);
+  EXPECT_EQ(engine->PrepareText(1), 0) << "laid out for the new atlas once";
 }
 
 TEST(GlyphText, AGlyphLabelShowsThePixelsOfTheWholeLinePicture)

@@ -29,35 +29,48 @@ void GlyphAtlas::Reserve()
 
 bool GlyphAtlas::NewPage()
 {
-  if (m_pages.size() >= static_cast<size_t>(MAX_PAGES)) {
+  // The first need (the first label drawn, on the title screen) makes the pages a session's play
+  // fills, so that drawing in play makes none; later needs one page each.
+  const size_t wanted =
+      std::min(m_pages.empty() ? static_cast<size_t>(PAGES_AHEAD) : m_pages.size() + 1, static_cast<size_t>(MAX_PAGES));
+  if (m_pages.size() >= wanted) {
     return false;
   }
   m_rgba.resize(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4);
   FillClear(m_rgba.data(), static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE);
-  const uint32_t texture = Resources::AddTexture(PictureBackend::FromRgba(m_rgba.data(), PAGE_SIZE, PAGE_SIZE), false);
-  if (texture == 0) {
-    return false;
+  while (m_pages.size() < wanted) {
+    const uint32_t texture =
+        Resources::AddTexture(PictureBackend::FromRgba(m_rgba.data(), PAGE_SIZE, PAGE_SIZE), false);
+    if (texture == 0) {
+      return !m_pages.empty();
+    }
+    m_pages.emplace_back();
+    m_pages.back().texture = texture;
   }
-  m_pages.push_back({texture, 0, 0, 0});
-  m_current = m_pages.size() - 1;
   return true;
 }
 
 bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)
 {
-  if (page.shelf_x + width > PAGE_SIZE) {
-    // The next shelf, under the tallest glyph of this one.
-    page.shelf_y += page.shelf_height;
-    page.shelf_x = 0;
-    page.shelf_height = 0;
+  Shelf* best = nullptr;
+  for (int i = 0; i < page.shelf_count; ++i) {
+    Shelf& shelf = page.shelves[static_cast<size_t>(i)];
+    if (shelf.height >= height && shelf.height * 4 <= height * 5 + 4 && shelf.x + width <= PAGE_SIZE &&
+        (best == nullptr || shelf.height < best->height)) {
+      best = &shelf;
+    }
   }
-  if (page.shelf_y + height > PAGE_SIZE || width > PAGE_SIZE) {
-    return false;
+  if (best == nullptr) {
+    if (page.free_y + height > PAGE_SIZE || page.shelf_count == static_cast<int>(page.shelves.size())) {
+      return false;
+    }
+    best = &page.shelves[static_cast<size_t>(page.shelf_count++)];
+    *best = {page.free_y, height, 0};
+    page.free_y += height;
   }
-  x = page.shelf_x;
-  y = page.shelf_y;
-  page.shelf_x += width;
-  page.shelf_height = std::max(page.shelf_height, height);
+  x = best->x;
+  y = best->y;
+  best->x += width;
   return true;
 }
 
@@ -71,19 +84,27 @@ bool GlyphAtlas::Add(const uint8_t* coverage, int pitch, int width, int rows, At
   }
   int x = 0;
   int y = 0;
-  bool placed = !m_pages.empty() && Place(m_pages[m_current], w, h, x, y);
-  if (!placed && NewPage()) {
-    placed = Place(m_pages[m_current], w, h, x, y);
-  }
-  if (!placed) {
-    if (m_pages.empty()) {
-      return false; // no renderer
+  // The first page with room, else one made anew; the page's texture, or 0.
+  const auto place = [&]() -> uint32_t {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      for (Page& page : m_pages) {
+        if (Place(page, w, h, x, y)) {
+          return page.texture;
+        }
+      }
+      if (!NewPage()) {
+        break;
+      }
     }
-    Clear();
-    placed = Place(m_pages[m_current], w, h, x, y);
+    return 0;
+  };
+  uint32_t texture = place();
+  if (texture == 0 && !m_pages.empty()) {
+    Clear(); // every page full
+    texture = place();
   }
-  if (!placed) {
-    return false;
+  if (texture == 0) {
+    return false; // no renderer
   }
   // The glyph with its transparent border, so that whatever the page held there before is gone.
   m_rgba.resize(static_cast<size_t>(w) * h * 4);
@@ -95,7 +116,6 @@ bool GlyphAtlas::Add(const uint8_t* coverage, int pitch, int width, int rows, At
       out[col * 4 + 3] = in[col];
     }
   }
-  const uint32_t texture = m_pages[m_current].texture;
   if (!Resources::UpdateTextureRect(texture, x, y, w, h, m_rgba.data())) {
     return false;
   }
@@ -106,11 +126,9 @@ bool GlyphAtlas::Add(const uint8_t* coverage, int pitch, int width, int rows, At
 void GlyphAtlas::Clear()
 {
   for (Page& page : m_pages) {
-    page.shelf_x = 0;
-    page.shelf_y = 0;
-    page.shelf_height = 0;
+    page.shelf_count = 0;
+    page.free_y = 0;
   }
-  m_current = 0;
   m_epoch++;
 }
 
@@ -120,6 +138,5 @@ void GlyphAtlas::Shutdown()
     Resources::FreeTexture(page.texture);
   }
   m_pages.clear();
-  m_current = 0;
   m_epoch++;
 }

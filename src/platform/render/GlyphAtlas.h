@@ -1,9 +1,12 @@
 #pragma once
 // The pages glyphs are drawn into: textures of a fixed size, white with the glyph's coverage as
-// alpha, filled shelf by shelf (a row of glyphs as high as its tallest). A page is made when the
-// ones before are full, up to a fixed count; past that the whole atlas starts again empty (its
-// epoch changes, so whoever holds rectangles of it lays them out again). Main thread only.
+// alpha, filled in shelves (rows of glyphs of about one height: a glyph goes on the lowest shelf
+// it fits, at most a quarter taller than itself, or opens a shelf of its own height), so that
+// glyphs of many sizes share a page with little room lost. A page is made when the ones before
+// are full, up to a fixed count; past that the whole atlas starts again empty (its epoch
+// changes, so whoever holds rectangles of it lays them out again). Main thread only.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +28,9 @@ public:
   /// 16 pages (16 MB of texture at most) hold every glyph of the longest help page at its size
   /// with the play screen's numbers at all their scales several times over.
   static constexpr int MAX_PAGES = 16;
+  /// Pages made at the first need: what three runs of play at 540 × 960 fill (the floating
+  /// numbers at all their sizes and pops, the windows' texts), 6 MB of texture.
+  static constexpr int PAGES_AHEAD = 6;
   /// Transparent pixels around each glyph, so that a smoothly scaled glyph never picks up its
   /// neighbour's edge.
   static constexpr int PADDING = 1;
@@ -44,14 +50,20 @@ public:
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
 
 private:
+  struct Shelf
+  {
+    int y = 0;      // top
+    int height = 0; // of its first glyph
+    int x = 0;      // where its next glyph goes
+  };
   struct Page
   {
     uint32_t texture = 0;
-    int shelf_x = 0; // where the next glyph of the current shelf goes
-    int shelf_y = 0; // the current shelf's top
-    int shelf_height = 0;
+    std::array<Shelf, 96> shelves;
+    int shelf_count = 0;
+    int free_y = 0; // the top of the room under the shelves
   };
-  bool Place(Page& page, int width, int height, int& x, int& y);
+  static bool Place(Page& page, int width, int height, int& x, int& y);
   bool NewPage();
 
   std::vector<Page> m_pages;

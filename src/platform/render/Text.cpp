@@ -36,7 +36,7 @@ Text::Text()
   text.reserve(48);
   m_built_text.reserve(48);
   m_runs.reserve(4);
-  m_glyphs.reserve(16);
+  m_glyphs.reserve(32); // the longest line play shows (a turn's log line)
   m_line_widths.reserve(2);
   m_line_of_run.reserve(4);
 }
@@ -67,7 +67,11 @@ void Text::Rebuild(float pixel_scale, bool draw)
   m_built_epoch = TextRasterizer::GetAtlasEpoch();
 
   static thread_local std::vector<TextRun> runs;
-  static thread_local std::vector<PlacedGlyph> placed;
+  static thread_local std::vector<PlacedGlyph> placed = [] {
+    std::vector<PlacedGlyph> v;
+    v.reserve(256); // a run of a help page's paragraph
+    return v;
+  }();
   Markup::Parse(text, font_size, rich_text, runs);
   if (wrap) {
     WrapRuns(runs, pixel_scale);
