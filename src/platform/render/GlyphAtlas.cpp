@@ -1,6 +1,5 @@
 #include "platform/render/GlyphAtlas.h"
 
-#include "platform/render/PictureBackend.h"
 #include "platform/render/Resources.h"
 
 #include <algorithm>
@@ -36,11 +35,9 @@ bool GlyphAtlas::NewPage()
   if (m_pages.size() >= wanted) {
     return false;
   }
-  m_rgba.resize(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4);
-  FillClear(m_rgba.data(), static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE);
   while (m_pages.size() < wanted) {
-    const uint32_t texture =
-        Resources::AddTexture(PictureBackend::FromRgba(m_rgba.data(), PAGE_SIZE, PAGE_SIZE), false);
+    // Blank: only glyphs with their transparent borders are ever put in and read.
+    const uint32_t texture = Resources::AddBlankTexture(PAGE_SIZE, PAGE_SIZE);
     if (texture == 0) {
       return !m_pages.empty();
     }

@@ -42,6 +42,9 @@ public:
 
   /// A texture of `picture` (the picture stays the caller's), blended by its alpha; or null.
   static NativeTexture* CreateTexture(NativeRenderer* renderer, NativePicture* picture);
+  /// A `width` × `height` RGBA texture for UpdateTextureRect, blended by its alpha, its pixels
+  /// undefined until written; or null.
+  static NativeTexture* CreateBlankTexture(NativeRenderer* renderer, int width, int height);
   /// A texture of `picture`'s alpha shape filled white, filtered as `like` is; or null.
   static NativeTexture* CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like);
   /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;

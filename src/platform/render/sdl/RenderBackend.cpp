@@ -80,6 +80,16 @@ NativeTexture* RenderBackend::CreateTexture(NativeRenderer* renderer, NativePict
   return Handle(texture);
 }
 
+NativeTexture* RenderBackend::CreateBlankTexture(NativeRenderer* renderer, int width, int height)
+{
+  SDL_Texture* texture =
+      SDL_CreateTexture(Renderer(renderer), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  return Handle(texture);
+}
+
 NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like)
 {
   SDL_Surface* copy = SDL_DuplicateSurface(reinterpret_cast<SDL_Surface*>(picture));
