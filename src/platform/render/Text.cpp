@@ -189,8 +189,8 @@ bool Text::IsBuilt(float pixel_scale) const
 
 Vec2 Text::GetPreferredSize()
 {
-  // Laid out again when the text or its font changed since the last layout; measured only,
-  // since the size in layout units does not depend on the scale it is drawn at.
+  // Laid out again when the text or its font changed since the last layout; only measured, so
+  // that asking a size draws no glyph (the next draw lays the text out at its scale).
   if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
       font != m_built_font) {
     Rebuild(1.0f, false);
