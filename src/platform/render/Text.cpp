@@ -107,14 +107,13 @@ void Text::Rebuild(float pixel_scale, bool draw)
       // run's ascent until the line's is known.
       const float ascent = raster.ascent / pixel_scale;
       for (const PlacedGlyph& g : placed) {
-        LaidGlyph glyph;
+        TexturedRect glyph;
         glyph.texture = g.texture;
         glyph.source = {static_cast<float>(g.source_x), static_cast<float>(g.source_y), static_cast<float>(g.width),
                         static_cast<float>(g.height)};
-        glyph.x = x + g.x / pixel_scale;
-        glyph.y = g.y / pixel_scale - ascent;
-        glyph.w = g.width / pixel_scale;
-        glyph.h = g.height / pixel_scale;
+        // y: the glyph's bottom edge, down from the line's top for now (moved below).
+        glyph.local = {x + g.x / pixel_scale, -(g.y + g.height) / pixel_scale + ascent, g.width / pixel_scale,
+                       g.height / pixel_scale};
         m_glyphs.push_back(glyph);
       }
       x += raster.width / pixel_scale;
@@ -125,7 +124,7 @@ void Text::Rebuild(float pixel_scale, bool draw)
       m_line_of_run.push_back(line);
     }
     for (size_t k = first_glyph; k < m_glyphs.size(); ++k) {
-      m_glyphs[k].y += top + max_ascent;
+      m_glyphs[k].local.y -= top + max_ascent;
     }
     m_line_widths.push_back(x);
     block_width = std::max(block_width, x);
@@ -240,8 +239,8 @@ void Text::Draw(RenderContext& context)
     case eTextAlign::TYPE_RIGHT: x0 = rect.x + rect.w - line_width; break;
     }
     const Color base = run.has_color ? run.color.WithAlpha(run.color.a * color.a) : color;
-    const LaidGlyph* glyphs = m_glyphs.data() + run.first_glyph;
-    const auto quad_of = [&](const LaidGlyph& g) { return Rect{x0 + g.x, block_top - g.y - g.h, g.w, g.h}; };
+    const TexturedRect* glyphs = m_glyphs.data() + run.first_glyph;
+    const int count = static_cast<int>(run.glyph_count);
     if (outline_color.a > 0.0f) {
       // The run's outline goes under all of its glyphs, as it went under the run's picture.
       const Color o = outline_color.WithAlpha(outline_color.a * color.a);
@@ -249,34 +248,31 @@ void Text::Draw(RenderContext& context)
       const float d = outline_width / context.GetPixelScale(object);
       const float kd = d * 0.7071f;
       const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-kd, -kd}, {kd, -kd}, {-kd, kd}, {kd, kd}};
-      const int count = outline_width > 2.0f ? 8 : 4;
-      for (int i = 0; i < count; ++i) {
-        const Vec2 off = offsets[i];
-        for (uint32_t n = 0; n < run.glyph_count; ++n) {
-          const Rect quad = quad_of(glyphs[n]);
-          // Glyphs are white, so the tint alone gives the outline its colour.
-          context.DrawQuad(glyphs[n].texture, glyphs[n].source, world, {quad.x + off.x, quad.y + off.y, quad.w, quad.h},
-                           oc, eMaterial::TYPE_NORMAL);
-        }
+      const int directions = outline_width > 2.0f ? 8 : 4;
+      for (int i = 0; i < directions; ++i) {
+        // Glyphs are white, so the tint alone gives the outline its colour.
+        context.DrawQuads(glyphs, count, world, {x0 + offsets[i].x, block_top + offsets[i].y}, oc,
+                          eMaterial::TYPE_NORMAL);
       }
     }
-    for (uint32_t n = 0; n < run.glyph_count; ++n) {
-      const Rect quad = quad_of(glyphs[n]);
-      Color corners[4] = {base, base, base, base};
-      if (gradient_enabled && m_block_size.x > 0 && m_block_size.y > 0) {
-        // The gradient spans the whole text block; each glyph takes its share of it.
-        const float u0 = std::clamp((quad.x - block_left) / m_block_size.x, 0.0f, 1.0f);
-        const float u1 = std::clamp((quad.x + quad.w - block_left) / m_block_size.x, 0.0f, 1.0f);
-        const float v0 = std::clamp((block_top - (quad.y + quad.h)) / m_block_size.y, 0.0f, 1.0f); // 0 = top
-        const float v1 = std::clamp((block_top - quad.y) / m_block_size.y, 0.0f, 1.0f);
-        auto at = [&](float u, float v) {
-          return Lerp(Lerp(gradient[0], gradient[1], u), Lerp(gradient[2], gradient[3], u), v);
-        };
-        corners[0] = Multiply(base, at(u0, v0));
-        corners[1] = Multiply(base, at(u1, v0));
-        corners[2] = Multiply(base, at(u0, v1));
-        corners[3] = Multiply(base, at(u1, v1));
-      }
+    if (!gradient_enabled || m_block_size.x <= 0 || m_block_size.y <= 0) {
+      const Color corners[4] = {base, base, base, base};
+      context.DrawQuads(glyphs, count, world, {x0, block_top}, corners, eMaterial::TYPE_NORMAL);
+      continue;
+    }
+    for (int n = 0; n < count; ++n) {
+      const Rect& l = glyphs[n].local;
+      const Rect quad{x0 + l.x, block_top + l.y, l.w, l.h};
+      // The gradient spans the whole text block; each glyph takes its share of it.
+      const float u0 = std::clamp((quad.x - block_left) / m_block_size.x, 0.0f, 1.0f);
+      const float u1 = std::clamp((quad.x + quad.w - block_left) / m_block_size.x, 0.0f, 1.0f);
+      const float v0 = std::clamp((block_top - (quad.y + quad.h)) / m_block_size.y, 0.0f, 1.0f); // 0 = top
+      const float v1 = std::clamp((block_top - quad.y) / m_block_size.y, 0.0f, 1.0f);
+      auto at = [&](float u, float v) {
+        return Lerp(Lerp(gradient[0], gradient[1], u), Lerp(gradient[2], gradient[3], u), v);
+      };
+      const Color corners[4] = {Multiply(base, at(u0, v0)), Multiply(base, at(u1, v0)), Multiply(base, at(u0, v1)),
+                                Multiply(base, at(u1, v1))};
       context.DrawQuad(glyphs[n].texture, glyphs[n].source, world, quad, corners, eMaterial::TYPE_NORMAL);
     }
   }

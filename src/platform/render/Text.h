@@ -23,6 +23,7 @@ enum class eTextAlign
 
 struct TextRun;
 struct PlacedGlyph;
+struct TexturedRect;
 
 class Text : public Graphic
 {
@@ -78,12 +79,6 @@ private:
     uint32_t first_glyph = 0;
     uint32_t glyph_count = 0;
   };
-  struct LaidGlyph
-  {
-    uint32_t texture = 0;             // the atlas page
-    Rect source;                      // pixels of the page
-    float x = 0, y = 0, w = 0, h = 0; // layout units from the line's left, y = top edge down from the block top
-  };
 
   void Rebuild(float pixel_scale, bool draw);
   void WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const;
@@ -91,7 +86,8 @@ private:
 
   // The laid-out text, kept until text, font, size, the raster scale or the atlas change.
   std::vector<LaidRun> m_runs;
-  std::vector<LaidGlyph> m_glyphs;
+  // Rectangles of atlas pages over layout units from the line's left and the block's top (y up).
+  std::vector<TexturedRect> m_glyphs;
   std::vector<float> m_line_widths;
   std::vector<int> m_line_of_run;
   std::string m_built_text;
