@@ -63,6 +63,22 @@ std::unique_ptr<Texture2D> Texture2D::FromScreenBlock(const CapturedImage& scree
   return std::make_unique<Texture2D>(w, h, std::move(rgba));
 }
 
+std::unique_ptr<Texture2D> Texture2D::BlankForScreenBlock(int screen_width, int screen_height, int x, int y, int width,
+                                                          int height)
+{
+  CapturedImage screen;
+  screen.width = screen_width;
+  screen.height = screen_height;
+  int x0 = 0;
+  int top = 0;
+  int w = 0;
+  int h = 0;
+  if (!ClipBlock(screen, x, y, width, height, x0, top, w, h)) {
+    return nullptr;
+  }
+  return std::make_unique<Texture2D>(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4));
+}
+
 bool Texture2D::Refill(const CapturedImage& screen, int x, int y, int width, int height)
 {
   int x0 = 0;
