@@ -77,6 +77,9 @@ RoutineId Routines::Add(DisplayObject* owner, Routine routine)
     entry.life = owner->GetLife();
   }
   const RoutineId id{index, entry.generation};
+  if (m_order.size() == m_order.capacity()) {
+    CompactOrder(); // routines started and stopped between frames leave stale turns
+  }
   m_order.push_back({index, entry.generation});
   Resume(index);
   return id;
@@ -125,6 +128,7 @@ void Routines::Step()
   // resumed in the next frame; a slot freed and reused during the loop carries a new
   // generation, so its old turn is skipped.
   const size_t count = m_order.size();
+  m_stepping = true;
   for (size_t k = 0; k < count; ++k) {
     const Turn turn = m_order[k];
     const Entry& entry = m_entries[turn.index];
@@ -158,11 +162,15 @@ void Routines::Step()
       Resume(index);
     }
   }
+  m_stepping = false;
   CompactOrder();
 }
 
 void Routines::CompactOrder()
 {
+  if (m_stepping) {
+    return; // the step's loop walks the list by position; it compacts once it is done
+  }
   std::erase_if(m_order, [this](const Turn& turn) {
     const Entry& entry = m_entries[turn.index];
     return entry.generation == 0 || entry.generation != turn.generation;

@@ -79,11 +79,12 @@ private:
 
   void Resume(uint32_t index);
   void Destroy(uint32_t index);
-  /// Drops the stale turns, keeping the order of the others.
+  /// Drops the stale turns, keeping the order of the others; not during Step's loop.
   void CompactOrder();
 
   inline static uint32_t s_next_generation = 0;
   std::vector<Entry> m_entries;
   std::vector<uint32_t> m_free;
   std::vector<Turn> m_order; // every routine started and not yet dropped, oldest first
+  bool m_stepping = false;   // inside Step's loop: m_order is only appended to
 };
