@@ -54,8 +54,8 @@ public:
   /// texture with tight RGBA rows; false when the renderer refused. Allocates nothing for a
   /// rectangle no larger than ReserveUpdate's.
   static bool UpdateTextureRect(NativeTexture* texture, int x, int y, int width, int height, const uint8_t* rgba);
-  /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, so that
-  /// their first update allocates nothing.
+  /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, its pages
+  /// touched, so that their first update neither allocates nor faults memory in.
   static void ReserveUpdate(int width, int height);
   /// Draws the texture's pixels crisp when scaled (pixel art) instead of smoothed.
   static void SetPixelated(NativeTexture* texture);

@@ -127,7 +127,11 @@ std::vector<uint8_t>& Converted()
 
 void RenderBackend::ReserveUpdate(int width, int height)
 {
-  Converted().reserve(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  std::vector<uint8_t>& converted = Converted();
+  const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+  if (converted.size() < bytes) {
+    converted.resize(bytes); // written through now: a fresh page costs its fault here, not in play
+  }
 }
 
 namespace {
