@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,11 +182,14 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   Text* label = object->AddComponent<Text>();
   label->font_size = 90;
   label->outline_color = Color(0, 0, 0, 1);
-  label->SetText("0123456789");
-  engine->StepFrame(test_util::FRAME);
-  ASSERT_EQ(engine->PrepareText(1), 1);
+  // The title's frames: the first label drawn, then a page ahead each frame a label is drawn.
+  for (int frame = 0; frame < GlyphAtlas::PAGES_AHEAD + 2; ++frame) {
+    label->SetTextFormat(frame % 2 == 0 ? "0123456789" : "9876543210");
+    engine->StepFrame(test_util::FRAME);
+    ASSERT_EQ(engine->PrepareText(1), 1);
+    EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), std::min(frame + 1, GlyphAtlas::PAGES_AHEAD)) << frame;
+  }
   const int pages = TextRasterizer::GetAtlasPageCount();
-  EXPECT_EQ(pages, GlyphAtlas::PAGES_AHEAD) << "the first label makes the pages play fills";
   const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
   const int64_t runs = TextRasterizer::GetRenderCount();
   const size_t textures = Resources::GetTextureCount();
@@ -235,7 +239,7 @@ TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
     drawn += static_cast<int>(glyphs.size());
   }
   EXPECT_NE(TextRasterizer::GetAtlasEpoch(), epoch) << drawn << " glyphs never filled the atlas";
-  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::MAX_PAGES);
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::MAX_PAGES) << "the pages beyond those made ahead";
   ASSERT_EQ(glyphs.size(), 1u) << "the glyph that did not fit goes into the fresh atlas";
   EXPECT_EQ(glyphs[0].source_x, GlyphAtlas::PADDING);
   EXPECT_EQ(glyphs[0].source_y, GlyphAtlas::PADDING);

@@ -28,23 +28,27 @@ void GlyphAtlas::Reserve()
 
 bool GlyphAtlas::NewPage()
 {
-  // The first need (the first label drawn, on the title screen) makes the pages a session's play
-  // fills, so that drawing in play makes none; later needs one page each.
-  const size_t wanted =
-      std::min(m_pages.empty() ? static_cast<size_t>(PAGES_AHEAD) : m_pages.size() + 1, static_cast<size_t>(MAX_PAGES));
-  if (m_pages.size() >= wanted) {
+  if (m_pages.size() >= static_cast<size_t>(MAX_PAGES)) {
     return false;
   }
-  while (m_pages.size() < wanted) {
-    // Blank: only glyphs with their transparent borders are ever put in and read.
-    const uint32_t texture = Resources::AddBlankTexture(PAGE_SIZE, PAGE_SIZE);
-    if (texture == 0) {
-      return !m_pages.empty();
-    }
-    m_pages.emplace_back();
-    m_pages.back().texture = texture;
+  // Blank: only glyphs with their transparent borders are ever put in and read.
+  const uint32_t texture = Resources::AddBlankTexture(PAGE_SIZE, PAGE_SIZE);
+  if (texture == 0) {
+    return false;
   }
+  m_pages.emplace_back();
+  m_pages.back().texture = texture;
   return true;
+}
+
+void GlyphAtlas::TopUp(int64_t frame)
+{
+  // A page a frame, from the first label drawn on: the pages play fills are made on the title
+  // screen, a fraction of a millisecond each, rather than all in one frame or in play.
+  if (!m_pages.empty() && m_pages.size() < static_cast<size_t>(PAGES_AHEAD) && frame != m_topped_up) {
+    m_topped_up = frame;
+    NewPage();
+  }
 }
 
 bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)

@@ -28,8 +28,9 @@ public:
   /// 16 pages (16 MB of texture at most) hold every glyph of the longest help page at its size
   /// with the play screen's numbers at all their scales several times over.
   static constexpr int MAX_PAGES = 16;
-  /// Pages made at the first need: what three runs of play at 540 × 960 fill (the floating
-  /// numbers at all their sizes and pops, the windows' texts), 6 MB of texture.
+  /// Pages made ahead, one a frame (TopUp) once the first is in use: what three runs of play at
+  /// 540 × 960 fill (the floating numbers at all their sizes and pops, the windows' texts), 6 MB
+  /// of texture.
   static constexpr int PAGES_AHEAD = 6;
   /// Transparent pixels around each glyph, so that a smoothly scaled glyph never picks up its
   /// neighbour's edge.
@@ -41,6 +42,9 @@ public:
   /// glyph can never fit a page or no page can be made (no renderer) — then `rect` is empty.
   /// Clears the atlas first when every page is full.
   bool Add(const uint8_t* coverage, int pitch, int width, int rows, AtlasRect& rect);
+  /// Makes one of the pages ahead, when the atlas is in use and they are not all made, at most
+  /// one in frame `frame` (the engine's frame count).
+  void TopUp(int64_t frame);
   /// Forgets every glyph (the pages stay, to be filled again) and moves the epoch on.
   void Clear();
   /// Frees the pages.
@@ -70,4 +74,5 @@ private:
   size_t m_current = 0;        // the page being filled
   std::vector<uint8_t> m_rgba; // one glyph with its border, as the texture takes it
   uint32_t m_epoch = 1;
+  int64_t m_topped_up = -1; // the frame a page was last made ahead in
 };

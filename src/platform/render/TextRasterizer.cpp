@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Time.h"
 #include "platform/render/FontBackend.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/PictureBackend.h"
@@ -567,6 +568,9 @@ RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::st
   }
   if (!draw && runs.size() == 1) {
     return out;
+  }
+  if (draw) {
+    r.atlas.TopUp(Time::GetFrameCount());
   }
   const size_t first = glyphs.size();
   // Drawing a glyph can fill the atlas and start it again: then the glyphs placed before are
