@@ -27,6 +27,7 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Input.h"
 #include "support/EngineTestUtil.h"
 
@@ -48,7 +49,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
 
 namespace {
 constexpr float FRAME = 1.0f / 60.0f;
@@ -176,6 +176,8 @@ struct Result
   int contacts = 0; // touching pairs
   int pairs = 0;    // contacts Box2D keeps, touching or not
   int balls = 0;
+  int tweens_stepped = -1; // top-level tweens the last frame advanced (the game only)
+  int tweens_waiting = -1; // endless loops waiting for their hidden object (the game only)
 };
 
 int TouchingContacts(b2Contact* list)
@@ -204,6 +206,8 @@ Result MeasureGame(Engine& engine, int frames, int rounds)
   r.bodies = engine.GetPhysics().GetBodyCount();
   r.pairs = engine.GetPhysics().GetContactCount();
   r.contacts = engine.GetPhysics().GetTouchingCount();
+  r.tweens_stepped = TweenManager::Get()->GetSteppedCount();
+  r.tweens_waiting = TweenManager::Get()->GetWaitingCount();
   std::vector<ScriptBall*> balls;
   engine.GetScene().GetRoot()->GetComponentsInChildren<ScriptBall>(balls);
   r.balls = static_cast<int>(balls.size());
@@ -310,6 +314,10 @@ int main(int argc, char** argv)
                 "pairs, %d balls\n",
                 c.balls, c.asleep ? "asleep" : "awake", bare ? "bare Box2D" : "game", frames, r.ms_per_frame, r.bodies,
                 r.awake, r.contacts, r.pairs, r.balls);
+    if (r.tweens_stepped >= 0) {
+      std::printf("bench_pile: tweens per frame: %d stepped, %d endless loops waiting for their hidden object\n",
+                  r.tweens_stepped, r.tweens_waiting);
+    }
     return 0;
   }
 

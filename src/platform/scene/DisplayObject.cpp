@@ -125,6 +125,9 @@ void DisplayObject::FlushDestroyed()
 {
   auto& queue = DestroyQueue();
   static std::vector<DisplayObject*> batch; // kept between frames: no allocation per frame
+  if (!queue.empty()) {
+    s_hierarchy_version++; // ids of the freed objects stop resolving
+  }
   while (!queue.empty()) {
     batch.clear();
     batch.swap(queue);
