@@ -56,6 +56,11 @@ constexpr size_t ListOf(eHook hook)
 }
 } // namespace
 
+void Scene::LogThrow(Component* c, eHook hook, const char* what)
+{
+  Log::Error(std::string(c->GetTypeName()) + (hook == eHook::TYPE_LATE_UPDATE ? ".LateUpdate: " : ".Update: ") + what);
+}
+
 template <eHook HOOK> void Scene::Call(Component* c)
 {
   c->m_walk_mark = m_walk_serial;
@@ -85,25 +90,54 @@ template <eHook HOOK> void Scene::RunWalk()
     list.version = version;
     list.built = true;
   }
-  // Index loop: the list stays put, but a hook may change the tree (then the walk goes on below).
-  for (size_t i = 0; i < list.components.size(); ++i) {
-    Component* c = list.components[i];
-    if (!c->enabled || !c->HasHook(HOOK)) {
-      continue;
+  // The list stays put during the walk; a hook may change the tree, and then the walk goes on
+  // down the tree itself, past what the list has called. One guard for the whole list: a hook
+  // that throws is logged and the walk goes on with the next component.
+  Component* const* entries = list.components.data();
+  const size_t count = list.components.size();
+  bool handed_over = false;
+  size_t i = 0;
+  while (i < count && !handed_over) {
+    try {
+      for (; i < count; ++i) {
+        Component* c = entries[i];
+        if (!c->enabled || !c->HasHook(HOOK)) {
+          continue;
+        }
+        c->m_walk_mark = m_walk_serial;
+        if constexpr (HOOK == eHook::TYPE_LATE_UPDATE) {
+          c->LateUpdate();
+        } else {
+          c->Update();
+        }
+        if (DisplayObject::GetWalkVersion() != version) {
+          handed_over = true;
+          break;
+        }
+      }
+    } catch (const std::exception& e) {
+      LogThrow(entries[i], HOOK, e.what());
+      handed_over = DisplayObject::GetWalkVersion() != version;
+      if (!handed_over) {
+        ++i;
+      }
+    } catch (...) {
+      LogThrow(entries[i], HOOK, "unknown exception");
+      handed_over = DisplayObject::GetWalkVersion() != version;
+      if (!handed_over) {
+        ++i;
+      }
     }
-    Call<HOOK>(c);
-    if (DisplayObject::GetWalkVersion() != version) {
-      // The hook changed the tree (a component joined, an object moved, was switched or
-      // destroyed): the list may be wrong from here on, so the walk goes on down the tree itself,
-      // past what the list has called.
-      m_resume_list = &list;
-      m_resume_at = i;
-      m_resume_passed = false;
-      Descend<HOOK>(m_root);
-      m_resume_list = nullptr;
-      m_resume_passed = true;
-      break;
-    }
+  }
+  if (handed_over) {
+    // A component joined, an object moved, was switched or destroyed: the list may be wrong
+    // from here on.
+    m_resume_list = &list;
+    m_resume_at = i;
+    m_resume_passed = false;
+    Descend<HOOK>(m_root);
+    m_resume_list = nullptr;
+    m_resume_passed = true;
   }
   list.seen = DisplayObject::GetWalkVersion();
 }

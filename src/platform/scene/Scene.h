@@ -67,6 +67,8 @@ private:
   template <eHook HOOK> void Descend(DisplayObject* object);
   /// Calls HOOK of `c` (marked as called in this walk).
   template <eHook HOOK> void Call(Component* c);
+  /// Logs what a component's Update or LateUpdate threw, as Guard does.
+  static void LogThrow(Component* c, eHook hook, const char* what);
   void StepPhase(eFramePhase phase);
 
   inline static Scene* s_current = nullptr;
