@@ -78,6 +78,10 @@ struct Case
 };
 
 b2BodyType ToB2(eBodyType type);
+/// The bare body of a game body (or of a collider's own static body, `rb` null) where `object` lies.
+b2BodyDef BodyDefOf(const DisplayObject* object, const RigidBody2D* rb);
+/// The game body's own mass on the bare body, when it does not take the shapes' mass.
+void SetGameMass(b2Body& body, const RigidBody2D& rb);
 void CopyWorld(DisplayObject* root, b2World& world);
 
 /// Bare Box2D dropping the game's balls as the game drops them. Synced once a frame before the
@@ -89,30 +93,15 @@ class FallenPile
 public:
   explicit FallenPile(b2World& world) : m_world(world) {}
 
-  void Drop(ScriptBall* ball, Vec2 impulse)
-  {
-    m_balls.push_back({ball, nullptr, 0.0f});
-    m_impulses.push_back(impulse);
-  }
+  void Drop(ScriptBall* ball, Vec2 impulse) { m_balls.push_back({ball, impulse, nullptr, 0.0f}); }
 
   void Step()
   {
-    for (size_t i = 0; i < m_balls.size(); ++i) {
-      Ball& b = m_balls[i];
+    for (Ball& b : m_balls) {
       auto* collider = b.ball->circle_collider_2d;
       const float radius = collider->GetWorldRadius();
       if (b.body == nullptr) {
-        RigidBody2D* rb = b.ball->m_rididbody_2d;
-        const Affine2 m = b.ball->GetObject()->GetWorldMatrix();
-        b2BodyDef def;
-        def.type = ToB2(rb->GetBodyType());
-        def.position = {m.tx, m.ty};
-        def.angle = m.RotationDegrees() * 3.14159265f / 180.0f;
-        def.gravityScale = rb->GetGravityScale();
-        def.linearDamping = rb->GetLinearDamping();
-        def.angularDamping = rb->GetAngularDamping();
-        def.fixedRotation = rb->GetFreezeRotation();
-        def.bullet = rb->GetBullet();
+        const b2BodyDef def = BodyDefOf(b.ball->GetObject(), b.ball->m_rididbody_2d);
         b.body = m_world.CreateBody(&def);
         b2CircleShape circle;
         circle.m_radius = radius;
@@ -122,25 +111,13 @@ public:
         fixture.restitution = collider->GetRestitution();
         fixture.density = collider->GetDensity();
         b.body->CreateFixture(&fixture);
-        if (!rb->GetUseAutoMass()) {
-          b2MassData mass;
-          b.body->GetMassData(&mass);
-          mass.I *= mass.mass > 0.0f ? rb->GetMass() / mass.mass : 1.0f;
-          mass.mass = rb->GetMass();
-          b.body->SetMassData(&mass);
-        }
-        b.body->ApplyLinearImpulseToCenter({m_impulses[i].x, m_impulses[i].y}, true);
+        SetGameMass(*b.body, *b.ball->m_rididbody_2d);
+        b.body->ApplyLinearImpulseToCenter({b.impulse.x, b.impulse.y}, true);
       } else if (radius != b.radius) {
         // Grown in place, as the game's collider refits its shape.
         static_cast<b2CircleShape*>(b.body->GetFixtureList()->GetShape())->m_radius = radius;
         b.body->ResetMassData();
-        if (!b.ball->m_rididbody_2d->GetUseAutoMass()) {
-          b2MassData mass;
-          b.body->GetMassData(&mass);
-          mass.I *= mass.mass > 0.0f ? b.ball->m_rididbody_2d->GetMass() / mass.mass : 1.0f;
-          mass.mass = b.ball->m_rididbody_2d->GetMass();
-          b.body->SetMassData(&mass);
-        }
+        SetGameMass(*b.body, *b.ball->m_rididbody_2d);
         b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
         b.body->SetAwake(true);
       }
@@ -153,12 +130,12 @@ private:
   struct Ball
   {
     ScriptBall* ball;
-    b2Body* body;
-    float radius;
+    Vec2 impulse; // given as it is dropped
+    b2Body* body; // made before the first step after the drop
+    float radius; // as last fitted
   };
   b2World& m_world;
   std::vector<Ball> m_balls;
-  std::vector<Vec2> m_impulses;
 };
 
 /// The game started as a player starts a run, with `balls` balls laid on the field. With
@@ -245,17 +222,8 @@ void CopyWorld(DisplayObject* root, b2World& world)
     }
     DisplayObject* object = collider->GetObject();
     RigidBody2D* rb = collider->GetAttachedBody();
-    const Affine2 m = object->GetWorldMatrix();
-    b2BodyDef def;
-    def.type = rb != nullptr ? ToB2(rb->GetBodyType()) : b2_staticBody;
-    def.position = {m.tx, m.ty};
-    def.angle = m.RotationDegrees() * 3.14159265f / 180.0f;
+    b2BodyDef def = BodyDefOf(object, rb);
     if (rb != nullptr) {
-      def.gravityScale = rb->GetGravityScale();
-      def.linearDamping = rb->GetLinearDamping();
-      def.angularDamping = rb->GetAngularDamping();
-      def.fixedRotation = rb->GetFreezeRotation();
-      def.bullet = rb->GetBullet();
       const Vec2 v = rb->GetVelocity();
       def.linearVelocity = {v.x, v.y};
     }
@@ -281,15 +249,39 @@ void CopyWorld(DisplayObject* root, b2World& world)
       continue;
     }
     body->CreateFixture(&fixture);
-    if (rb != nullptr && rb->GetBodyType() == eBodyType::TYPE_DYNAMIC && !rb->GetUseAutoMass()) {
-      b2MassData mass;
-      body->GetMassData(&mass);
-      const float factor = mass.mass > 0.0f ? rb->GetMass() / mass.mass : 1.0f;
-      mass.I *= factor;
-      mass.mass = rb->GetMass();
-      body->SetMassData(&mass);
+    if (rb != nullptr) {
+      SetGameMass(*body, *rb);
     }
   }
+}
+
+b2BodyDef BodyDefOf(const DisplayObject* object, const RigidBody2D* rb)
+{
+  const Affine2 m = object->GetWorldMatrix();
+  b2BodyDef def;
+  def.type = rb != nullptr ? ToB2(rb->GetBodyType()) : b2_staticBody;
+  def.position = {m.tx, m.ty};
+  def.angle = m.RotationDegrees() * 3.14159265f / 180.0f;
+  if (rb != nullptr) {
+    def.gravityScale = rb->GetGravityScale();
+    def.linearDamping = rb->GetLinearDamping();
+    def.angularDamping = rb->GetAngularDamping();
+    def.fixedRotation = rb->GetFreezeRotation();
+    def.bullet = rb->GetBullet();
+  }
+  return def;
+}
+
+void SetGameMass(b2Body& body, const RigidBody2D& rb)
+{
+  if (rb.GetBodyType() != eBodyType::TYPE_DYNAMIC || rb.GetUseAutoMass()) {
+    return;
+  }
+  b2MassData mass;
+  body.GetMassData(&mass);
+  mass.I *= mass.mass > 0.0f ? rb.GetMass() / mass.mass : 1.0f;
+  mass.mass = rb.GetMass();
+  body.SetMassData(&mass);
 }
 
 struct Result
