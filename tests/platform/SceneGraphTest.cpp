@@ -531,4 +531,17 @@ TEST(SceneGraph, SettledTreeKeepsItsOrderThroughChangesBetweenAndDuringFrames)
   recorders["a1"]->enabled = true;
   layer_b->SetActive(true);
   EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+
+  // A component that left the walk stays in the list until the list is made again; its object,
+  // freed meanwhile, must not be reached (the sanitizer build sees it).
+  DisplayObject* spent = DisplayObject::Create("spent", layer_b);
+  auto* leaver = spent->AddComponent<Switcher>();
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(leaver->updates, 2);
+  leaver->leave = true;
+  frame();
+  DisplayObject::Destroy(spent);
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
 }

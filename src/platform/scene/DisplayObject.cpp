@@ -68,6 +68,9 @@ DisplayObject::DisplayObject(std::string name) : m_name(std::move(name))
 
 DisplayObject::~DisplayObject()
 {
+  // A walk's list may still hold a component of this object that left the walk: it is dropped
+  // before the next walk.
+  s_walk_version++;
   for (auto& c : m_components) {
     if (c->m_awoken) {
       try {

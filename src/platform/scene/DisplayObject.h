@@ -163,9 +163,10 @@ public:
   /// number stays the same.
   static uint32_t GetHierarchyVersion() { return s_hierarchy_version; }
   /// A number that changes whenever the frame's walk may have to take another course: a
-  /// component joins Update or LateUpdate, or an object whose subtree has such work is switched,
-  /// moved to another parent or among its siblings, or destroyed. (A component leaving the walk
-  /// does not count: the walk checks each component's hooks as it reaches it.)
+  /// component joins Update or LateUpdate, an object whose subtree has such work is switched,
+  /// moved to another parent or among its siblings, or destroyed, or any object is freed. (A
+  /// component leaving the walk does not count: the walk checks each component's hooks as it
+  /// reaches it.)
   static uint32_t GetWalkVersion() { return s_walk_version; }
 
   // Layout rectangle.
