@@ -6,9 +6,13 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
+# The glyph atlas lays lines out and draws glyphs with the engines under SDL_ttf.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 
 set(SORANO_BACKEND_LINKS_core SDL2::SDL2)
-set(SORANO_BACKEND_LINKS_render SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
+set(SORANO_BACKEND_LINKS_render SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf PkgConfig::FREETYPE
+                                PkgConfig::HARFBUZZ)
 set(SORANO_BACKEND_LINKS_io SDL2::SDL2)
 set(SORANO_BACKEND_LINKS_audio SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 set(SORANO_BACKEND_LINKS_engine SDL2::SDL2 SDL2_image::SDL2_image)

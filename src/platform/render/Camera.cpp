@@ -13,12 +13,6 @@ void Camera::Fit(int width, int height)
   m_pixels_per_unit = static_cast<float>(m_screen_height) / (m_half_height * 2.0f);
 }
 
-Vec2 Camera::WorldToScreen(Vec2 world) const
-{
-  return {(world.x - position.x + m_half_width) * m_pixels_per_unit,
-          (m_half_height - (world.y - position.y)) * m_pixels_per_unit};
-}
-
 Vec2 Camera::ScreenToWorld(Vec2 screen) const
 {
   return {screen.x / m_pixels_per_unit - m_half_width + position.x,

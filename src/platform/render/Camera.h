@@ -15,7 +15,12 @@ public:
   /// Fits the view to a screen of `width` × `height` pixels.
   void Fit(int width, int height);
 
-  Vec2 WorldToScreen(Vec2 world) const;
+  // Inline: every corner of every quad drawn goes through it.
+  Vec2 WorldToScreen(Vec2 world) const
+  {
+    return {(world.x - position.x + m_half_width) * m_pixels_per_unit,
+            (m_half_height - (world.y - position.y)) * m_pixels_per_unit};
+  }
   Vec2 ScreenToWorld(Vec2 screen) const;
   float GetPixelsPerUnit() const { return m_pixels_per_unit; }
   /// World size of the visible area.

@@ -11,6 +11,29 @@ struct NativePicture;
 /// An open font at one pixel size; closed with Close.
 struct NativeFont;
 
+/// One glyph of a shaped line: the font's glyph number, the byte of the text it stands for, and
+/// where the engine puts its origin, in 1/64 pixels from the line's start (x to the right, y up).
+struct ShapedGlyph
+{
+  uint32_t glyph = 0;
+  uint32_t byte = 0;
+  int x = 0;
+  int y = 0;
+  int advance = 0; ///< how far the pen moves on after it, 1/64 pixels
+};
+
+/// A glyph's box in whole pixels from its origin (left edge to the right, top edge up), as the
+/// engine sizes a line by it, and its coverage bytes when drawn (null for an empty glyph).
+struct GlyphImage
+{
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  const uint8_t* coverage = nullptr; ///< rows of `pitch` bytes, 0 … 255; valid until the next call
+  int pitch = 0;
+};
+
 class FontBackend
 {
 public:
@@ -34,6 +57,14 @@ public:
   /// A line of UTF-8 `text` in white on transparent, smoothly edged; the caller frees it. Null
   /// on failure.
   static NativePicture* Render(NativeFont* font, const char* text);
+
+  /// Lays out `length` bytes of UTF-8 `text` in one line exactly as Render does (advances,
+  /// kerning and the font's other positioning): at most `capacity` glyphs into `out`, the pen's
+  /// end (1/64 pixels) into `end_x`. Returns how many glyphs the line has (more than `capacity`
+  /// when they did not fit), or -1 on failure. Allocates nothing once it has shaped a line as long.
+  static int Shape(NativeFont* font, const char* text, int length, ShapedGlyph* out, int capacity, int& end_x);
+  /// The box of glyph number `glyph` (from Shape), and its coverage when `draw`; false on failure.
+  static bool GetGlyph(NativeFont* font, uint32_t glyph, bool draw, GlyphImage& image);
 
   /// The last failure's reason, for log lines.
   static const char* GetError();

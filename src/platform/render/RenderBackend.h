@@ -42,11 +42,18 @@ public:
 
   /// A texture of `picture` (the picture stays the caller's), blended by its alpha; or null.
   static NativeTexture* CreateTexture(NativeRenderer* renderer, NativePicture* picture);
+  /// A `width` × `height` RGBA texture for UpdateTextureRect, blended by its alpha, its pixels
+  /// undefined until written; or null.
+  static NativeTexture* CreateBlankTexture(NativeRenderer* renderer, int width, int height);
   /// A texture of `picture`'s alpha shape filled white, filtered as `like` is; or null.
   static NativeTexture* CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like);
   /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;
   /// false when the renderer refused.
   static bool UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba);
+  /// Replaces the pixels of the `width` × `height` rectangle at `x`, `y` (from the top-left) of a
+  /// texture with tight RGBA rows; false when the renderer refused. Allocates nothing for a
+  /// rectangle no larger than ReserveUpdate's.
+  static bool UpdateTextureRect(NativeTexture* texture, int x, int y, int width, int height, const uint8_t* rgba);
   /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, its pages
   /// touched, so that their first update neither allocates nor faults memory in.
   static void ReserveUpdate(int width, int height);

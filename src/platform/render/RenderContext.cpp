@@ -157,6 +157,18 @@ void RenderContext::DrawQuad(uint32_t texture, Rect source, const Affine2& world
   DrawQuadCorners(texture, source, world_corners, corners, material);
 }
 
+void RenderContext::UseTexture(NativeTexture* texture, uint32_t handle, eMaterial material)
+{
+  const bool additive = material == eMaterial::TYPE_ADDITIVE;
+  if (texture != m_batch_texture || additive != m_batch_additive || m_vertices.size() >= 4000) {
+    Flush();
+    m_batch_texture = texture;
+    m_batch_additive = additive;
+  }
+  m_batch_handle = handle;
+  m_batch_white = material == eMaterial::TYPE_WHITE;
+}
+
 void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 world_corners[4], const Color corners[4],
                                     eMaterial material)
 {
@@ -164,14 +176,7 @@ void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 wo
   if (tex == nullptr) {
     return;
   }
-  const bool additive = material == eMaterial::TYPE_ADDITIVE;
-  if (tex != m_batch_texture || additive != m_batch_additive || m_vertices.size() >= 4000) {
-    Flush();
-    m_batch_texture = tex;
-    m_batch_additive = additive;
-  }
-  m_batch_handle = texture;
-  m_batch_white = material == eMaterial::TYPE_WHITE;
+  UseTexture(tex, texture, material);
   const Vec2 size = Resources::GetTextureSize(texture);
   const float u0 = source.x / size.x;
   const float v0 = source.y / size.y;
@@ -182,6 +187,47 @@ void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 wo
   for (int i = 0; i < 4; ++i) {
     screen[i] = m_camera->WorldToScreen(world_corners[i]);
   }
+  uint8_t bytes[4][4];
+  ColorBytes(corners, bytes);
+  PushTexturedQuad(screen, uv, corners, bytes, size);
+}
+
+void RenderContext::DrawQuads(const TexturedRect* quads, int count, const Affine2& world, Vec2 offset,
+                              const Color corners[4], eMaterial material)
+{
+  // Each corner through the object's transform and the camera, as DrawQuad takes it, so that a
+  // quad lands on the same pixels either way.
+  const auto at = [&](float x, float y) { return m_camera->WorldToScreen(world.Apply({x, y})); };
+  uint8_t bytes[4][4];
+  ColorBytes(corners, bytes);
+  uint32_t handle = 0;
+  NativeTexture* tex = nullptr;
+  Vec2 size;
+  for (int n = 0; n < count; ++n) {
+    const TexturedRect& q = quads[n];
+    if (q.texture != handle || n == 0) {
+      handle = q.texture;
+      tex = Resources::GetTexture(handle, material == eMaterial::TYPE_WHITE);
+      size = Resources::GetTextureSize(handle);
+    }
+    if (tex == nullptr) {
+      continue;
+    }
+    UseTexture(tex, handle, material);
+    const float u0 = q.source.x / size.x;
+    const float v0 = q.source.y / size.y;
+    const float u1 = (q.source.x + q.source.w) / size.x;
+    const float v1 = (q.source.y + q.source.h) / size.y;
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    const Rect l{offset.x + q.local.x, offset.y + q.local.y, q.local.w, q.local.h};
+    const Vec2 screen[4] = {at(l.x, l.y + l.h), at(l.x + l.w, l.y + l.h), at(l.x, l.y), at(l.x + l.w, l.y)};
+    PushTexturedQuad(screen, uv, corners, bytes, size);
+  }
+}
+
+void RenderContext::PushTexturedQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4],
+                                     const uint8_t bytes[4][4], Vec2 size)
+{
   if (m_software) {
     // Twice the area of each of the quad's two triangles (top-left, top-right, bottom-left and
     // top-right, bottom-right, bottom-left), the larger one counting.
@@ -196,7 +242,7 @@ void RenderContext::DrawQuadCorners(uint32_t texture, Rect source, const Vec2 wo
       return;
     }
   }
-  PushQuad(screen, uv, corners);
+  PushQuadBytes(screen, uv, bytes);
 }
 
 void RenderContext::SplitQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4], int pieces)
@@ -230,7 +276,25 @@ void RenderContext::SplitQuad(const Vec2 screen[4], const float uv[4][2], const 
   }
 }
 
+void RenderContext::ColorBytes(const Color corners[4], uint8_t bytes[4][4]) const
+{
+  for (int i = 0; i < 4; ++i) {
+    const Color& c = corners[i];
+    bytes[i][0] = ToByte(c.r);
+    bytes[i][1] = ToByte(c.g);
+    bytes[i][2] = ToByte(c.b);
+    bytes[i][3] = ToByte(c.a * m_group_alpha);
+  }
+}
+
 void RenderContext::PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4])
+{
+  uint8_t bytes[4][4];
+  ColorBytes(corners, bytes);
+  PushQuadBytes(screen, uv, bytes);
+}
+
+void RenderContext::PushQuadBytes(const Vec2 screen[4], const float uv[4][2], const uint8_t bytes[4][4])
 {
   if (m_vertices.size() >= 4000) {
     Flush();
@@ -238,9 +302,7 @@ void RenderContext::PushQuad(const Vec2 screen[4], const float uv[4][2], const C
   const int base = static_cast<int>(m_vertices.size());
   for (int i = 0; i < 4; ++i) {
     const Vec2 p = screen[i];
-    const Color& c = corners[i];
-    m_vertices.push_back(
-        {p.x, p.y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * m_group_alpha), uv[i][0], uv[i][1]});
+    m_vertices.push_back({p.x, p.y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]});
   }
   const int quad[6] = {0, 1, 2, 1, 3, 2};
   for (int q : quad) {

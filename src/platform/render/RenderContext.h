@@ -14,6 +14,14 @@
 class Camera;
 class DisplayObject;
 
+/// A rectangle of a texture over a rectangle in an object's local space (a label's glyph).
+struct TexturedRect
+{
+  uint32_t texture = 0;
+  Rect source; ///< texture pixels, y from the top
+  Rect local;  ///< local units, y up
+};
+
 class RenderContext
 {
 public:
@@ -29,6 +37,11 @@ public:
   /// bottom-right colours, multiplied by the current group alpha.
   void DrawQuad(uint32_t texture, Rect source, const Affine2& world, Rect local, const Color corners[4],
                 eMaterial material);
+  /// DrawQuad for `count` quads under one transform and one set of corner colours, each moved
+  /// by `offset` (local units): the colours and each texture are worked out once for all of them
+  /// rather than per quad.
+  void DrawQuads(const TexturedRect* quads, int count, const Affine2& world, Vec2 offset, const Color corners[4],
+                 eMaterial material);
   /// A quad given directly by its four world corners (trails, particles).
   void DrawQuadCorners(uint32_t texture, Rect source, const Vec2 world_corners[4], const Color corners[4],
                        eMaterial material);
@@ -70,8 +83,17 @@ private:
   void DrawObject(DisplayObject* object, float alpha);
   void PrepareObject(DisplayObject* object, float alpha, int& budget);
   void Flush();
+  /// Starts a new batch unless `texture` with this blending continues the current one.
+  void UseTexture(NativeTexture* texture, uint32_t handle, eMaterial material);
+  /// Appends one textured quad in screen pixels to the batch, in pieces where the software
+  /// rasteriser needs them.
+  void PushTexturedQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4], const uint8_t bytes[4][4],
+                        Vec2 texture_size);
   /// Appends one quad in screen pixels to the batch.
   void PushQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4]);
+  /// The same with the corners' colours already in bytes, group alpha included.
+  void PushQuadBytes(const Vec2 screen[4], const float uv[4][2], const uint8_t bytes[4][4]);
+  void ColorBytes(const Color corners[4], uint8_t bytes[4][4]) const;
   /// Appends a quad as a grid of smaller ones (for the software rasteriser's limits).
   void SplitQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4], int pieces);
   void PushClip(const DisplayObject* object);

@@ -162,6 +162,36 @@ void Resources::Shutdown()
   s.renderer = nullptr;
 }
 
+namespace {
+// A slot for a made texture of `width` × `height`; its handle, or 0 (the texture destroyed) when
+// the table is full. `picture` (may be null) is kept for the white variant.
+uint32_t TakeSlot(NativeTexture* texture, int width, int height, NativePicture* picture)
+{
+  Store& s = S();
+  uint32_t id;
+  if (!s.free_ids.empty()) {
+    id = s.free_ids.back();
+    s.free_ids.pop_back();
+  } else {
+    if (s.textures.size() > INDEX_MASK) {
+      Log::Error("テクスチャが多すぎます (texture table full)");
+      RenderBackend::DestroyTexture(texture);
+      return 0;
+    }
+    id = static_cast<uint32_t>(s.textures.size());
+    s.textures.push_back({});
+  }
+  TextureEntry& e = s.textures[id];
+  e.texture = texture;
+  e.white = nullptr;
+  e.width = width;
+  e.height = height;
+  e.used = true;
+  e.picture = picture;
+  return MakeHandle(id, e.generation);
+}
+} // namespace
+
 uint32_t Resources::AddTexture(NativePicture* picture, bool keep_picture)
 {
   Store& s = S();
@@ -177,35 +207,26 @@ uint32_t Resources::AddTexture(NativePicture* picture, bool keep_picture)
     PictureBackend::Free(picture);
     return 0;
   }
-  uint32_t id;
-  if (!s.free_ids.empty()) {
-    id = s.free_ids.back();
-    s.free_ids.pop_back();
-  } else {
-    if (s.textures.size() > INDEX_MASK) {
-      Log::Error("テクスチャが多すぎます (texture table full)");
-      RenderBackend::DestroyTexture(texture);
-      if (!keep_picture) {
-        PictureBackend::Free(picture);
-      }
-      return 0;
-    }
-    id = static_cast<uint32_t>(s.textures.size());
-    s.textures.push_back({});
-  }
-  TextureEntry& e = s.textures[id];
-  e.texture = texture;
-  e.white = nullptr;
-  e.width = PictureBackend::GetWidth(picture);
-  e.height = PictureBackend::GetHeight(picture);
-  e.used = true;
-  if (keep_picture) {
-    e.picture = picture;
-  } else {
-    e.picture = nullptr;
+  const uint32_t id = TakeSlot(texture, PictureBackend::GetWidth(picture), PictureBackend::GetHeight(picture),
+                               keep_picture ? picture : nullptr);
+  if (!keep_picture || id == 0) {
     PictureBackend::Free(picture);
   }
-  return MakeHandle(id, e.generation);
+  return id;
+}
+
+uint32_t Resources::AddBlankTexture(int width, int height)
+{
+  Store& s = S();
+  if (s.renderer == nullptr) {
+    return 0;
+  }
+  NativeTexture* texture = RenderBackend::CreateBlankTexture(s.renderer, width, height);
+  if (texture == nullptr) {
+    Log::Error(std::string("テクスチャを作れません: ") + RenderBackend::GetError());
+    return 0;
+  }
+  return TakeSlot(texture, width, height, nullptr);
 }
 
 bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
@@ -223,6 +244,15 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
     e->white = nullptr;
   }
   return true;
+}
+
+bool Resources::UpdateTextureRect(uint32_t id, int x, int y, int width, int height, const uint8_t* rgba)
+{
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || e->texture == nullptr || x < 0 || y < 0 || x + width > e->width || y + height > e->height) {
+    return false;
+  }
+  return RenderBackend::UpdateTextureRect(e->texture, x, y, width, height, rgba);
 }
 
 void Resources::ReserveRefill(int width, int height)

@@ -53,10 +53,16 @@ public:
   /// A texture of `picture`, which the table takes over: kept for the white variant when
   /// `keep_picture`, else freed at once. 0 (the picture freed all the same) on failure.
   static uint32_t AddTexture(NativePicture* picture, bool keep_picture);
+  /// A `width` × `height` texture to be filled by UpdateTextureRect, blended by its alpha; what it
+  /// shows where nothing was put is undefined. 0 on failure or without a renderer.
+  static uint32_t AddBlankTexture(int width, int height);
   static void FreeTexture(uint32_t id);
   /// Replaces every pixel of texture `id` with `rgba` (RGBA bytes, rows from the top, the
   /// texture's size); false for a stale handle. A picture refreshed this way keeps its handle.
   static bool UpdateTexture(uint32_t id, const uint8_t* rgba);
+  /// Replaces the `width` × `height` rectangle at `x`, `y` (from the top-left) of texture `id`
+  /// with tight RGBA rows (a glyph put into its atlas page); false for a stale handle.
+  static bool UpdateTextureRect(uint32_t id, int x, int y, int width, int height, const uint8_t* rgba);
   /// Sizes UpdateTexture's working buffer for pictures of up to `width` × `height`, so that
   /// their first refresh allocates nothing.
   static void ReserveRefill(int width, int height);

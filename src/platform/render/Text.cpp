@@ -2,7 +2,6 @@
 
 #include "platform/render/Markup.h"
 #include "platform/render/RenderContext.h"
-#include "platform/render/Resources.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 
@@ -37,14 +36,12 @@ Text::Text()
   text.reserve(48);
   m_built_text.reserve(48);
   m_runs.reserve(4);
+  m_glyphs.reserve(32); // the longest line play shows (a turn's log line)
   m_line_widths.reserve(2);
   m_line_of_run.reserve(4);
 }
 
-Text::~Text()
-{
-  ReleaseRuns();
-}
+Text::~Text() = default;
 
 void Text::SetGradient(Color top_left, Color top_right, Color bottom_left, Color bottom_right)
 {
@@ -55,19 +52,10 @@ void Text::SetGradient(Color top_left, Color top_right, Color bottom_left, Color
   gradient_enabled = true;
 }
 
-void Text::ReleaseRuns()
+void Text::Rebuild(float pixel_scale, bool draw)
 {
-  for (const LaidRun& run : m_runs) {
-    if (run.texture != 0) {
-      TextRasterizer::Release(run.texture);
-    }
-  }
   m_runs.clear();
-}
-
-void Text::Rebuild(float pixel_scale)
-{
-  ReleaseRuns();
+  m_glyphs.clear();
   m_line_widths.clear();
   m_line_of_run.clear();
   m_built_text = text;
@@ -75,8 +63,15 @@ void Text::Rebuild(float pixel_scale)
   m_built_size = font_size;
   m_built_rich = rich_text;
   m_built_scale = pixel_scale;
+  m_built_drawn = draw;
+  m_built_epoch = TextRasterizer::GetAtlasEpoch();
 
   static thread_local std::vector<TextRun> runs;
+  static thread_local std::vector<PlacedGlyph> placed = [] {
+    std::vector<PlacedGlyph> v;
+    v.reserve(256); // a run of a help page's paragraph
+    return v;
+  }();
   Markup::Parse(text, font_size, rich_text, runs);
   if (wrap) {
     WrapRuns(runs, pixel_scale);
@@ -97,28 +92,39 @@ void Text::Rebuild(float pixel_scale)
     }
     float max_ascent = 0.0f;
     float max_height = 0.0f;
-    const size_t first = m_runs.size();
+    const size_t first_glyph = m_glyphs.size();
     float x = 0.0f;
     for (size_t k = i; k < end; ++k) {
       const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(runs[k].size * pixel_scale))});
-      RasterText raster = TextRasterizer::Acquire(font, px, runs[k].text);
+      placed.clear();
+      const RasterText raster = TextRasterizer::Layout(font, px, runs[k].text, draw, placed);
       LaidRun laid;
-      laid.texture = raster.texture;
-      laid.w = raster.width / pixel_scale;
-      laid.h = raster.height / pixel_scale;
-      laid.x = x;
-      laid.y = raster.ascent / pixel_scale; // ascent for now; turned into a top edge below
       laid.has_color = runs[k].has_color;
       laid.color = runs[k].color;
-      x += laid.w;
-      max_ascent = std::max(max_ascent, laid.y);
+      laid.first_glyph = static_cast<uint32_t>(m_glyphs.size());
+      laid.glyph_count = static_cast<uint32_t>(placed.size());
+      // The run's picture's top edge sits at the line's largest ascent less its own; held as the
+      // run's ascent until the line's is known.
+      const float ascent = raster.ascent / pixel_scale;
+      for (const PlacedGlyph& g : placed) {
+        TexturedRect glyph;
+        glyph.texture = g.texture;
+        glyph.source = {static_cast<float>(g.source_x), static_cast<float>(g.source_y), static_cast<float>(g.width),
+                        static_cast<float>(g.height)};
+        // y: the glyph's bottom edge, down from the line's top for now (moved below).
+        glyph.local = {x + g.x / pixel_scale, -(g.y + g.height) / pixel_scale + ascent, g.width / pixel_scale,
+                       g.height / pixel_scale};
+        m_glyphs.push_back(glyph);
+      }
+      x += raster.width / pixel_scale;
+      max_ascent = std::max(max_ascent, ascent);
       const float line_height = TextRasterizer::GetLineHeight(font, px) / pixel_scale;
       max_height = std::max(max_height, line_height);
       m_runs.push_back(laid);
       m_line_of_run.push_back(line);
     }
-    for (size_t k = first; k < m_runs.size(); ++k) {
-      m_runs[k].y = top + (max_ascent - m_runs[k].y);
+    for (size_t k = first_glyph; k < m_glyphs.size(); ++k) {
+      m_glyphs[k].local.y -= top + max_ascent;
     }
     m_line_widths.push_back(x);
     block_width = std::max(block_width, x);
@@ -174,12 +180,19 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
   runs.swap(wrapped);
 }
 
+bool Text::IsBuilt(float pixel_scale) const
+{
+  return m_built_size >= 0 && pixel_scale == m_built_scale && font_size == m_built_size && rich_text == m_built_rich &&
+         text == m_built_text && font == m_built_font;
+}
+
 Vec2 Text::GetPreferredSize()
 {
-  // Laid out again when the text or its font changed since the last layout.
+  // Laid out again when the text or its font changed since the last layout; only measured, so
+  // that asking a size draws no glyph (the next draw lays the text out at its scale).
   if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
       font != m_built_font) {
-    Rebuild(1.0f);
+    Rebuild(1.0f, false);
   }
   return m_block_size;
 }
@@ -190,9 +203,8 @@ bool Text::Prepare(RenderContext& context)
     return false;
   }
   const float pixel_scale = QuantizeScale(context.GetPixelScale(GetObject()));
-  if (pixel_scale != m_built_scale || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
-      font != m_built_font) {
-    Rebuild(pixel_scale);
+  if (!IsBuilt(pixel_scale) || !m_built_drawn || m_built_epoch != TextRasterizer::GetAtlasEpoch()) {
+    Rebuild(pixel_scale, true);
     return true;
   }
   return false;
@@ -216,7 +228,7 @@ void Text::Draw(RenderContext& context)
 
   for (size_t k = 0; k < m_runs.size(); ++k) {
     const LaidRun& run = m_runs[k];
-    if (run.texture == 0) {
+    if (run.glyph_count == 0) {
       continue;
     }
     const float line_width = m_line_widths[m_line_of_run[k]];
@@ -226,11 +238,32 @@ void Text::Draw(RenderContext& context)
     case eTextAlign::TYPE_CENTER: x0 = rect.x + (rect.w - line_width) * 0.5f; break;
     case eTextAlign::TYPE_RIGHT: x0 = rect.x + rect.w - line_width; break;
     }
-    const Rect quad{x0 + run.x, block_top - run.y - run.h, run.w, run.h};
-    Color base = run.has_color ? run.color.WithAlpha(run.color.a * color.a) : color;
-    Color corners[4] = {base, base, base, base};
-    if (gradient_enabled && m_block_size.x > 0 && m_block_size.y > 0) {
-      // The gradient spans the whole text block; each run takes its share of it.
+    const Color base = run.has_color ? run.color.WithAlpha(run.color.a * color.a) : color;
+    const TexturedRect* glyphs = m_glyphs.data() + run.first_glyph;
+    const int count = static_cast<int>(run.glyph_count);
+    if (outline_color.a > 0.0f) {
+      // The run's outline goes under all of its glyphs, as it went under the run's picture.
+      const Color o = outline_color.WithAlpha(outline_color.a * color.a);
+      const Color oc[4] = {o, o, o, o};
+      const float d = outline_width / context.GetPixelScale(object);
+      const float kd = d * 0.7071f;
+      const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-kd, -kd}, {kd, -kd}, {-kd, kd}, {kd, kd}};
+      const int directions = outline_width > 2.0f ? 8 : 4;
+      for (int i = 0; i < directions; ++i) {
+        // Glyphs are white, so the tint alone gives the outline its colour.
+        context.DrawQuads(glyphs, count, world, {x0 + offsets[i].x, block_top + offsets[i].y}, oc,
+                          eMaterial::TYPE_NORMAL);
+      }
+    }
+    if (!gradient_enabled || m_block_size.x <= 0 || m_block_size.y <= 0) {
+      const Color corners[4] = {base, base, base, base};
+      context.DrawQuads(glyphs, count, world, {x0, block_top}, corners, eMaterial::TYPE_NORMAL);
+      continue;
+    }
+    for (int n = 0; n < count; ++n) {
+      const Rect& l = glyphs[n].local;
+      const Rect quad{x0 + l.x, block_top + l.y, l.w, l.h};
+      // The gradient spans the whole text block; each glyph takes its share of it.
       const float u0 = std::clamp((quad.x - block_left) / m_block_size.x, 0.0f, 1.0f);
       const float u1 = std::clamp((quad.x + quad.w - block_left) / m_block_size.x, 0.0f, 1.0f);
       const float v0 = std::clamp((block_top - (quad.y + quad.h)) / m_block_size.y, 0.0f, 1.0f); // 0 = top
@@ -238,27 +271,9 @@ void Text::Draw(RenderContext& context)
       auto at = [&](float u, float v) {
         return Lerp(Lerp(gradient[0], gradient[1], u), Lerp(gradient[2], gradient[3], u), v);
       };
-      corners[0] = Multiply(base, at(u0, v0));
-      corners[1] = Multiply(base, at(u1, v0));
-      corners[2] = Multiply(base, at(u0, v1));
-      corners[3] = Multiply(base, at(u1, v1));
+      const Color corners[4] = {Multiply(base, at(u0, v0)), Multiply(base, at(u1, v0)), Multiply(base, at(u0, v1)),
+                                Multiply(base, at(u1, v1))};
+      context.DrawQuad(glyphs[n].texture, glyphs[n].source, world, quad, corners, eMaterial::TYPE_NORMAL);
     }
-    const Vec2 texture_size = Resources::GetTextureSize(run.texture);
-    const Rect source{0, 0, texture_size.x, texture_size.y};
-    if (outline_color.a > 0.0f) {
-      const Color o = outline_color.WithAlpha(outline_color.a * color.a);
-      const Color oc[4] = {o, o, o, o};
-      const float d = outline_width / context.GetPixelScale(object);
-      const float k = d * 0.7071f;
-      const Vec2 offsets[8] = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-k, -k}, {k, -k}, {-k, k}, {k, k}};
-      const int count = outline_width > 2.0f ? 8 : 4;
-      for (int i = 0; i < count; ++i) {
-        const Vec2 off = offsets[i];
-        // Glyph textures are white, so the tint alone gives the outline its colour.
-        context.DrawQuad(run.texture, source, world, {quad.x + off.x, quad.y + off.y, quad.w, quad.h}, oc,
-                         eMaterial::TYPE_NORMAL);
-      }
-    }
-    context.DrawQuad(run.texture, source, world, quad, corners, eMaterial::TYPE_NORMAL);
   }
 }

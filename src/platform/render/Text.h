@@ -1,8 +1,9 @@
 #pragma once
 // A text label: UTF-8 text in the game's Japanese font, laid out inside the layout rectangle.
 // Markup: <size=N>…</size> and <color=#RRGGBB>…</color> (also #RRGGBBAA), nested. The text is
-// rasterised once per (text, font, size) and only again when one of those changes; colour, alpha
-// and the gradient are applied when drawing, so fades cost no re-rendering.
+// laid out glyph by glyph from the glyph atlas (each glyph of a font size drawn once), again only
+// when the text, font, size or scale changes; colour, alpha and the gradient are applied when
+// drawing, so fades cost nothing, and a new number drawn of known digits costs no drawing.
 
 #include "platform/render/Graphic.h"
 
@@ -21,6 +22,8 @@ enum class eTextAlign
 };
 
 struct TextRun;
+struct PlacedGlyph;
+struct TexturedRect;
 
 class Text : public Graphic
 {
@@ -71,18 +74,20 @@ public:
 private:
   struct LaidRun
   {
-    uint32_t texture = 0;
-    float x = 0, y = 0, w = 0, h = 0; // layout units, y = top edge measured down from the block top
     bool has_color = false;
     Color color;
+    uint32_t first_glyph = 0;
+    uint32_t glyph_count = 0;
   };
 
-  void Rebuild(float pixel_scale);
+  void Rebuild(float pixel_scale, bool draw);
   void WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const;
-  void ReleaseRuns();
+  bool IsBuilt(float pixel_scale) const;
 
-  // The laid-out text, kept until text, font, size or the raster scale change.
+  // The laid-out text, kept until text, font, size, the raster scale or the atlas change.
   std::vector<LaidRun> m_runs;
+  // Rectangles of atlas pages over layout units from the line's left and the block's top (y up).
+  std::vector<TexturedRect> m_glyphs;
   std::vector<float> m_line_widths;
   std::vector<int> m_line_of_run;
   std::string m_built_text;
@@ -90,6 +95,8 @@ private:
   int m_built_size = -1;
   bool m_built_rich = false;
   float m_built_scale = 0.0f;
+  bool m_built_drawn = false; // glyphs placed, not only measured
+  uint32_t m_built_epoch = 0; // of the glyph atlas
   Vec2 m_block_size;
 };
 

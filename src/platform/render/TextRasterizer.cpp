@@ -2,7 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Time.h"
 #include "platform/render/FontBackend.h"
+#include "platform/render/GlyphAtlas.h"
 #include "platform/render/PictureBackend.h"
 #include "platform/render/Resources.h"
 
@@ -13,6 +15,23 @@
 #include <unordered_map>
 
 namespace {
+// What is kept of one glyph of one font size: its box (for measuring) and, once drawn, where
+// its coverage sits and in which atlas epoch.
+struct GlyphEntry
+{
+  int16_t left = 0; // the box, pixels from the origin, y up
+  int16_t top = 0;
+  int16_t width = 0;
+  int16_t rows = 0;
+  bool drawable = true; // false: the engine cannot give its coverage (drawn as nothing)
+  uint32_t epoch = 0;   // of the atlas when drawn; 0 = not drawn
+  AtlasRect rect;
+  int16_t image_left = 0; // the drawn coverage, from the origin
+  int16_t image_top = 0;
+  int16_t image_width = 0;
+  int16_t image_rows = 0;
+};
+
 struct CacheEntry
 {
   RasterText raster;
@@ -41,6 +60,12 @@ struct RasterState
   std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
   std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
   std::pmr::vector<std::pair<uint64_t, const std::pmr::string*>> eviction_order{&memory};
+  // Glyphs by font slot (high bits) and glyph number, nodes from a pool of their own.
+  std::pmr::unsynchronized_pool_resource glyph_memory;
+  std::pmr::unordered_map<uint64_t, GlyphEntry> glyphs{&glyph_memory};
+  GlyphAtlas atlas;
+  std::vector<ShapedGlyph> shaped; // scratch for one font run's glyphs
+  int64_t glyph_render_count = 0;
   std::string key;  // scratch for lookups
   std::string text; // scratch for the font engine's C strings
   uint64_t release_clock = 0;
@@ -94,6 +119,11 @@ NativeFont* GetFont(std::string_view font, int pixel_size)
   return OpenFont(FontIndex(font), pixel_size);
 }
 
+int SlotOf(int index, int pixel_size)
+{
+  return index * (MAX_PIXEL_SIZE + 1) + pixel_size;
+}
+
 uint32_t NextCodepoint(std::string_view s, size_t& i)
 {
   const auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) & 0x3Fu : 0u; };
@@ -118,6 +148,7 @@ uint32_t NextCodepoint(std::string_view s, size_t& i)
 struct FontRun
 {
   NativeFont* font;
+  int slot; // the font's place in the table, which names its glyphs in the atlas
   std::string text;
 };
 
@@ -138,6 +169,7 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
   if (main == nullptr) {
     return;
   }
+  const int size = std::clamp(pixel_size, MIN_PIXEL_SIZE, MAX_PIXEL_SIZE);
   // The fallbacks open at this size only for a text that needs them: opening a font is the
   // costly part of a label's first draw, and most texts are all in the main font.
   NativeFont* fallback = nullptr;
@@ -147,6 +179,7 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
     const size_t start = i;
     const uint32_t cp = NextCodepoint(text, i);
     NativeFont* use = main;
+    int slot = SlotOf(FontIndex(font), size);
     if (cp > 0x7F && !FontBackend::HasGlyph(main, cp)) {
       if (!fallbacks_open) {
         fallback = OpenFont(FALLBACK + FontIndex(font), pixel_size);
@@ -155,8 +188,10 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
       }
       if (fallback != nullptr && FontBackend::HasGlyph(fallback, cp)) {
         use = fallback;
+        slot = SlotOf(FALLBACK + FontIndex(font), size);
       } else if (wide != nullptr && FontBackend::HasGlyph(wide, cp)) {
         use = wide;
+        slot = SlotOf(WIDE, size);
       }
     }
     if (runs.empty() || runs.back().font != use) {
@@ -166,7 +201,7 @@ void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std
         spare_texts.pop_back();
         buffer.clear();
       }
-      runs.push_back({use, std::move(buffer)});
+      runs.push_back({use, slot, std::move(buffer)});
     }
     runs.back().text.append(text.substr(start, i - start));
   }
@@ -215,6 +250,120 @@ std::vector<FontRun>& ScratchRuns()
     return v;
   }();
   return runs;
+}
+
+// The glyph `glyph` of a run's font, its box looked up once.
+GlyphEntry& FindGlyph(const FontRun& run, uint32_t glyph)
+{
+  RasterState& r = R();
+  const uint64_t key = (static_cast<uint64_t>(run.slot) << 32) | glyph;
+  if (auto it = r.glyphs.find(key); it != r.glyphs.end()) {
+    return it->second;
+  }
+  GlyphEntry entry;
+  GlyphImage box;
+  if (FontBackend::GetGlyph(run.font, glyph, false, box)) {
+    entry.left = static_cast<int16_t>(box.left);
+    entry.top = static_cast<int16_t>(box.top);
+    entry.width = static_cast<int16_t>(box.width);
+    entry.rows = static_cast<int16_t>(box.rows);
+  } else {
+    entry.drawable = false;
+  }
+  return r.glyphs.emplace(key, entry).first->second;
+}
+
+// Puts the glyph's coverage into the atlas unless it is there in this epoch; false when it
+// cannot be drawn (it then shows as nothing, as a missing glyph does).
+bool DrawGlyph(const FontRun& run, uint32_t glyph, GlyphEntry& entry)
+{
+  RasterState& r = R();
+  if (!entry.drawable) {
+    return false;
+  }
+  if (entry.epoch == r.atlas.GetEpoch()) {
+    return true;
+  }
+  GlyphImage image;
+  if (!FontBackend::GetGlyph(run.font, glyph, true, image)) {
+    entry.drawable = false;
+    return false;
+  }
+  entry.image_left = static_cast<int16_t>(image.left);
+  entry.image_top = static_cast<int16_t>(image.top);
+  entry.image_width = static_cast<int16_t>(image.width);
+  entry.image_rows = static_cast<int16_t>(image.rows);
+  entry.rect = {};
+  if (image.width > 0 && image.rows > 0) {
+    AtlasRect rect;
+    if (!r.atlas.Add(image.coverage, image.pitch, image.width, image.rows, rect)) {
+      entry.drawable = false; // no renderer, or larger than a page
+      return false;
+    }
+    entry.rect = rect;
+    r.glyph_render_count++;
+  }
+  entry.epoch = r.atlas.GetEpoch();
+  return true;
+}
+
+// Shapes one font run into R().shaped; returns the glyph count and the pen's end (1/64 px).
+int ShapeRun(const FontRun& run, int& end_x)
+{
+  RasterState& r = R();
+  const int length = static_cast<int>(run.text.size());
+  int count =
+      FontBackend::Shape(run.font, run.text.data(), length, r.shaped.data(), static_cast<int>(r.shaped.size()), end_x);
+  if (count > static_cast<int>(r.shaped.size())) {
+    r.shaped.resize(static_cast<size_t>(count)); // a longer line than ever: once
+    count = FontBackend::Shape(run.font, run.text.data(), length, r.shaped.data(), count, end_x);
+  }
+  return std::max(count, 0);
+}
+
+// The picture the font engine would make of a run, measured from its glyphs: its size, and where
+// the line's origin sits in it (the engine moves the line right or down when a glyph would
+// start left of or above the picture).
+struct RunBox
+{
+  int width = 0;
+  int height = 0;
+  int x_start = 0;
+  int y_start = 0;
+  int ascent = 0;
+};
+
+RunBox MeasureShaped(const FontRun& run, int count, int end_x)
+{
+  RunBox box;
+  box.ascent = FontBackend::GetAscent(run.font);
+  int min_x = 0;
+  int max_x = 0;
+  int min_y = 0;
+  int max_y = FontBackend::GetHeight(run.font);
+  for (int i = 0; i < count; ++i) {
+    const ShapedGlyph& g = R().shaped[static_cast<size_t>(i)];
+    const GlyphEntry& e = FindGlyph(run, g.glyph);
+    const int x = (g.x >> 6) + e.left;
+    const int y = ((box.ascent * 64 - g.y) >> 6) - e.top;
+    min_x = std::min(min_x, x);
+    max_x = std::max(max_x, x + e.width);
+    min_y = std::min(min_y, y);
+    max_y = std::max(max_y, y + e.rows);
+  }
+  max_x = std::max(max_x, end_x >> 6);
+  box.width = max_x - min_x;
+  box.height = max_y - min_y;
+  box.x_start = -min_x;
+  box.y_start = -min_y;
+  return box;
+}
+
+RunBox MeasureRun(const FontRun& run)
+{
+  int end_x = 0;
+  const int count = ShapeRun(run, end_x);
+  return MeasureShaped(run, count, end_x);
 }
 
 void EvictUnused()
@@ -298,6 +447,9 @@ bool TextRasterizer::Init()
   r.eviction_order.reserve(CACHE_KEEP_UNUSED * 4);
   r.key.reserve(256);
   r.text.reserve(256);
+  r.glyphs.reserve(4096);
+  r.shaped.resize(256);
+  r.atlas.Reserve();
   r.ready = true;
   return true;
 }
@@ -310,6 +462,8 @@ void TextRasterizer::Shutdown()
   }
   r.cache.clear();
   r.key_of_texture.clear();
+  r.glyphs.clear();
+  r.atlas.Shutdown();
   for (int index = 0; index < FONT_COUNT; ++index) {
     for (int size = 0; size <= MAX_PIXEL_SIZE; ++size) {
       if (r.fonts[index][size] != nullptr) {
@@ -386,13 +540,100 @@ void TextRasterizer::Release(uint32_t texture)
   }
 }
 
+RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::string_view text, bool draw,
+                                  std::vector<PlacedGlyph>& glyphs)
+{
+  RasterState& r = R();
+  if (text.empty()) {
+    return {0, 0, 0, GetAscent(font, pixel_size)};
+  }
+  std::vector<FontRun>& runs = ScratchRuns();
+  SplitRuns(font, pixel_size, text, runs);
+  if (runs.empty()) {
+    return {};
+  }
+  // The box the whole-run texture has: one run is its own picture; runs of several fonts share
+  // the highest ascent and the deepest descent, side by side.
+  RasterText out;
+  if (runs.size() == 1) {
+    const RunBox box = MeasureRun(runs[0]);
+    out = {0, box.width, box.height, box.ascent};
+  } else {
+    int descent = 0;
+    for (const FontRun& run : runs) {
+      out.ascent = std::max(out.ascent, FontBackend::GetAscent(run.font));
+      descent = std::max(descent, FontBackend::GetHeight(run.font) - FontBackend::GetAscent(run.font));
+    }
+    out.height = out.ascent + descent;
+  }
+  if (!draw && runs.size() == 1) {
+    return out;
+  }
+  if (draw) {
+    r.atlas.TopUp(Time::GetFrameCount());
+  }
+  const size_t first = glyphs.size();
+  // Drawing a glyph can fill the atlas and start it again: then the glyphs placed before are
+  // gone, and the run is placed once more into the fresh atlas.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    glyphs.resize(first);
+    const uint32_t epoch = r.atlas.GetEpoch();
+    int left = 0;
+    for (const FontRun& run : runs) {
+      int end_x = 0;
+      const int count = ShapeRun(run, end_x);
+      const RunBox box = MeasureShaped(run, count, end_x);
+      const int top = runs.size() == 1 ? 0 : out.ascent - box.ascent;
+      for (int i = 0; draw && i < count; ++i) {
+        const ShapedGlyph& g = r.shaped[static_cast<size_t>(i)];
+        GlyphEntry& e = FindGlyph(run, g.glyph);
+        if (!DrawGlyph(run, g.glyph, e) || e.rect.texture == 0) {
+          continue;
+        }
+        PlacedGlyph placed;
+        placed.texture = e.rect.texture;
+        placed.source_x = e.rect.x;
+        placed.source_y = e.rect.y;
+        placed.width = e.image_width;
+        placed.height = e.image_rows;
+        placed.x = left + box.x_start + (g.x >> 6) + e.image_left;
+        placed.y = top + box.y_start + ((box.ascent * 64 - g.y) >> 6) - e.image_top;
+        glyphs.push_back(placed);
+      }
+      left += box.width;
+    }
+    if (runs.size() > 1) {
+      out.width = left;
+    }
+    if (r.atlas.GetEpoch() == epoch) {
+      break;
+    }
+  }
+  return out;
+}
+
+uint32_t TextRasterizer::GetAtlasEpoch()
+{
+  return R().atlas.GetEpoch();
+}
+
+int64_t TextRasterizer::GetGlyphRenderCount()
+{
+  return R().glyph_render_count;
+}
+
+int TextRasterizer::GetAtlasPageCount()
+{
+  return R().atlas.GetPageCount();
+}
+
 int TextRasterizer::Measure(std::string_view font, int pixel_size, std::string_view text)
 {
   std::vector<FontRun>& runs = ScratchRuns();
   SplitRuns(font, pixel_size, text, runs);
   int w = 0;
   for (const FontRun& run : runs) {
-    w += RunWidth(run);
+    w += MeasureRun(run).width;
   }
   return w;
 }
@@ -406,19 +647,23 @@ size_t TextRasterizer::FitBytes(std::string_view font, int pixel_size, std::stri
   SplitRuns(font, pixel_size, text, runs);
   size_t bytes = 0;
   for (const FontRun& run : runs) {
-    const int width = RunWidth(run);
+    int end_x = 0;
+    const int count = ShapeRun(run, end_x);
+    const int width = MeasureShaped(run, count, end_x).width;
     if (width <= max_width) {
       bytes += run.text.size();
       max_width -= width;
       continue;
     }
-    int count = 0; // characters of this run that fit
-    if (!FontBackend::CountFitting(run.font, run.text.c_str(), max_width, count)) {
+    // Where the line breaks is the font engine's own count, as it always was: SDL_ttf 2.20's
+    // count of fitting characters differs from the glyphs' extents after some kerned pairs, and
+    // wrapped texts must break where they did. Only wrapped labels ask, when their text changes.
+    int fitting = 0;
+    if (!FontBackend::CountFitting(run.font, run.text.c_str(), max_width, fitting)) {
       return text.size();
     }
-    // Walk `count` characters forward to find their bytes.
     size_t i = 0;
-    for (; count > 0 && i < run.text.size(); --count) {
+    for (; fitting > 0 && i < run.text.size(); --fitting) {
       NextCodepoint(run.text, i);
     }
     bytes += i;

@@ -1,8 +1,11 @@
 #pragma once
-// Turns runs of text into textures with the game's fonts (through FontBackend), white glyphs so
-// that labels tint and fade them when drawing. Textures are shared and reference-counted: a label
-// holds the textures of its current text and lets go of them when the text changes. Unused
-// textures stay cached for a while, so a floating "12" shown again costs nothing.
+// Text in the game's fonts (through FontBackend), white so that labels tint and fade it when
+// drawing, in two forms:
+// - glyph by glyph (Layout): every glyph of a font size is drawn once into an atlas page and a
+//   run of text becomes a list of rectangles of those pages, placed where the font engine puts
+//   each glyph in a line, so a new text of known glyphs costs no drawing and no allocation;
+// - whole runs (Acquire): one shared, reference-counted texture per text, kept a while unused.
+// Measuring and fitting use the glyphs' kept metrics, never the font engine's line functions.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +21,19 @@ struct RasterText
   int ascent = 0;
 };
 
+/// A glyph of a laid-out run: a rectangle of an atlas page and where it goes, in pixels from the
+/// run's top-left corner (y down), as the whole-run texture would show it.
+struct PlacedGlyph
+{
+  uint32_t texture = 0; ///< the atlas page; 0 when nothing is drawn (no renderer, an empty glyph)
+  int source_x = 0;     ///< in the page
+  int source_y = 0;
+  int width = 0;
+  int height = 0;
+  int x = 0; ///< in the run
+  int y = 0;
+};
+
 class TextRasterizer
 {
 public:
@@ -30,6 +46,18 @@ public:
   /// that the caller gives back with Release.
   static RasterText Acquire(std::string_view font, int pixel_size, std::string_view text);
   static void Release(uint32_t texture);
+
+  /// Lays `text` out glyph by glyph as Acquire would draw it: appends its glyphs to `glyphs` and
+  /// returns the run's box (width, height, ascent; texture 0). With `draw` false only the box is
+  /// worked out (no glyph drawn, nothing appended). The glyphs' rectangles stay valid while
+  /// GetAtlasEpoch stays the same.
+  static RasterText Layout(std::string_view font, int pixel_size, std::string_view text, bool draw,
+                           std::vector<PlacedGlyph>& glyphs);
+  /// Changes when the atlas had to be cleared to make room: lay out again what was laid out before.
+  static uint32_t GetAtlasEpoch();
+  /// How many glyphs were drawn into the atlas since start, and its pages.
+  static int64_t GetGlyphRenderCount();
+  static int GetAtlasPageCount();
 
   /// Width in pixels of `text` in one line.
   static int Measure(std::string_view font, int pixel_size, std::string_view text);

@@ -80,6 +80,16 @@ NativeTexture* RenderBackend::CreateTexture(NativeRenderer* renderer, NativePict
   return Handle(texture);
 }
 
+NativeTexture* RenderBackend::CreateBlankTexture(NativeRenderer* renderer, int width, int height)
+{
+  SDL_Texture* texture =
+      SDL_CreateTexture(Renderer(renderer), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  return Handle(texture);
+}
+
 NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like)
 {
   SDL_Surface* copy = SDL_DuplicateSurface(reinterpret_cast<SDL_Surface*>(picture));
@@ -124,20 +134,34 @@ void RenderBackend::ReserveUpdate(int width, int height)
   }
 }
 
-bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba)
+namespace {
+// Replaces `rect` (null: the whole texture) with `width` × `height` tight RGBA rows, turned into
+// the texture's own format first in a buffer kept for the next update.
+bool Update(NativeTexture* texture, const SDL_Rect* rect, int width, int height, const uint8_t* rgba)
 {
   Uint32 format = 0;
-  if (SDL_QueryTexture(Texture(texture), &format, nullptr, nullptr, nullptr) != 0) {
+  if (width <= 0 || height <= 0 || SDL_QueryTexture(Texture(texture), &format, nullptr, nullptr, nullptr) != 0) {
     return false;
   }
-  // Into the texture's own format first; the buffer is kept for the next refresh.
   std::vector<uint8_t>& converted = Converted();
   const int pitch = width * SDL_BYTESPERPIXEL(format);
   converted.resize(static_cast<size_t>(pitch) * height);
   if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba, width * 4, format, converted.data(), pitch) != 0) {
     return false;
   }
-  return SDL_UpdateTexture(Texture(texture), nullptr, converted.data(), pitch) == 0;
+  return SDL_UpdateTexture(Texture(texture), rect, converted.data(), pitch) == 0;
+}
+} // namespace
+
+bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba)
+{
+  return Update(texture, nullptr, width, height, rgba);
+}
+
+bool RenderBackend::UpdateTextureRect(NativeTexture* texture, int x, int y, int width, int height, const uint8_t* rgba)
+{
+  const SDL_Rect rect{x, y, width, height};
+  return Update(texture, &rect, width, height, rgba);
 }
 
 void RenderBackend::SetPixelated(NativeTexture* texture)

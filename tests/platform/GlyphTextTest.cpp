@@ -1,0 +1,340 @@
+// Labels drawn glyph by glyph from the atlas: measured exactly as the font engine measures whole
+// lines (so layouts and wrapping stay where they were), drawn onto the pixels the whole-line
+// picture had, and each glyph of a size drawn once however many texts use it.
+
+#include "platform/core/Paths.h"
+#include "platform/render/CanvasScaler.h"
+#include "platform/render/FontBackend.h"
+#include "platform/render/GlyphAtlas.h"
+#include "platform/render/Image.h"
+#include "platform/render/Resources.h"
+#include "platform/render/Text.h"
+#include "platform/render/TextRasterizer.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/scene/Scene.h"
+#include "support/EngineTestUtil.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+// Every line of text the layouts show, and the texts play builds from numbers.
+std::vector<std::string> GameTexts()
+{
+  std::set<std::string> texts = {
+      "0",
+      "12345",
+      "9876543210",
+      "HP 20/100",
+      "HP 20 → 21",
+      "×3",
+      "+15",
+      "-1,234",
+      "99%",
+      "10F",
+      "EXP 1184",
+      "1位",
+      "ランキング：2026／12／24",
+      "AV To 1/2",
+      "ソラノタマ ★ ×2 ☑",
+      "住人No.123",
+      "一時停止中",
+      "動画を見て復活",
+  };
+  std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& node) {
+    if (node.is_string()) {
+      const std::string s = node.get<std::string>();
+      if (s.find('<') != std::string::npos || s.find('/') == 0 || s.find('#') == 0) {
+        return; // markup, a path or a colour
+      }
+      size_t start = 0;
+      while (start <= s.size()) {
+        const size_t end = std::min(s.find('\n', start), s.size());
+        if (end > start) {
+          texts.insert(s.substr(start, end - start));
+        }
+        start = end + 1;
+      }
+    } else if (node.is_structured()) {
+      for (const auto& child : node) {
+        walk(child);
+      }
+    }
+  };
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SORANO_SOURCE_DIR "/assets/layout")) {
+    if (entry.path().extension() == ".json") {
+      std::ifstream in(entry.path());
+      walk(nlohmann::json::parse(in, nullptr, false));
+    }
+  }
+  return {texts.begin(), texts.end()};
+}
+
+// The screen's layout root, 1080 layout units wide.
+DisplayObject* MakeCanvas(Engine& engine)
+{
+  DisplayObject* canvas = DisplayObject::Create("canvas", engine.GetScene().GetRoot());
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AwakeComponents();
+  return canvas;
+}
+
+size_t CodepointBytes(const std::string& text, int count)
+{
+  size_t i = 0;
+  for (; count > 0 && i < text.size(); --count) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    i += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  }
+  return std::min(i, text.size());
+}
+} // namespace
+
+TEST(GlyphText, MeasuringAndFittingMatchTheFontEngineOnEveryGameText)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_measure");
+  ASSERT_NE(engine, nullptr);
+  const std::vector<std::string> texts = GameTexts();
+  ASSERT_GT(texts.size(), 100u) << "the layouts' texts were not found";
+  const struct
+  {
+    const char* style;
+    const char* file;
+  } fonts[] = {{"bold", "Font/Mplus1-Bold.otf"}, {"regular", "Font/Mplus1-Regular.otf"}};
+  int checked_fits = 0;
+  for (const auto& font : fonts) {
+    for (int px : {17, 24, 40, 57}) {
+      NativeFont* native = FontBackend::Open(Paths::Asset(font.file), px);
+      ASSERT_NE(native, nullptr);
+      for (const std::string& text : texts) {
+        // The whole line drawn by the font engine is the reference for the glyphs' box.
+        std::vector<PlacedGlyph> glyphs;
+        const RasterText whole = TextRasterizer::Acquire(font.style, px, text);
+        const RasterText laid = TextRasterizer::Layout(font.style, px, text, false, glyphs);
+        TextRasterizer::Release(whole.texture);
+        EXPECT_EQ(TextRasterizer::Measure(font.style, px, text), whole.width) << font.style << " " << px << " " << text;
+        EXPECT_EQ(laid.width, whole.width) << font.style << " " << px << " " << text;
+        EXPECT_EQ(laid.height, whole.height) << font.style << " " << px << " " << text;
+        EXPECT_EQ(laid.ascent, whole.ascent) << font.style << " " << px << " " << text;
+        // Fitting (what wrapping breaks at), against the engine's own count on a line of one font.
+        bool one_font = true;
+        for (size_t i = 0; i < text.size();) {
+          const auto lead = static_cast<unsigned char>(text[i]);
+          uint32_t cp = lead;
+          const int n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+          cp = n == 1 ? cp : cp & (0x3Fu >> (n - 1));
+          for (int k = 1; k < n && i + k < text.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+          }
+          one_font = one_font && (cp <= 0x7F || FontBackend::HasGlyph(native, cp));
+          i += n;
+        }
+        if (!one_font) {
+          continue;
+        }
+        for (int part : {1, 2, 3}) {
+          const int width = whole.width * part / 4;
+          int count = 0;
+          ASSERT_TRUE(FontBackend::CountFitting(native, text.c_str(), width, count));
+          EXPECT_EQ(TextRasterizer::FitBytes(font.style, px, text, width), CodepointBytes(text, count))
+              << font.style << " " << px << " " << text << " in " << width;
+          ++checked_fits;
+        }
+      }
+      FontBackend::Close(native);
+    }
+  }
+  EXPECT_GT(checked_fits, 1000);
+  // Every prefix of a line measures as the engine's picture of it: the extent of each prefix pins
+  // down where its last glyph goes, kerning included.
+  for (const char* text : {"ソラノタマ 12345", "AV To 1/2 ランキング：", "HP 20 → 21", "-1,234 ×3 99%"}) {
+    const std::string line = text;
+    for (size_t n = 1; n <= line.size(); ++n) {
+      if (n < line.size() && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80) {
+        continue; // inside a character
+      }
+      for (int px : {24, 40}) {
+        const std::string prefix = line.substr(0, n);
+        const RasterText whole = TextRasterizer::Acquire("bold", px, prefix);
+        TextRasterizer::Release(whole.texture);
+        EXPECT_EQ(TextRasterizer::Measure("bold", px, prefix), whole.width) << px << " " << prefix;
+      }
+    }
+  }
+}
+
+TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_numbers");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine);
+  DisplayObject* object = DisplayObject::Create("damage", canvas);
+  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  Text* label = object->AddComponent<Text>();
+  label->font_size = 90;
+  label->outline_color = Color(0, 0, 0, 1);
+  // The title's frames: the first label drawn, then a page ahead each frame a label is drawn.
+  for (int frame = 0; frame < GlyphAtlas::PAGES_AHEAD + 2; ++frame) {
+    label->SetTextFormat(frame % 2 == 0 ? "0123456789" : "9876543210");
+    engine->StepFrame(test_util::FRAME);
+    ASSERT_EQ(engine->PrepareText(1), 1);
+    EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), std::min(frame + 1, GlyphAtlas::PAGES_AHEAD)) << frame;
+  }
+  const int pages = TextRasterizer::GetAtlasPageCount();
+  const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
+  const int64_t runs = TextRasterizer::GetRenderCount();
+  const size_t textures = Resources::GetTextureCount();
+  for (int value = 0; value < 3000; value += 7) {
+    label->SetTextFormat("%d", value * 13);
+    engine->StepFrame(test_util::FRAME);
+    engine->PrepareText(1); // what drawing the frame lays out
+  }
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "a digit was drawn again";
+  EXPECT_EQ(TextRasterizer::GetRenderCount(), runs) << "a whole line was drawn";
+  EXPECT_EQ(Resources::GetTextureCount(), textures) << "a texture was made";
+
+  // Japanese and a glyph of the fallback font: drawn once each, then the same glyphs in another
+  // order draw nothing new.
+  label->SetText("HP 20 → 21 ソラノタマ");
+  engine->StepFrame(test_util::FRAME);
+  engine->PrepareText(1);
+  const int64_t fresh = TextRasterizer::GetGlyphRenderCount() - glyphs;
+  EXPECT_EQ(fresh, 8) << "H, P, →, ソ, ラ, ノ, タ, マ and no digit again (the space draws nothing)";
+  label->SetText("タマ → ソラノ HP 12");
+  engine->StepFrame(test_util::FRAME);
+  ASSERT_EQ(engine->PrepareText(1), 1);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount() - glyphs, fresh);
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), pages) << "play made a page";
+}
+
+TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_full");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine);
+  DisplayObject* object = DisplayObject::Create("label", canvas);
+  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  Text* label = object->AddComponent<Text>();
+  label->SetText("12");
+  engine->StepFrame(test_util::FRAME);
+  ASSERT_EQ(engine->PrepareText(1), 1);
+  const uint32_t epoch = TextRasterizer::GetAtlasEpoch();
+  // Large glyphs of many kanji until every page is full.
+  std::vector<PlacedGlyph> glyphs;
+  int drawn = 0;
+  for (uint32_t cp = 0x4E00; TextRasterizer::GetAtlasEpoch() == epoch && cp < 0x4E00 + 2000; ++cp) {
+    const char kanji[4] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (cp & 0x3F)), 0};
+    glyphs.clear();
+    TextRasterizer::Layout("bold", 300, kanji, true, glyphs);
+    drawn += static_cast<int>(glyphs.size());
+  }
+  EXPECT_NE(TextRasterizer::GetAtlasEpoch(), epoch) << drawn << " glyphs never filled the atlas";
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::MAX_PAGES) << "the pages beyond those made ahead";
+  ASSERT_EQ(glyphs.size(), 1u) << "the glyph that did not fit goes into the fresh atlas";
+  EXPECT_EQ(glyphs[0].source_x, GlyphAtlas::PADDING);
+  EXPECT_EQ(glyphs[0].source_y, GlyphAtlas::PADDING);
+  // The label's digits were lost with the old atlas: it lays itself out (and draws them) again.
+  const int64_t before = TextRasterizer::GetGlyphRenderCount();
+  EXPECT_EQ(engine->PrepareText(1), 1);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), before + 2);
+  EXPECT_EQ(engine->PrepareText(1), 0) << "laid out for the new atlas once";
+}
+
+TEST(GlyphText, AGlyphLabelShowsThePixelsOfTheWholeLinePicture)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_pixels");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine); // 1080 layout units over 540 pixels: 2 units a pixel
+  DisplayObject* object = DisplayObject::Create("label", canvas);
+  object->SetRect({{1000, 300}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  Text* label = object->AddComponent<Text>();
+  DisplayObject* reference = DisplayObject::Create("reference", canvas);
+  Image* picture = reference->AddComponent<Image>();
+
+  struct Case
+  {
+    const char* text;
+    int font_size; // layout units: half as many pixels
+  };
+  for (const Case& c : {Case{"ソラノタマ 12345", 80}, Case{"HP 20 → 21", 48}, Case{"AV To 1/2 ランキング：", 114}}) {
+    label->SetText(c.text);
+    label->font_size = c.font_size;
+    // The line starts on a whole pixel, as the picture does: the software rasteriser rounds each
+    // quad's edges on its own, so off the grid a glyph's edge can land a pixel from the line's.
+    const RasterText whole = TextRasterizer::Acquire("bold", c.font_size / 2, c.text);
+    ASSERT_NE(whole.texture, 0u);
+    const int line_height = TextRasterizer::GetLineHeight("bold", c.font_size / 2);
+    const Vec2 grid{whole.width % 2 != 0 ? 1.0f : 0.0f, line_height % 2 != 0 ? 1.0f : 0.0f};
+    object->SetLocalPosition({grid.x, grid.y, 0});
+    object->SetActive(true);
+    reference->SetActive(false);
+    engine->StepFrame(test_util::FRAME);
+    CapturedImage glyphs;
+    ASSERT_TRUE(engine->Capture(glyphs));
+
+    // The same text as one picture from the font engine, over the rectangle the label's line took.
+    picture->sprite.texture = whole.texture;
+    picture->sprite.source = {0, 0, static_cast<float>(whole.width), static_cast<float>(whole.height)};
+    reference->SetRect({{whole.width * 2.0f, whole.height * 2.0f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+    // The label centres its line by the line's height, and the picture hangs from the line's top.
+    reference->SetLocalPosition({grid.x, grid.y + static_cast<float>(line_height - whole.height), 0});
+    object->SetActive(false);
+    reference->SetActive(true);
+    engine->StepFrame(test_util::FRAME);
+    CapturedImage line;
+    ASSERT_TRUE(engine->Capture(line));
+    TextRasterizer::Release(whole.texture);
+
+    ASSERT_EQ(glyphs.rgba.size(), line.rgba.size());
+    // The software rasteriser rounds each quad's edges and texels to pixels on its own, so an edge
+    // of a glyph may sit a pixel from the line picture's: every inked pixel of one has ink of the
+    // other within a pixel, and the ink adds up the same within 7 % (a column more or less of a
+    // glyph; a glyph missing of these lines is 10 % or more). Where each glyph goes is checked
+    // exactly by the measuring test.
+    const auto lum = [](const CapturedImage& image, int x, int y) {
+      const size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
+      return (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3;
+    };
+    const int background = lum(line, 0, 0);
+    int64_t ink_glyphs = 0;
+    int64_t ink_line = 0;
+    int stray = 0;
+    int inked = 0;
+    for (int y = 1; y + 1 < line.height; ++y) {
+      for (int x = 1; x + 1 < line.width; ++x) {
+        const int a = lum(glyphs, x, y);
+        const int b = lum(line, x, y);
+        ink_glyphs += std::max(0, a - background);
+        ink_line += std::max(0, b - background);
+        inked += b > 128 ? 1 : 0;
+        // Ink of either picture has ink of the other within a pixel.
+        const bool inked_a = a > 128;
+        const bool inked_b = b > 128;
+        if (inked_a == inked_b) {
+          continue;
+        }
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy) {
+          for (int dx = -1; dx <= 1 && !near; ++dx) {
+            near = (inked_a ? lum(line, x + dx, y + dy) : lum(glyphs, x + dx, y + dy)) > 128;
+          }
+        }
+        stray += near ? 0 : 1;
+      }
+    }
+    EXPECT_GT(inked, 300) << c.text << ": the reference drew nothing";
+    EXPECT_EQ(stray, 0) << c.text << ": ink further than a pixel from the line's";
+    EXPECT_NEAR(static_cast<double>(ink_glyphs), static_cast<double>(ink_line), 0.07 * static_cast<double>(ink_line))
+        << c.text;
+  }
+}
