@@ -6,7 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 # of that library.
 # Files directly in src/platform/ are refused too: the engine's code lives in its subsystem folders.
 # And the platform stays behind its backends: an SDL header (SDL_image, SDL_ttf and SDL_mixer
-# included) anywhere under src/ but an engine library's sdl/ subfolder fails, as does a Box2D
+# included, and FreeType and HarfBuzz, the font engines under SDL_ttf that the font backend also
+# reads) anywhere under src/ but an engine library's sdl/ subfolder fails, as does a Box2D
 # header outside src/platform/physics/. Headers never include SDL, backend headers neither.
 
 file(READ "${LAYERS_FILE}" entries)
@@ -67,11 +68,11 @@ endforeach()
 file(GLOB_RECURSE every_source "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
 foreach(f ${every_source})
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?(SDL|box2d/)")
+  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]((SDL2/)?SDL|box2d/|ft2build|freetype/|hb[.-]|harfbuzz/)")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]+[>\"]).*$" "\\1" header "${line}")
-    if(header MATCHES "^.(SDL2/)?SDL" AND NOT rel MATCHES "^src/platform/[^/]+/sdl/[^/]+\\.cpp$")
-      string(APPEND errors "  ${rel} includes ${header}: SDL is included only by the .cpp files of src/platform/<library>/sdl/\n")
+    if(header MATCHES "^.((SDL2/)?SDL|ft2build|freetype/|hb[.-]|harfbuzz/)" AND NOT rel MATCHES "^src/platform/[^/]+/sdl/[^/]+\\.cpp$")
+      string(APPEND errors "  ${rel} includes ${header}: SDL and its font engines are included only by the .cpp files of src/platform/<library>/sdl/\n")
     elseif(header MATCHES "^.box2d/" AND NOT rel MATCHES "^src/platform/physics/")
       string(APPEND errors "  ${rel} includes ${header}: Box2D belongs to src/platform/physics/\n")
     endif()

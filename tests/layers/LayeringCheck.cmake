@@ -9,7 +9,7 @@ file(WRITE "${WORK}/layers.txt" "platform/core=;platform/render=platform/core;pl
 file(WRITE "${tree}/src/platform/core/Log.h" "#pragma once\n")
 file(WRITE "${tree}/src/platform/core/sdl/FolderBackend.cpp" "#include <SDL.h>\n")
 file(WRITE "${tree}/src/platform/render/Image.cpp" "#include \"platform/core/Log.h\"\n#include <vector>\n")
-file(WRITE "${tree}/src/platform/render/sdl/FontBackend.cpp" "#include <SDL.h>\n#include \"SDL_ttf.h\"\n#include <SDL2/SDL_image.h>\n")
+file(WRITE "${tree}/src/platform/render/sdl/FontBackend.cpp" "#include <SDL.h>\n#include \"SDL_ttf.h\"\n#include <SDL2/SDL_image.h>\n#include <ft2build.h>\n#include <hb-ft.h>\n")
 file(WRITE "${tree}/src/platform/physics/World.cpp" "#include <box2d/box2d.h>\n")
 file(WRITE "${tree}/src/platform/ui/Tape.cpp" "#include \"platform/core/Log.h\"\n")
 file(WRITE "${tree}/src/game/Field.cpp" "#include \"platform/core/Log.h\"\n")
@@ -34,6 +34,8 @@ set(planted
   "src/platform/render/Image.cpp|#include <SDL_image.h>|src/platform/render/Image.cpp includes <SDL_image.h>"
   "src/platform/render/Image.cpp|  #  include \"SDL_ttf.h\"|src/platform/render/Image.cpp includes \"SDL_ttf.h\""
   "src/platform/render/sdl/FontBackend.h|#include <SDL.h>|src/platform/render/sdl/FontBackend.h includes <SDL.h>"
+  "src/platform/render/Image.cpp|#include <ft2build.h>|src/platform/render/Image.cpp includes <ft2build.h>"
+  "src/platform/render/Image.cpp|#include <hb.h>|src/platform/render/Image.cpp includes <hb.h>"
   "src/platform/ui/Tape.cpp|#include <box2d/b2_common.h>|src/platform/ui/Tape.cpp includes <box2d/b2_common.h>: Box2D"
   "src/platform/ui/Tape.cpp|#include \"platform/render/Image.h\"|src/platform/ui/Tape.cpp includes \"platform/render/Image.h\"")
 file(WRITE "${tree}/src/platform/render/Image.h" "#pragma once\n")
