@@ -9,6 +9,7 @@
 //
 //   build/release/bench/bench_frame [frames] [seed] [nodraw]
 //
+// SORANO_SAVE_FRAMES=1 lists every frame that ran statements on the save file.
 // SORANO_ALLOC_TRACE=N prints a backtrace of the first allocation in each of the first N frames
 // that allocate (see AllocationCounter.h).
 
@@ -270,6 +271,13 @@ int main(int argc, char** argv)
     const size_t shown = std::min<size_t>(3, heaviest.size());
     std::partial_sort(heaviest.begin(), heaviest.begin() + static_cast<std::ptrdiff_t>(shown), heaviest.end(),
                       [](const SaveFrame& a, const SaveFrame& b) { return a.cpu_ms > b.cpu_ms; });
+    if (std::getenv("SORANO_SAVE_FRAMES") != nullptr) {
+      for (const SaveFrame& save : save_frames) {
+        std::printf("  save frame %zu: %lld statements (%lld commits), %.3f ms thread CPU, wall %.1f ms\n", save.frame,
+                    static_cast<long long>(save.statements), static_cast<long long>(save.commits), save.cpu_ms,
+                    save.wall_ms);
+      }
+    }
     std::printf("  save store's heaviest frames:");
     for (size_t k = 0; k < shown; ++k) {
       const SaveFrame& save = heaviest[k];

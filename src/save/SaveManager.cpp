@@ -168,7 +168,27 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
     AddNotice(NOTICE_NO_QUOTED_TEXT);
   }
   ProbeWritable();
+  if (writable) {
+    KeepRunEndStatements();
+  }
   return writable;
+}
+
+void SaveManager::KeepRunEndStatements()
+{
+  try {
+    sqlDB.KeepTransactionStatements();
+    for (eMainField field : {eMainField::PLAY_COUNT, eMainField::EXP, eMainField::MAX_HP}) {
+      sqlDB.Keep(SaveStatements::FieldRead(field));
+      sqlDB.Keep(SaveStatements::FieldWrite(field));
+    }
+    for (eTable table : {eTable::TYPE_DAILY, eTable::TYPE_TOTAL}) {
+      sqlDB.Keep(SaveStatements::BestListWrite(table));
+    }
+  } catch (const SqliteException& e) {
+    // Only a head start: each statement is prepared again where it is first run.
+    Log::Warning(std::string("save store: cannot prepare the statements of a run's end ahead: ") + e.what());
+  }
 }
 
 std::string SaveManager::FindProblem(bool with_integrity)

@@ -216,6 +216,9 @@ private:
   template <class Write> void WriteChecked(const char* what, int field, Write&& write);
   /// False, with a warning, when the store cannot write and the write is dropped.
   bool CanWrite(const char* what, int field) const;
+  /// Prepares the statements a run's end writes with (play count, best lists, EXP and maximum
+  /// HP), so that the end of the first run finds them ready.
+  void KeepRunEndStatements();
   /// Checks whether the open file takes writes; sets `writable` and the notice.
   void ProbeWritable();
   void AddNotice(const std::string& text);

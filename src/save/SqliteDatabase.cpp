@@ -18,6 +18,11 @@ namespace {
 // The files SQLite may keep beside a database; they belong to it and move with it.
 constexpr const char* JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
 
+// What RunTransaction runs, kept prepared like the store's own statements.
+constexpr std::string_view BEGIN_SQL = "BEGIN IMMEDIATE";
+constexpr std::string_view COMMIT_SQL = "COMMIT";
+constexpr std::string_view ROLLBACK_SQL = "ROLLBACK";
+
 // Finalizes the statement on every way out of a run, thrown or not.
 struct StatementGuard
 {
@@ -201,7 +206,7 @@ void SqliteDatabase::CountCommit(sqlite3_stmt* stmt)
   }
 }
 
-int SqliteDatabase::Prepare(std::string_view sql, std::initializer_list<SqliteValue> values)
+int SqliteDatabase::FindOrPrepare(std::string_view sql)
 {
   if (m_db == nullptr) {
     Fail(SQLITE_MISUSE, "the save file is not open");
@@ -247,7 +252,24 @@ int SqliteDatabase::Prepare(std::string_view sql, std::initializer_list<SqliteVa
     kept.stmt = stmt;
     kept.sql.assign(sql);
   }
+  return slot;
+}
 
+void SqliteDatabase::Keep(std::string_view sql)
+{
+  m_kept[static_cast<size_t>(FindOrPrepare(sql))].last_use = ++m_uses;
+}
+
+void SqliteDatabase::KeepTransactionStatements()
+{
+  Keep(BEGIN_SQL);
+  Keep(COMMIT_SQL);
+  Keep(ROLLBACK_SQL);
+}
+
+int SqliteDatabase::Prepare(std::string_view sql, std::initializer_list<SqliteValue> values)
+{
+  const int slot = FindOrPrepare(sql);
   KeptStatement& kept = m_kept[static_cast<size_t>(slot)];
   if (kept.busy) {
     Fail(SQLITE_MISUSE, "the statement is already being run (" + StatementHead(sql) + ")");
@@ -401,12 +423,12 @@ SqliteTable SqliteDatabase::Run(const std::string& sql, const std::string* text)
 
 void SqliteDatabase::BeginTransaction()
 {
-  Write("BEGIN IMMEDIATE", {});
+  Write(BEGIN_SQL, {});
 }
 
 void SqliteDatabase::CommitTransaction()
 {
-  Write("COMMIT", {});
+  Write(COMMIT_SQL, {});
   ++s_commits;
 }
 
@@ -417,7 +439,7 @@ void SqliteDatabase::RollBackAfterFailure()
   if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
     int first_error = m_last_error;
     try {
-      Write("ROLLBACK", {});
+      Write(ROLLBACK_SQL, {});
     } catch (const SqliteException&) {
     }
     m_last_error = first_error;

@@ -66,6 +66,11 @@ public:
   /// As Query for a statement whose rows are not wanted: runs it to its end. Returns the number of
   /// rows it inserted, changed or deleted.
   int Write(std::string_view sql, std::initializer_list<SqliteValue> values);
+  /// Prepares `sql` now and keeps it, as Query would on its first use, without running it; for
+  /// statements that a later moment (a run's end) should find ready. Raises as Query.
+  void Keep(std::string_view sql);
+  /// Keeps the statements RunTransaction runs (begin, commit, roll back), likewise.
+  void KeepTransactionStatements();
   /// How many statements are kept prepared now.
   int GetKeptCount() const;
   /// Statements run by every connection of the process since it started (Execute, Query and
@@ -132,7 +137,9 @@ private:
   /// A short label of `sql` for messages: its first words, never its values.
   static std::string StatementHead(std::string_view sql);
   SqliteTable Run(const std::string& sql, const std::string* text);
-  /// The slot of the kept statement for `sql`, prepared now when there is none, its values bound.
+  /// The slot of the kept statement for `sql`, prepared now when there is none.
+  int FindOrPrepare(std::string_view sql);
+  /// As FindOrPrepare, then marks it as being run and binds `values`.
   int Prepare(std::string_view sql, std::initializer_list<SqliteValue> values);
   /// Resets the statement of `slot` and clears its values, ready for its next use.
   void Release(int slot);
