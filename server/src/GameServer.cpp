@@ -222,14 +222,16 @@ bool GameServer::Run()
     Log::Error("cannot listen on " + settings.address + ":" + std::to_string(settings.port));
     return false;
   }
+  Log::Info("listening on " + settings.address + ":" + std::to_string(port) + " (" +
+            (pool->Dialect() == SqlConnection::eDialect::TYPE_SQLITE ? "sqlite" : "postgres") + " storage" +
+            (operator_key.empty() ? ", console off" : ", console on") + ")");
+  // The port file says the server is up, so it comes after everything start-up logs: a script
+  // that waits for it finds the log complete.
   if (!settings.port_file.empty()) {
     const std::string temp = settings.port_file + ".tmp";
     std::ofstream(temp) << port << "\n";
     std::rename(temp.c_str(), settings.port_file.c_str());
   }
-  Log::Info("listening on " + settings.address + ":" + std::to_string(port) + " (" +
-            (pool->Dialect() == SqlConnection::eDialect::TYPE_SQLITE ? "sqlite" : "postgres") + " storage" +
-            (operator_key.empty() ? ", console off" : ", console on") + ")");
   std::thread sweeper([this] { SweepLoop(); });
   const bool ok = http->listen_after_bind();
   stopping = true;

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +42,14 @@ public:
     U32(static_cast<uint32_t>(n));
     m_out.insert(m_out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  void Bytes(const uint8_t* p, size_t n) { m_out.insert(m_out.end(), p, p + n); }
+  void Bytes(const uint8_t* p, size_t n)
+  {
+    // resize + copy rather than insert: GCC 12 misreads insert into a just-cleared vector as an
+    // overflow (-Wstringop-overflow) when it is inlined into Encode.
+    const size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::copy_n(p, n, m_out.data() + at);
+  }
 
 private:
   std::vector<uint8_t>& m_out;
