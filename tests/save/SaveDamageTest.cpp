@@ -339,25 +339,23 @@ TEST_F(SaveTest, StatementsKeptOnADamagedFileNeverOutliveItsRepair)
 {
   SaveManager store;
   ASSERT_TRUE(store.Open(data_path, shipped_path));
-  // Every statement of a run's end, kept prepared on this file.
-  store.AddCount(eMainField::PLAY_COUNT);
-  store.SetDailyList({12, 8, 3});
-  store.SetTotalList({12, 8, 3});
-  store.SetData(eMainField::EXP, 4);
-  store.SetData(eMainField::NAME, "ソラ");
-  store.SetServerData(12, 0);
+  // Every statement of a run's end, kept prepared on the file it runs on.
+  const auto run_end = [&](int floor, int exp, const char* name) {
+    store.AddCount(eMainField::PLAY_COUNT);
+    store.SetDailyList({floor, 12, 8});
+    store.SetTotalList({floor, 12, 8});
+    store.SetData(eMainField::EXP, exp);
+    store.SetData(eMainField::NAME, name);
+    store.SetServerData(floor, 0);
+  };
+  run_end(13, 4, "ソラ");
   RunSql(data_path, "UPDATE t0 SET f4 = NULL"); // behind the store's back, after its check
   const std::string damaged = ReadBytes(data_path);
 
   EXPECT_EQ(store.GetInt(eMainField::SE), 5); // meets the damage: the file is set aside and replaced
   const std::string aside = dir + "/" + FindAside(ListFiles(dir));
   ASSERT_NE(aside, dir + "/");
-  store.AddCount(eMainField::PLAY_COUNT);
-  store.SetDailyList({15, 12, 8});
-  store.SetTotalList({15, 12, 8});
-  store.SetData(eMainField::EXP, 9);
-  store.SetData(eMainField::NAME, "ヨル");
-  store.SetServerData(15, 0);
+  run_end(15, 9, "ヨル");
 
   // The writes reached the new file only; the kept copy is the damaged file byte for byte, and
   // nothing of this process still holds it open.
