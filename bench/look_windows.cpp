@@ -1,9 +1,12 @@
 // Shows the end-of-run windows for a look by eye, in a real window: a run to floor 12 with EXP
 // 1350 is lost, and the screen is captured with the continue window open, then (after giving up)
-// with the name window open, then with the result window after its whole sequence, both best
-// lists showing the run's new record. Not part of the tests; run it under a virtual X server:
+// with the name window open, then with the result window in its first frame (the backdrop not
+// yet taken: the shade's colour), 10 frames in (the backdrop fading in, under the opening flash)
+// and after its whole sequence, both best lists showing the run's new record. Not part of the tests; run it under a
+// virtual X server:
 //   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR [WxH]]
-// writes look_windows_continue.png, look_windows_name.png and look_windows_result.png.
+// writes look_windows_continue.png, look_windows_name.png, look_windows_result_open.png,
+// look_windows_result_fade.png and look_windows_result.png.
 
 #include "app/Application.h"
 #include "game/DataManager.h"
@@ -76,6 +79,8 @@ int main(int argc, char** argv)
   if (!engine.Start() || !Application::BuildScene(engine)) {
     return 1;
   }
+  // A look at the windows, not at the first-run tutorial a fresh profile would show first.
+  DataManager::Instance->SetTutorial(1);
   Step(engine, 0.2f);
   DisplayObject* screen = Layout::GetScreenRoot();
   engine.GetInput().PushPointerDownWorld({0.0f, 0.2f});
@@ -99,7 +104,17 @@ int main(int argc, char** argv)
   ok = Capture(engine, prefix, "name") && ok;
 
   Tap(engine, Layout::RequireObject(screen, "button_name_ok"));
-  Step(engine, 6.0f);
+  auto* result = Layout::Require<ScriptWindowResult>(screen, "window_result");
+  int frames = 0;
+  for (; !result->IsShown() && frames < 600; ++frames) {
+    engine.StepFrame(1.0f / 60);
+  }
+  ok = Capture(engine, prefix, "result_open") && ok;
+  for (int i = 0; i < 10; ++i) {
+    engine.StepFrame(1.0f / 60);
+  }
+  ok = Capture(engine, prefix, "result_fade") && ok;
+  Step(engine, 6.0f - static_cast<float>(frames + 10) / 60.0f);
   ok = Capture(engine, prefix, "result") && ok;
   Layout::SetScreenRoot(nullptr);
   return ok ? 0 : 1;

@@ -67,6 +67,16 @@ void HouseAdProvider::Initialize()
   if (m_mode != eAdMode::TYPE_NEVER && m_mode != eAdMode::TYPE_FAIL) {
     if (DisplayObject* view = BuildMovieView()) {
       m_movie_view = view->GetId();
+      Post(BACKDROP_ASK_TIME, [this] {
+        if (ScriptHouseMovie* movie = GetIdleMovie()) {
+          movie->AskBackdrop();
+          Post(BACKDROP_TAKE_TIME, [this] {
+            if (ScriptHouseMovie* movie = GetIdleMovie()) {
+              movie->TakeBackdrop();
+            }
+          });
+        }
+      });
     }
     GetSoundtrack(); // not in the frame a video loads, which is often in play
   }
@@ -89,6 +99,12 @@ DisplayObject* HouseAdProvider::BuildMovieView()
   }
   view->SetActive(false);
   return view;
+}
+
+ScriptHouseMovie* HouseAdProvider::GetIdleMovie()
+{
+  DisplayObject* view = DisplayObject::Resolve(m_movie_view);
+  return view != nullptr && !m_movie_lent ? view->GetComponent<ScriptHouseMovie>() : nullptr;
 }
 
 DisplayObject* HouseAdProvider::BorrowMovieView()

@@ -21,6 +21,8 @@
 
 class HouseRewardedAd;
 
+class ScriptHouseMovie;
+
 class HouseAdProvider : public AdProvider
 {
 public:
@@ -32,6 +34,11 @@ public:
   /// The folder of the banner designs and the video's soundtrack.
   static constexpr const char* BANNER_FOLDER = "Image/Ads/";
   static constexpr const char* SOUNDTRACK = "Audio/BGM/bgm_play3";
+  /// Real seconds after Initialize at which the video view's backdrop, its largest picture, is
+  /// asked of the picture loader's thread, and then at which it becomes a texture: while the
+  /// title is up, not at start-up.
+  static constexpr float BACKDROP_ASK_TIME = 0.1f;
+  static constexpr float BACKDROP_TAKE_TIME = 0.4f;
 
   explicit HouseAdProvider(eAdMode mode);
   ~HouseAdProvider() override;
@@ -66,6 +73,9 @@ public:
   static DisplayObject* BuildMovieView();
 
 private:
+  /// The built video view's piece while nobody borrows it, else null.
+  ScriptHouseMovie* GetIdleMovie();
+
   struct Pending
   {
     float seconds_left = 0.0f;

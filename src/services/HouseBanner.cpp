@@ -26,10 +26,17 @@ void HouseBanner::LoadAd()
     Log::Warning("バナー広告の場所 ad_banner_area が画面にありません");
     return;
   }
+  // banner_1, banner_2, … by name: the folder also holds the video's backdrop, which the
+  // video view loads off the main thread itself.
   std::vector<Sprite> designs;
-  for (Sprite& s : Resources::LoadAll(HouseAdProvider::BANNER_FOLDER)) {
-    if (s.name.starts_with("banner_")) {
-      designs.push_back(std::move(s));
+  for (int i = 1;; ++i) {
+    const std::string path = std::string(HouseAdProvider::BANNER_FOLDER) + "banner_" + std::to_string(i);
+    if (!Resources::Exists(path)) {
+      break;
+    }
+    Sprite design = Resources::LoadSprite(path);
+    if (!design.IsNone()) {
+      designs.push_back(std::move(design));
     }
   }
   if (designs.empty()) {

@@ -27,6 +27,7 @@ constexpr int START_SIZES[] = {3, 2, 4, 3, 2, 5};
 constexpr float LANES[] = {-330.0f, -200.0f, -70.0f, 60.0f, 190.0f, 320.0f};
 constexpr const char* CREATURES[] = {"Image/Enemy/3", "Image/Enemy/17", "Image/Enemy/42"};
 constexpr const char* BOSS = "Image/Boss/10";
+constexpr const char* BACKDROP = "Image/Ads/movie_back";
 
 float BallDiameter(int size)
 {
@@ -59,6 +60,7 @@ void ScriptHouseMovie::Bind()
   text_movie_reward = Layout::RequireObject(root, "text_movie_reward");
   button_movie_close = Layout::Require<Button>(root, "button_movie_close");
   image_movie_boss = Layout::Require<Image>(root, "image_movie_boss");
+  image_movie_back = Layout::Require<Image>(root, "image_movie_back");
   image_movie_logo = Layout::RequireObject(root, "image_movie_logo");
   for (int i = 1;; ++i) {
     DisplayObject* ball = root->FindDeep("image_movie_ball_" + std::to_string(i));
@@ -90,8 +92,23 @@ void ScriptHouseMovie::Bind()
   m_bound = true;
 }
 
+void ScriptHouseMovie::AskBackdrop()
+{
+  if (image_movie_back != nullptr && image_movie_back->sprite.IsNone()) {
+    Resources::Prefetch(BACKDROP);
+  }
+}
+
+void ScriptHouseMovie::TakeBackdrop()
+{
+  if (image_movie_back != nullptr && image_movie_back->sprite.IsNone()) {
+    image_movie_back->sprite = Resources::LoadSprite(BACKDROP);
+  }
+}
+
 void ScriptHouseMovie::Play(const AudioClip& soundtrack)
 {
+  TakeBackdrop();
   time = 0.0f;
   is_earned = false;
   is_closed = false;

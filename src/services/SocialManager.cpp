@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/io/SystemServices.h"
 #include "platform/layout/Layout.h"
+#include "platform/render/Resources.h"
 #include "platform/render/Texture2D.h"
 #include "platform/scene/DisplayObject.h"
 #include "services/BackgroundPngWriter.h"
@@ -143,6 +144,10 @@ void SocialManager::Update()
     --m_prepare_frames;
     engine->PrepareText(LABELS_PREPARED_PER_FRAME);
   }
+  if (!m_spare_made) {
+    m_spare_made = true;
+    MakeSpareShot(*engine);
+  }
   if (m_make_texture) {
     m_make_texture = false;
     if (texure_2d_screen_shot != nullptr) {
@@ -197,6 +202,12 @@ void SocialManager::StepCapture(Engine& engine)
   if (texure_2d_screen_shot != nullptr && texure_2d_screen_shot->Refill(m_defeat_screen, x, y, w, h)) {
     return;
   }
+  // The first defeat fills the picture made ahead, unless the screen changed size since.
+  if (m_spare_shot != nullptr && m_spare_shot->Refill(m_defeat_screen, x, y, w, h)) {
+    texure_2d_screen_shot = std::move(m_spare_shot);
+    return;
+  }
+  m_spare_shot.reset();
   auto picture = Texture2D::FromScreenBlock(m_defeat_screen, x, y, w, h);
   if (picture == nullptr) {
     Log::Warning("敗北時のスクリーンショットの範囲が画面の外です");
@@ -204,6 +215,21 @@ void SocialManager::StepCapture(Engine& engine)
   }
   texure_2d_screen_shot = std::move(picture);
   m_make_texture = true; // in the next frame, apart from this one's copying
+}
+
+void SocialManager::MakeSpareShot(Engine& engine)
+{
+  const Rect r = GetScreenShotRect();
+  const Camera& camera = engine.GetCamera();
+  m_spare_shot =
+      Texture2D::BlankForScreenBlock(camera.GetScreenWidth(), camera.GetScreenHeight(), static_cast<int>(r.x),
+                                     static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h));
+  if (m_spare_shot == nullptr) {
+    return;
+  }
+  m_spare_shot->GetSprite();
+  // Refills convert through one kept buffer: sized now, not by the first defeat.
+  Resources::ReserveRefill(m_spare_shot->GetWidth(), m_spare_shot->GetHeight());
 }
 
 void SocialManager::FinishShareWrite()

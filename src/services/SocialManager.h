@@ -61,6 +61,8 @@ public:
   /// defeat screenshot's wait in its slow motion).
   static constexpr int LABELS_PREPARED_PER_FRAME = 1;
   static constexpr int PREPARE_FRAMES = 30;
+  /// The first defeat's picture is made ahead, blank, with its texture and the refill's buffer,
+  /// in the first frame (the title's, still start-up): the first defeat then only fills it.
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
   static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
@@ -88,6 +90,9 @@ public:
   /// replaced at the next defeat (the picture itself when the size changed), so a window keeps
   /// the pointer only while it shows the picture.
   Texture2D* GetTextureScreenShot() const { return texure_2d_screen_shot.get(); }
+  /// The picture made ahead for the first defeat, null before the first frame and once a
+  /// defeat took it (or could not use it).
+  Texture2D* GetSpareScreenShot() const { return m_spare_shot.get(); }
 
   /// Starts a share of kind `type`; `str` is the text for TYPE_RANKING, ignored otherwise (pass
   /// ""). Returns at once; the sheet opens a few frames later with a fresh screenshot.
@@ -138,6 +143,8 @@ private:
     TYPE_SHARE_WRITING, // the share screenshot's file is being written
   };
   void StepCapture(Engine& engine);
+  /// Makes the first defeat's picture ahead, blank, at the size a capture now would cut.
+  void MakeSpareShot(Engine& engine);
   /// Takes the share file being written as written (waiting for it if need be).
   void FinishShareWrite();
 
@@ -150,6 +157,8 @@ private:
   std::string m_share_path;
   std::string m_share_part;
   int m_write_frames_left = 0;
+  std::unique_ptr<Texture2D> m_spare_shot; // the first defeat's picture, made ahead at its size
+  bool m_spare_made = false;
   int m_prepare_frames = 0;    // frames left of preparing labels for a coming capture
   bool m_make_texture = false; // the new defeat picture's texture is made in the next frame
 };

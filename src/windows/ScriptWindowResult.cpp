@@ -5,6 +5,7 @@
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Image.h"
@@ -57,6 +58,10 @@ void ScriptWindowResult::Awake()
   button_review_ng = Layout::Require<Button>(image_review_window->GetObject(), "button_review_ng");
   image_chara1 = Layout::Require<Image>(root, "image_chara1");
   image_chara2 = Layout::Require<Image>(root, "image_chara2");
+  m_bg_color = image_bg->GetColor();
+  m_bg_wait_color = Layout::Require<Image>(root, "result_shade")->GetColor();
+  m_bg_wait_color.a = m_bg_color.a;
+  SetHook(eHook::TYPE_UPDATE, false);
 
   button_retry->AddOnClick([this] { OnRetry(); });
   button_movie->AddOnClick([this] { OnMovie(); });
@@ -95,15 +100,50 @@ int ScriptWindowResult::GetMovieValue(int score)
 
 void ScriptWindowResult::ShowBackground()
 {
-  const std::string path = "Image/Stage/" + std::to_string(CommonLib::GetRandomRange(1, GameManager::STAGE_MAX, -1));
+  // Drawn now, as the game always has; decoded on the picture loader's thread and shown a few
+  // frames later, so that the opening frame decodes nothing.
+  m_bg_path = "Image/Stage/" + std::to_string(CommonLib::GetRandomRange(1, GameManager::STAGE_MAX, -1));
+  Resources::Prefetch(m_bg_path);
+  m_bg_frames_left = BACKDROP_TAKE_FRAMES;
+  m_bg_fade = -1.0f;
+  image_bg->sprite = Resources::LoadSprite("Image/UI/white");
+  image_bg->SetColor(m_bg_wait_color);
+  image_bg->GetObject()->SetActive(true);
+  SetHook(eHook::TYPE_UPDATE, true);
+}
+
+void ScriptWindowResult::TakeBackground()
+{
+  m_bg_frames_left = -1;
   // One backdrop of ours in memory; the play screen's own picture is left to the play screen.
   const std::string& playing = GameManager::Instance->image_stage->sprite.path;
-  if (!m_bg_path.empty() && m_bg_path != path && m_bg_path != playing) {
-    Resources::Unload(m_bg_path);
+  if (!m_bg_loaded.empty() && m_bg_loaded != m_bg_path && m_bg_loaded != playing) {
+    image_bg->sprite = Resources::LoadSpriteInPlaceOf(m_bg_path, m_bg_loaded);
+  } else {
+    image_bg->sprite = Resources::LoadSprite(m_bg_path);
   }
-  m_bg_path = path;
-  image_bg->sprite = Resources::LoadSprite(path);
-  image_bg->GetObject()->SetActive(true);
+  m_bg_loaded = m_bg_path;
+  m_bg_fade = 0.0f;
+}
+
+void ScriptWindowResult::Update()
+{
+  if (m_bg_frames_left > 0 && --m_bg_frames_left == 0) {
+    TakeBackground();
+  }
+  if (m_bg_fade < 0.0f) {
+    return;
+  }
+  m_bg_fade += Time::GetUnscaledDeltaTime();
+  const float t = std::min(1.0f, m_bg_fade / BACKDROP_FADE_TIME);
+  const Color& from = m_bg_wait_color;
+  const Color& to = m_bg_color;
+  image_bg->SetColor({from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+                      from.a + (to.a - from.a) * t});
+  if (t >= 1.0f) {
+    m_bg_fade = -1.0f;
+    SetHook(eHook::TYPE_UPDATE, false);
+  }
 }
 
 void ScriptWindowResult::SetData()
@@ -342,6 +382,12 @@ void ScriptWindowResult::OnRetry()
   tween_movie.Kill();
   image_review->GetObject()->SetActive(false);
   m_sequence_done = false;
+  if (m_bg_frames_left > 0) {
+    TakeBackground(); // not left waiting in the loader
+  }
+  m_bg_fade = -1.0f;
+  image_bg->SetColor(m_bg_color);
+  SetHook(eHook::TYPE_UPDATE, false);
   GameManager::Instance->Init();
   image_bg->GetObject()->SetActive(false);
   GetObject()->SetActive(false);

@@ -18,6 +18,7 @@
 // image_chara2, image_review > image_review_window > button_review_ok, button_review_later,
 // button_review_ng.
 
+#include "platform/core/Types.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Routines.h"
 #include "platform/tween/Tween.h"
@@ -50,6 +51,12 @@ public:
   };
 
   static constexpr int MOVIE_VALUE_MIN = 500;
+  /// Frames after the window opens at which the backdrop, decoded meanwhile on the picture
+  /// loader's thread, is taken and shown (a fixed count, so that seeded runs do not depend on
+  /// the thread's speed; the take waits in the rare case the decode is not done), and the real
+  /// seconds it then takes to brighten from the shade's colour into the picture.
+  static constexpr int BACKDROP_TAKE_FRAMES = 6;
+  static constexpr float BACKDROP_FADE_TIME = 0.2f;
   static constexpr float REVIEW_SLIDE = 1020.0f;
   static constexpr int REVIEW_PLAY_COUNT = 5;
 
@@ -58,6 +65,8 @@ public:
   void Awake() override;
   /// The application quits: a count still running is paid in full and stored first.
   void OnDestroy() override;
+  /// Takes the backdrop picture and fades it in; off the frame's walk once it is shown.
+  void Update() override;
 
   /// Opens the window and runs the result sequence. Ignored while the window is shown.
   void SetData();
@@ -130,6 +139,9 @@ private:
   void DecideReview();
   void CloseReview();
   void ShowBackground();
+  /// Makes the texture of the backdrop drawn at the opening (into the texture of the one shown
+  /// before where it can) and starts its fade.
+  void TakeBackground();
 
   ExpCount m_score_count;
   ExpCount m_bonus_count;
@@ -138,5 +150,10 @@ private:
   bool m_sequence_done = false;
   bool m_review_closing = false;
   int m_shown_score = 0;
-  std::string m_bg_path; // the backdrop picture loaded for this window
+  std::string m_bg_path;             // the backdrop drawn for this showing
+  std::string m_bg_loaded;           // the backdrop picture whose texture this window holds
+  int m_bg_frames_left = -1;         // frames until the drawn backdrop is taken; -1 once taken
+  float m_bg_fade = -1.0f;           // seconds into its fade; -1 when not fading
+  Color m_bg_color = Color::White(); // the backdrop's own tint, from the layout
+  Color m_bg_wait_color;             // shown until the picture is there: the shade's colour, opaque
 };

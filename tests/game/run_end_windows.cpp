@@ -379,6 +379,35 @@ TEST_F(RunEnd, ResultEntersTheRunIntoBothListsAndConvertsTheScore)
   }
 }
 
+TEST_F(RunEnd, TheResultBackdropArrivesAFixedNumberOfFramesInAndFadesInFromTheShade)
+{
+  DataManager::Instance->SetPlayerName("sora");
+  StartRun();
+  Defeat();
+  ASSERT_TRUE(StepUntil([&] { return Continue()->IsShown(); }));
+  Step(30);
+  Press(Continue()->button_give_up);
+  ScriptWindowResult* result = Result();
+  ASSERT_TRUE(StepUntil([&] { return result->IsShown(); }));
+  Image* backdrop = result->image_bg;
+  const Color shade = Layout::Require<Image>(result->GetObject(), "result_shade")->GetColor();
+  // The opening frame decodes nothing: the window's shade colour stands in, opaque.
+  EXPECT_TRUE(backdrop->GetObject()->IsActiveSelf());
+  EXPECT_EQ(std::string(backdrop->sprite.path), "Image/UI/white");
+  EXPECT_FLOAT_EQ(backdrop->GetColor().b, shade.b);
+  EXPECT_FLOAT_EQ(backdrop->GetColor().a, 1.0f);
+  Step(ScriptWindowResult::BACKDROP_TAKE_FRAMES - 1);
+  EXPECT_EQ(std::string(backdrop->sprite.path), "Image/UI/white");
+  Step(1);
+  EXPECT_TRUE(std::string(backdrop->sprite.path).starts_with("Image/Stage/")) << backdrop->sprite.path;
+  EXPECT_GT(backdrop->sprite.source.w, 0.0f);
+  EXPECT_LT(backdrop->GetColor().r, 0.5f) << "fading in, not yet bright";
+  StepSeconds(ScriptWindowResult::BACKDROP_FADE_TIME + 0.05f);
+  EXPECT_FLOAT_EQ(backdrop->GetColor().r, 1.0f);
+  EXPECT_FLOAT_EQ(backdrop->GetColor().g, 1.0f);
+  EXPECT_FLOAT_EQ(backdrop->GetColor().b, 1.0f);
+}
+
 TEST_F(RunEnd, TheVideoBonusIsPaidInFullEvenWhenTheRetryCutsItsCountShort)
 {
   DataManager* data = DataManager::Instance;

@@ -227,6 +227,23 @@ TEST_F(SocialTest, TheDefeatScreenshotIsTakenAfterTheSlowedWaitAndCoversItsRecta
   EXPECT_EQ(picture->GetHeight(), static_cast<int>(r.h));
 }
 
+TEST_F(SocialTest, TheFirstDefeatFillsThePictureMadeAheadAndMakesNoTexture)
+{
+  StartRun();
+  Texture2D* spare = social->GetSpareScreenShot();
+  ASSERT_NE(spare, nullptr) << "made in the first frame";
+  const uint32_t texture = spare->GetSprite().texture;
+  ASSERT_NE(texture, 0u);
+  GameManager::Instance->TakeDamage(DataManager::Instance->hp);
+  StepSeconds(1.9f);
+  Texture2D* picture = social->GetTextureScreenShot();
+  ASSERT_EQ(picture, spare) << "the defeat's block has the size the first frame had";
+  EXPECT_EQ(picture->GetSprite().texture, texture);
+  EXPECT_EQ(social->GetSpareScreenShot(), nullptr);
+  // The capture's pixels, not the blank ones: the block is opaque.
+  EXPECT_EQ(picture->GetPixel(picture->GetWidth() / 2, picture->GetHeight() / 2) & 0xFFu, 0xFFu);
+}
+
 // The rectangle of the layout's rect_screen_shot in pixels from the bottom-left: the whole
 // width, from 150 layout units above the bottom to 110 below the top (banner room and top bar).
 class ScreenShotRectTest : public GameFixture, public ::testing::WithParamInterface<std::tuple<int, int, Rect>>

@@ -4,7 +4,9 @@
 #include "platform/core/Log.h"
 #include "platform/tween/Routines.h"
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,4 +148,125 @@ TEST_F(TweenFixture, RoutineCanStopItself)
   Frames(10);
   EXPECT_EQ(steps, 3);
   EXPECT_FALSE(Routines::IsRunning(self));
+}
+
+namespace {
+Routine LogEachFrame(std::vector<char>* log, char name, int frames)
+{
+  for (int i = 0; i < frames; ++i) {
+    co_await NextFrame();
+    log->push_back(name);
+  }
+}
+
+Routine EndAfterFrames(int frames)
+{
+  for (int i = 0; i < frames; ++i) {
+    co_await NextFrame();
+  }
+}
+
+// A counter that pays `points` one a frame, and the sequence that started it and waits for its
+// end, as the result window's sequence waits for its EXP count.
+Routine PayPoints(int* points, bool* running)
+{
+  while (*points > 0) {
+    co_await NextFrame();
+    (*points)--;
+  }
+  *running = false;
+}
+
+Routine WaitForCount(int* points, bool* running, int64_t* seen_frame)
+{
+  *running = true;
+  Routines::Start(nullptr, PayPoints(points, running));
+  co_await WaitUntil([running] { return !*running; });
+  *seen_frame = Time::GetFrameCount();
+}
+} // namespace
+
+// How the slots were left before the routines under test start: free slots are taken from the
+// last freed, so without a rule of its own the scheduler's order would follow them.
+struct SlotHistory
+{
+  const char* name;
+  int short_lived; // routines started and ended before
+  int long_lived;  // of those, how many are still running (started first, live on)
+};
+
+constexpr SlotHistory SLOT_HISTORIES[] = {
+    {"fresh", 0, 0}, {"two slots freed", 2, 0}, {"five freed", 5, 0}, {"one of three lives on", 3, 1}};
+
+// Runs `body` once after each slot history: its routines started, `frames` stepped until the
+// short-lived ones ended (each a frame after the one before), the long-lived ones stopped after.
+void ForEachSlotHistory(const std::function<void(int)>& frames, const std::function<void()>& body)
+{
+  for (const SlotHistory& h : SLOT_HISTORIES) {
+    SCOPED_TRACE(h.name);
+    std::vector<RoutineId> long_lived;
+    for (int i = 0; i < h.short_lived; ++i) {
+      const bool lives_on = i < h.long_lived;
+      const RoutineId id = Routines::Start(nullptr, EndAfterFrames(lives_on ? 1000 : 1 + i));
+      if (lives_on) {
+        long_lived.push_back(id);
+      }
+    }
+    frames(h.short_lived + 1);
+    body();
+    for (RoutineId id : long_lived) {
+      Routines::Stop(id);
+    }
+  }
+}
+
+TEST_F(TweenFixture, RoutinesResumeInTheOrderTheyWereStarted)
+{
+  ForEachSlotHistory([this](int n) { Frames(n); },
+                     [&] {
+                       std::vector<char> log;
+                       for (char name : {'a', 'b', 'c', 'd'}) {
+                         Routines::Start(nullptr, LogEachFrame(&log, name, 2));
+                       }
+                       Frames(2);
+                       EXPECT_EQ(std::string(log.begin(), log.end()), "abcdabcd");
+                     });
+}
+
+TEST_F(TweenFixture, RoutineWaitingForOneItStartedSeesItsEndInTheNextFrame)
+{
+  ForEachSlotHistory([this](int n) { Frames(n); },
+                     [&] {
+                       int points = 3;
+                       bool running = false;
+                       int64_t seen = -1;
+                       const int64_t start = Time::GetFrameCount();
+                       Routines::Start(nullptr, WaitForCount(&points, &running, &seen));
+                       Frames(5);
+                       // Paid in the three frames after the start; the waiting routine runs before the counter it
+                       // started, so it sees the end one frame later.
+                       EXPECT_EQ(points, 0);
+                       EXPECT_EQ(seen, start + 4);
+                     });
+}
+
+TEST_F(TweenFixture, RoutineStartedDuringTheStepFirstResumesInTheNextFrame)
+{
+  // The starter ends as it starts its child, so the child may take the starter's own slot, one
+  // before or one after the routines that are still to run in this step.
+  ForEachSlotHistory([this](int n) { Frames(n); },
+                     [&] {
+                       std::vector<char> log;
+                       auto starter = [](std::vector<char>* log) -> Routine {
+                         co_await NextFrame();
+                         log->push_back('s');
+                         Routines::Start(nullptr, LogEachFrame(log, 'c', 1));
+                       };
+                       Routines::Start(nullptr, starter(&log));
+                       Routines::Start(nullptr, LogEachFrame(&log, 'x', 2));
+                       Frames(1);
+                       EXPECT_EQ(std::string(log.begin(), log.end()), "sx");
+                       Frames(1);
+                       EXPECT_EQ(std::string(log.begin(), log.end()), "sxxc");
+                     });
 }

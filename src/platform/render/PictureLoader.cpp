@@ -115,16 +115,19 @@ void PictureLoader::Work()
   for (;;) {
     Slot* job = nullptr;
     m_wake.wait(lock, [&] {
+      if (m_stop) {
+        return true; // what is still queued is never taken: not decoded either
+      }
       for (Slot& slot : m_slots) {
         if (slot.state == eSlotState::TYPE_QUEUED) {
           job = &slot;
           return true;
         }
       }
-      return m_stop;
+      return false;
     });
     if (job == nullptr) {
-      return; // stopping, nothing left queued
+      return; // stopping
     }
     job->state = eSlotState::TYPE_WORKING;
     path.assign(job->path);

@@ -22,7 +22,8 @@ class PictureLoader
 public:
   /// Starts the worker.
   PictureLoader();
-  /// Stops the worker and frees every picture nobody took.
+  /// Stops the worker (a picture still queued is dropped undecoded) and frees every picture
+  /// nobody took.
   ~PictureLoader();
   PictureLoader(const PictureLoader&) = delete;
   PictureLoader& operator=(const PictureLoader&) = delete;

@@ -47,8 +47,8 @@ public:
   /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;
   /// false when the renderer refused.
   static bool UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba);
-  /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, so that
-  /// their first update allocates nothing.
+  /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, its pages
+  /// touched, so that their first update neither allocates nor faults memory in.
   static void ReserveUpdate(int width, int height);
   /// Draws the texture's pixels crisp when scaled (pixel art) instead of smoothed.
   static void SetPixelated(NativeTexture* texture);

@@ -23,44 +23,45 @@ Texture2D::~Texture2D()
 }
 
 namespace {
-// The block of `screen` (x, y from the bottom-left) clipped to it, in rows from the top; false
-// when nothing is left.
-bool ClipBlock(const CapturedImage& screen, int x, int y, int width, int height, int& x0, int& top, int& w, int& h)
+// The block (x, y from the bottom-left) clipped to a screen of that size, in rows from the top;
+// false when nothing is left.
+bool ClipBlock(int screen_width, int screen_height, int x, int y, int width, int height, int& x0, int& top, int& w,
+               int& h)
 {
   x0 = std::max(x, 0);
   const int y0 = std::max(y, 0);
-  const int x1 = std::min(x + width, screen.width);
-  const int y1 = std::min(y + height, screen.height);
+  const int x1 = std::min(x + width, screen_width);
+  const int y1 = std::min(y + height, screen_height);
   if (x1 <= x0 || y1 <= y0) {
     return false;
   }
   w = x1 - x0;
   h = y1 - y0;
-  top = screen.height - y1; // the capture's rows run from the top
+  top = screen_height - y1; // the capture's rows run from the top
   return true;
-}
-
-void CopyBlock(const CapturedImage& screen, int x0, int top, int w, int h, uint8_t* out)
-{
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* from = screen.rgba.data() + (static_cast<size_t>(top + row) * screen.width + x0) * 4;
-    std::memcpy(out + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(w) * 4);
-  }
 }
 } // namespace
 
 std::unique_ptr<Texture2D> Texture2D::FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height)
 {
+  auto picture = BlankForScreenBlock(screen.width, screen.height, x, y, width, height);
+  if (picture != nullptr) {
+    picture->Refill(screen, x, y, width, height);
+  }
+  return picture;
+}
+
+std::unique_ptr<Texture2D> Texture2D::BlankForScreenBlock(int screen_width, int screen_height, int x, int y, int width,
+                                                          int height)
+{
   int x0 = 0;
   int top = 0;
   int w = 0;
   int h = 0;
-  if (!ClipBlock(screen, x, y, width, height, x0, top, w, h)) {
+  if (!ClipBlock(screen_width, screen_height, x, y, width, height, x0, top, w, h)) {
     return nullptr;
   }
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  CopyBlock(screen, x0, top, w, h, rgba.data());
-  return std::make_unique<Texture2D>(w, h, std::move(rgba));
+  return std::make_unique<Texture2D>(w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4));
 }
 
 bool Texture2D::Refill(const CapturedImage& screen, int x, int y, int width, int height)
@@ -69,10 +70,13 @@ bool Texture2D::Refill(const CapturedImage& screen, int x, int y, int width, int
   int top = 0;
   int w = 0;
   int h = 0;
-  if (!ClipBlock(screen, x, y, width, height, x0, top, w, h) || w != m_width || h != m_height) {
+  if (!ClipBlock(screen.width, screen.height, x, y, width, height, x0, top, w, h) || w != m_width || h != m_height) {
     return false;
   }
-  CopyBlock(screen, x0, top, w, h, m_rgba.data());
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* from = screen.rgba.data() + (static_cast<size_t>(top + row) * screen.width + x0) * 4;
+    std::memcpy(m_rgba.data() + static_cast<size_t>(row) * w * 4, from, static_cast<size_t>(w) * 4);
+  }
   if (m_texture != 0 && !Resources::UpdateTexture(m_texture, m_rgba.data())) {
     // Made again from the new pixels on the next draw.
     Resources::FreeTexture(m_texture);

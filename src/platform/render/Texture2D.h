@@ -25,6 +25,12 @@ public:
   /// bottom-left corner; the block is clipped to the screen. Null when nothing is left.
   static std::unique_ptr<Texture2D> FromScreenBlock(const CapturedImage& screen, int x, int y, int width, int height);
 
+  /// A transparent picture of the size FromScreenBlock would cut from a `screen_width` ×
+  /// `screen_height` screen, to be refilled later (make its texture ahead with GetSprite, and a
+  /// Refill only updates it). Null when nothing of the block is on the screen.
+  static std::unique_ptr<Texture2D> BlankForScreenBlock(int screen_width, int screen_height, int x, int y, int width,
+                                                        int height);
+
   /// Replaces this picture with the block of `screen` that FromScreenBlock would cut, when that
   /// block has this picture's size (false, and nothing changed, otherwise). Sprites taken
   /// before show the new pixels; nothing is allocated once the texture exists.

@@ -12,7 +12,8 @@
 //   Routines::Start(GetObject(), CountUp(this));
 //
 // Nothing runs until Routines::Start hands the routine to the scene; it then runs at once up to
-// its first wait and is resumed on the main thread in the timers phase of later frames. Waits:
+// its first wait and is resumed on the main thread in the timers phase of later frames, in the
+// order routines were started (Routines.h states the rule). Waits:
 // NextFrame (the next frame), WaitSeconds (game clock: stops at time scale 0), WaitSecondsReal
 // (real clock), WaitUntil (checked now and then once per frame). A wait never ends in the frame it
 // began. The coroutine's parameters are copied into it, but what pointers and references point

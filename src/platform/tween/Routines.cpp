@@ -8,6 +8,19 @@
 #include <exception>
 #include <string>
 
+namespace {
+// Routines alive at once in a busy scene; the order list keeps this much room so that starting
+// and ending them in play does not grow it.
+constexpr size_t ORDER_RESERVE = 64;
+} // namespace
+
+Routines::Routines()
+{
+  m_entries.reserve(ORDER_RESERVE);
+  m_free.reserve(ORDER_RESERVE);
+  m_order.reserve(ORDER_RESERVE);
+}
+
 RoutineId Routines::Start(DisplayObject* owner, Routine routine)
 {
   TweenManager* manager = TweenManager::Get();
@@ -64,6 +77,10 @@ RoutineId Routines::Add(DisplayObject* owner, Routine routine)
     entry.life = owner->GetLife();
   }
   const RoutineId id{index, entry.generation};
+  if (m_order.size() == m_order.capacity()) {
+    CompactOrder(); // routines started and stopped between frames leave stale turns
+  }
+  m_order.push_back({index, entry.generation});
   Resume(index);
   return id;
 }
@@ -107,15 +124,18 @@ void Routines::Step()
 {
   const float game_dt = Time::GetDeltaTime();
   const float real_dt = Time::GetUnscaledDeltaTime();
-  // Routines started during the loop run up to their first wait at once; the loop may reach
-  // them but their waits never end in the frame they began.
-  const size_t count = m_entries.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Entry& entry = m_entries[i];
-    if (entry.generation == 0 || entry.running) {
+  // In start order. Routines started during the loop are appended behind `count` and first
+  // resumed in the next frame; a slot freed and reused during the loop carries a new
+  // generation, so its old turn is skipped.
+  const size_t count = m_order.size();
+  m_stepping = true;
+  for (size_t k = 0; k < count; ++k) {
+    const Turn turn = m_order[k];
+    const Entry& entry = m_entries[turn.index];
+    if (entry.generation == 0 || entry.generation != turn.generation || entry.running) {
       continue;
     }
-    const uint32_t index = static_cast<uint32_t>(i);
+    const uint32_t index = turn.index;
     if (entry.has_owner) {
       const DisplayObject* owner = DisplayObject::Resolve(entry.owner);
       if (owner == nullptr || owner->GetLife() != entry.life) {
@@ -142,6 +162,19 @@ void Routines::Step()
       Resume(index);
     }
   }
+  m_stepping = false;
+  CompactOrder();
+}
+
+void Routines::CompactOrder()
+{
+  if (m_stepping) {
+    return; // the step's loop walks the list by position; it compacts once it is done
+  }
+  std::erase_if(m_order, [this](const Turn& turn) {
+    const Entry& entry = m_entries[turn.index];
+    return entry.generation == 0 || entry.generation != turn.generation;
+  });
 }
 
 void Routines::Resume(uint32_t index)
@@ -181,6 +214,7 @@ void Routines::Clear()
       Destroy(static_cast<uint32_t>(i));
     }
   }
+  CompactOrder();
 }
 
 int Routines::GetCount() const

@@ -3,6 +3,12 @@
 // resumes them in the timers phase, after the tweens. A routine belongs to an owner object: it is
 // stopped, without running further, once that object is destroyed or the object pool has handed
 // it out for a new life. Main thread only.
+//
+// Order: within a frame, routines are resumed in the order they were started, whatever slots
+// they sit in and however long the others live. A routine started during the step (by another
+// routine) has already run up to its first wait and is next resumed in the next frame, after
+// every routine started before it. So a routine that waits for one it started itself sees that
+// one's end in the frame after it ended.
 
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Routine.h"
@@ -24,7 +30,7 @@ struct RoutineId
 class Routines
 {
 public:
-  Routines() = default;
+  Routines();
   ~Routines() { Clear(); }
   Routines(const Routines&) = delete;
   Routines& operator=(const Routines&) = delete;
@@ -63,10 +69,22 @@ private:
     uint32_t generation = 0;
   };
 
+  /// One routine in start order; stale once its slot's generation moved on (ended, stopped or
+  /// the slot reused by a later start).
+  struct Turn
+  {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+  };
+
   void Resume(uint32_t index);
   void Destroy(uint32_t index);
+  /// Drops the stale turns, keeping the order of the others; not during Step's loop.
+  void CompactOrder();
 
   inline static uint32_t s_next_generation = 0;
   std::vector<Entry> m_entries;
   std::vector<uint32_t> m_free;
+  std::vector<Turn> m_order; // every routine started and not yet dropped, oldest first
+  bool m_stepping = false;   // inside Step's loop: m_order is only appended to
 };

@@ -117,7 +117,11 @@ std::vector<uint8_t>& Converted()
 
 void RenderBackend::ReserveUpdate(int width, int height)
 {
-  Converted().reserve(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+  std::vector<uint8_t>& converted = Converted();
+  const size_t bytes = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+  if (converted.size() < bytes) {
+    converted.resize(bytes); // written through now: a fresh page costs its fault here, not in play
+  }
 }
 
 bool RenderBackend::UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba)
