@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Instructions per frame of the game's physics frame against a bare Box2D step of the same pile,
-# counted by callgrind (a figure a busy machine cannot blur). Needs valgrind and a release build.
+# Instructions per frame of the game's physics frame against a bare Box2D step of the same pile
+# (copied where it lies, and dropped and fallen as the game's was: see bench_pile.cpp), counted by
+# callgrind (a figure a busy machine cannot blur). Needs valgrind and a release build.
 #
 #   bash bench/pile_callgrind.sh [build/release] [frames]
 set -euo pipefail
@@ -22,13 +23,15 @@ count() { # balls state side
   callgrind_annotate "$out/cg" 2>/dev/null | awk '/PROGRAM TOTALS/ && !done { gsub(",", "", $1); print $1; done = 1 }'
 }
 
-printf 'instructions per frame over %s frames (callgrind)\n' "$frames"
-printf '  balls  state    game k   bare k   ratio\n'
+printf 'instructions per frame over %s frames (callgrind); bare Box2D gets the pile built at rest where\n' "$frames"
+printf "the game's pile lay (rest), and the game's drops falling into place (fallen)\n"
+printf '  balls  state    game k   rest k   ratio   fallen k   ratio\n'
 for balls in 30 60 100; do
   for state in awake asleep; do
     game=$(count "$balls" "$state" game)
-    bare=$(count "$balls" "$state" bare)
-    awk -v b="$balls" -v s="$state" -v g="$game" -v r="$bare" -v f="$frames" \
-      'BEGIN { printf "  %5d  %-7s %8.0f %8.0f   %5.2f\n", b, s, g / f / 1000, r / f / 1000, g / r }'
+    rest=$(count "$balls" "$state" bare)
+    fallen=$(count "$balls" "$state" fallen)
+    awk -v b="$balls" -v s="$state" -v g="$game" -v r="$rest" -v f="$fallen" -v n="$frames" \
+      'BEGIN { printf "  %5d  %-7s %8.0f %8.0f   %5.2f   %8.0f   %5.2f\n", b, s, g / n / 1000, r / n / 1000, g / r, f / n / 1000, g / f }'
   done
 done

@@ -162,7 +162,7 @@ void ScriptBall::SetDrop()
     trail_render->SetEmitting(true);
   }
   m_rididbody_2d->SetGravityScale(1.0f);
-  m_rididbody_2d->AddImpulse({0.0f, -12.0f});
+  m_rididbody_2d->AddImpulse(DROP_IMPULSE);
   muteki_time = 0.1f;
   if (m_ball_type == eBallType::TYPE_CONTINUE) {
     is_ready = false;

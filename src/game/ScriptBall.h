@@ -43,7 +43,9 @@ public:
   void LateUpdate() override;
   /// Starts a new life: `init` true = in the launcher, false = born of a merge and falling.
   void SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type);
+  /// Lets the ball fall: its collider on and a push of DROP_IMPULSE down.
   void SetDrop();
+  static constexpr Vec2 DROP_IMPULSE = {0.0f, -12.0f};
   /// The per-frame step: merge with a recorded partner, the dead-line test.
   void SendUpdate();
   void LockOn(bool over);

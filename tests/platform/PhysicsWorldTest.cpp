@@ -464,4 +464,27 @@ TEST_F(Physics, SleepingBallMovedByCodeOrWithItsParentIsSimulatedAgain)
   Body(other)->AddForce({-600, 0});
   Frames(2);
   EXPECT_LT(other->GetPosition().x, x - 0.05f);
+
+  // Tossed up by code while no body of the world is awake: a velocity, then an impulse, moves
+  // the live ball at once, and its object follows from the next step on.
+  std::vector<RigidBody2D*> bodies;
+  scene.GetRoot()->GetComponentsInChildren<RigidBody2D>(bodies);
+  const auto all_asleep = [&bodies] {
+    return std::all_of(bodies.begin(), bodies.end(), [](RigidBody2D* b) { return b->IsSleeping(); });
+  };
+  for (const bool impulse : {false, true}) {
+    for (int i = 0; i < 1200 && !all_asleep(); ++i) {
+      Frames(1);
+    }
+    ASSERT_TRUE(all_asleep());
+    Frames(2);
+    const float before = other->GetPosition().y;
+    if (impulse) {
+      Body(other)->AddImpulse({0, 3});
+    } else {
+      Body(other)->SetVelocity({0, 3});
+    }
+    Frames(2);
+    EXPECT_GT(other->GetPosition().y, before + 0.05f) << (impulse ? "impulse" : "velocity");
+  }
 }

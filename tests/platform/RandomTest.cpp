@@ -113,6 +113,44 @@ TEST(Random, ASeedReplaysTheSameDrawsOnEveryPlatform)
   EXPECT_NE(Random::NextBits(), expected_bits[0]);
 }
 
+TEST(Random, EffectDrawsNeverMoveTheGamesDraws)
+{
+  // However many sparks are drawn between them, the game's draws after a seed stay the ones
+  // worked out for that seed (the table of the test above).
+  Random::Seed(12345);
+  const int expected_draws[] = {74, 13, 96, 4, 55, 1, 15, 29};
+  for (int i = 0; i < 8; ++i) {
+    for (int k = 0; k < i * 7; ++k) {
+      Random::EffectRange(0.0f, 1.0f);
+    }
+    EXPECT_EQ(Random::Range(0, 100), expected_draws[i]) << "draw " << i;
+  }
+
+  // The effects' draws: within a ... b, b excluded, evenly spread, and replayed by a seed.
+  Random::Seed(8);
+  constexpr int DRAWS = 40000;
+  std::vector<float> first;
+  int below_half = 0;
+  double sum = 0.0;
+  for (int i = 0; i < DRAWS; ++i) {
+    const float r = Random::EffectRange(-2.0f, 2.0f);
+    ASSERT_GE(r, -2.0f);
+    ASSERT_LT(r, 2.0f);
+    below_half += r < 0.0f ? 1 : 0;
+    sum += r;
+    if (i < 16) {
+      first.push_back(r);
+    }
+  }
+  EXPECT_NEAR(sum / DRAWS, 0.0, 6 * (4.0 / std::sqrt(12.0)) / std::sqrt(DRAWS));
+  EXPECT_NEAR(static_cast<double>(below_half) / DRAWS, 0.5, 6 * 0.5 / std::sqrt(DRAWS));
+  EXPECT_EQ(Random::EffectRange(3.0f, 3.0f), 3.0f);
+  Random::Seed(8);
+  for (float f : first) {
+    EXPECT_EQ(Random::EffectRange(-2.0f, 2.0f), f);
+  }
+}
+
 TEST(SecureRandom, AlphabetDrawHasNoModuloBias)
 {
   // The identifier alphabet has 56 characters; 256 = 4 × 56 + 32, so the top 32 byte values

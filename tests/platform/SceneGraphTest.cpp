@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 void ExpectNear(Vec2 a, Vec2 b, float eps = 1e-4f)
@@ -445,4 +449,99 @@ TEST(SceneGraph, ComponentsJoiningOrLeavingDuringTheWalkKeepTheirTurns)
   EXPECT_EQ(first->updates, 5);
   EXPECT_EQ(object->GetHookCount(eHook::TYPE_UPDATE), 1u) << "only the switched-off counter is left";
   EXPECT_EQ(counter->updates, 4);
+}
+
+namespace {
+// Writes its name into the frame's log on its turn, then does what it is told once.
+class Recorder : public Component
+{
+public:
+  SORANO_COMPONENT(Recorder)
+  Recorder(std::vector<std::string>* log_, std::string name_) : log(log_), name(std::move(name_)) {}
+  void Update() override
+  {
+    log->push_back(name);
+    if (action) {
+      std::function<void()> once = std::move(action);
+      action = nullptr;
+      once();
+    }
+  }
+  std::vector<std::string>* log;
+  std::string name;
+  std::function<void()> action;
+};
+} // namespace
+
+// Once the tree has settled, the frame calls down a list of its components instead of descending
+// the tree: the list must follow every change between frames and hand over to the tree when a
+// component changes it during the walk, calling each component once and in tree order.
+TEST(SceneGraph, SettledTreeKeepsItsOrderThroughChangesBetweenAndDuringFrames)
+{
+  Scene scene;
+  std::vector<std::string> log;
+  DisplayObject* layer_a = DisplayObject::Create("a", scene.GetRoot());
+  DisplayObject* layer_b = DisplayObject::Create("b", scene.GetRoot());
+  std::map<std::string, DisplayObject*> objects;
+  std::map<std::string, Recorder*> recorders;
+  for (const char* name : {"a0", "a1", "a2", "a3", "b0", "b1"}) {
+    objects[name] = DisplayObject::Create(name, name[0] == 'a' ? layer_a : layer_b);
+    recorders[name] = objects[name]->AddComponent<Recorder>(&log, name);
+  }
+  const auto frame = [&] {
+    log.clear();
+    Time::BeginFrame(1.0f / 60);
+    scene.Tick();
+    std::string order;
+    for (const std::string& name : log) {
+      order += (order.empty() ? "" : " ") + name;
+    }
+    return order;
+  };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(frame(), "a0 a1 a2 a3 b0 b1");
+  }
+
+  // During a1's turn: a later object is switched off, one that has not had its turn moves in front
+  // of a1, one that has moves behind, and a later object gets another component.
+  recorders["a1"]->action = [&] {
+    objects["a2"]->SetActive(false);
+    objects["b0"]->SetParent(layer_a, false);
+    objects["b0"]->SetAsFirstSibling();
+    objects["a0"]->SetAsLastSibling();
+    objects["b1"]->AddComponent<Recorder>(&log, "b1+");
+  };
+  EXPECT_EQ(frame(), "a0 a1 b0 a3 b1 b1+");
+  EXPECT_EQ(frame(), "b0 a1 a3 a0 b1 b1+");
+  EXPECT_EQ(frame(), "b0 a1 a3 a0 b1 b1+");
+
+  // A component added during the walk to an object the walk has passed waits for the next frame.
+  recorders["a1"]->action = [&] { objects["b0"]->AddComponent<Recorder>(&log, "b0+"); };
+  EXPECT_EQ(frame(), "b0 a1 a3 a0 b1 b1+");
+  EXPECT_EQ(frame(), "b0 b0+ a1 a3 a0 b1 b1+");
+
+  // Between frames: a move among siblings, a switch, a component switched off and on.
+  objects["a3"]->SetAsFirstSibling();
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a0 b1 b1+");
+  objects["a2"]->SetActive(true);
+  layer_b->SetActive(false);
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0");
+  recorders["a1"]->enabled = false;
+  EXPECT_EQ(frame(), "a3 b0 b0+ a2 a0");
+  recorders["a1"]->enabled = true;
+  layer_b->SetActive(true);
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+
+  // A component that left the walk stays in the list until the list is made again; its object,
+  // freed meanwhile, must not be reached (the sanitizer build sees it).
+  DisplayObject* spent = DisplayObject::Create("spent", layer_b);
+  auto* leaver = spent->AddComponent<Switcher>();
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(leaver->updates, 2);
+  leaver->leave = true;
+  frame();
+  DisplayObject::Destroy(spent);
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
+  EXPECT_EQ(frame(), "a3 b0 b0+ a1 a2 a0 b1 b1+");
 }

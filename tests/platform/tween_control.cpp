@@ -207,3 +207,72 @@ TEST_F(TweenFixture, KillTweensOfEndsOnlyThatObjectsTweens)
   EXPECT_TRUE(kept.IsActive());
   EXPECT_EQ(Tweens::KillTweensOf(object), 0);
 }
+
+// A window built at start-up starts its button's endless loops while it is still hidden, and an
+// open window is hidden again with its loops running: a hidden loop must cost the frame nothing
+// and go on from where it stood once shown, while tweens that end still end on time.
+TEST_F(TweenFixture, EndlessLoopOfAHiddenObjectWaitsAndGoesOnWhenShown)
+{
+  DisplayObject* window = MakeObject("window");
+  DisplayObject* button = MakeObject("button", window);
+  DisplayObject* title = MakeObject("title", window);
+  DisplayObject* field = MakeObject("field");
+  const Tween sway =
+      Tweens::DOLocalMoveX(button, 64.0f, 1.0f).SetEase(eEase::TYPE_LINEAR).SetLoops(-1, eLoopType::TYPE_YOYO);
+  const Tween blink = Tweens::DOScale(field, 2.0f, 1.0f).SetLoops(-1, eLoopType::TYPE_YOYO);
+  Frames(16);
+  EXPECT_FLOAT_EQ(button->GetLocalPosition().x, 16.0f);
+  EXPECT_EQ(tweens.GetSteppedCount(), 2);
+
+  // Hidden through its parent: the loop waits where it is; a tween that ends still ends, with
+  // its completion.
+  bool faded = false;
+  Tweens::DOLocalMoveY(title, 8.0f, 0.25f).OnComplete([&faded] { faded = true; });
+  window->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(tweens.GetSteppedCount(), 2) << "the hidden loop was stepped";
+  Frames(99);
+  EXPECT_TRUE(faded);
+  EXPECT_FLOAT_EQ(title->GetLocalPosition().y, 8.0f);
+  EXPECT_EQ(tweens.GetSteppedCount(), 1) << "only the shown loop has work";
+  EXPECT_EQ(tweens.GetWaitingCount(), 1);
+  EXPECT_TRUE(sway.IsActive());
+  EXPECT_TRUE(blink.IsActive());
+  EXPECT_FLOAT_EQ(button->GetLocalPosition().x, 16.0f);
+
+  // Shown again: on from the same point of its loop, then back the other way.
+  window->SetActive(true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(button->GetLocalPosition().x, 17.0f);
+  Frames(47);
+  EXPECT_FLOAT_EQ(button->GetLocalPosition().x, 64.0f);
+  Frames(16);
+  EXPECT_FLOAT_EQ(button->GetLocalPosition().x, 48.0f);
+  EXPECT_EQ(tweens.GetWaitingCount(), 0);
+
+  // Started while hidden (a window built closed): it reads its start when first shown.
+  DisplayObject* closed = MakeObject("closed");
+  closed->SetActive(false);
+  DisplayObject* arrow = MakeObject("arrow", closed);
+  const Tween bob = Tweens::DOLocalMoveY(arrow, 10.0f, 0.5f).SetRelative().SetEase(eEase::TYPE_LINEAR).SetLoops(-1);
+  Frames(40);
+  EXPECT_EQ(arrow->GetLocalPosition().y, 0.0f);
+  EXPECT_FALSE(bob.IsPlaying());
+  arrow->SetLocalPosition({0, 20, 0}); // laid out before it opens
+  closed->SetActive(true);
+  Frames(16);
+  EXPECT_FLOAT_EQ(arrow->GetLocalPosition().y, 25.0f);
+
+  // A waiting loop still ends when killed, or silently with its object.
+  closed->SetActive(false);
+  window->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(tweens.GetWaitingCount(), 2);
+  bob.Kill();
+  EXPECT_FALSE(bob.IsActive());
+  DisplayObject::Destroy(window);
+  Frames(2); // freed at the end of the first
+  EXPECT_FALSE(sway.IsActive());
+  EXPECT_EQ(tweens.GetWaitingCount(), 0);
+  EXPECT_EQ(tweens.GetSteppedCount(), 1);
+}

@@ -16,12 +16,6 @@ Generator& State()
   return generator;
 }
 
-Generator& EffectState()
-{
-  static Generator generator;
-  return generator;
-}
-
 uint64_t SplitMix64(uint64_t& x)
 {
   uint64_t z = (x += 0x9E3779B97F4A7C15ull);
@@ -45,14 +39,18 @@ void SeedState(Generator& g, uint64_t seed)
   g.seeded = true;
 }
 
+uint64_t EntropySeed()
+{
+  std::random_device device;
+  const uint64_t entropy = (static_cast<uint64_t>(device()) << 32) ^ device();
+  return entropy ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 uint64_t Next(Generator& g)
 {
   if (!g.seeded) {
     // The game never seeds: each run starts somewhere new.
-    std::random_device device;
-    const uint64_t entropy = (static_cast<uint64_t>(device()) << 32) ^ device();
-    const uint64_t clock = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    SeedState(g, entropy ^ clock);
+    SeedState(g, EntropySeed());
   }
   // xoshiro256**
   const uint64_t result = Rotl(g.s[1] * 5, 7) * 9;
@@ -65,17 +63,29 @@ uint64_t Next(Generator& g)
   g.s[3] = Rotl(g.s[3], 45);
   return result;
 }
+
+// The effects' generator: splitmix64 over one word, seeded before main so that a draw checks
+// nothing. Particles draw a few times for every spark of every glowing ball, so it is kept to a
+// handful of instructions; its statistics are more than looks need.
+uint64_t g_effect_state = EntropySeed();
 } // namespace
 
 void Random::Seed(uint64_t seed)
 {
   SeedState(State(), seed);
-  SeedState(EffectState(), ~seed); // another sequence from the same seed
+  uint64_t x = ~seed; // another sequence from the same seed
+  g_effect_state = SplitMix64(x);
 }
 
 float Random::EffectRange(float a, float b)
 {
-  return RangeFrom([] { return static_cast<uint32_t>(Next(EffectState()) >> 32); }, a, b);
+  uint64_t z = (g_effect_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  // The top 24 bits as a fraction of 2^24: exact in a float, 0 included, 1 not.
+  const float t = static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+  return a + (b - a) * t;
 }
 
 uint32_t Random::NextBits()

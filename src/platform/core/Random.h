@@ -5,8 +5,10 @@
 // plays. The game never seeds them, so each run differs; tests and tools seed them to replay a
 // run draw for draw.
 //
-// The generator is xoshiro256** seeded through splitmix64, and the draws map its bits with our own
-// code, so a seed gives the same sequence on every compiler and standard library.
+// The game's generator is xoshiro256** seeded through splitmix64, and the draws map its bits with
+// our own code, so a seed gives the same sequence on every compiler and standard library. The
+// effects' generator is a plain splitmix64 with a cheaper real draw: particles draw often, and
+// only their looks depend on it.
 
 #include <cassert>
 #include <cstdint>
@@ -20,7 +22,8 @@ public:
   /// Real draw: uniform over a ... b, both ends included (either order of a and b).
   static float Range(float a, float b);
 
-  /// A real draw for looks only (particles): uniform over a ... b, from the effects' generator.
+  /// A real draw for looks only (particles), from the effects' generator: uniform over a ... b
+  /// in steps of 2^-24 of the span, a included, b itself never drawn.
   static float EffectRange(float a, float b);
 
   /// Restarts both generators from `seed`: the same seed gives the same draws. Tests and tools

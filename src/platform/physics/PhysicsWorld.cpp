@@ -171,6 +171,7 @@ Vec2 PhysicsWorld::GetGravity() const
 void PhysicsWorld::SetAllowSleeping(bool allow)
 {
   m_world->SetAllowSleeping(allow);
+  NoteWake(); // switched off, Box2D wakes every body
 }
 
 bool PhysicsWorld::GetAllowSleeping() const
@@ -256,10 +257,16 @@ void PhysicsWorld::Advance(float seconds)
     steps = MAX_STEPS_PER_FRAME;
     step_seconds = MAX_STEP_SECONDS;
   }
+  // A world whose bodies all slept through the last step sleeps on unless something woke one:
+  // Box2D wakes a body only through an awake one. Then no body needs looking at.
+  const bool may_be_awake = changed || m_colliders_due || m_any_awake || s_wakes != m_seen_wakes;
+  m_seen_wakes = s_wakes;
   const auto solve_start = std::chrono::steady_clock::now();
   bool moving = false;
   for (int i = 0; i < steps; ++i) {
-    moving |= RigidBody2D::BeforeSolveAll(m_world->GetBodyList(), step_seconds, i == 0) > 0;
+    if (may_be_awake) {
+      moving |= RigidBody2D::BeforeSolveAll(m_world->GetBodyList(), step_seconds, i == 0) > 0;
+    }
     m_world->Step(step_seconds, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     m_step_count++;
   }
@@ -267,7 +274,8 @@ void PhysicsWorld::Advance(float seconds)
 
   // 3. Poses back onto the objects: of the bodies that moved (and of those that just fell asleep,
   // which were awake as the step began).
-  moving = moving || RigidBody2D::AnyAwake(m_world->GetBodyList());
+  moving = moving || (may_be_awake && RigidBody2D::AnyAwake(m_world->GetBodyList()));
+  m_any_awake = moving;
   m_look_again = moving && RigidBody2D::WriteBackAll(*this, Bodies());
   m_colliders_due = moving;
   m_looks = CurrentLooks();

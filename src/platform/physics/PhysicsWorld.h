@@ -14,7 +14,8 @@
 //
 // A resting field costs next to nothing: step 1 runs only after something it depends on changed
 // (see Looks: a watched object moved, a component switched, motion queued, the hierarchy), and
-// steps 2 and 3 visit only the bodies Box2D has awake.
+// steps 2 and 3 visit only the bodies Box2D has awake; once no body is awake they look for none
+// until something could have woken one (a change step 1 sees, or code waking a body).
 
 #include "platform/core/Types.h"
 #include "platform/scene/DisplayObject.h"
@@ -102,6 +103,9 @@ private:
   static Looks CurrentLooks();
   /// A body or collider has something for the next step (engine-internal).
   static void Request() { s_requests++; }
+  /// Code woke a body, or may have, outside the step (engine-internal): the next step looks for
+  /// awake bodies even if the world was left with none.
+  static void NoteWake() { s_wakes++; }
 
   // Every body and collider component in the process, whether or not a world exists yet.
   static void Register(RigidBody2D* body);
@@ -134,10 +138,13 @@ private:
 
   inline static PhysicsWorld* s_current = nullptr;
   inline static uint32_t s_requests = 0;
+  inline static uint32_t s_wakes = 0;
   Looks m_looks;                // as the last frame left them, after its write-back
   bool m_looked = false;        // a frame has looked at everything once
   bool m_look_again = false;    // the write-back moved a watched object below a body
   bool m_colliders_due = false; // bodies moved last frame: their colliders check their scale
+  bool m_any_awake = true;      // a body was awake in the last frame's step
+  uint32_t m_seen_wakes = 0;    // s_wakes as the last frame saw it
   Scene& m_scene;
   std::unique_ptr<b2World> m_world;
   std::unique_ptr<Listener> m_listener;

@@ -85,6 +85,7 @@ void RigidBody2D::SetBodyType(eBodyType type)
   if (m_body != nullptr) {
     assert(!m_world->IsLocked() && "SetBodyType: not during the physics step");
     m_body->SetType(ToB2(type));
+    PhysicsWorld::NoteWake();
     FixturesChanged();
   }
 }
@@ -112,6 +113,7 @@ void RigidBody2D::SetGravityScale(float scale)
   if (m_body != nullptr) {
     m_body->SetGravityScale(scale);
     m_body->SetAwake(true); // a sleeping ball given gravity again must fall
+    PhysicsWorld::NoteWake();
   }
 }
 
@@ -136,6 +138,7 @@ void RigidBody2D::SetFreezeRotation(bool freeze)
   m_freeze_rotation = freeze;
   if (m_body != nullptr) {
     m_body->SetFixedRotation(freeze); // resets the mass data: ours goes back on below
+    PhysicsWorld::NoteWake();
     FixturesChanged();
   }
 }
@@ -166,6 +169,7 @@ void RigidBody2D::SetVelocity(Vec2 velocity)
     m_body->SetLinearVelocity({velocity.x, velocity.y});
     if (velocity.x != 0.0f || velocity.y != 0.0f) {
       m_body->SetAwake(true);
+      PhysicsWorld::NoteWake();
     }
   } else {
     m_queued_velocity = velocity;
@@ -188,6 +192,7 @@ void RigidBody2D::SetAngularVelocity(float degrees_per_second)
     m_body->SetAngularVelocity(degrees_per_second * kRadiansPerDegree);
     if (degrees_per_second != 0.0f) {
       m_body->SetAwake(true);
+      PhysicsWorld::NoteWake();
     }
   } else {
     m_queued_angular_velocity = degrees_per_second;
@@ -205,6 +210,7 @@ void RigidBody2D::AddImpulse(Vec2 impulse)
 {
   if (IsLive()) {
     m_body->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    PhysicsWorld::NoteWake();
   } else {
     m_queued_impulse += impulse;
     PhysicsWorld::Request();
@@ -220,6 +226,7 @@ void RigidBody2D::WakeUp()
 {
   if (m_body != nullptr) {
     m_body->SetAwake(true);
+    PhysicsWorld::NoteWake();
   }
 }
 

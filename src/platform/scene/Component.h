@@ -100,12 +100,17 @@ protected:
 
 private:
   friend class DisplayObject;
+  friend class Scene;
   void DropHook(eHook hook);
 
   DisplayObject* m_object = nullptr;
   bool m_awoken = false;
   uint8_t m_hooks = 0; // eHook bits
   eComponentKind m_kind = eComponentKind::TYPE_OTHER;
+  // The scene's walks: the number of the last walk that called this component, and its place in
+  // the scene's list of the Update and of the LateUpdate walk (valid while the list holds it there).
+  uint32_t m_walk_mark = 0;
+  uint32_t m_walk_place[2] = {0, 0};
 };
 
 /// Declares the type name of a component class in one line.

@@ -68,6 +68,9 @@ DisplayObject::DisplayObject(std::string name) : m_name(std::move(name))
 
 DisplayObject::~DisplayObject()
 {
+  // A walk's list may still hold a component of this object that left the walk: it is dropped
+  // before the next walk.
+  s_walk_version++;
   for (auto& c : m_components) {
     if (c->m_awoken) {
       try {
@@ -125,6 +128,9 @@ void DisplayObject::FlushDestroyed()
 {
   auto& queue = DestroyQueue();
   static std::vector<DisplayObject*> batch; // kept between frames: no allocation per frame
+  if (!queue.empty()) {
+    s_hierarchy_version++; // ids of the freed objects stop resolving
+  }
   while (!queue.empty()) {
     batch.clear();
     batch.swap(queue);
@@ -190,6 +196,9 @@ void DisplayObject::SetActiveInternal(bool active)
     return;
   }
   s_hierarchy_version++;
+  if (HasWalkWork()) {
+    s_walk_version++;
+  }
   // The subtree's active work joins or leaves the parent's counts (Awake counts either way).
   if (m_parent != nullptr) {
     for (size_t h = static_cast<size_t>(eHook::TYPE_UPDATE); h < static_cast<size_t>(eHook::TYPE_MAX); ++h) {
@@ -222,6 +231,9 @@ void DisplayObject::AddHookCount(eHook hook, int delta)
 void DisplayObject::AddOwnHook(eHook hook, int delta)
 {
   const size_t h = static_cast<size_t>(hook);
+  if (delta > 0 && (hook == eHook::TYPE_UPDATE || hook == eHook::TYPE_LATE_UPDATE)) {
+    s_walk_version++;
+  }
   m_own_hook_count[h] = static_cast<uint16_t>(m_own_hook_count[h] + delta);
   // The range of components that take part, found again (a component joins or leaves rarely).
   size_t begin = 0;
@@ -273,6 +285,9 @@ void DisplayObject::SetParent(DisplayObject* parent, bool world_position_stays)
   assert(parent != this && (parent == nullptr || !parent->IsChildOf(this)) && "cannot parent an object under itself");
   const Affine2 world = GetWorldMatrix();
   s_hierarchy_version++;
+  if (HasWalkWork()) {
+    s_walk_version++;
+  }
   std::unique_ptr<DisplayObject> holder;
   if (m_parent != nullptr) {
     DetachFromParent(holder);
@@ -320,6 +335,9 @@ void DisplayObject::SetSiblingIndex(int index)
   index = std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
   if (index == current) {
     return;
+  }
+  if (HasWalkWork()) {
+    s_walk_version++;
   }
   std::unique_ptr<DisplayObject> holder = std::move(siblings[current]);
   siblings.erase(siblings.begin() + current);

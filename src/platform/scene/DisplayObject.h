@@ -162,6 +162,12 @@ public:
   /// is destroyed: a cached answer to "is this object active under that root" holds while the
   /// number stays the same.
   static uint32_t GetHierarchyVersion() { return s_hierarchy_version; }
+  /// A number that changes whenever the frame's walk may have to take another course: a
+  /// component joins Update or LateUpdate, an object whose subtree has such work is switched,
+  /// moved to another parent or among its siblings, or destroyed, or any object is freed. (A
+  /// component leaving the walk does not count: the walk checks each component's hooks as it
+  /// reaches it.)
+  static uint32_t GetWalkVersion() { return s_walk_version; }
 
   // Layout rectangle.
   bool HasRect() const { return m_has_rect; }
@@ -254,7 +260,16 @@ private:
   mutable Vec2 m_lossy_scale = {1, 1};
   mutable Affine2 m_world_inverse;
   bool m_watched = false;
+  /// The subtree has Update or LateUpdate work (its own active part).
+  bool HasWalkWork() const
+  {
+    return m_hook_count[static_cast<size_t>(eHook::TYPE_UPDATE)] +
+               m_hook_count[static_cast<size_t>(eHook::TYPE_LATE_UPDATE)] !=
+           0;
+  }
+
   inline static uint32_t s_hierarchy_version = 0;
+  inline static uint32_t s_walk_version = 0;
   inline static uint32_t s_watched_moves = 0;
   uint32_t m_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};
   uint16_t m_own_hook_count[static_cast<size_t>(eHook::TYPE_MAX)] = {};

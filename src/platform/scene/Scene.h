@@ -47,14 +47,41 @@ public:
   template <class F> static void Guard(Component* component, const char* hook, F&& call);
 
 private:
-  /// The Update (or LateUpdate) walk below `object`, in tree order.
-  template <eHook HOOK> void RunUpdate(DisplayObject* object);
+  // The components of one walk (Update or LateUpdate) in tree order, as the tree stood when the
+  // walk version was `version`: while the version stays, a frame calls down this list instead of
+  // descending the tree.
+  struct WalkList
+  {
+    std::vector<Component*> components;
+    uint32_t version = 0;
+    bool built = false;
+    uint32_t seen = 0; ///< the walk version when the last walk ended
+  };
+
+  /// The Update (or LateUpdate) walk of the frame, in tree order.
+  template <eHook HOOK> void RunWalk();
+  /// Fills `list` with every component below `object` that takes part in HOOK, in tree order.
+  template <eHook HOOK> void Collect(DisplayObject* object, WalkList& list);
+  /// Walks the tree below `object` and calls HOOK on each component that has not had its turn
+  /// in this walk; before m_resume_passed, only looks for the place where the list left off.
+  template <eHook HOOK> void Descend(DisplayObject* object);
+  /// Calls HOOK of `c` (marked as called in this walk).
+  template <eHook HOOK> void Call(Component* c);
+  /// Logs what a component's Update or LateUpdate threw, as Guard does.
+  static void LogThrow(Component* c, eHook hook, const char* what);
   void StepPhase(eFramePhase phase);
 
   inline static Scene* s_current = nullptr;
   DisplayObject* m_root = nullptr;
   std::vector<FrameSystem*> m_systems;
   std::vector<DisplayObject*> m_walk; // children still to visit, kept between frames
+  WalkList m_lists[2];                // Update, LateUpdate
+  uint32_t m_walk_serial = 0;         // counts walks; marks the components a walk has called
+  // A walk that leaves its list half way (the tree changed under it) goes on down the tree from
+  // the list's place `m_resume_at`: what lies before it has had its turn.
+  const WalkList* m_resume_list = nullptr;
+  size_t m_resume_at = 0;
+  bool m_resume_passed = true;
   double m_physics_ms = 0.0;
   double m_tick_ms = 0.0;
 };

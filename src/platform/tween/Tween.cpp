@@ -36,6 +36,9 @@ Tween Tween::SetLoops(int count, eLoopType type) const
   if (TweenSlot* slot = FindSlot(*this)) {
     slot->loops = count < 0 ? -1 : std::max(count, 1);
     slot->loop_type = type;
+    if (count < 0) {
+      TweenManager::Get()->NoteEndlessLoop();
+    }
   }
   return *this;
 }

@@ -80,6 +80,7 @@ void TweenManager::SetCapacity(int tweens, int sequences)
   m_slots.Reserve(m_tween_capacity);
   m_free_slots.reserve(m_tween_capacity);
   m_pending_free.reserve(m_tween_capacity);
+  m_waiting.reserve(m_tween_capacity);
   // Dead entries stay in the list until the next step, next to the records that replaced them.
   m_active.reserve(m_tween_capacity * 2);
 
@@ -185,15 +186,18 @@ void TweenManager::Step()
   const int64_t frame = Time::GetFrameCount();
   const float game_dt = Time::GetDeltaTime();
   const float real_dt = Time::GetUnscaledDeltaTime();
+  ParkHiddenLoops();
 
   // Tweens made by completions during this loop are appended and wait for the next frame.
   const size_t count = m_active.size();
+  m_stepped = 0;
   for (size_t i = 0; i < count; ++i) {
     const Tween handle = m_active[i];
     const TweenSlot* slot = Find(handle);
     if (slot == nullptr || slot->sequence >= 0 || slot->created_frame >= frame) {
       continue;
     }
+    m_stepped++;
     Advance(handle, slot->real_clock ? real_dt : game_dt);
   }
   std::erase_if(m_active, [this](Tween handle) {
@@ -202,6 +206,71 @@ void TweenManager::Step()
   });
 
   m_routines.Step();
+}
+
+bool TweenManager::MayWait(const TweenSlot& slot) const
+{
+  if (slot.loops >= 0 || slot.sequence >= 0 || slot.target.IsNone()) {
+    return false;
+  }
+  switch (slot.kind) {
+  case eTweenKind::TYPE_CALL:
+  case eTweenKind::TYPE_SEQUENCE:
+  case eTweenKind::TYPE_FLOAT:
+  case eTweenKind::TYPE_INT:
+  // A shake draws its points from the game's generator: waiting would move every later draw.
+  case eTweenKind::TYPE_SHAKE_POSITION:
+  case eTweenKind::TYPE_SHAKE_SCALE:
+  case eTweenKind::TYPE_SHAKE_ROTATION: return false;
+  default: return true;
+  }
+}
+
+void TweenManager::ParkHiddenLoops()
+{
+  const uint32_t hierarchy = DisplayObject::GetHierarchyVersion();
+  if (hierarchy == m_seen_hierarchy && !m_loops_changed) {
+    return; // nothing was shown, hidden, moved or destroyed: every answer below stands
+  }
+  m_seen_hierarchy = hierarchy;
+  m_loops_changed = false;
+
+  // Shown again: back into the frame's list at the place of their making, so that tweens on one
+  // value keep the order in which they were started (generations grow with every new tween).
+  size_t kept = 0;
+  for (const Tween handle : m_waiting) {
+    const TweenSlot* slot = FindLive(handle);
+    if (slot == nullptr) {
+      continue;
+    }
+    const DisplayObject* object = DisplayObject::Resolve(slot->target);
+    if (object == nullptr) {
+      Release(handle); // its object is gone: ends silently, as a running tween would
+      continue;
+    }
+    if (!object->IsActiveInHierarchy()) {
+      m_waiting[kept++] = handle;
+      continue;
+    }
+    const auto place = std::lower_bound(m_active.begin(), m_active.end(), handle,
+                                        [](Tween a, Tween b) { return a.GetGeneration() < b.GetGeneration(); });
+    m_active.insert(place, handle);
+  }
+  m_waiting.resize(kept);
+
+  // Hidden now: out of the list until shown.
+  std::erase_if(m_active, [this](Tween handle) {
+    const TweenSlot* slot = Find(handle);
+    if (slot == nullptr || !MayWait(*slot)) {
+      return false;
+    }
+    const DisplayObject* object = DisplayObject::Resolve(slot->target);
+    if (object == nullptr || object->IsActiveInHierarchy()) {
+      return false; // a lost target is handled by its next step
+    }
+    m_waiting.push_back(handle);
+    return true;
+  });
 }
 
 TweenSlot* TweenManager::FindLive(Tween handle)

@@ -12,6 +12,12 @@
 // made during a frame takes its first step in the next frame. Time left over when a loop ends
 // within a frame carries into the next loop.
 //
+// Hidden loops: an endless tween whose target object is not shown (it or an ancestor is inactive)
+// waits where it is: it takes no steps, costs the frame nothing, and goes on from the same point
+// of its loop in the frame its object is shown again, so the object looks as it did when it was
+// hidden. Only endless loops wait: a tween that ends still ends on time, hidden or not (its
+// completion may drive the game), and shakes, whose points are random, always run.
+//
 // Ending: a tween ends when its last loop finishes (then its completion runs), when it is killed,
 // or silently when its target object is destroyed or its bound life is over. A completion or a
 // routine that throws is logged as an error and the frame goes on.
@@ -64,8 +70,16 @@ public:
   /// Ends the tweens driving `component`.
   int KillTweensOf(const Component* component, bool complete);
 
-  /// Tweens, delayed calls and sequences running now (a sequence's own tweens included).
+  /// Tweens, delayed calls and sequences running now (a sequence's own tweens included; an
+  /// endless loop waiting for its hidden object counts too).
   int GetActiveCount() const;
+  /// Top-level tweens the last Step advanced.
+  int GetSteppedCount() const { return m_stepped; }
+  /// Endless loops waiting now because their object is hidden.
+  int GetWaitingCount() const { return static_cast<int>(m_waiting.size()); }
+  /// Engine-internal (Tween::SetLoops): a tween became endless, so the next Step looks at
+  /// whether its object is shown.
+  void NoteEndlessLoop() { m_loops_changed = true; }
   Routines& GetRoutines() { return m_routines; }
 
   // For the handles, the factories and sequences (Tween, Tweens, Sequence):
@@ -96,6 +110,10 @@ private:
   void MoveSequenceTo(Tween handle, float local_time);
   void MoveChildTo(Tween handle, float time);
   bool IsLifeOver(const TweenSlot& slot) const;
+  /// Moves endless loops whose object was hidden out of the frame's list and those whose object
+  /// is shown again back in; looks only after a change of the hierarchy or a new endless loop.
+  void ParkHiddenLoops();
+  bool MayWait(const TweenSlot& slot) const;
   /// The record behind a live handle whose target and bound life still stand; a tween whose
   /// target or life is gone is released here and null is returned.
   TweenSlot* FindLive(Tween handle);
@@ -123,6 +141,10 @@ private:
   std::vector<uint32_t> m_free_slots;
   std::vector<uint32_t> m_pending_free; ///< released during Step; recycled once the step is over
   std::vector<Tween> m_active;          ///< top-level tweens in the order they were made
+  std::vector<Tween> m_waiting;         ///< endless loops whose object is hidden (may hold dead handles)
+  uint32_t m_seen_hierarchy = 0;        ///< DisplayObject::GetHierarchyVersion at the last look
+  bool m_loops_changed = false;
+  int m_stepped = 0;
   SlotPages<SequenceData> m_sequences;
   std::vector<uint32_t> m_free_sequences;
   std::vector<CatmullRomPath> m_paths;
