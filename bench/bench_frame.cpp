@@ -9,6 +9,7 @@
 //
 //   build/release/bench/bench_frame [frames] [seed] [nodraw]
 //
+// SORANO_SAVE_FRAMES=1 lists every frame that ran statements on the save file.
 // SORANO_ALLOC_TRACE=N prints a backtrace of the first allocation in each of the first N frames
 // that allocate (see AllocationCounter.h).
 
@@ -21,6 +22,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "save/SqliteDatabase.h"
 #include "support/EngineTestUtil.h"
 
 #include <sys/resource.h>
@@ -39,6 +41,23 @@ struct Stats
 {
   double mean = 0, p99 = 0, worst = 0;
   size_t worst_index = 0;
+};
+
+// The thread's user and system CPU time apart: the save store's frames spend theirs in the kernel.
+void ThreadUserSystemMs(double& user, double& system)
+{
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  user = static_cast<double>(r.ru_utime.tv_sec) * 1000.0 + static_cast<double>(r.ru_utime.tv_usec) / 1000.0;
+  system = static_cast<double>(r.ru_stime.tv_sec) * 1000.0 + static_cast<double>(r.ru_stime.tv_usec) / 1000.0;
+}
+
+// A frame that ran statements on the save file.
+struct SaveFrame
+{
+  size_t frame = 0;
+  int64_t statements = 0, commits = 0;
+  double user_ms = 0, system_ms = 0, cpu_ms = 0, wall_ms = 0;
 };
 
 double ThreadCpuMs()
@@ -110,16 +129,34 @@ int main(int argc, char** argv)
   allocations.reserve(frames);
   mallocs.reserve(frames);
   in_play.reserve(frames);
+  std::vector<SaveFrame> save_frames;
   allocation_counter::SetUpTrace();
   int max_balls = 0;
   for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
     allocation_counter::BeginFrame(f);
     const int64_t allocations_before = allocation_counter::NewCount();
     const int64_t mallocs_before = allocation_counter::MallocCount();
+    const int64_t statements_before = SqliteDatabase::GetStatementCount();
+    const int64_t commits_before = SqliteDatabase::GetCommitCount();
+    double user_before = 0, system_before = 0;
+    ThreadUserSystemMs(user_before, system_before);
+    const auto wall_before = std::chrono::steady_clock::now();
     const double cpu_before = ThreadCpuMs();
     engine.StepFrame(1.0f / 60);
     bot.AfterFrame();
     cpu_ms.push_back(ThreadCpuMs() - cpu_before);
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
+    if (SqliteDatabase::GetStatementCount() != statements_before) {
+      SaveFrame save{static_cast<size_t>(f), SqliteDatabase::GetStatementCount() - statements_before,
+                     SqliteDatabase::GetCommitCount() - commits_before};
+      ThreadUserSystemMs(save.user_ms, save.system_ms);
+      save.user_ms -= user_before;
+      save.system_ms -= system_before;
+      save.cpu_ms = cpu_ms.back();
+      save.wall_ms = wall_ms;
+      save_frames.push_back(save);
+    }
     allocations.push_back(allocation_counter::NewCount() - allocations_before);
     mallocs.push_back(allocation_counter::MallocCount() - mallocs_before);
     in_play.push_back(GameManager::Instance != nullptr &&
@@ -212,6 +249,41 @@ int main(int argc, char** argv)
     std::printf("  slowest frames (thread CPU):");
     for (size_t k = 0; k < shown; ++k) {
       std::printf(" %zu: %.3f ms%s", order[k], cpu_ms[order[k]], in_play[order[k]] ? " (play)" : "");
+    }
+    std::printf("\n");
+  }
+  {
+    // The frames that ran statements on the save file (a run's end: play count, best lists,
+    // EXP and maximum HP), the heaviest by thread CPU with user and system time apart
+    // (getrusage splits the thread's time by scheduler ticks, so one frame's split is rough) and
+    // the frame's wall time, which also holds the waits for the disk's syncs.
+    int64_t statements = 0, commits = 0;
+    double user = 0, system = 0;
+    for (const SaveFrame& save : save_frames) {
+      statements += save.statements;
+      commits += save.commits;
+      user += save.user_ms;
+      system += save.system_ms;
+    }
+    std::printf("  save store: %lld statements (%lld commits) in %zu frames, user %.2f ms + system %.2f ms in all\n",
+                static_cast<long long>(statements), static_cast<long long>(commits), save_frames.size(), user, system);
+    std::vector<SaveFrame> heaviest = save_frames;
+    const size_t shown = std::min<size_t>(3, heaviest.size());
+    std::partial_sort(heaviest.begin(), heaviest.begin() + static_cast<std::ptrdiff_t>(shown), heaviest.end(),
+                      [](const SaveFrame& a, const SaveFrame& b) { return a.cpu_ms > b.cpu_ms; });
+    if (std::getenv("SORANO_SAVE_FRAMES") != nullptr) {
+      for (const SaveFrame& save : save_frames) {
+        std::printf("  save frame %zu: %lld statements (%lld commits), %.3f ms thread CPU, wall %.1f ms\n", save.frame,
+                    static_cast<long long>(save.statements), static_cast<long long>(save.commits), save.cpu_ms,
+                    save.wall_ms);
+      }
+    }
+    std::printf("  save store's heaviest frames:");
+    for (size_t k = 0; k < shown; ++k) {
+      const SaveFrame& save = heaviest[k];
+      std::printf(" %zu: %lld statements (%lld commits), %.3f ms (user %.1f + system %.1f), wall %.1f ms;", save.frame,
+                  static_cast<long long>(save.statements), static_cast<long long>(save.commits), save.cpu_ms,
+                  save.user_ms, save.system_ms, save.wall_ms);
     }
     std::printf("\n");
   }

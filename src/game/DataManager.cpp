@@ -222,11 +222,10 @@ void DataManager::SaveRanking(eRankingType ranking_type)
   if (list == nullptr) {
     return;
   }
-  for (size_t i = 0; i < list->size(); ++i) {
-    if (ranking_type == eRankingType::TYPE_DAILY) {
-      SaveManager::Instance->SetDaily(static_cast<int>(i) + 1, (*list)[i]);
-    } else {
-      SaveManager::Instance->SetTotal(static_cast<int>(i) + 1, (*list)[i]);
-    }
+  // The whole list in one transaction: a crash cannot leave it half old, half new.
+  if (ranking_type == eRankingType::TYPE_DAILY) {
+    SaveManager::Instance->SetDailyList(*list);
+  } else {
+    SaveManager::Instance->SetTotalList(*list);
   }
 }

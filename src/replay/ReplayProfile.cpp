@@ -41,10 +41,7 @@ void ReplayProfile::WriteTo(SaveManager& save, int date_number) const
   save.SetData(eMainField::REVIEW, review);
   save.SetData(eMainField::PLAY_COUNT, play_count);
   save.SetData(eMainField::TUTORIAL, tutorial);
-  for (int i = 0; i < static_cast<int>(daily_list.size()) && i < DataManager::RANKING_COUNT; ++i) {
-    save.SetDaily(i + 1, daily_list[static_cast<size_t>(i)]);
-  }
-  for (int i = 0; i < static_cast<int>(total_list.size()) && i < DataManager::RANKING_COUNT; ++i) {
-    save.SetTotal(i + 1, total_list[static_cast<size_t>(i)]);
-  }
+  // Each list in one step; a place beyond the third has no row and is left alone.
+  save.SetDailyList(daily_list);
+  save.SetTotalList(total_list);
 }

@@ -6,6 +6,7 @@
 #include "save/SaveCheck.h"
 #include "save/SaveRules.h"
 #include "save/SaveSalvage.h"
+#include "save/SaveStatements.h"
 #include "save/SqliteException.h"
 #include "save/TransferText.h"
 
@@ -23,10 +24,6 @@ using eTotalField = SaveManager::eTotalField;
 using eServerField = SaveManager::eServerField;
 using eApplyResult = SaveManager::eApplyResult;
 
-// The two best lists share one shape, so one set of statements serves both.
-static_assert(static_cast<int>(eDailyField::NO) == static_cast<int>(eTotalField::NO));
-static_assert(static_cast<int>(eDailyField::FLOOR) == static_cast<int>(eTotalField::FLOOR));
-
 constexpr const char* DB_FILE_NAME = "sorano.db";
 constexpr const char* SALVAGE_SUFFIX = ".salvage";
 
@@ -41,11 +38,6 @@ constexpr const char* NOTICE_READ_ONLY = "セーブデータのフォルダに�
 constexpr const char* NOTICE_WRITE_FAILED = "セーブデータに書き込めませんでした。この起動中の進行は保存されません。";
 constexpr const char* NOTICE_NO_QUOTED_TEXT =
     "この端末のSQLiteは引継ぎデータの形式を読めないため、データの引継ぎは使えません。";
-
-template <class E> std::string Num(E value)
-{
-  return std::to_string(static_cast<int>(value));
-}
 
 template <class E> std::string Column(E field)
 {
@@ -84,21 +76,10 @@ bool IsWriteFailureCode(int code)
          code == SQLITE_PERM || code == SQLITE_BUSY || code == SQLITE_LOCKED || code == SQLITE_AUTH;
 }
 
-std::string BestListWriteSql(eTable table, int no, int floor)
+// The write's name for the log: the operation and, for a profile field, its column.
+std::string WriteName(const char* what, int field)
 {
-  return "Update t" + Num(table) + " set f" + Num(eDailyField::FLOOR) + "=" + std::to_string(floor) + " Where f" +
-         Num(eDailyField::NO) + "=" + std::to_string(no);
-}
-
-std::string BestListReadSql(eTable table)
-{
-  return "select * from t" + Num(table) + " Order By f" + Num(eDailyField::NO);
-}
-
-std::string ServerReadSql(int date)
-{
-  return "select * from t" + Num(eTable::TYPE_SERVER) + " where f" + Num(eServerField::DATE) + " = " +
-         std::to_string(date);
+  return field < 0 ? std::string(what) : std::string(what) + " " + SaveRules::ColumnName(field);
 }
 
 void RemoveWithJournals(const std::string& path)
@@ -139,6 +120,7 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
     ~OpenScope() { flag = false; }
   } scope{in_open};
   in_open = true;
+  SaveStatements::Build();
 
   bool installed = false;
   try {
@@ -186,7 +168,27 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
     AddNotice(NOTICE_NO_QUOTED_TEXT);
   }
   ProbeWritable();
+  if (writable) {
+    KeepRunEndStatements();
+  }
   return writable;
+}
+
+void SaveManager::KeepRunEndStatements()
+{
+  try {
+    sqlDB.KeepTransactionStatements();
+    for (eMainField field : {eMainField::PLAY_COUNT, eMainField::EXP, eMainField::MAX_HP}) {
+      sqlDB.Keep(SaveStatements::FieldRead(field));
+      sqlDB.Keep(SaveStatements::FieldWrite(field));
+    }
+    for (eTable table : {eTable::TYPE_DAILY, eTable::TYPE_TOTAL}) {
+      sqlDB.Keep(SaveStatements::BestListWrite(table));
+    }
+  } catch (const SqliteException& e) {
+    // Only a head start: each statement is prepared again where it is first run.
+    Log::Warning(std::string("save store: cannot prepare the statements of a run's end ahead: ") + e.what());
+  }
 }
 
 std::string SaveManager::FindProblem(bool with_integrity)
@@ -285,9 +287,7 @@ void SaveManager::AddNotice(const std::string& text)
   reset_notice += (reset_notice.empty() ? "" : "\n") + text;
 }
 
-template <class T>
-T SaveManager::ReadChecked(const char* what, const std::function<std::optional<T>(std::string& damage)>& read,
-                           T fallback)
+template <class T, class Read> T SaveManager::ReadChecked(const char* what, Read&& read, T fallback)
 {
   for (int attempt = 0; attempt < 2 && sqlDB.IsOpen(); ++attempt) {
     std::string damage;
@@ -314,9 +314,9 @@ T SaveManager::ReadChecked(const char* what, const std::function<std::optional<T
   return fallback;
 }
 
-void SaveManager::WriteChecked(const std::string& what, const std::function<void()>& write)
+template <class Write> void SaveManager::WriteChecked(const char* what, int field, Write&& write)
 {
-  if (!CanWrite(what)) {
+  if (!CanWrite(what, field)) {
     return;
   }
   for (int attempt = 0; attempt < 2 && sqlDB.IsOpen(); ++attempt) {
@@ -326,13 +326,13 @@ void SaveManager::WriteChecked(const std::string& what, const std::function<void
     } catch (const SqliteException& e) {
       const int code = sqlDB.GetLastErrorCode();
       if (SaveCheck::IsDamageCode(code) && attempt == 0) {
-        Log::Error("save store: " + what + " met a damaged save file");
+        Log::Error("save store: " + WriteName(what, field) + " met a damaged save file");
         if (!RepairDamagedFile(e.what())) {
           return;
         }
         continue;
       }
-      Log::Error("save store: " + what + " failed (" + e.what() + "); this change is not kept");
+      Log::Error("save store: " + WriteName(what, field) + " failed (" + e.what() + "); this change is not kept");
       if (!write_failure_noticed) {
         write_failure_noticed = true;
         AddNotice(NOTICE_WRITE_FAILED);
@@ -342,12 +342,12 @@ void SaveManager::WriteChecked(const std::string& what, const std::function<void
   }
 }
 
-bool SaveManager::CanWrite(const std::string& what) const
+bool SaveManager::CanWrite(const char* what, int field) const
 {
   if (IsWritable()) {
     return true;
   }
-  Log::Warning("save store: nothing is saved in this session; " + what + " dropped");
+  Log::Warning("save store: nothing is saved in this session; " + WriteName(what, field) + " dropped");
   return false;
 }
 
@@ -364,8 +364,8 @@ int SaveManager::SetData(eMainField field, int val)
     Log::Warning("save store: " + Column(field) + " = " + std::to_string(val) + " is out of range; stored as " +
                  std::to_string(sound));
   }
-  WriteChecked("SetData " + Column(field),
-               [&] { sqlDB.Execute("update t0 set " + Column(field) + " = " + std::to_string(sound)); });
+  WriteChecked("SetData", static_cast<int>(field),
+               [&] { sqlDB.Write(SaveStatements::FieldWrite(field), {static_cast<int32_t>(sound)}); });
   return sound;
 }
 
@@ -379,9 +379,8 @@ bool SaveManager::SetData(eMainField field, const std::string& val)
     Log::Warning("save store: refused a text with a line break or NUL for " + Column(field));
     return false;
   }
-  WriteChecked("SetData " + Column(field), [&] {
-    sqlDB.Execute("update " + SaveRules::TableName(eTable::TYPE_MAIN) + " set " + Column(field) + " = ?", val);
-  });
+  WriteChecked("SetData", static_cast<int>(field),
+               [&] { sqlDB.Write(SaveStatements::FieldWrite(field), {std::string_view(val)}); });
   return true;
 }
 
@@ -395,8 +394,8 @@ void SaveManager::AddCount(eMainField field)
     Log::Warning("save store: " + Column(field) + " is at its largest value and stays there");
     return;
   }
-  WriteChecked("AddCount " + Column(field),
-               [&] { sqlDB.Execute("update t0 set " + Column(field) + " = '" + std::to_string(value + 1) + "'"); });
+  WriteChecked("AddCount", static_cast<int>(field),
+               [&] { sqlDB.Write(SaveStatements::FieldWrite(field), {static_cast<int32_t>(value + 1)}); });
 }
 
 int SaveManager::GetInt(eMainField field)
@@ -404,16 +403,18 @@ int SaveManager::GetInt(eMainField field)
   if (!IsKind(field, false, "GetInt")) {
     return 0;
   }
-  const std::string column = Column(field);
-  const std::string hp_column = Column(eMainField::MAX_HP);
   return ReadChecked<int>(
       "GetInt",
       [&](std::string& damage) -> std::optional<int> {
-        SqliteTable table = sqlDB.Execute("select " + column + ", " + hp_column + " from t0");
-        std::optional<int> value = SaveCheck::IntOf(table.GetCell(0, column));
-        const int max_hp = SaveCheck::IntOf(table.GetCell(0, hp_column)).value_or(SaveRules::MAX_HP_MIN);
+        SqliteCursor row = sqlDB.Query(SaveStatements::FieldRead(field), {});
+        std::optional<int> value;
+        int max_hp = SaveRules::MAX_HP_MIN;
+        if (row.Next()) {
+          value = row.GetInt(0);
+          max_hp = row.GetInt(1).value_or(SaveRules::MAX_HP_MIN);
+        }
         if (!value || !SaveRules::IsInRange(field, *value, max_hp)) {
-          damage = "t0." + column + " holds no integer in its range";
+          damage = "t0." + Column(field) + " holds no integer in its range";
           return std::nullopt;
         }
         return value;
@@ -426,16 +427,15 @@ std::string SaveManager::GetString(eMainField field)
   if (!IsKind(field, true, "GetString")) {
     return std::string();
   }
-  const std::string column = Column(field);
   return ReadChecked<std::string>(
       "GetString",
       [&](std::string& damage) -> std::optional<std::string> {
-        SqliteTable table = sqlDB.Execute("select " + column + " from t0");
-        const std::string* text = SaveCheck::TextOf(table.GetCell(0, column));
-        if (text != nullptr && SaveRules::IsStorableText(*text)) {
-          return *text;
+        SqliteCursor row = sqlDB.Query(SaveStatements::FieldRead(field), {});
+        const std::optional<std::string_view> text = row.Next() ? row.GetText(0) : std::nullopt;
+        if (text && SaveRules::IsStorableText(*text)) {
+          return std::string(*text);
         }
-        damage = "t0." + column + " holds no text that can be carried";
+        damage = "t0." + Column(field) + " holds no text that can be carried";
         return std::nullopt;
       },
       std::string());
@@ -443,12 +443,38 @@ std::string SaveManager::GetString(eMainField field)
 
 void SaveManager::SetDaily(int no, int floor)
 {
-  WriteChecked("SetDaily", [&] { sqlDB.Execute(BestListWriteSql(eTable::TYPE_DAILY, no, std::max(floor, 0))); });
+  WriteChecked("SetDaily", -1, [&] {
+    sqlDB.Write(SaveStatements::BestListWrite(eTable::TYPE_DAILY), {std::max(floor, 0), no});
+  });
 }
 
 void SaveManager::SetTotal(int no, int floor)
 {
-  WriteChecked("SetTotal", [&] { sqlDB.Execute(BestListWriteSql(eTable::TYPE_TOTAL, no, std::max(floor, 0))); });
+  WriteChecked("SetTotal", -1, [&] {
+    sqlDB.Write(SaveStatements::BestListWrite(eTable::TYPE_TOTAL), {std::max(floor, 0), no});
+  });
+}
+
+void SaveManager::SetDailyList(const std::vector<int>& list)
+{
+  WriteBestList(eTable::TYPE_DAILY, list);
+}
+
+void SaveManager::SetTotalList(const std::vector<int>& list)
+{
+  WriteBestList(eTable::TYPE_TOTAL, list);
+}
+
+void SaveManager::WriteBestList(eTable table, const std::vector<int>& list)
+{
+  WriteChecked(table == eTable::TYPE_DAILY ? "SetDailyList" : "SetTotalList", -1, [&] {
+    // One change of the list: a crash or a failure on any place leaves all of them as they were.
+    sqlDB.RunTransaction([&] {
+      for (size_t i = 0; i < list.size(); ++i) {
+        sqlDB.Write(SaveStatements::BestListWrite(table), {std::max(list[i], 0), static_cast<int32_t>(i + 1)});
+      }
+    });
+  });
 }
 
 void SaveManager::GetDailyList(std::vector<int>& list)
@@ -463,26 +489,34 @@ void SaveManager::GetTotalList(std::vector<int>& list)
 
 void SaveManager::ReadBestList(eTable table, std::vector<int>& list)
 {
-  list = ReadChecked<std::vector<int>>(
+  // Filled in place, so that the caller's list keeps its buffer.
+  const bool read = ReadChecked<bool>(
       "reading a best list",
-      [&](std::string& damage) -> std::optional<std::vector<int>> {
-        SqliteTable result = sqlDB.Execute(BestListReadSql(table));
-        std::vector<int> floors;
-        for (size_t i = 0; i < result.rows.size(); ++i) {
-          std::optional<int> floor = SaveCheck::IntOf(result.GetCell(i, Column(eDailyField::FLOOR)));
-          const bool sound = floor && *floor >= 0 && (floors.empty() || *floor <= floors.back());
-          if (!sound || SaveCheck::IntOf(result.GetCell(i, Column(eDailyField::NO))) != static_cast<int>(i) + 1) {
-            break;
+      [&](std::string& damage) -> std::optional<bool> {
+        list.clear();
+        SqliteCursor rows = sqlDB.Query(SaveStatements::BestListRead(table), {});
+        bool sound = true;
+        size_t count = 0;
+        while (rows.Next()) {
+          const std::optional<int> no = rows.GetInt(0);
+          const std::optional<int> floor = rows.GetInt(1);
+          ++count;
+          sound =
+              sound && floor && *floor >= 0 && (list.empty() || *floor <= list.back()) && no == static_cast<int>(count);
+          if (sound) {
+            list.push_back(*floor);
           }
-          floors.push_back(*floor);
         }
-        if (result.rows.size() != SaveRules::BEST_LIST_PLACES || floors.size() != SaveRules::BEST_LIST_PLACES) {
+        if (!sound || count != SaveRules::BEST_LIST_PLACES) {
           damage = SaveRules::TableName(table) + " does not hold the three places with sorted floors";
           return std::nullopt;
         }
-        return floors;
+        return true;
       },
-      std::vector<int>(SaveRules::BEST_LIST_PLACES, 0));
+      false);
+  if (!read) {
+    list.assign(SaveRules::BEST_LIST_PLACES, 0);
+  }
 }
 
 int SaveManager::GetServerFloor(int date)
@@ -490,12 +524,12 @@ int SaveManager::GetServerFloor(int date)
   return ReadChecked<int>(
       "GetServerFloor",
       [&](std::string& damage) -> std::optional<int> {
-        SqliteTable table = sqlDB.Execute(ServerReadSql(date));
-        if (table.rows.empty()) {
+        SqliteCursor rows = sqlDB.Query(SaveStatements::PostedRead(), {date});
+        if (!rows.Next()) {
           return 0;
         }
-        std::optional<int> floor = SaveCheck::IntOf(table.GetCell(0, Column(eServerField::FLOOR)));
-        if (!floor || *floor < 0 || table.rows.size() > 1) {
+        const std::optional<int> floor = rows.GetInt(0);
+        if (!floor || *floor < 0 || rows.Next()) {
           damage = "t3 holds no single floor for a date";
           return std::nullopt;
         }
@@ -512,21 +546,23 @@ void SaveManager::SetServerData(int floor, int date)
     return;
   }
   const int sound = std::max(floor, 0);
-  WriteChecked("SetServerData", [&] {
-    SqliteTable existing = sqlDB.Execute(ServerReadSql(date));
-    const std::string table = Num(eTable::TYPE_SERVER);
-    if (existing.rows.empty()) {
-      sqlDB.Execute("Insert into t" + table + " values( " + std::to_string(date) + "," + std::to_string(sound) + ")");
+  WriteChecked("SetServerData", -1, [&] {
+    bool exists = false;
+    {
+      SqliteCursor rows = sqlDB.Query(SaveStatements::PostedRead(), {date});
+      exists = rows.Next();
+    }
+    if (exists) {
+      sqlDB.Write(SaveStatements::PostedUpdate(), {sound, date});
     } else {
-      sqlDB.Execute("Update t" + table + " set f" + Num(eServerField::FLOOR) + "=" + std::to_string(sound) +
-                    " Where f" + Num(eServerField::DATE) + "=" + std::to_string(date));
+      sqlDB.Write(SaveStatements::PostedInsert(), {date, sound});
     }
   });
 }
 
 void SaveManager::ClearServerData()
 {
-  WriteChecked("ClearServerData", [&] { sqlDB.Execute("DELETE FROM t" + Num(eTable::TYPE_SERVER)); });
+  WriteChecked("ClearServerData", -1, [&] { sqlDB.Write(SaveStatements::PostedClear(), {}); });
 }
 
 void SaveManager::GetTransferSQL(std::vector<std::string>& sql_list)
@@ -622,7 +658,7 @@ eApplyResult SaveManager::ApplyTransferSQL(const std::vector<std::string>& sql_l
         throw Refused{problem};
       }
       if (run_date != 0) {
-        sqlDB.Execute("update t0 set " + Column(eMainField::TRANSFER_RUN_DATE) + " = " + std::to_string(run_date));
+        sqlDB.Write(SaveStatements::FieldWrite(eMainField::TRANSFER_RUN_DATE), {run_date});
       }
     });
   } catch (const Refused& refused) {

@@ -1,9 +1,12 @@
 #pragma once
 // The game's only persistent store: the SQLite file "sorano.db" in the data folder, holding the
 // profile row (t0), today's and the all-time three best floors (t1, t2) and the highest floor
-// posted per online board (t3). Every SQL text the game runs is built here. Each operation runs
-// its statement at once with auto-commit on the game thread; nothing is cached, and SQLite's
-// rollback journal keeps every write whole across a crash or power loss.
+// posted per online board (t3). Every SQL text the game runs is built here (SaveStatements). Each
+// operation runs its statements at once on the game thread and has written them through to the
+// file when it returns; SQLite's rollback journal keeps every write whole across a crash or power
+// loss. Values are bound as parameters, never written into a statement's text, and each
+// statement is prepared once and kept by the database for its next use; no value is cached.
+// A change of a whole best list is one transaction, so it is never left half written.
 //
 // The file is checked when the store opens: its shape (SaveCheck) and every value (SaveRules).
 // A file that fails is never deleted or patched in place. What can still be read from it, value
@@ -145,6 +148,12 @@ public:
   /// As SetDaily and GetDailyList, for the all-time list.
   void SetTotal(int no, int floor);
   void GetTotalList(std::vector<int>& list);
+  /// Writes the floors of `list` to places 1, 2, 3 … of today's list (as SetDaily, place by
+  /// place) in one transaction: when any place cannot be written, none is, and the file keeps
+  /// the whole list it had.
+  void SetDailyList(const std::vector<int>& list);
+  /// As SetDailyList, for the all-time list.
+  void SetTotalList(const std::vector<int>& list);
 
   /// The floor posted to the board of date number `date`, 0 when none was.
   int GetServerFloor(int date);
@@ -187,6 +196,7 @@ public:
 private:
   void MakeTransfer(const std::string& table_name, std::vector<std::string>& list);
   void ReadBestList(eTable table, std::vector<int>& list);
+  void WriteBestList(eTable table, const std::vector<int>& list);
 
   /// Empty when the open file is sound in shape and values, otherwise why not. Raises for
   /// failures that say nothing about the content (busy, I/O).
@@ -198,13 +208,17 @@ private:
   void Reload();
   /// Runs `read` (which fills `damage` when the file breaks what it relies on); on damage repairs
   /// the file once and reads again. Gives `fallback` when the store is not open or still fails.
-  template <class T>
-  T ReadChecked(const char* what, const std::function<std::optional<T>(std::string& damage)>& read, T fallback);
-  /// Runs `write` unless writes are dropped (`what` names it in the log); on damage repairs the
-  /// file and writes once more; a failure to write is logged and noticed once, not raised.
-  void WriteChecked(const std::string& what, const std::function<void()>& write);
-  /// False, with a warning, when the store cannot write and the write `what` is dropped.
-  bool CanWrite(const std::string& what) const;
+  /// `read` is called as std::optional<T>(std::string& damage).
+  template <class T, class Read> T ReadChecked(const char* what, Read&& read, T fallback);
+  /// Runs `write` unless writes are dropped (`what` and the profile column `field`, or -1 for
+  /// none, name it in the log); on damage repairs the file and writes once more; a failure to
+  /// write is logged and noticed once, not raised.
+  template <class Write> void WriteChecked(const char* what, int field, Write&& write);
+  /// False, with a warning, when the store cannot write and the write is dropped.
+  bool CanWrite(const char* what, int field) const;
+  /// Prepares the statements a run's end writes with (play count, best lists, EXP and maximum
+  /// HP), so that the end of the first run finds them ready.
+  void KeepRunEndStatements();
   /// Checks whether the open file takes writes; sets `writable` and the notice.
   void ProbeWritable();
   void AddNotice(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "save/SaveCheck.h"
 #include "save/SaveRules.h"
+#include "save/SaveStatements.h"
 #include "save/SqliteDatabase.h"
 #include "save/SqliteException.h"
 
@@ -215,22 +216,21 @@ void SaveSalvage::Write(SqliteDatabase& fresh) const
       if (field_states[index] == eState::TYPE_RESET) {
         continue;
       }
-      const std::string set = "update t0 set " + SaveRules::ColumnName(i) + " = ";
+      const std::string& set = SaveStatements::FieldWrite(static_cast<eMainField>(i));
       if (const std::string* text = std::get_if<std::string>(&values[index])) {
-        fresh.Execute(set + "?", *text);
+        fresh.Write(set, {std::string_view(*text)});
       } else {
-        fresh.Execute(set + std::to_string(std::get<int>(values[index])));
+        fresh.Write(set, {std::get<int>(values[index])});
       }
     }
     for (eTable table : {eTable::TYPE_DAILY, eTable::TYPE_TOTAL}) {
       const BestList& list = table == eTable::TYPE_DAILY ? daily : total;
       for (size_t i = 0; i < list.floors.size(); ++i) {
-        fresh.Execute("update " + SaveRules::TableName(table) + " set f1 = " + std::to_string(list.floors[i]) +
-                      " where f0 = " + std::to_string(i + 1));
+        fresh.Write(SaveStatements::BestListWrite(table), {list.floors[i], static_cast<int32_t>(i + 1)});
       }
     }
     for (const auto& [date, floor] : posted) {
-      fresh.Execute("insert into t3 values (" + std::to_string(date) + ", " + std::to_string(floor) + ")");
+      fresh.Write(SaveStatements::PostedInsert(), {date, floor});
     }
   });
 }

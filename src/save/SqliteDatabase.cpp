@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -17,30 +18,17 @@ namespace {
 // The files SQLite may keep beside a database; they belong to it and move with it.
 constexpr const char* JOURNAL_SUFFIXES[] = {"-journal", "-wal", "-shm"};
 
+// What RunTransaction runs, kept prepared like the store's own statements.
+constexpr std::string_view BEGIN_SQL = "BEGIN IMMEDIATE";
+constexpr std::string_view COMMIT_SQL = "COMMIT";
+constexpr std::string_view ROLLBACK_SQL = "ROLLBACK";
+
 // Finalizes the statement on every way out of a run, thrown or not.
 struct StatementGuard
 {
   sqlite3_stmt* stmt = nullptr;
   ~StatementGuard() { sqlite3_finalize(stmt); }
 };
-
-// A short label for messages: the first words of the statement. Never the values, which may hold
-// the player's name or the account identifier.
-std::string StatementHead(const std::string& sql)
-{
-  std::string head;
-  int words = 0;
-  for (char c : sql) {
-    if (c == ' ' && ++words == 3) {
-      break;
-    }
-    if (c == '(' || c == '"' || c == '\'' || c == '=' || head.size() >= 40) {
-      break;
-    }
-    head += c;
-  }
-  return head;
-}
 
 bool IsBlank(const char* begin, const char* end)
 {
@@ -97,6 +85,24 @@ void CopyFileBytes(const std::string& from, const std::string& to)
 }
 } // namespace
 
+// A short label for messages: the first words of the statement. Never the values, which may hold
+// the player's name or the account identifier.
+std::string SqliteDatabase::StatementHead(std::string_view sql)
+{
+  std::string head;
+  int words = 0;
+  for (char c : sql) {
+    if (c == ' ' && ++words == 3) {
+      break;
+    }
+    if (c == '(' || c == '"' || c == '\'' || c == '=' || head.size() >= 40) {
+      break;
+    }
+    head += c;
+  }
+  return head;
+}
+
 SqliteDatabase::~SqliteDatabase()
 {
   Close();
@@ -151,10 +157,185 @@ bool SqliteDatabase::Open(const std::string& path, const std::string& shipped_pa
 
 void SqliteDatabase::Close()
 {
-  if (m_db != nullptr) {
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+  if (m_db == nullptr) {
+    return;
   }
+  FinalizeKept();
+  // SQLite keeps the file open until the last statement of a connection is finalized, and the
+  // file may be about to be set aside or replaced: none may be left behind.
+  while (sqlite3_stmt* left = sqlite3_next_stmt(m_db, nullptr)) {
+    assert(false && "a statement outlived its run; finalize it before the file is closed");
+    sqlite3_finalize(left);
+  }
+  sqlite3_close_v2(m_db);
+  m_db = nullptr;
+}
+
+void SqliteDatabase::FinalizeKept()
+{
+  for (KeptStatement& kept : m_kept) {
+    assert(!kept.busy && "a cursor still runs a kept statement; end it before closing the file");
+    sqlite3_finalize(kept.stmt);
+    kept.stmt = nullptr;
+    kept.sql.clear(); // keeps its buffer for the next file's statements
+    kept.busy = false;
+    kept.last_use = 0;
+  }
+}
+
+int SqliteDatabase::GetKeptCount() const
+{
+  int count = 0;
+  for (const KeptStatement& kept : m_kept) {
+    count += kept.stmt != nullptr ? 1 : 0;
+  }
+  return count;
+}
+
+void SqliteDatabase::CountStatement()
+{
+  ++s_statements;
+}
+
+void SqliteDatabase::CountCommit(sqlite3_stmt* stmt)
+{
+  // A write outside a transaction commits itself; BEGIN IMMEDIATE leaves a transaction open and
+  // COMMIT is counted where it is run.
+  if (sqlite3_stmt_readonly(stmt) == 0 && sqlite3_get_autocommit(sqlite3_db_handle(stmt)) != 0) {
+    ++s_commits;
+  }
+}
+
+int SqliteDatabase::FindOrPrepare(std::string_view sql)
+{
+  if (m_db == nullptr) {
+    Fail(SQLITE_MISUSE, "the save file is not open");
+  }
+  int slot = -1;
+  int free_slot = -1;
+  int oldest = -1;
+  for (int i = 0; i < KEPT_STATEMENTS; ++i) {
+    const KeptStatement& kept = m_kept[static_cast<size_t>(i)];
+    if (kept.stmt == nullptr) {
+      free_slot = free_slot < 0 ? i : free_slot;
+    } else if (kept.sql == sql) {
+      slot = i;
+      break;
+    } else if (!kept.busy && (oldest < 0 || kept.last_use < m_kept[static_cast<size_t>(oldest)].last_use)) {
+      oldest = i;
+    }
+  }
+  if (slot < 0) {
+    slot = free_slot >= 0 ? free_slot : oldest;
+    if (slot < 0) {
+      Fail(SQLITE_MISUSE, "every kept statement is being run (" + StatementHead(sql) + ")");
+    }
+    KeptStatement& kept = m_kept[static_cast<size_t>(slot)];
+    sqlite3_finalize(kept.stmt);
+    kept.stmt = nullptr;
+    kept.sql.clear();
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc =
+        sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      Fail(rc, std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")");
+    }
+    if (stmt == nullptr) {
+      Fail(SQLITE_MISUSE, "empty statement");
+    }
+    if (!IsBlank(tail, sql.data() + sql.size())) {
+      sqlite3_finalize(stmt);
+      Fail(SQLITE_MISUSE, "more than one statement (" + StatementHead(sql) + ")");
+    }
+    kept.stmt = stmt;
+    kept.sql.assign(sql);
+  }
+  return slot;
+}
+
+void SqliteDatabase::Keep(std::string_view sql)
+{
+  m_kept[static_cast<size_t>(FindOrPrepare(sql))].last_use = ++m_uses;
+}
+
+void SqliteDatabase::KeepTransactionStatements()
+{
+  Keep(BEGIN_SQL);
+  Keep(COMMIT_SQL);
+  Keep(ROLLBACK_SQL);
+}
+
+int SqliteDatabase::Prepare(std::string_view sql, std::initializer_list<SqliteValue> values)
+{
+  const int slot = FindOrPrepare(sql);
+  KeptStatement& kept = m_kept[static_cast<size_t>(slot)];
+  if (kept.busy) {
+    Fail(SQLITE_MISUSE, "the statement is already being run (" + StatementHead(sql) + ")");
+  }
+  kept.last_use = ++m_uses;
+  if (sqlite3_bind_parameter_count(kept.stmt) != static_cast<int>(values.size())) {
+    Fail(SQLITE_RANGE, "wrong number of parameters (" + StatementHead(sql) + ")");
+  }
+  int index = 1;
+  for (const SqliteValue& value : values) {
+    int rc = SQLITE_OK;
+    if (const int32_t* number = std::get_if<int32_t>(&value)) {
+      rc = sqlite3_bind_int(kept.stmt, index, *number);
+    } else {
+      // Copied by SQLite: a cursor may step after the caller's text is gone.
+      const std::string_view text = std::get<std::string_view>(value);
+      rc = sqlite3_bind_text64(kept.stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc != SQLITE_OK) {
+      sqlite3_clear_bindings(kept.stmt);
+      Fail(rc, std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")");
+    }
+    ++index;
+  }
+  kept.busy = true;
+  CountStatement();
+  return slot;
+}
+
+void SqliteDatabase::Release(int slot)
+{
+  KeptStatement& kept = m_kept[static_cast<size_t>(slot)];
+  // The step's result was already taken; reset only ends the run (and its read of the file).
+  sqlite3_reset(kept.stmt);
+  sqlite3_clear_bindings(kept.stmt);
+  kept.busy = false;
+}
+
+SqliteCursor SqliteDatabase::Query(std::string_view sql, std::initializer_list<SqliteValue> values)
+{
+  const int slot = Prepare(sql, values);
+  return SqliteCursor(*this, slot, m_kept[static_cast<size_t>(slot)].stmt);
+}
+
+bool SqliteDatabase::IsKept(int slot, const sqlite3_stmt* stmt) const
+{
+  return m_db != nullptr && m_kept[static_cast<size_t>(slot)].stmt == stmt;
+}
+
+int SqliteDatabase::Write(std::string_view sql, std::initializer_list<SqliteValue> values)
+{
+  const int slot = Prepare(sql, values);
+  sqlite3_stmt* stmt = m_kept[static_cast<size_t>(slot)].stmt;
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) {
+    rc = sqlite3_step(stmt);
+  }
+  if (rc != SQLITE_DONE) {
+    std::string message = std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")";
+    Release(slot);
+    Fail(rc, message);
+  }
+  const int changes = sqlite3_changes(m_db);
+  CountCommit(stmt);
+  Release(slot);
+  return changes;
 }
 
 SqliteTable SqliteDatabase::Execute(const std::string& sql)
@@ -189,6 +370,7 @@ SqliteTable SqliteDatabase::Run(const std::string& sql, const std::string* text)
   if (sqlite3_bind_parameter_count(guard.stmt) != expected) {
     Fail(SQLITE_RANGE, "wrong number of parameters (" + StatementHead(sql) + ")");
   }
+  CountStatement();
   if (text != nullptr) {
     rc = sqlite3_bind_text(guard.stmt, 1, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
@@ -235,27 +417,32 @@ SqliteTable SqliteDatabase::Run(const std::string& sql, const std::string* text)
   if (rc != SQLITE_DONE) {
     Fail(rc, std::string(sqlite3_errmsg(m_db)) + " (" + StatementHead(sql) + ")");
   }
+  CountCommit(guard.stmt);
   return table;
 }
 
-void SqliteDatabase::RunTransaction(const std::function<void()>& body)
+void SqliteDatabase::BeginTransaction()
 {
-  Execute("BEGIN IMMEDIATE");
-  try {
-    body();
-    Execute("COMMIT");
-  } catch (...) {
-    // SQLite may already have rolled back on its own (a full disk, for one); only an open
-    // transaction is rolled back here. The first failure is the one reported.
-    if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
-      int first_error = m_last_error;
-      try {
-        Execute("ROLLBACK");
-      } catch (const SqliteException&) {
-      }
-      m_last_error = first_error;
+  Write(BEGIN_SQL, {});
+}
+
+void SqliteDatabase::CommitTransaction()
+{
+  Write(COMMIT_SQL, {});
+  ++s_commits;
+}
+
+void SqliteDatabase::RollBackAfterFailure()
+{
+  // SQLite may already have rolled back on its own (a full disk, for one); only an open
+  // transaction is rolled back here. The first failure is the one reported.
+  if (m_db != nullptr && sqlite3_get_autocommit(m_db) == 0) {
+    int first_error = m_last_error;
+    try {
+      Write(ROLLBACK_SQL, {});
+    } catch (const SqliteException&) {
     }
-    throw;
+    m_last_error = first_error;
   }
 }
 

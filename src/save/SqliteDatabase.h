@@ -4,13 +4,29 @@
 // Every failure raises SqliteException with SQLite's message. The file keeps SQLite's rollback
 // journal and default synchronous setting, so a crash or power loss during a write leaves either
 // the old or the new content. Only the save store uses this class; it runs on the game thread.
+//
+// The store's own statements (Query, Write) are prepared once and kept on the connection for
+// their next use, their values bound as parameters and never written into the text; a few
+// statements that change the file are therefore only a few steps, without parsing or allocating.
+// Kept statements belong to the connection: Close finalizes every one of them before the file is
+// closed, so none outlives it (Open, a file set aside or replaced always close first).
 
+#include "save/SqliteCursor.h"
 #include "save/SqliteTable.h"
 
-#include <functional>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
+
+/// A value bound to one parameter of a kept statement: an integer, or a text stored exactly as
+/// given (quotes, any length). The text is read during the call only.
+using SqliteValue = std::variant<int32_t, std::string_view>;
 
 class SqliteDatabase
 {
@@ -39,9 +55,47 @@ public:
   /// that every character of it is stored as given.
   SqliteTable Execute(const std::string& sql, const std::string& text);
 
+  /// Runs the statement `sql` with `values` bound to its parameters in order and returns a cursor
+  /// over its rows. The statement is prepared on its first use and kept for the next call with the
+  /// same text (at most KEPT_STATEMENTS, the longest unused one is finalized first). `sql` must be
+  /// one statement whose text is built by the store from its own names, never from outside input:
+  /// the text is the key of a statement that stays prepared. Raises SqliteException as Execute, also
+  /// when the number of values is not the statement's number of parameters, and when the same
+  /// statement is still being run by another cursor. The cursor must end before the next Close.
+  SqliteCursor Query(std::string_view sql, std::initializer_list<SqliteValue> values);
+  /// As Query for a statement whose rows are not wanted: runs it to its end. Returns the number of
+  /// rows it inserted, changed or deleted.
+  int Write(std::string_view sql, std::initializer_list<SqliteValue> values);
+  /// Prepares `sql` now and keeps it, as Query would on its first use, without running it; for
+  /// statements that a later moment (a run's end) should find ready. Raises as Query.
+  void Keep(std::string_view sql);
+  /// Keeps the statements RunTransaction runs (begin, commit, roll back), likewise.
+  void KeepTransactionStatements();
+  /// How many statements are kept prepared now.
+  int GetKeptCount() const;
+  /// Statements run by every connection of the process since it started (Execute, Query and
+  /// Write alike): a figure for the benchmarks.
+  static int64_t GetStatementCount() { return s_statements; }
+  /// Of those, the ones that ended a write to a file: a write on its own (auto-commit) or the
+  /// commit of a transaction. Each is one pass of the journal and its syncs when it changed a page.
+  static int64_t GetCommitCount() { return s_commits; }
+
+  /// At most this many statements are kept prepared per connection.
+  static constexpr int KEPT_STATEMENTS = 24;
+
   /// Runs `body` inside one transaction: commits when it returns, rolls back and rethrows when it
   /// throws, so that the file is left exactly as it was. Not nestable.
-  void RunTransaction(const std::function<void()>& body);
+  template <class Body> void RunTransaction(Body&& body)
+  {
+    BeginTransaction();
+    try {
+      body();
+      CommitTransaction();
+    } catch (...) {
+      RollBackAfterFailure();
+      throw;
+    }
+  }
   /// Runs the write `sql` inside a transaction that is always rolled back: raises as Execute when
   /// the file (or its folder, for the journal) cannot be written, changes nothing otherwise.
   void TryWrite(const std::string& sql);
@@ -68,10 +122,42 @@ public:
   bool AcceptsQuotedText();
 
 private:
+  friend class SqliteCursor;
+
+  // One statement kept prepared on the connection, under the text it was prepared from.
+  struct KeptStatement
+  {
+    std::string sql;
+    sqlite3_stmt* stmt = nullptr;
+    uint64_t last_use = 0; // the use counter at its last run; the lowest is finalized first
+    bool busy = false;     // a cursor is running it
+  };
+
   static std::string FreeAsideName(const std::string& path, const std::string& tag);
+  /// A short label of `sql` for messages: its first words, never its values.
+  static std::string StatementHead(std::string_view sql);
   SqliteTable Run(const std::string& sql, const std::string* text);
+  /// The slot of the kept statement for `sql`, prepared now when there is none.
+  int FindOrPrepare(std::string_view sql);
+  /// As FindOrPrepare, then marks it as being run and binds `values`.
+  int Prepare(std::string_view sql, std::initializer_list<SqliteValue> values);
+  /// Resets the statement of `slot` and clears its values, ready for its next use.
+  void Release(int slot);
+  void FinalizeKept();
+  /// Whether `slot` still holds `stmt` on an open connection (a cursor's statement is not gone).
+  bool IsKept(int slot, const sqlite3_stmt* stmt) const;
+  void BeginTransaction();
+  void CommitTransaction();
+  void RollBackAfterFailure();
+  static void CountStatement();
+  static void CountCommit(sqlite3_stmt* stmt);
   [[noreturn]] void Fail(int code, const std::string& message);
 
   sqlite3* m_db = nullptr;
   int m_last_error = 0;
+  std::array<KeptStatement, KEPT_STATEMENTS> m_kept; // slots stay in place while a cursor runs
+  uint64_t m_uses = 0;
+
+  static inline int64_t s_statements = 0;
+  static inline int64_t s_commits = 0;
 };

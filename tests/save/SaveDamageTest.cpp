@@ -323,6 +323,55 @@ TEST_F(SaveTest, DamageMetByAReadDuringPlayRepairsTheFileAndAsksForAReload)
   EXPECT_EQ(store.GetInt(eMainField::EXP), 3);
 }
 
+// The descriptors of this process open on `path`.
+int OpenDescriptorsOn(const std::string& path)
+{
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), ec);
+    count += !ec && target == std::filesystem::path(path) ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(SaveTest, StatementsKeptOnADamagedFileNeverOutliveItsRepair)
+{
+  SaveManager store;
+  ASSERT_TRUE(store.Open(data_path, shipped_path));
+  // Every statement of a run's end, kept prepared on the file it runs on.
+  const auto run_end = [&](int floor, int exp, const char* name) {
+    store.AddCount(eMainField::PLAY_COUNT);
+    store.SetDailyList({floor, 12, 8});
+    store.SetTotalList({floor, 12, 8});
+    store.SetData(eMainField::EXP, exp);
+    store.SetData(eMainField::NAME, name);
+    store.SetServerData(floor, 0);
+  };
+  run_end(13, 4, "ソラ");
+  RunSql(data_path, "UPDATE t0 SET f4 = NULL"); // behind the store's back, after its check
+  const std::string damaged = ReadBytes(data_path);
+
+  EXPECT_EQ(store.GetInt(eMainField::SE), 5); // meets the damage: the file is set aside and replaced
+  const std::string aside = dir + "/" + FindAside(ListFiles(dir));
+  ASSERT_NE(aside, dir + "/");
+  run_end(15, 9, "ヨル");
+
+  // The writes reached the new file only; the kept copy is the damaged file byte for byte, and
+  // nothing of this process still holds it open.
+  EXPECT_EQ(ReadBytes(aside), damaged);
+  EXPECT_EQ(OpenDescriptorsOn(aside), 0);
+  SaveManager reader;
+  ASSERT_TRUE(reader.Open(data_path, shipped_path));
+  EXPECT_EQ(reader.GetInt(eMainField::PLAY_COUNT), 2);
+  EXPECT_EQ(reader.GetInt(eMainField::EXP), 9);
+  EXPECT_EQ(reader.GetString(eMainField::NAME), "ヨル");
+  EXPECT_EQ(reader.GetServerFloor(0), 15);
+  std::vector<int> list;
+  reader.GetTotalList(list);
+  EXPECT_EQ(list, (std::vector<int>{15, 12, 8}));
+}
+
 TEST_F(SaveTest, WithoutAUsableShippedCopyTheGameRunsWithoutSaving)
 {
   struct Case
