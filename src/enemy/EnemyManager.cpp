@@ -133,6 +133,14 @@ void EnemyManager::LoadSprites()
       Log::Error("敵の画像の名前が番号ではありません: Image/Enemy/" + sprite.name);
     }
   }
+  // Any picture may be hit: its flash is made here, before play, and not on the first hit.
+  if (material_hit == eMaterial::TYPE_WHITE) {
+    for (const std::vector<Sprite>* list : {&boss_list, &enemy_list}) {
+      for (const Sprite& sprite : *list) {
+        Resources::MakeWhite(sprite.texture);
+      }
+    }
+  }
 }
 
 EnemyManager::eEnemyType EnemyManager::GetEnemyType(int floor)
