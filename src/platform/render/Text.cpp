@@ -197,6 +197,10 @@ void Text::PrepareFontSizes(float low, float high) const
   }
   std::vector<TextRun> runs;
   Markup::Parse(text, font_size, rich_text, runs);
+  if (runs.empty()) {
+    runs.push_back({}); // a label not yet written shows its own size
+    runs.back().size = font_size;
+  }
   // The steps QuantizeScale rounds to, from the lowest scale to the highest.
   for (float step = ScaleStep(low); step <= ScaleStep(high); step += 1.0f) {
     const float pixel_scale = std::exp2(step / 2.0f);
