@@ -309,7 +309,8 @@ bool Resources::MakeWhite(uint32_t id)
     return false;
   }
   if (e->white == nullptr && e->picture != nullptr) {
-    e->white = RenderBackend::CreateWhiteTexture(s.renderer, e->picture, e->texture);
+    // The picture is let go below, so it is whitened itself rather than a copy of it.
+    e->white = RenderBackend::CreateWhiteTexture(s.renderer, e->picture, e->texture, true);
     s.whites_made += e->white != nullptr ? 1 : 0;
   }
   if (e->white == nullptr) {
