@@ -133,6 +133,24 @@ void EnemyManager::LoadSprites()
       Log::Error("敵の画像の名前が番号ではありません: Image/Enemy/" + sprite.name);
     }
   }
+  // Any picture may be hit: the flashes are made from the title's first frame on (Update), not
+  // on the first hit in play.
+  m_flash_next = material_hit == eMaterial::TYPE_WHITE ? 0 : boss_list.size() + enemy_list.size();
+}
+
+void EnemyManager::Update()
+{
+  // A few flashes a frame: start-up does not wait for all five hundred, and they are all made
+  // within the title's first half second. A hit before then makes its own flash, as it would.
+  const size_t total = boss_list.size() + enemy_list.size();
+  const size_t end = std::min(total, m_flash_next + FLASHES_PER_FRAME);
+  for (; m_flash_next < end; ++m_flash_next) {
+    const bool boss = m_flash_next < boss_list.size();
+    Resources::MakeWhite(boss ? boss_list[m_flash_next].texture : enemy_list[m_flash_next - boss_list.size()].texture);
+  }
+  if (m_flash_next >= total) {
+    SetHook(eHook::TYPE_UPDATE, false);
+  }
 }
 
 EnemyManager::eEnemyType EnemyManager::GetEnemyType(int floor)

@@ -66,6 +66,9 @@ public:
   /// picture's breathing. Must run before GameManager wakes (its Init sets up our enemy). A
   /// second EnemyManager destroys its own object here.
   void Awake() override;
+  /// Makes the pictures' hit flashes, a few a frame from the title's first frame, then leaves the
+  /// frame's walk.
+  void Update() override;
 
   /// Sets up the enemy of DataManager's current floor: kind, picture, name, HP, attack, turn
   /// counter, and for a boss the banners, cut-in and warning sound. Needs Awake to have run.
@@ -140,6 +143,9 @@ public:
   std::vector<std::string> enemy_name;         ///< name of monster n at n − 1
 
 private:
+  static constexpr size_t FLASHES_PER_FRAME = 24;
+  size_t m_flash_next = 0; // the next picture to get its hit flash, bosses first
+
   /// Appends `value` in decimal without allocating (the labels keep their capacity).
   static void AppendNumber(std::string& out, int value);
 

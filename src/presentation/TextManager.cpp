@@ -1,6 +1,7 @@
 #include "presentation/TextManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Text.h"
@@ -9,6 +10,7 @@
 #include "presentation/RichTextExtension.h"
 
 #include <cassert>
+#include <iterator>
 
 namespace {
 constexpr float POP_SCALE = 1.3f;
@@ -67,6 +69,23 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
   object->SetPosition({pos.x, pos.y, 0.0f});
   return txt;
 }
+// Opens the font sizes a floating label of `template_name` draws `val` at in `style` while it
+// pops from its size on the layer to `scale` times that.
+void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale)
+{
+  Text* txt = TakeLabel(template_name, {0.0f, 0.0f});
+  if (txt == nullptr) {
+    return;
+  }
+  if (style.font_size != 0) {
+    RichTextExtension::SetText(txt, val, style.font_size, style.before);
+  }
+  Engine* engine = Engine::Get();
+  const float low =
+      txt->GetObject()->GetLossyScale().y * (engine != nullptr ? engine->GetCamera().GetPixelsPerUnit() : 1.0f);
+  txt->PrepareFontSizes(low, low * scale);
+  ObjectPool::Get()->Return(txt->GetObject());
+}
 } // namespace
 
 void TextManager::Awake()
@@ -75,6 +94,35 @@ void TextManager::Awake()
     return;
   }
   text_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_text");
+}
+
+void TextManager::Update()
+{
+  // A new scale of the text layer (the first frame of the title, a resized window) means new font
+  // sizes for every floating number: they are opened now, not as the numbers pop in play.
+  Engine* engine = Engine::Get();
+  if (text_layer == nullptr || engine == nullptr) {
+    return;
+  }
+  const float pixel_scale = text_layer->GetLossyScale().y * engine->GetCamera().GetPixelsPerUnit();
+  if (pixel_scale != m_prepared_scale) {
+    m_prepared_scale = pixel_scale;
+    PrepareFonts();
+  }
+}
+
+void TextManager::PrepareFonts()
+{
+  for (int type = 0; type <= static_cast<int>(eTextType::TYPE_POWER); ++type) {
+    const auto text_type = static_cast<eTextType>(type);
+    // An attack's value picks its size; every other style has one.
+    const int last = text_type == eTextType::TYPE_ATTACK ? static_cast<int>(std::size(ATTACK_COLORS)) : 0;
+    for (int val = text_type == eTextType::TYPE_ATTACK ? 1 : 0; val <= last; ++val) {
+      const TextStyle style = GetStyle(val, text_type);
+      PrepareStyle(style.template_name, val, style, POP_SCALE);
+    }
+  }
+  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f);
 }
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)

@@ -27,6 +27,11 @@ public:
   };
 
   void Awake() override;
+  /// Opens the font sizes of every floating style whenever the text layer's scale is new.
+  void Update() override;
+  /// Opens the font sizes every floating style is drawn at on the text layer as it stands,
+  /// popping included, so that a number shown in play opens no font.
+  void PrepareFonts();
 
   /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
   /// templates TextBlack and TextWhite and the screen's text layer.
@@ -36,4 +41,7 @@ public:
 
   /// The screen's layer for floating texts ("canvas_text"), bound at Awake.
   DisplayObject* text_layer = nullptr;
+
+private:
+  float m_prepared_scale = 0.0f; // the text layer's pixel scale the fonts were opened for
 };

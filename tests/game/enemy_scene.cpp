@@ -6,7 +6,9 @@
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/CanvasGroup.h"
+#include "platform/render/CapturedImage.h"
 #include "platform/render/Image.h"
+#include "platform/render/Resources.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 
@@ -205,6 +207,32 @@ TEST_F(EnemyScene, HitsShakeAndFlashThePictureAndLeaveItAtRest)
   EXPECT_NEAR(enemy->hp_back_transform->GetLocalScale().x, ratio, 1e-4f);
   EXPECT_NEAR(picture->GetLocalPosition().x, rest.x, 1e-3f);
   EXPECT_NEAR(picture->GetLocalPosition().y, rest.y, 1e-3f);
+}
+
+TEST_F(EnemyScene, EveryPictureHasItsFlashBeforeItIsFirstHit)
+{
+  // The flashes are made on the title, a few a frame; half a second covers them all.
+  Seconds(0.5f);
+  const int64_t made = Resources::GetWhiteMadeCount();
+  for (const std::vector<Sprite>* list : {&enemy->enemy_list, &enemy->boss_list}) {
+    for (const Sprite& sprite : *list) {
+      NativeTexture* flash = Resources::GetTexture(sprite.texture, true);
+      EXPECT_NE(flash, nullptr) << sprite.path;
+      EXPECT_NE(flash, Resources::GetTexture(sprite.texture, false)) << sprite.path << " flashes in its own colours";
+    }
+  }
+  // A monster's and a boss's first hits in play, drawn while they flash.
+  SetPlaying(true);
+  for (int floor : {3, 10}) {
+    InitFloor(floor);
+    Seconds(0.5f);
+    enemy->TakeDamage(1);
+    Seconds(1.0f / 30.0f);
+    EXPECT_EQ(enemy->image_enemy->material, eMaterial::TYPE_WHITE) << "floor " << floor;
+    CapturedImage screen;
+    EXPECT_TRUE(engine->Capture(screen)) << "floor " << floor;
+  }
+  EXPECT_EQ(Resources::GetWhiteMadeCount(), made) << "a flash was made after the pictures loaded";
 }
 
 TEST_F(EnemyScene, KillHappensOnceAndTheNextEnemyStandsAfterFourTenths)

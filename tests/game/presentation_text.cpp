@@ -7,6 +7,7 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/pool/PooledObject.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenManager.h"
 #include "presentation/TextManager.h"
@@ -43,6 +44,15 @@ protected:
   static std::string TemplateOf(const Text* txt)
   {
     return txt->GetObject()->GetComponent<PooledObject>()->template_name;
+  }
+
+  // Frames whose labels are laid out for drawing as a drawn frame lays them out.
+  void DrawnFrames(int count)
+  {
+    for (int i = 0; i < count; ++i) {
+      Frames(1);
+      engine->PrepareText(1000);
+    }
   }
 
   static float Eased(float t) { return Ease::Evaluate(TweenManager::Get()->GetDefaultEase(), t); }
@@ -126,6 +136,23 @@ TEST_F(TextManagerTest, FloatingNumbersFollowTheStyleTable)
     Frames(4);
     EXPECT_FALSE(label->IsActiveSelf()) << what << ": back in the pool after 0.8 s";
   }
+}
+
+TEST_F(TextManagerTest, NoFloatingNumberOpensAFontAsItPops)
+{
+  Frames(1); // the title's first frame opens the floating styles' sizes
+  const int64_t opened = TextRasterizer::GetFontOpenCount();
+  for (const StyleCase& c : STYLE_CASES) {
+    if (c.type == eTextType::TYPE_ATTACK && (c.val < 1 || c.val > 10)) {
+      continue; // a ball's value is 1 … 10
+    }
+    texts->SetText(c.val, {0.5f, -1.0f}, c.type);
+    DrawnFrames(50); // popped, faded and back in the pool
+    EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened) << c.text << " of type " << static_cast<int>(c.type);
+  }
+  texts->SetTextError("エラー", {0.0f, 0.0f});
+  DrawnFrames(70);
+  EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened) << "the error note";
 }
 
 TEST_F(TextManagerTest, PooledLabelsFloatIndependentlyAndComeBackOpaque)

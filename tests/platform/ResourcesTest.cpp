@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A sprite keeps its texture's handle; once the texture is freed and its slot reused by another
 // picture, the old sprite must find nothing rather than the newcomer.
 TEST(Resources, SpriteOfAnUnloadedPictureDrawsNothingEvenWhenItsSlotIsReused)
@@ -105,4 +107,35 @@ TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
   // Without a loaded picture to take the place of, it is a plain load.
   const Sprite plain = Resources::LoadSpriteInPlaceOf("Image/Stage/3", "Image/Stage/no_such_stage");
   EXPECT_NE(Resources::GetTexture(plain.texture, false), nullptr);
+}
+
+// A flash made ahead is there at the first hit and made once; it follows a refresh of the
+// picture's pixels; a stale handle or a texture of no picture gets none.
+TEST(Resources, FlashMadeAheadIsKeptAndFollowsThePicture)
+{
+  auto engine = test_util::MakeHeadlessEngine("resources_flash");
+  ASSERT_NE(engine, nullptr);
+  const Sprite enemy = Resources::LoadSprite("Image/Enemy/1");
+  ASSERT_FALSE(enemy.IsNone());
+  const int64_t made = Resources::GetWhiteMadeCount();
+  ASSERT_TRUE(Resources::MakeWhite(enemy.texture));
+  EXPECT_EQ(Resources::GetWhiteMadeCount(), made + 1);
+  NativeTexture* flash = Resources::GetTexture(enemy.texture, true);
+  ASSERT_NE(flash, nullptr);
+  EXPECT_NE(flash, Resources::GetTexture(enemy.texture, false));
+  EXPECT_TRUE(Resources::MakeWhite(enemy.texture)) << "asked twice";
+  EXPECT_EQ(Resources::GetWhiteMadeCount(), made + 1);
+
+  const Vec2 size = Resources::GetTextureSize(enemy.texture);
+  const std::vector<uint8_t> rgba(static_cast<size_t>(size.x * size.y * 4), 128);
+  ASSERT_TRUE(Resources::UpdateTexture(enemy.texture, rgba.data()));
+  EXPECT_EQ(Resources::GetTexture(enemy.texture, true), flash) << "the flash was dropped with its picture gone";
+  EXPECT_EQ(Resources::GetWhiteMadeCount(), made + 1);
+
+  const uint32_t blank = Resources::AddBlankTexture(4, 4);
+  EXPECT_FALSE(Resources::MakeWhite(blank));
+  Resources::Unload("Image/Enemy/1");
+  EXPECT_FALSE(Resources::MakeWhite(enemy.texture));
+  EXPECT_EQ(Resources::GetTexture(enemy.texture, true), nullptr);
+  Resources::FreeTexture(blank);
 }

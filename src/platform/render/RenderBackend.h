@@ -45,8 +45,10 @@ public:
   /// A `width` × `height` RGBA texture for UpdateTextureRect, blended by its alpha, its pixels
   /// undefined until written; or null.
   static NativeTexture* CreateBlankTexture(NativeRenderer* renderer, int width, int height);
-  /// A texture of `picture`'s alpha shape filled white, filtered as `like` is; or null.
-  static NativeTexture* CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like);
+  /// A texture of `picture`'s alpha shape filled white, filtered as `like` is; or null. With
+  /// `in_place` the picture itself is whitened (for a caller about to free it), else a copy.
+  static NativeTexture* CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like,
+                                           bool in_place = false);
   /// Replaces every pixel of a `width` × `height` texture with tight RGBA rows from the top;
   /// false when the renderer refused.
   static bool UpdateTexture(NativeTexture* texture, int width, int height, const uint8_t* rgba);

@@ -19,7 +19,7 @@ namespace {
 struct TextureEntry
 {
   NativeTexture* texture = nullptr;
-  NativeTexture* white = nullptr;   // the alpha shape filled white, made on first use
+  NativeTexture* white = nullptr;   // the alpha shape filled white, made on first use or by MakeWhite
   NativePicture* picture = nullptr; // kept for pictures so the white variant can be made
   int width = 0;
   int height = 0;
@@ -54,6 +54,7 @@ struct Store
   std::unordered_map<std::string, std::vector<Sprite>> lists;
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
+  int64_t whites_made = 0;
 };
 
 Store& S()
@@ -238,10 +239,17 @@ bool Resources::UpdateTexture(uint32_t id, const uint8_t* rgba)
   if (!RenderBackend::UpdateTexture(e->texture, e->width, e->height, rgba)) {
     return false;
   }
-  if (e->white != nullptr) {
+  if (e->white != nullptr && e->picture != nullptr) {
     // The white shape follows the picture: it is made again on its next use.
     RenderBackend::DestroyTexture(e->white);
     e->white = nullptr;
+  } else if (e->white != nullptr) {
+    // Made ahead, its picture let go: the shape is refreshed from the new pixels.
+    std::vector<uint8_t> shape(rgba, rgba + static_cast<size_t>(e->width) * e->height * 4);
+    for (size_t i = 0; i < shape.size(); i += 4) {
+      shape[i] = shape[i + 1] = shape[i + 2] = 255;
+    }
+    RenderBackend::UpdateTexture(e->white, e->width, e->height, shape.data());
   }
   return true;
 }
@@ -288,8 +296,37 @@ NativeTexture* Resources::GetTexture(uint32_t id, bool white)
   }
   if (e.white == nullptr && e.picture != nullptr) {
     e.white = RenderBackend::CreateWhiteTexture(s.renderer, e.picture, e.texture);
+    s.whites_made += e.white != nullptr ? 1 : 0;
   }
   return e.white != nullptr ? e.white : e.texture;
+}
+
+bool Resources::MakeWhite(uint32_t id)
+{
+  Store& s = S();
+  TextureEntry* e = Lookup(id);
+  if (e == nullptr || s.renderer == nullptr) {
+    return false;
+  }
+  if (e->white == nullptr && e->picture != nullptr) {
+    // The picture is let go below, so it is whitened itself rather than a copy of it.
+    e->white = RenderBackend::CreateWhiteTexture(s.renderer, e->picture, e->texture, true);
+    s.whites_made += e->white != nullptr ? 1 : 0;
+  }
+  if (e->white == nullptr) {
+    return false;
+  }
+  // The picture was kept only to make the shape: letting it go keeps the memory where it was.
+  if (e->picture != nullptr) {
+    PictureBackend::Free(e->picture);
+    e->picture = nullptr;
+  }
+  return true;
+}
+
+int64_t Resources::GetWhiteMadeCount()
+{
+  return S().whites_made;
 }
 
 Vec2 Resources::GetTextureSize(uint32_t id)

@@ -67,6 +67,12 @@ public:
   /// their first refresh allocates nothing.
   static void ReserveRefill(int width, int height);
   static NativeTexture* GetTexture(uint32_t id, bool white);
+  /// Makes the white variant (the hit flash) of the picture texture `id` now, so that its first
+  /// flash makes nothing, and frees the picture that was kept to make it. True when the texture
+  /// has its white variant; false for a stale handle, a texture of no kept picture or no renderer.
+  static bool MakeWhite(uint32_t id);
+  /// How many white variants were made since start (tests check that play makes none).
+  static int64_t GetWhiteMadeCount();
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();
 };

@@ -11,12 +11,22 @@
 namespace {
 // Raster scales come in steps of √2, so a label that pops or grows re-renders at most once per
 // step and a small wobble re-renders never.
+float ScaleStep(float s)
+{
+  return std::round(std::log2(s) * 2.0f);
+}
+
 float QuantizeScale(float s)
 {
   if (s <= 0.0f) {
     return 1.0f;
   }
-  return std::exp2(std::round(std::log2(s) * 2.0f) / 2.0f);
+  return std::exp2(ScaleStep(s) / 2.0f);
+}
+
+int PixelSize(int size, int min_pixel_size, float pixel_scale)
+{
+  return std::max({1, min_pixel_size, static_cast<int>(std::lround(size * pixel_scale))});
 }
 
 Color Lerp(Color a, Color b, float t)
@@ -95,7 +105,7 @@ void Text::Rebuild(float pixel_scale, bool draw)
     const size_t first_glyph = m_glyphs.size();
     float x = 0.0f;
     for (size_t k = i; k < end; ++k) {
-      const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(runs[k].size * pixel_scale))});
+      const int px = PixelSize(runs[k].size, min_pixel_size, pixel_scale);
       placed.clear();
       const RasterText raster = TextRasterizer::Layout(font, px, runs[k].text, draw, placed);
       LaidRun laid;
@@ -154,7 +164,7 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
       wrapped.push_back(run); // an empty line keeps its height
       continue;
     }
-    const int px = std::max({1, min_pixel_size, static_cast<int>(std::lround(run.size * pixel_scale))});
+    const int px = PixelSize(run.size, min_pixel_size, pixel_scale);
     while (!run.text.empty()) {
       const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
       if (fit >= run.text.size()) {
@@ -178,6 +188,26 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
     }
   }
   runs.swap(wrapped);
+}
+
+void Text::PrepareFontSizes(float low, float high) const
+{
+  if (low <= 0.0f || high < low) {
+    return;
+  }
+  std::vector<TextRun> runs;
+  Markup::Parse(text, font_size, rich_text, runs);
+  if (runs.empty()) {
+    runs.push_back({}); // a label not yet written shows its own size
+    runs.back().size = font_size;
+  }
+  // The steps QuantizeScale rounds to, from the lowest scale to the highest.
+  for (float step = ScaleStep(low); step <= ScaleStep(high); step += 1.0f) {
+    const float pixel_scale = std::exp2(step / 2.0f);
+    for (const TextRun& run : runs) {
+      TextRasterizer::OpenSize(font, PixelSize(run.size, min_pixel_size, pixel_scale));
+    }
+  }
 }
 
 bool Text::IsBuilt(float pixel_scale) const

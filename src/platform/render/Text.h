@@ -49,6 +49,10 @@ public:
   Vec2 GetPreferredSize();
 
   void Draw(RenderContext& context) override;
+  /// Opens ahead the font sizes the label's text (or, while it has none, its font size) needs at every raster scale it
+  /// is drawn at while its pixel scale (screen pixels per layout unit) stays within `low` … `high` (a label that pops),
+  /// so that drawing it there opens no font. Callable once the fonts are open.
+  void PrepareFontSizes(float low, float high) const;
   /// Lays out and rasterises the text for `context`'s next draw if it changed since the last
   /// (what Draw would do first); true when it had to. Drawing later costs no rasterising.
   bool Prepare(RenderContext& context) override;

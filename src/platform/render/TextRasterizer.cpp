@@ -70,6 +70,7 @@ struct RasterState
   std::string text; // scratch for the font engine's C strings
   uint64_t release_clock = 0;
   int64_t render_count = 0;
+  int64_t fonts_opened = 0;
 };
 
 RasterState& R()
@@ -106,6 +107,7 @@ NativeFont* OpenFont(int index, int pixel_size)
     return nullptr;
   }
   NativeFont* f = FontBackend::Open(file, pixel_size);
+  ++r.fonts_opened;
   if (f == nullptr) {
     Log::Error("フォントを開けません: " + file + ": " + FontBackend::GetError());
     return nullptr;
@@ -688,6 +690,16 @@ bool TextRasterizer::CanDraw(std::string_view font, std::string_view text)
     }
   }
   return true;
+}
+
+void TextRasterizer::OpenSize(std::string_view font, int pixel_size)
+{
+  (void)GetFont(font, pixel_size);
+}
+
+int64_t TextRasterizer::GetFontOpenCount()
+{
+  return R().fonts_opened;
 }
 
 int TextRasterizer::GetAscent(std::string_view font, int pixel_size)

@@ -67,6 +67,12 @@ public:
   /// Whether every character of `text` has a glyph in `font` or in its fallback (no boxes).
   static bool CanDraw(std::string_view font, std::string_view text);
 
+  /// Opens `font` at `pixel_size` now (its fallbacks still open when a text needs them), so that
+  /// the first text drawn at that size opens nothing.
+  static void OpenSize(std::string_view font, int pixel_size);
+  /// How many font sizes were opened since start (tests check that play opens none).
+  static int64_t GetFontOpenCount();
+
   /// Line metrics of a font size in pixels.
   static int GetAscent(std::string_view font, int pixel_size);
   static int GetLineHeight(std::string_view font, int pixel_size);

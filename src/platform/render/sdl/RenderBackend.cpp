@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex) && offsetof(RenderVertex, r) == offsetof(SDL_Vertex, color) &&
@@ -90,20 +91,28 @@ NativeTexture* RenderBackend::CreateBlankTexture(NativeRenderer* renderer, int w
   return Handle(texture);
 }
 
-NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like)
+NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, NativePicture* picture, NativeTexture* like,
+                                                 bool in_place)
 {
-  SDL_Surface* copy = SDL_DuplicateSurface(reinterpret_cast<SDL_Surface*>(picture));
+  SDL_Surface* copy = in_place ? reinterpret_cast<SDL_Surface*>(picture)
+                               : SDL_DuplicateSurface(reinterpret_cast<SDL_Surface*>(picture));
   if (copy == nullptr) {
     return nullptr;
   }
   SDL_LockSurface(copy);
+  // The first three bytes of each pixel are its colour: set as one word, so that the loop runs
+  // a word at a time (every enemy and boss picture is whitened at start-up).
+  const uint8_t white_bytes[4] = {255, 255, 255, 0};
+  uint32_t white_mask = 0;
+  std::memcpy(&white_mask, white_bytes, sizeof white_mask);
   auto* px = static_cast<uint8_t*>(copy->pixels);
   for (int y = 0; y < copy->h; ++y) {
     uint8_t* row = px + y * copy->pitch;
     for (int x = 0; x < copy->w; ++x) {
-      row[x * 4 + 0] = 255;
-      row[x * 4 + 1] = 255;
-      row[x * 4 + 2] = 255;
+      uint32_t pixel;
+      std::memcpy(&pixel, row + x * 4, sizeof pixel);
+      pixel |= white_mask;
+      std::memcpy(row + x * 4, &pixel, sizeof pixel);
     }
   }
   SDL_UnlockSurface(copy);
@@ -112,7 +121,9 @@ NativeTexture* RenderBackend::CreateWhiteTexture(NativeRenderer* renderer, Nativ
   SDL_ScaleMode mode = SDL_ScaleModeLinear;
   SDL_GetTextureScaleMode(Texture(like), &mode);
   SDL_SetTextureScaleMode(white, mode);
-  SDL_FreeSurface(copy);
+  if (!in_place) {
+    SDL_FreeSurface(copy);
+  }
   return Handle(white);
 }
 
