@@ -10,6 +10,7 @@
 #include "game/ScriptBall.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/CanvasGroup.h"
@@ -140,6 +141,9 @@ void EnemyManager::LoadSprites()
 
 void EnemyManager::Update()
 {
+  if (!m_caption_prepared) {
+    PrepareCaptionFonts();
+  }
   // A few flashes a frame: start-up does not wait for all five hundred, and they are all made
   // within the title's first half second. A hit before then makes its own flash, as it would.
   const size_t total = boss_list.size() + enemy_list.size();
@@ -151,6 +155,23 @@ void EnemyManager::Update()
   if (m_flash_next >= total) {
     SetHook(eHook::TYPE_UPDATE, false);
   }
+}
+
+void EnemyManager::PrepareCaptionFonts()
+{
+  // The big boss's caption falls from four times its size and then flattens to nothing, and the
+  // whole cut-in, its "BIG BOSS" line with it, swells to 1.3 as it fades (ShowBigBossCutIn):
+  // every size on the way is opened on the title, not as the boss comes in.
+  Engine* engine = Engine::Get();
+  if (text_warning3 == nullptr || text_warning_boss == nullptr || engine == nullptr) {
+    return;
+  }
+  m_caption_prepared = true;
+  const float units = engine->GetCamera().GetPixelsPerUnit();
+  const float caption = text_warning3->GetObject()->GetLossyScale().y * units;
+  text_warning3->PrepareFontSizes(caption / 256.0f, caption * 4.0f);
+  const float line = text_warning_boss->GetObject()->GetLossyScale().y * units;
+  text_warning_boss->PrepareFontSizes(line, line * 1.3f);
 }
 
 EnemyManager::eEnemyType EnemyManager::GetEnemyType(int floor)

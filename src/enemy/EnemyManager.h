@@ -144,13 +144,15 @@ public:
 
 private:
   static constexpr size_t FLASHES_PER_FRAME = 24;
-  size_t m_flash_next = 0; // the next picture to get its hit flash, bosses first
+  size_t m_flash_next = 0;         // the next picture to get its hit flash, bosses first
+  bool m_caption_prepared = false; // the big boss caption's font sizes are open
 
   /// Appends `value` in decimal without allocating (the labels keep their capacity).
   static void AppendNumber(std::string& out, int value);
 
   void BindLayout();
   void LoadSprites();
+  void PrepareCaptionFonts();
   void SetPicture(const Sprite& sprite, float height);
   void ShowBanners(Color color, const char* text);
   void ShowMidBossCutIn(const Sprite& sprite);

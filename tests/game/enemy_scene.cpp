@@ -10,6 +10,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 
 #include <string>
@@ -233,6 +234,23 @@ TEST_F(EnemyScene, EveryPictureHasItsFlashBeforeItIsFirstHit)
     EXPECT_TRUE(engine->Capture(screen)) << "floor " << floor;
   }
   EXPECT_EQ(Resources::GetWhiteMadeCount(), made) << "a flash was made after the pictures loaded";
+}
+
+TEST_F(EnemyScene, TheBigBossCaptionOpensNoFontAsItFallsAndFlattens)
+{
+  for (int frame = 0; frame < 6; ++frame) { // the title, drawn: its first frame opens the caption's sizes
+    Seconds(1.0f / 60.0f);
+    engine->PrepareText(1000);
+  }
+  const int64_t opened = TextRasterizer::GetFontOpenCount();
+  SetPlaying(true);
+  InitFloor(10);
+  ASSERT_TRUE(enemy->text_warning3->GetObject()->IsActiveInHierarchy());
+  for (int frame = 0; frame < 120; ++frame) { // from four times its size, shaken, stretched flat
+    Seconds(1.0f / 60.0f);
+    engine->PrepareText(1000);
+  }
+  EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened);
 }
 
 TEST_F(EnemyScene, KillHappensOnceAndTheNextEnemyStandsAfterFourTenths)

@@ -205,7 +205,13 @@ void Text::PrepareFontSizes(float low, float high) const
   for (float step = ScaleStep(low); step <= ScaleStep(high); step += 1.0f) {
     const float pixel_scale = std::exp2(step / 2.0f);
     for (const TextRun& run : runs) {
-      TextRasterizer::OpenSize(font, PixelSize(run.size, min_pixel_size, pixel_scale));
+      // Measuring opens the fallback and wide fonts the run's characters need, too.
+      const int size = PixelSize(run.size, min_pixel_size, pixel_scale);
+      if (run.text.empty()) {
+        TextRasterizer::OpenSize(font, size);
+      } else {
+        (void)TextRasterizer::Measure(font, size, run.text);
+      }
     }
   }
 }
