@@ -5,7 +5,6 @@
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Image.h"
@@ -105,7 +104,7 @@ void ScriptWindowResult::ShowBackground()
   m_bg_path = "Image/Stage/" + std::to_string(CommonLib::GetRandomRange(1, GameManager::STAGE_MAX, -1));
   Resources::Prefetch(m_bg_path);
   m_bg_frames_left = BACKDROP_TAKE_FRAMES;
-  m_bg_fade = -1.0f;
+  m_tween_bg.Kill();
   image_bg->sprite = Resources::LoadSprite("Image/UI/white");
   image_bg->SetColor(m_bg_wait_color);
   image_bg->GetObject()->SetActive(true);
@@ -123,25 +122,14 @@ void ScriptWindowResult::TakeBackground()
     image_bg->sprite = Resources::LoadSprite(m_bg_path);
   }
   m_bg_loaded = m_bg_path;
-  m_bg_fade = 0.0f;
+  m_tween_bg = Tweens::DOColor(image_bg, m_bg_color, BACKDROP_FADE_TIME).SetEase(eEase::TYPE_LINEAR).SetRealClock();
 }
 
 void ScriptWindowResult::Update()
 {
+  // Counts the frames until the backdrop is taken; the fade is a tween of its own.
   if (m_bg_frames_left > 0 && --m_bg_frames_left == 0) {
     TakeBackground();
-  }
-  if (m_bg_fade < 0.0f) {
-    return;
-  }
-  m_bg_fade += Time::GetUnscaledDeltaTime();
-  const float t = std::min(1.0f, m_bg_fade / BACKDROP_FADE_TIME);
-  const Color& from = m_bg_wait_color;
-  const Color& to = m_bg_color;
-  image_bg->SetColor({from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
-                      from.a + (to.a - from.a) * t});
-  if (t >= 1.0f) {
-    m_bg_fade = -1.0f;
     SetHook(eHook::TYPE_UPDATE, false);
   }
 }
@@ -385,7 +373,7 @@ void ScriptWindowResult::OnRetry()
   if (m_bg_frames_left > 0) {
     TakeBackground(); // not left waiting in the loader
   }
-  m_bg_fade = -1.0f;
+  m_tween_bg.Kill();
   image_bg->SetColor(m_bg_color);
   SetHook(eHook::TYPE_UPDATE, false);
   GameManager::Instance->Init();

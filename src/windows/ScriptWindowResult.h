@@ -153,7 +153,7 @@ private:
   std::string m_bg_path;             // the backdrop drawn for this showing
   std::string m_bg_loaded;           // the backdrop picture whose texture this window holds
   int m_bg_frames_left = -1;         // frames until the drawn backdrop is taken; -1 once taken
-  float m_bg_fade = -1.0f;           // seconds into its fade; -1 when not fading
+  Tween m_tween_bg;                  // the backdrop brightening from the shade once taken
   Color m_bg_color = Color::White(); // the backdrop's own tint, from the layout
   Color m_bg_wait_color;             // shown until the picture is there: the shade's colour, opaque
 };
