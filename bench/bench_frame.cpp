@@ -10,8 +10,11 @@
 //   build/release/bench/bench_frame [frames] [seed] [nodraw]
 //
 // SORANO_SAVE_FRAMES=1 lists every frame that ran statements on the save file.
+// SORANO_FRAME_RANGE=first:last lists the thread CPU time of every frame in that range.
 // SORANO_ALLOC_TRACE=N prints a backtrace of the first allocation in each of the first N frames
 // that allocate (see AllocationCounter.h).
+// SORANO_PROFILE_FRAME=N counts only frame N under callgrind, to see what a slow frame does:
+//   SORANO_PROFILE_FRAME=7706 valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_frame 7710 7 nodraw
 
 #include "AllocationCounter.h"
 #include "app/Application.h"
@@ -27,6 +30,13 @@
 
 #include <sys/resource.h>
 #include <time.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -132,7 +142,12 @@ int main(int argc, char** argv)
   std::vector<SaveFrame> save_frames;
   allocation_counter::SetUpTrace();
   int max_balls = 0;
+  const char* profile_frame_text = std::getenv("SORANO_PROFILE_FRAME");
+  const int profile_frame = profile_frame_text != nullptr ? std::atoi(profile_frame_text) : -1;
   for (int f = 0; f < frames && !bot.IsFailed(); ++f) {
+    if (f == profile_frame) {
+      CALLGRIND_START_INSTRUMENTATION;
+    }
     allocation_counter::BeginFrame(f);
     const int64_t allocations_before = allocation_counter::NewCount();
     const int64_t mallocs_before = allocation_counter::MallocCount();
@@ -145,6 +160,9 @@ int main(int argc, char** argv)
     engine.StepFrame(1.0f / 60);
     bot.AfterFrame();
     cpu_ms.push_back(ThreadCpuMs() - cpu_before);
+    if (f == profile_frame) {
+      CALLGRIND_STOP_INSTRUMENTATION;
+    }
     const double wall_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
     if (SqliteDatabase::GetStatementCount() != statements_before) {
@@ -251,6 +269,15 @@ int main(int argc, char** argv)
       std::printf(" %zu: %.3f ms%s", order[k], cpu_ms[order[k]], in_play[order[k]] ? " (play)" : "");
     }
     std::printf("\n");
+    if (const char* range = std::getenv("SORANO_FRAME_RANGE")) {
+      // "first:last": every frame's thread CPU time in that range, to see a slow stretch whole.
+      size_t first = 0, last = 0;
+      if (std::sscanf(range, "%zu:%zu", &first, &last) == 2) {
+        for (size_t i = first; i <= last && i < cpu_ms.size(); ++i) {
+          std::printf("  frame %zu: %.3f ms\n", i, cpu_ms[i]);
+        }
+      }
+    }
   }
   {
     // The frames that ran statements on the save file (a run's end: play count, best lists,
