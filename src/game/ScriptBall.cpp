@@ -59,6 +59,11 @@ void ScriptBall::Awake()
   image_lock = ChildComponent<Image>(m_transform, "image_lock");
   text_count = ChildComponent<Text>(m_transform, "text_count");
   fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
+  if (fire_effect != nullptr) {
+    // The glow is stepped from Update below, where the scene stepped it (its component comes
+    // just before this one): the same frames, the same order of sparks.
+    fire_effect->SetDriven(true);
+  }
   collision_list.reserve(8);
   // Room among the ball's children for the lock's ripples and the aim reticle; the ripples are
   // built here, with the ball (two: a ball can be locked and freed again while one still fades).
@@ -75,9 +80,12 @@ void ScriptBall::Awake()
 
 void ScriptBall::Update()
 {
+  const float dt = Time::GetDeltaTime();
+  if (fire_effect != nullptr && fire_effect->enabled) {
+    fire_effect->Step(dt);
+  }
   // The portrait sways SWAY_DEGREES either way, evenly, one way per SWAY_SECONDS, on the game
   // clock (a pooled ball's sway waits with it).
-  const float dt = Time::GetDeltaTime();
   if (image_chara == nullptr || dt <= 0.0f) {
     return;
   }

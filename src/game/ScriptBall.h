@@ -38,7 +38,7 @@ public:
 
   /// Caches the parts of the template and starts the portrait's sway (once per pooled instance).
   void Awake() override;
-  /// The portrait's sway.
+  /// The glow's frame, then the portrait's sway.
   void Update() override;
   void LateUpdate() override;
   /// Starts a new life: `init` true = in the launcher, false = born of a merge and falling.

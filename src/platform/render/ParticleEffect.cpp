@@ -23,7 +23,31 @@ void ParticleEffect::Play()
   m_elapsed = 0.0f;
   m_emit_carry = 0.0f;
   Emit(burst_count, m_clock);
-  SetHook(eHook::TYPE_UPDATE, true);
+  m_running = true;
+  if (!m_driven) {
+    SetHook(eHook::TYPE_UPDATE, true);
+  }
+}
+
+void ParticleEffect::SetDriven(bool driven)
+{
+  m_driven = driven;
+  SetHook(eHook::TYPE_UPDATE, !driven && m_running);
+}
+
+void ParticleEffect::Rest()
+{
+  m_running = false;
+  if (!m_driven) {
+    SetHook(eHook::TYPE_UPDATE, false); // idle until played again
+  }
+}
+
+void ParticleEffect::EmitCarried(double born)
+{
+  const int n = static_cast<int>(m_emit_carry);
+  m_emit_carry -= static_cast<float>(n);
+  Emit(n, born); // emitted during this frame: a frame old by its end
 }
 
 void ParticleEffect::Clear()
@@ -70,33 +94,6 @@ void ParticleEffect::Emit(int count, double born)
     p.spin = Random::EffectRange(0.0f, 360.0f);
     m_last_end = std::max(m_last_end, born + static_cast<double>(std::max(p.life, 0.0f)));
     --count;
-  }
-}
-
-void ParticleEffect::Update()
-{
-  // A particle's flight is a function of its age (a straight throw under gravity), worked out
-  // where it is drawn: a step only moves the effect's clock on and emits.
-  const float dt = Time::GetDeltaTime();
-  if (dt <= 0.0f) {
-    return;
-  }
-  const double frame_start = m_clock;
-  m_clock += dt;
-  if (m_emitting) {
-    m_elapsed += dt;
-    if (emission_rate > 0.0f) {
-      m_emit_carry += emission_rate * dt;
-      const int n = static_cast<int>(m_emit_carry);
-      m_emit_carry -= static_cast<float>(n);
-      Emit(n, frame_start); // emitted during this frame: a frame old by its end
-    }
-    if (!loop && m_elapsed >= duration) {
-      m_emitting = false;
-    }
-  }
-  if (!m_emitting && m_clock >= m_last_end) {
-    SetHook(eHook::TYPE_UPDATE, false); // spent: idle until played again
   }
 }
 

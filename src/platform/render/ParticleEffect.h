@@ -4,6 +4,7 @@
 // game-over slow motion and stop during a video). Storage is fixed when the effect wakes, so
 // playing never allocates.
 
+#include "platform/core/Time.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/Image.h"
 #include "platform/render/Sprite.h"
@@ -16,7 +17,7 @@ public:
   SORANO_COMPONENT(ParticleEffect)
 
   void Awake() override;
-  void Update() override;
+  void Update() override { Step(Time::GetDeltaTime()); }
   void Draw(RenderContext& context) override;
   void OnTakenFromPool() override { Play(); }
 
@@ -26,6 +27,39 @@ public:
   void Stop() { m_emitting = false; }
   void Clear();
   int GetLiveCount() const;
+
+  /// Hands this effect's frames to another component of its object, which calls Step once a
+  /// frame from its own Update, just where the scene would have called this one (a ball steps
+  /// its glow with its sway: one call a frame instead of two). While driven the scene never
+  /// calls Update; the owner honours `enabled`. Any time after Awake; undone with false.
+  void SetDriven(bool driven);
+  /// One frame of `dt` game seconds: the effect's clock moves on, the stream emits what is due.
+  /// An idle effect (spent, not played again) or a frame without time does nothing.
+  void Step(float dt)
+  {
+    if (!m_running || dt <= 0.0f) {
+      return;
+    }
+    // A particle's flight is a function of its age (a straight throw under gravity), worked out
+    // where it is drawn: a step only moves the effect's clock on and emits.
+    const double frame_start = m_clock;
+    m_clock += dt;
+    if (m_emitting) {
+      m_elapsed += dt;
+      if (emission_rate > 0.0f) {
+        m_emit_carry += emission_rate * dt;
+        if (m_emit_carry >= 1.0f) {
+          EmitCarried(frame_start);
+        }
+      }
+      if (!loop && m_elapsed >= duration) {
+        m_emitting = false;
+      }
+    }
+    if (!m_emitting && m_clock >= m_last_end) {
+      Rest();
+    }
+  }
 
   Sprite sprite;
   int max_particles = 48;
@@ -57,11 +91,17 @@ private:
 
   bool IsLive(const Particle& p) const;
   void Emit(int count, double born);
+  /// Emits the whole particles the carry holds, born at `born`; the fraction stays.
+  void EmitCarried(double born);
+  /// Spent: the clock stops and the effect is idle until played again.
+  void Rest();
 
   std::vector<Particle> m_particles;
   double m_clock = 0.0;    // game seconds this effect has been stepped
   double m_last_end = 0.0; // when the last live particle dies, on that clock
   bool m_emitting = false;
+  bool m_running = true; // stepped each frame (the clock runs); false once spent
+  bool m_driven = false; // stepped by another component instead of the scene
   float m_elapsed = 0.0f;
   float m_emit_carry = 0.0f;
 };
