@@ -17,14 +17,15 @@ public:
   SORANO_COMPONENT(ParticleEffect)
 
   void Awake() override;
-  void Update() override { Step(Time::GetDeltaTime()); }
+  void Update() override { Step(); }
   void Draw(RenderContext& context) override;
   void OnTakenFromPool() override { Play(); }
 
-  /// Restarts the effect: clears live particles, fires the burst, starts the stream.
+  /// Restarts the effect: clears live particles, fires the burst, starts the stream. The
+  /// settings below are read here and as particles are emitted.
   void Play();
   /// Stops emitting; live particles finish their lives.
-  void Stop() { m_emitting = false; }
+  void Stop();
   void Clear();
   int GetLiveCount() const;
 
@@ -33,31 +34,13 @@ public:
   /// its glow with its sway: one call a frame instead of two). While driven the scene never
   /// calls Update; the owner honours `enabled`. Any time after Awake; undone with false.
   void SetDriven(bool driven);
-  /// One frame of `dt` game seconds: the effect's clock moves on, the stream emits what is due.
-  /// An idle effect (spent, not played again) or a frame without time does nothing.
-  void Step(float dt)
+  /// The frame's work: the sparks of the stream that fell due in it, the end of the emission or
+  /// of the last life. Between two sparks of a steady stream it is one comparison with the game
+  /// clock.
+  void Step()
   {
-    if (!m_running || dt <= 0.0f) {
-      return;
-    }
-    // A particle's flight is a function of its age (a straight throw under gravity), worked out
-    // where it is drawn: a step only moves the effect's clock on and emits.
-    const double frame_start = m_clock;
-    m_clock += dt;
-    if (m_emitting) {
-      m_elapsed += dt;
-      if (emission_rate > 0.0f) {
-        m_emit_carry += emission_rate * dt;
-        if (m_emit_carry >= 1.0f) {
-          EmitCarried(frame_start);
-        }
-      }
-      if (!loop && m_elapsed >= duration) {
-        m_emitting = false;
-      }
-    }
-    if (!m_emitting && m_clock >= m_last_end) {
-      Rest();
+    if (Time::GetTime() >= m_next_due) {
+      StepDue();
     }
   }
 
@@ -83,25 +66,27 @@ private:
   {
     Vec2 origin;       // where it was emitted
     Vec2 velocity;     // as it was emitted
-    double born = 0.0; // on the effect's clock
+    double born = 0.0; // on the game clock
     float life = 0.0f; // seconds; 0 = free
     float size = 0.0f;
     float spin = 0.0f;
   };
 
-  bool IsLive(const Particle& p) const;
+  bool IsLive(const Particle& p, double now) const;
   void Emit(int count, double born);
-  /// Emits the whole particles the carry holds, born at `born`; the fraction stays.
-  void EmitCarried(double born);
-  /// Spent: the clock stops and the effect is idle until played again.
+  /// Step's work when something fell due; works out when the next thing does.
+  void StepDue();
+  /// Spent: idle until played again.
   void Rest();
 
   std::vector<Particle> m_particles;
-  double m_clock = 0.0;    // game seconds this effect has been stepped
-  double m_last_end = 0.0; // when the last live particle dies, on that clock
+  // Times on the game clock (Time::GetTime), so that the effect's time stands with the game's
+  // and a frame need not count it for every effect.
+  double m_last_end = 0.0;    // when the last live particle dies
+  double m_next_spark = 0.0;  // when the stream's next particle is due (infinity: no stream)
+  double m_emit_end = 0.0;    // when the emission stops (infinity: looping)
+  double m_next_due = -1e300; // the next of the above that matters: Step works then
   bool m_emitting = false;
-  bool m_running = true; // stepped each frame (the clock runs); false once spent
+  bool m_running = true; // has work (in the scene's walk unless driven); false once spent
   bool m_driven = false; // stepped by another component instead of the scene
-  float m_elapsed = 0.0f;
-  float m_emit_carry = 0.0f;
 };
