@@ -1,6 +1,7 @@
 #include "game/ScriptBall.h"
 
 #include "enemy/EnemyManager.h"
+#include "game/BallLooks.h"
 #include "game/BallManager.h"
 #include "game/GameManager.h"
 #include "platform/core/Time.h"
@@ -12,8 +13,6 @@
 #include "platform/render/Text.h"
 #include "platform/render/Trail.h"
 #include "platform/scene/DisplayObject.h"
-#include "platform/scene/FrameSystem.h"
-#include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ImageExtension.h"
@@ -62,8 +61,7 @@ void ScriptBall::Awake()
   text_count = ChildComponent<Text>(m_transform, "text_count");
   fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
   if (fire_effect != nullptr) {
-    // The glow is stepped from Update below, where the scene stepped it (its component comes
-    // just before this one): one call a frame for the ball.
+    // The glow is stepped with the sway (StepLooks): one call a frame for the ball.
     fire_effect->SetDriven(true);
   }
   collision_list.reserve(8);
@@ -80,70 +78,9 @@ void ScriptBall::Awake()
   SetHook(eHook::TYPE_LATE_UPDATE, false); // only a locked ball has work after the updates
 }
 
-/// The balls out of the pool, stepped together once a frame right after the scene's Update walk
-/// (their Update leaves the walk while they are out): a field of resting balls costs one pass
-/// down a list, not a walk entry and a call for every ball. Only what a ball shows is stepped
-/// here; nothing in the walk reads it.
-class BallLooks final : public FrameSystem
-{
-public:
-  eFramePhase GetPhase() const override { return eFramePhase::TYPE_UPDATE; }
-
-  void Step() override
-  {
-    for (ScriptBall* ball : m_balls) {
-      // Switched off on its own (not put back), a ball keeps still, as it would in the walk.
-      if (ball->enabled && ball->m_transform->IsActiveSelf()) {
-        ball->StepLooks();
-      }
-    }
-  }
-
-  void Join(ScriptBall* ball)
-  {
-    if (ball->m_out_place != ScriptBall::NOT_OUT) {
-      return;
-    }
-    Scene* scene = Scene::GetCurrent();
-    if (scene != m_scene) {
-      m_scene = scene;
-      scene->AddSystem(this);
-      m_balls.reserve(256); // more than a field holds: taking a ball never allocates
-    }
-    ball->m_out_place = m_balls.size();
-    m_balls.push_back(ball);
-  }
-
-  /// False once the ball is not among them (it was not out).
-  bool Leave(ScriptBall* ball)
-  {
-    const size_t place = ball->m_out_place;
-    if (place == ScriptBall::NOT_OUT) {
-      return false;
-    }
-    m_balls[place] = m_balls.back();
-    m_balls[place]->m_out_place = place;
-    m_balls.pop_back();
-    ball->m_out_place = ScriptBall::NOT_OUT;
-    if (m_balls.empty() && m_scene != nullptr) {
-      m_scene->RemoveSystem(this);
-      m_scene = nullptr;
-    }
-    return true;
-  }
-
-private:
-  std::vector<ScriptBall*> m_balls;
-  Scene* m_scene = nullptr;
-};
-
-namespace {
-BallLooks g_ball_looks;
-} // namespace
-
 ScriptBall::~ScriptBall()
 {
-  g_ball_looks.Leave(this); // the object is going: its walk counts go with it
+  BallLooks::Leave(this); // the object is going: its walk counts go with it
 }
 
 void ScriptBall::OnTakenFromPool()
@@ -151,13 +88,13 @@ void ScriptBall::OnTakenFromPool()
   if (m_transform == nullptr) {
     m_transform = GetObject(); // taken before it woke: Awake finds the rest
   }
-  g_ball_looks.Join(this);
+  BallLooks::Join(this);
   SetHook(eHook::TYPE_UPDATE, false);
 }
 
 void ScriptBall::OnReturnedToPool()
 {
-  if (g_ball_looks.Leave(this)) {
+  if (BallLooks::Leave(this)) {
     SetHook(eHook::TYPE_UPDATE, true); // in the walk again, for a life outside the pool
   }
 }

@@ -99,7 +99,7 @@ private:
   /// One frame of what the ball shows on its own: the portrait's sway and the glow.
   void StepLooks();
 
-  // The balls out of the pool, in no particular order, and this ball's place among them.
+  // This ball's place among the balls out of the pool that BallLooks steps.
   static constexpr size_t NOT_OUT = static_cast<size_t>(-1);
   size_t m_out_place = NOT_OUT;
   friend class BallLooks;

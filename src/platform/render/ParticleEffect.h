@@ -1,14 +1,15 @@
 #pragma once
 // A small particle system for effects: a burst and/or a steady stream of sprites that fly out,
 // fall, shrink and fade, simulated in world space on the game clock (so they slow in the
-// game-over slow motion and stop during a video). Storage is fixed when the effect wakes, so
-// playing never allocates.
+// game-over slow motion and stop during a video; an effect switched off lets its particles age
+// meanwhile). Storage is fixed when the effect wakes, so playing never allocates.
 
 #include "platform/core/Time.h"
 #include "platform/render/Graphic.h"
 #include "platform/render/Image.h"
 #include "platform/render/Sprite.h"
 
+#include <limits>
 #include <vector>
 
 class ParticleEffect : public Graphic
@@ -30,9 +31,9 @@ public:
   int GetLiveCount() const;
 
   /// Hands this effect's frames to another component of its object, which calls Step once a
-  /// frame from its own Update, just where the scene would have called this one (a ball steps
-  /// its glow with its sway: one call a frame instead of two). While driven the scene never
-  /// calls Update; the owner honours `enabled`. Any time after Awake; undone with false.
+  /// frame instead (a ball steps its glow with its sway: one call a frame for both). While
+  /// driven the scene never calls Update; the owner honours `enabled`. Any time after Awake;
+  /// undone with false.
   void SetDriven(bool driven);
   /// The frame's work: the sparks of the stream that fell due in it, the end of the emission or
   /// of the last life. Between two sparks of a steady stream it is one comparison with the game
@@ -82,10 +83,10 @@ private:
   std::vector<Particle> m_particles;
   // Times on the game clock (Time::GetTime), so that the effect's time stands with the game's
   // and a frame need not count it for every effect.
-  double m_last_end = 0.0;    // when the last live particle dies
-  double m_next_spark = 0.0;  // when the stream's next particle is due (infinity: no stream)
-  double m_emit_end = 0.0;    // when the emission stops (infinity: looping)
-  double m_next_due = -1e300; // the next of the above that matters: Step works then
+  double m_last_end = 0.0;   // when the last live particle dies
+  double m_next_spark = 0.0; // when the stream's next particle is due (infinity: no stream)
+  double m_emit_end = 0.0;   // when the emission stops (infinity: looping)
+  double m_next_due = -std::numeric_limits<double>::infinity(); // the next that matters: Step works then
   bool m_emitting = false;
   bool m_running = true; // has work (in the scene's walk unless driven); false once spent
   bool m_driven = false; // stepped by another component instead of the scene
