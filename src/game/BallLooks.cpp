@@ -21,12 +21,7 @@ BallLooks& BallLooks::Get()
 
 void BallLooks::Step()
 {
-  for (ScriptBall* ball : m_balls) {
-    // Switched off on its own (not put back), a ball keeps still, as it would in the walk.
-    if (ball->enabled && ball->m_transform->IsActiveSelf()) {
-      ball->StepLooks();
-    }
-  }
+  ScriptBall::StepLooksOfAll(m_balls);
 }
 
 void BallLooks::Join(ScriptBall* ball)

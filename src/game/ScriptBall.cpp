@@ -99,6 +99,16 @@ void ScriptBall::OnReturnedToPool()
   }
 }
 
+void ScriptBall::StepLooksOfAll(const std::vector<ScriptBall*>& balls)
+{
+  for (ScriptBall* ball : balls) {
+    // Switched off on its own (not put back), a ball keeps still, as it would in the walk.
+    if (ball->enabled && ball->m_transform->IsActiveSelf()) {
+      ball->StepLooks();
+    }
+  }
+}
+
 void ScriptBall::StepLooks()
 {
   // The portrait sways SWAY_DEGREES either way, evenly, one way per SWAY_SECONDS, on the game

@@ -98,6 +98,8 @@ private:
   void RecordPartner(DisplayObject* other);
   /// One frame of what the ball shows on its own: the portrait's sway and the glow.
   void StepLooks();
+  /// StepLooks for each ball out of the pool that is switched on (BallLooks's pass).
+  static void StepLooksOfAll(const std::vector<ScriptBall*>& balls);
 
   // This ball's place among the balls out of the pool that BallLooks steps.
   static constexpr size_t NOT_OUT = static_cast<size_t>(-1);
