@@ -86,7 +86,9 @@ void ParticleEffect::StepDue()
   // where it is drawn: a step only emits and ends.
   const double now = Time::GetTime();
   if (m_emitting) {
-    if (m_next_spark <= now) {
+    if (m_next_spark <= now && emission_rate <= 0.0f) {
+      m_next_spark = NEVER; // the stream was turned off since it played
+    } else if (m_next_spark <= now) {
       const double period = 1.0 / emission_rate;
       const double frame_start = now - Time::GetDeltaTime();
       // Switched off for a while (its object was), the stream picks up where the clock is now
@@ -96,6 +98,11 @@ void ParticleEffect::StepDue()
       }
       int count = 0;
       while (m_next_spark <= now) {
+        if (count == static_cast<int>(m_particles.size())) {
+          // More due in one frame than the effect holds: the rest would find no room.
+          m_next_spark += (std::floor((now - m_next_spark) / period) + 1.0) * period;
+          break;
+        }
         ++count;
         m_next_spark += period;
       }
