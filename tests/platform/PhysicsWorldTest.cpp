@@ -7,6 +7,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -487,4 +488,84 @@ TEST_F(Physics, SleepingBallMovedByCodeOrWithItsParentIsSimulatedAgain)
     Frames(2);
     EXPECT_GT(other->GetPosition().y, before + 0.05f) << (impulse ? "impulse" : "velocity");
   }
+}
+
+// The room every world takes when it is made must not change the simulation by a bit: shapes
+// get their ids in the broad phase from a free list, and those ids order the pairs and contacts.
+// A world given the room and a fresh Box2D world play the same rough game: balls dropped into a
+// walled field, pairs of them merged (two bodies go, one bigger comes), balls put aside and
+// brought back as the pool does, until the field holds more shapes than a fresh world's first
+// buffers.
+TEST(PhysicsRoom, AWorldWithItsRoomSimulatesAsAFreshOne)
+{
+  struct Field
+  {
+    b2World world{b2Vec2(0.0f, -9.81f)};
+    std::vector<b2Body*> balls;
+
+    explicit Field(bool reserve)
+    {
+      if (reserve) {
+        PhysicsWorld::ReserveRoom(world);
+      }
+      b2BodyDef wall_def;
+      b2Body* walls = world.CreateBody(&wall_def);
+      b2PolygonShape box;
+      box.SetAsBox(4.0f, 0.5f, b2Vec2(0.0f, -0.5f), 0.0f);
+      walls->CreateFixture(&box, 0.0f);
+      for (const float x : {-FIELD_HALF_WIDTH - 0.5f, FIELD_HALF_WIDTH + 0.5f}) {
+        box.SetAsBox(0.5f, 11.0f, b2Vec2(x, 10.0f), 0.0f);
+        walls->CreateFixture(&box, 0.0f);
+      }
+    }
+
+    void Drop(float x, float y, float radius)
+    {
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(x, y);
+      b2Body* ball = world.CreateBody(&def);
+      b2CircleShape circle;
+      circle.m_radius = radius;
+      ball->CreateFixture(&circle, 1.0f);
+      balls.push_back(ball);
+    }
+  };
+  Field fresh(false);
+  Field reserved(true);
+  Random::Seed(99);
+  for (int frame = 0; frame < 1500; ++frame) {
+    if (frame % 8 == 0 && frame < 1100) {
+      const float radius = BALL_RADIUS * SIZE_SCALE[Random::Range(0, 5)];
+      const float x = Random::Range(-FIELD_HALF_WIDTH + radius, FIELD_HALF_WIDTH - radius);
+      fresh.Drop(x, 16.0f, radius);
+      reserved.Drop(x, 16.0f, radius);
+    }
+    if (frame % 45 == 30 && fresh.balls.size() > 6) {
+      // Two balls merge where the first was; another goes to the pool and comes back.
+      const size_t a = static_cast<size_t>(Random::Range(0, static_cast<int>(fresh.balls.size()) - 1));
+      const size_t parked = static_cast<size_t>(Random::Range(0, static_cast<int>(fresh.balls.size()) - 2));
+      const bool back = frame % 90 == 30;
+      for (Field* f : {&fresh, &reserved}) {
+        const b2Vec2 at = f->balls[a]->GetPosition();
+        const float radius = f->balls[a]->GetFixtureList()->GetShape()->m_radius * 1.2f;
+        f->world.DestroyBody(f->balls[a + 1]);
+        f->world.DestroyBody(f->balls[a]);
+        f->balls.erase(f->balls.begin() + static_cast<std::ptrdiff_t>(a),
+                       f->balls.begin() + static_cast<std::ptrdiff_t>(a) + 2);
+        f->Drop(at.x, at.y, radius);
+        f->balls[parked]->SetEnabled(back);
+      }
+    }
+    fresh.world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+    reserved.world.Step(FRAME, PhysicsWorld::VELOCITY_ITERATIONS, PhysicsWorld::POSITION_ITERATIONS);
+    ASSERT_EQ(fresh.world.GetContactCount(), reserved.world.GetContactCount()) << "frame " << frame;
+    for (size_t i = 0; i < fresh.balls.size(); ++i) {
+      const b2Transform& f = fresh.balls[i]->GetTransform();
+      const b2Transform& r = reserved.balls[i]->GetTransform();
+      ASSERT_TRUE(f.p.x == r.p.x && f.p.y == r.p.y && f.q.s == r.q.s && f.q.c == r.q.c)
+          << "ball " << i << " of " << fresh.balls.size() << " parted in frame " << frame;
+    }
+  }
+  EXPECT_GT(fresh.world.GetProxyCount(), 64) << "the field should outgrow a fresh world's first tree";
 }

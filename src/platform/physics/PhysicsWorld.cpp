@@ -85,6 +85,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
     : m_scene(scene), m_world(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
       m_listener(std::make_unique<Listener>(*this))
 {
+  ReserveRoom(*m_world); // before the listeners: the scratch pile's contacts are nobody's business
   m_world->SetContactListener(m_listener.get());
   m_world->SetDestructionListener(m_listener.get());
   m_world->SetAllowSleeping(true);
@@ -93,6 +94,58 @@ PhysicsWorld::PhysicsWorld(Scene& scene)
   m_contacts.reserve(256);
   m_scene.AddSystem(this);
   s_current = this;
+}
+
+// Box2D grows its broad-phase tree, its move and pair buffers and its block allocator's chunks
+// from the heap, in the middle of a step, the first time a frame holds more shapes, overlapping
+// pairs or contacts than any frame before. A world takes that room once, when it is made, by
+// building a scratch pile, letting Box2D find its contacts, and taking it down again.
+//
+// Box2D gives each shape in the broad phase the first node of a free list, and the node ids
+// decide the order in which pairs, contacts and so the solver meet the bodies. Taking the pile
+// down in the reverse order of its making gives the nodes back as a fresh world holds them, so
+// every body later gets the id it would get in a fresh world: the simulation, seeded runs and
+// recorded replays stay the same to the bit. Memory from the block allocator carries no order.
+void PhysicsWorld::ReserveRoom(b2World& world)
+{
+  assert(world.GetBodyCount() == 0);
+  // A clump where every shape of one body overlaps every shape of the other, so each such pair
+  // is a contact: circles against circles and boxes, as balls meet balls and walls.
+  constexpr int CLUMP_CIRCLES = 32;
+  constexpr int CLUMP_TARGETS = RESERVED_CONTACTS / CLUMP_CIRCLES;
+  constexpr int CLUMP_BOXES = CLUMP_TARGETS / 4;
+  // The rest of the shapes stand apart in a row, far from the clump, touching nothing.
+  constexpr int SPARE_SHAPES = RESERVED_PROXIES - CLUMP_CIRCLES - CLUMP_TARGETS;
+  static_assert(SPARE_SHAPES >= 0);
+
+  b2BodyDef targets_def;
+  targets_def.type = b2_staticBody;
+  b2Body* targets = world.CreateBody(&targets_def);
+  b2CircleShape circle;
+  circle.m_radius = 1.0f;
+  b2PolygonShape box;
+  box.SetAsBox(1.0f, 1.0f);
+  for (int i = 0; i < CLUMP_TARGETS; ++i) {
+    targets->CreateFixture(i < CLUMP_BOXES ? static_cast<b2Shape*>(&box) : &circle, 0.0f);
+  }
+  for (int i = 0; i < SPARE_SHAPES; ++i) {
+    circle.m_p.Set(1000.0f + 4.0f * static_cast<float>(i), 0.0f);
+    targets->CreateFixture(&circle, 0.0f);
+  }
+  circle.m_p.SetZero();
+  b2BodyDef movers_def;
+  movers_def.type = b2_dynamicBody;
+  b2Body* movers = world.CreateBody(&movers_def);
+  for (int i = 0; i < CLUMP_CIRCLES; ++i) {
+    movers->CreateFixture(&circle, 1.0f);
+  }
+  // A step of no time finds the new pairs and makes their contacts, and moves nothing.
+  world.Step(0.0f, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  assert(world.GetContactCount() == CLUMP_CIRCLES * CLUMP_TARGETS);
+  // A body takes its newest shape out first; the bodies go newest first too.
+  world.DestroyBody(movers);
+  world.DestroyBody(targets);
+  assert(world.GetBodyCount() == 0 && world.GetProxyCount() == 0 && world.GetContactCount() == 0);
 }
 
 PhysicsWorld::~PhysicsWorld()

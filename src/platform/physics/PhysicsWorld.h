@@ -45,6 +45,11 @@ public:
   /// The most steps one frame may take; the rest of a longer hitch is dropped (the game slows
   /// for a moment rather than letting the pile jump).
   static constexpr int MAX_STEPS_PER_FRAME = 4;
+  /// The room a world takes when it is made, so that Box2D never grows its buffers from the heap
+  /// in play: shapes in the broad phase at once, and contacts. A field piled to the top with 100
+  /// balls holds 103 shapes and 424 contacts; self-play's busiest fields 35 and 91.
+  static constexpr int RESERVED_PROXIES = 256;
+  static constexpr int RESERVED_CONTACTS = 640;
 
   /// Registers with `scene` as its physics phase and becomes the current world. The scene must
   /// outlive the world; components keep their settings when the world goes and are rebuilt in
@@ -70,6 +75,11 @@ public:
   /// Resting bodies fall asleep (cost nothing, do not drift) unless this is off.
   void SetAllowSleeping(bool allow);
   bool GetAllowSleeping() const;
+
+  /// Makes Box2D take its room for RESERVED_PROXIES and RESERVED_CONTACTS in `world`, which
+  /// must be empty and have no listeners yet, and leaves it simulating exactly as a fresh world.
+  /// Every PhysicsWorld does this to its own world when it is made.
+  static void ReserveRoom(b2World& world);
 
   /// True while Box2D iterates; no body, fixture or world setting may change then.
   bool IsLocked() const;
@@ -114,6 +124,7 @@ private:
   static void Unregister(Collider2D* collider);
 
   b2World& GetB2World() { return *m_world; }
+
   /// An object takes part while it is active and hangs under this world's scene root.
   bool TakesPart(const DisplayObject* object) const;
   /// The same, remembered in `cache` for as long as no object changes its place or activity.
