@@ -63,8 +63,8 @@ void Text::Reserve(size_t bytes)
 
 void Text::Awake()
 {
-  // The text a layout or a template wrote is laid out later, often first in play (a banner, a
-  // tag that shows when a ball is locked): the room for it is taken now.
+  // The text a layout or a template wrote is often laid out first in play (the start prompt as
+  // a run begins, a label that shows only then): the room for it is taken now.
   m_built_text.reserve(text.size());
   const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; // not a UTF-8 continuation byte
