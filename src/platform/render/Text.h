@@ -35,9 +35,9 @@ public:
   const std::string& GetText() const { return text; }
   /// Copies into the label's own string (no allocation while it has the room).
   void SetText(std::string_view t) { text.assign(t); }
-  /// Room for texts of up to `bytes` bytes: setting one and laying it out afterwards allocate
-  /// nothing. Only ever grows; callable any time (before play, for a label whose text is made
-  /// in play).
+  /// Room in the label's own storage (its text, the text last laid out, its glyphs) for texts of
+  /// up to `bytes` bytes, so that setting one and laying it out grow none of it. Only ever grows;
+  /// callable any time (before play, for a label whose long text is made in play).
   void Reserve(size_t bytes);
   /// The text from a printf format, built in place (labels of numbers allocate nothing).
   template <class... Args> void SetTextFormat(const char* format, Args... args);
