@@ -630,6 +630,11 @@ RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::st
   return out;
 }
 
+void TextRasterizer::SetScreenScale(float pixels_per_unit)
+{
+  R().atlas.SetScreenScale(pixels_per_unit);
+}
+
 uint32_t TextRasterizer::GetAtlasEpoch()
 {
   return R().atlas.GetEpoch();
