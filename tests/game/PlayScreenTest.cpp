@@ -315,6 +315,37 @@ TEST_F(PlayScreen, ALockedBallOfAnySizeOpensNoFontForItsCount)
   }
 }
 
+// A phone's full-HD screen: labels are drawn at twice the pixel sizes of 540 × 960.
+class PlayScreenFullHd : public GameFixture
+{
+protected:
+  PlayScreenFullHd()
+  {
+    width = 1080;
+    height = 1920;
+  }
+};
+
+TEST_F(PlayScreenFullHd, TheFloorAndScoreSwellWithoutOpeningAFont)
+{
+  for (int frame = 0; frame < 10; ++frame) { // the title, drawn
+    Step(1);
+    engine->PrepareText(1000);
+  }
+  StartRun();
+  engine->PrepareText(1000);
+  const int64_t opened = TextRasterizer::GetFontOpenCount();
+  DataManager::Instance->score += 1234;
+  GameManager::Instance->UpdateScore(true);
+  DataManager::Instance->floor += 1;
+  GameManager::Instance->UpdateFloor();
+  for (int frame = 0; frame < 14; ++frame) { // up to 1.2 and back
+    Step(1);
+    engine->PrepareText(1000);
+  }
+  EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened);
+}
+
 TEST_F(PlayScreen, BarrageShotsHitAfterAboutASecondAndAHalfAndNothingOnceTheRunIsOver)
 {
   StartRun();
