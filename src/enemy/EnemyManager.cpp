@@ -75,9 +75,9 @@ void EnemyManager::Awake()
   group_log->ReserveChildren(group_log->GetChildCount() + 32);
   // The labels that change in play hold their longest text without growing.
   for (Text* banner : {text_warning1, text_warning2}) {
-    banner->text.reserve(std::max(std::strlen(WARNING_TEXT), std::strlen(DANGER_TEXT)));
+    banner->Reserve(std::max(std::strlen(WARNING_TEXT), std::strlen(DANGER_TEXT)));
   }
-  text_name->text.reserve(128);
+  text_name->Reserve(128);
   // The idle breathing runs for the whole application, whatever the enemy does.
   const float duration = Random::Range(0.8f, 1.0f);
   const float delay = Random::Range(0.0f, 0.3f);

@@ -9,9 +9,11 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
+#include "platform/pool/ObjectPool.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
+#include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Input.h"
@@ -61,6 +63,40 @@ void BallManager::BindLayout()
   touch->on_down = [this](const PointerEventData&) { OnDrag(); };
   touch->on_drag = [this](const PointerEventData&) { OnDrag(); };
   touch->on_up = [this](const PointerEventData&) { OnDragExit(); };
+}
+
+void BallManager::PrepareLockFonts()
+{
+  // A locked ball shows its count at the ball's own size, which no label on the title has: the
+  // font sizes of every scale a ball takes are opened before play, again when the field's scale
+  // changes (the title's first frame, a resized window), not as the first ball is locked.
+  Engine* engine = Engine::Get();
+  ObjectPool* pool = ObjectPool::Get();
+  if (engine == nullptr || pool == nullptr || CanvasManager::Instance == nullptr) {
+    return;
+  }
+  const float field = CanvasManager::Instance->canvas->GetLossyScale().y * engine->GetCamera().GetPixelsPerUnit();
+  if (field == m_lock_fonts_scale) {
+    return;
+  }
+  m_lock_fonts_scale = field;
+  float low = 1.0f;
+  float high = 1.0f;
+  ScriptBall::GetScaleRange(low, high);
+  for (const char* name : {"Ball", "BallContinue"}) {
+    // A free instance, only read: taking one would change which instance play gets next.
+    const DisplayObject* ball = pool->GetRoot()->FindDeep(name);
+    const DisplayObject* label = ball != nullptr ? ball->FindDeep("text_count") : nullptr;
+    const Text* count = label != nullptr ? label->GetComponent<Text>() : nullptr;
+    if (count == nullptr) {
+      continue;
+    }
+    float in_ball = 1.0f; // the label's scale below the ball's own
+    for (const DisplayObject* o = label; o != nullptr && o != ball; o = o->GetParent()) {
+      in_ball *= o->GetLocalScale().y;
+    }
+    count->PrepareFontSizes(field * in_ball * low, field * in_ball * high);
+  }
 }
 
 Sprite BallManager::GetSpriteBall(int index) const
@@ -438,6 +474,7 @@ void BallManager::Continue()
 void BallManager::LateUpdate()
 {
   if (!GameManager::Instance->IsGameType(GameManager::eGameType::TYPE_PLAY)) {
+    PrepareLockFonts();
     return;
   }
   // Merges remove and append entries while we walk, so some balls wait for the next frame.

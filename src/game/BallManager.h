@@ -74,13 +74,15 @@ private:
   void AddBall(int value, Vec3 position);
   void EndTurn();
   void BindLayout();
+  void PrepareLockFonts();
 
   Tween m_tween_ball_move;   // the ball in hand following the finger
   Tween m_tween_player_move; // the launcher following the finger
   Tween m_tween_line_move;
   Tween m_tween_line_continue_move;
   Tween m_tween_recoil;
-  Tween m_tween_turn; // the delayed end of the turn after a drop
+  Tween m_tween_turn;              // the delayed end of the turn after a drop
+  float m_lock_fonts_scale = 0.0f; // the field's pixel scale the lock counts' font sizes were opened for
 
   static constexpr size_t MAX_BALLS = 128;
   // The balls on the field as the turn ended: a ball that bursts during the countdown leaves

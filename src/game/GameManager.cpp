@@ -29,6 +29,10 @@
 #include <cmath>
 #include <string>
 
+namespace {
+constexpr float TOP_BAR_POP = 1.2f; // the floor and score labels swell this much as they change
+} // namespace
+
 void GameManager::Awake()
 {
   if (Engine* engine = Engine::Get()) {
@@ -144,6 +148,32 @@ void GameManager::LateUpdate()
   if (title_prompt_back->IsActiveSelf() != shown) {
     title_prompt_back->SetActive(shown);
   }
+  if (game_type == eGameType::TYPE_TITLE) {
+    PrepareTopBarFonts();
+  }
+}
+
+void GameManager::PrepareTopBarFonts()
+{
+  // The floor and score labels swell as they change in play, through font sizes no label on the
+  // title may have: those are opened here, again when the screen's scale changes.
+  Engine* engine = Engine::Get();
+  DisplayObject* bar = text_score->GetObject()->GetParent();
+  if (engine == nullptr || bar == nullptr) {
+    return;
+  }
+  const float units = engine->GetCamera().GetPixelsPerUnit();
+  const float scale = bar->GetLossyScale().y * units;
+  if (scale == m_top_bar_fonts_scale) {
+    return;
+  }
+  m_top_bar_fonts_scale = scale;
+  for (const Text* label : {text_floor, text_score}) {
+    // At rest the label has its parent's scale; it swells from there.
+    const DisplayObject* parent = label->GetObject()->GetParent();
+    const float rest = parent != nullptr ? parent->GetLossyScale().y * units : scale;
+    label->PrepareFontSizes(rest, rest * TOP_BAR_POP);
+  }
 }
 
 void GameManager::UpdateHp()
@@ -230,7 +260,7 @@ void GameManager::UpdateFloor()
   }
   text_floor->SetTextFormat("%d<size=50>F</size>", floor);
   DisplayObject* label = text_floor->GetObject();
-  Tweens::DOScale(label, 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
+  Tweens::DOScale(label, TOP_BAR_POP, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
     label->SetLocalScale({1, 1, 1});
   });
 
@@ -265,7 +295,7 @@ void GameManager::UpdateScore(bool effect)
     return;
   }
   tween_score.Complete();
-  tween_score = Tweens::DOScale(text_score->GetObject(), 1.2f, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO);
+  tween_score = Tweens::DOScale(text_score->GetObject(), TOP_BAR_POP, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO);
 }
 
 Vec3 GameManager::GetScorePosition() const

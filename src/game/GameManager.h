@@ -30,7 +30,8 @@ public:
 
   /// Frame rate, registration, layout binding, pool pre-fill, tween capacity, then Init.
   void Awake() override;
-  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too).
+  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too);
+  /// on the title, opens the font sizes the top bar's labels swell through in play.
   void LateUpdate() override;
 
   /// A new run in the title.
@@ -85,6 +86,8 @@ private:
   void BindLayout();
   void PrefillPool();
   void ShowStage(int stage_no);
+  void PrepareTopBarFonts();
 
-  int m_stage_shown = 0; // the stage picture now loaded, so the last one can be let go
+  int m_stage_shown = 0;              // the stage picture now loaded, so the last one can be let go
+  float m_top_bar_fonts_scale = 0.0f; // the screen scale the top bar's font sizes were opened for
 };

@@ -21,10 +21,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 constexpr float MIN_BADGE_SCALE = 1.25f; // the item badge on the screen, at least as on a ball of 1.25
 constexpr float SCALE_BY_SIZE[10] = {0.8f, 1.0f, 1.3f, 1.6f, 1.9f, 2.3f, 2.7f, 3.1f, 3.6f, 4.1f};
+// A new ball pops from this scale to its own, past it by up to a tenth of the way (out-back).
+constexpr float POP_FROM_SCALE = 0.5f;
+constexpr float POP_OVERSHOOT = 0.1f;
 
 template <class T> T* ChildComponent(DisplayObject* root, const char* name)
 {
@@ -46,6 +50,13 @@ const char* ItemIconPath(ScriptBall::eBallType type)
 float ScriptBall::GetScale(int value)
 {
   return value >= 1 && value <= 10 ? SCALE_BY_SIZE[value - 1] : 1.0f;
+}
+
+void ScriptBall::GetScaleRange(float& low, float& high)
+{
+  const auto [smallest, largest] = std::minmax_element(std::begin(SCALE_BY_SIZE), std::end(SCALE_BY_SIZE));
+  low = std::min(*smallest, POP_FROM_SCALE);
+  high = *largest + POP_OVERSHOOT * (*largest - POP_FROM_SCALE);
 }
 
 void ScriptBall::Awake()
@@ -157,7 +168,7 @@ void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_
       fire_effect->start_size = s * 0.5f;
     }
   }
-  TransformExtension::DOScaleFromTo(m_transform, 0.5f, s, 0.1f, 0.0f).SetEase(eEase::TYPE_OUT_BACK);
+  TransformExtension::DOScaleFromTo(m_transform, POP_FROM_SCALE, s, 0.1f, 0.0f).SetEase(eEase::TYPE_OUT_BACK);
   if (m_ball_type != eBallType::TYPE_CONTINUE && image_item != nullptr) {
     const char* icon = ItemIconPath(m_ball_type);
     image_item->GetObject()->SetActive(icon != nullptr);

@@ -35,6 +35,8 @@ public:
 
   /// The ball's scale for size `value` (1 to 10); 1 for any other size.
   static float GetScale(int value);
+  /// The smallest and the largest scale a ball has on the field, its pop after a merge included.
+  static void GetScaleRange(float& low, float& high);
 
   /// Caches the parts of the template and starts the portrait's sway (once per pooled instance).
   void Awake() override;

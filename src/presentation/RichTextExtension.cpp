@@ -87,7 +87,7 @@ ObjectRecycler& Echoes()
 void RichTextExtension::PrepareSpread(Text* txt)
 {
   DisplayObject* copy = DisplayObject::Create("Spread", txt->GetObject()->GetParent());
-  copy->AddComponent<Text>()->text.reserve(txt->text.size());
+  copy->AddComponent<Text>()->Reserve(txt->text.size());
   Echoes().Keep(copy->GetId());
 }
 

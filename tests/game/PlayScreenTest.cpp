@@ -7,6 +7,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextRasterizer.h"
 #include "support/GameTestUtil.h"
 
 #include <algorithm>
@@ -287,6 +288,63 @@ TEST_F(PlayScreen, NeighbouringLocksBurstTogetherWhileAThirdCountsDownOnce)
   EXPECT_FALSE(BallManager::Instance->IsOnField(b));
   ASSERT_TRUE(BallManager::Instance->IsOnField(c));
   EXPECT_EQ(c->lock_count, 4);
+}
+
+TEST_F(PlayScreen, ALockedBallOfAnySizeOpensNoFontForItsCount)
+{
+  StartRun();                                // the title's frames opened the counts' sizes
+  for (int frame = 0; frame < 30; ++frame) { // the field drawn
+    Step(1);
+    engine->PrepareText(1000);
+  }
+  const int64_t opened = TextRasterizer::GetFontOpenCount();
+  for (int value = 1; value <= 10; ++value) {
+    // Locked as it pops in from half size, counted down to the red one, then gone.
+    ScriptBall* ball = PlaceBall(value, {0.0f, -3.0f});
+    ball->LockOn(false);
+    for (int frame = 0; frame < 12; ++frame) {
+      Step(1);
+      engine->PrepareText(1000);
+    }
+    ball->lock_count = 1;
+    ball->UpdateCount();
+    Step(1);
+    engine->PrepareText(1000);
+    EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened) << "a ball of size " << value;
+    BallManager::Instance->RemoveBall(ball);
+    Step(1);
+  }
+}
+
+// A phone's full-HD screen: labels are drawn at twice the pixel sizes of 540 × 960.
+class PlayScreenFullHd : public GameFixture
+{
+protected:
+  PlayScreenFullHd()
+  {
+    width = 1080;
+    height = 1920;
+  }
+};
+
+TEST_F(PlayScreenFullHd, TheFloorAndScoreSwellWithoutOpeningAFont)
+{
+  for (int frame = 0; frame < 10; ++frame) { // the title, drawn
+    Step(1);
+    engine->PrepareText(1000);
+  }
+  StartRun();
+  engine->PrepareText(1000);
+  const int64_t opened = TextRasterizer::GetFontOpenCount();
+  DataManager::Instance->score += 1234;
+  GameManager::Instance->UpdateScore(true);
+  DataManager::Instance->floor += 1;
+  GameManager::Instance->UpdateFloor();
+  for (int frame = 0; frame < 14; ++frame) { // up to 1.2 and back
+    Step(1);
+    engine->PrepareText(1000);
+  }
+  EXPECT_EQ(TextRasterizer::GetFontOpenCount(), opened);
 }
 
 TEST_F(PlayScreen, BarrageShotsHitAfterAboutASecondAndAHalfAndNothingOnceTheRunIsOver)

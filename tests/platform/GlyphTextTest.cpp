@@ -216,6 +216,34 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), pages) << "play made a page";
 }
 
+TEST(GlyphText, ALargerScreenMakesTheMorePagesPlayFillsOnTheTitle)
+{
+  // What self-play runs of 30,000 frames fill at each size: larger screens draw larger glyphs.
+  const struct
+  {
+    int width;
+    int height;
+    int pages;
+  } cases[] = {{540, 960, GlyphAtlas::PAGES_AHEAD},
+               {360, 640, GlyphAtlas::PAGES_AHEAD},
+               {720, 1280, 11},
+               {1080, 1920, GlyphAtlas::MAX_PAGES}};
+  for (const auto& c : cases) {
+    auto engine = test_util::MakeHeadlessEngine("glyph_pages", c.width, c.height);
+    ASSERT_NE(engine, nullptr);
+    DisplayObject* canvas = MakeCanvas(*engine);
+    DisplayObject* object = DisplayObject::Create("label", canvas);
+    object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+    Text* label = object->AddComponent<Text>();
+    for (int frame = 0; frame < GlyphAtlas::MAX_PAGES + 2; ++frame) { // the title's frames
+      label->SetTextFormat("%d", frame);
+      engine->StepFrame(test_util::FRAME);
+      engine->PrepareText(1);
+    }
+    EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), c.pages) << c.width << " x " << c.height;
+  }
+}
+
 TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
 {
   auto engine = test_util::MakeHeadlessEngine("glyph_full");

@@ -50,7 +50,7 @@ protected:
   {
     Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
     Random::Seed(seed);
-    engine = MakeHeadlessEngine(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    engine = MakeHeadlessEngine(::testing::UnitTest::GetInstance()->current_test_info()->name(), width, height);
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(Application::BuildScene(*engine));
     if (skip_tutorial) {
@@ -113,6 +113,8 @@ protected:
 
   uint64_t seed = 12345;
   bool skip_tutorial = true; ///< false: a fresh profile, the tutorial runs
+  int width = 540;           ///< the headless screen
+  int height = 960;
   std::unique_ptr<Engine> engine;
 };
 } // namespace test_util

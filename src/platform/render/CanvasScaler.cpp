@@ -1,6 +1,7 @@
 #include "platform/render/CanvasScaler.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
@@ -36,8 +37,15 @@ CanvasScaler::~CanvasScaler()
 
 void CanvasScaler::ApplyAll(const Camera& camera)
 {
+  float largest = 0.0f;
   for (CanvasScaler* scaler : All()) {
     scaler->Apply(camera);
+    largest = std::max(largest, scaler->m_scale_factor);
+  }
+  // Labels are drawn at the largest canvas's pixels per layout unit: the glyph atlas makes its
+  // pages ahead for glyphs of that size.
+  if (largest > 0.0f) {
+    TextRasterizer::SetScreenScale(largest * camera.GetPixelsPerUnit());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/render/Resources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -45,10 +46,20 @@ void GlyphAtlas::TopUp(int64_t frame)
 {
   // A page a frame, from the first label drawn on: the pages play fills are made on the title
   // screen, a fraction of a millisecond each, rather than all in one frame or in play.
-  if (!m_pages.empty() && m_pages.size() < static_cast<size_t>(PAGES_AHEAD) && frame != m_topped_up) {
+  if (!m_pages.empty() && m_pages.size() < static_cast<size_t>(m_pages_ahead) && frame != m_topped_up) {
     m_topped_up = frame;
     NewPage();
   }
+}
+
+void GlyphAtlas::SetScreenScale(float pixels_per_unit)
+{
+  if (pixels_per_unit <= 0.0f) {
+    return;
+  }
+  const float area = (pixels_per_unit / PAGES_AHEAD_SCALE) * (pixels_per_unit / PAGES_AHEAD_SCALE);
+  const int pages = static_cast<int>(std::ceil(static_cast<float>(PAGES_AHEAD) * area - 0.01f));
+  m_pages_ahead = std::clamp(pages, PAGES_AHEAD, MAX_PAGES);
 }
 
 bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)
@@ -139,5 +150,6 @@ void GlyphAtlas::Shutdown()
     Resources::FreeTexture(page.texture);
   }
   m_pages.clear();
+  m_pages_ahead = PAGES_AHEAD;
   m_epoch++;
 }

@@ -32,6 +32,9 @@ public:
   /// 540 × 960 fill (the floating numbers at all their sizes and pops, the windows' texts), 6 MB
   /// of texture.
   static constexpr int PAGES_AHEAD = 6;
+  /// The screen's pixels per layout unit PAGES_AHEAD is measured at (540 × 960): a larger screen
+  /// draws its glyphs larger, and makes as many more pages ahead as their area needs.
+  static constexpr float PAGES_AHEAD_SCALE = 0.5f;
   /// Transparent pixels around each glyph, so that a smoothly scaled glyph never picks up its
   /// neighbour's edge.
   static constexpr int PADDING = 1;
@@ -45,6 +48,10 @@ public:
   /// Makes one of the pages ahead, when the atlas is in use and they are not all made, at most
   /// one in frame `frame` (the engine's frame count).
   void TopUp(int64_t frame);
+  /// Sizes the pages ahead for a screen of `pixels_per_unit` screen pixels per layout unit
+  /// (PAGES_AHEAD at PAGES_AHEAD_SCALE, by the glyphs' area, up to MAX_PAGES).
+  void SetScreenScale(float pixels_per_unit);
+  int GetPagesAhead() const { return m_pages_ahead; }
   /// Forgets every glyph (the pages stay, to be filled again) and moves the epoch on.
   void Clear();
   /// Frees the pages.
@@ -75,4 +82,5 @@ private:
   std::vector<uint8_t> m_rgba; // one glyph with its border, as the texture takes it
   uint32_t m_epoch = 1;
   int64_t m_topped_up = -1; // the frame a page was last made ahead in
+  int m_pages_ahead = PAGES_AHEAD;
 };

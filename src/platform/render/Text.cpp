@@ -53,6 +53,25 @@ Text::Text()
 
 Text::~Text() = default;
 
+void Text::Reserve(size_t bytes)
+{
+  text.reserve(bytes);
+  m_built_text.reserve(bytes);
+  // A character is at least one byte and makes at most one glyph.
+  m_glyphs.reserve(bytes);
+}
+
+void Text::Awake()
+{
+  // The text a layout or a template wrote is often laid out first in play (the start prompt as
+  // a run begins, a label that shows only then): the room for it is taken now.
+  m_built_text.reserve(text.size());
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; // not a UTF-8 continuation byte
+  });
+  m_glyphs.reserve(static_cast<size_t>(characters));
+}
+
 void Text::SetGradient(Color top_left, Color top_right, Color bottom_left, Color bottom_right)
 {
   gradient[0] = top_left;
@@ -76,7 +95,11 @@ void Text::Rebuild(float pixel_scale, bool draw)
   m_built_drawn = draw;
   m_built_epoch = TextRasterizer::GetAtlasEpoch();
 
-  static thread_local std::vector<TextRun> runs;
+  static thread_local std::vector<TextRun> runs = [] {
+    std::vector<TextRun> v;
+    v.reserve(16); // a help page's paragraph of coloured words
+    return v;
+  }();
   static thread_local std::vector<PlacedGlyph> placed = [] {
     std::vector<PlacedGlyph> v;
     v.reserve(256); // a run of a help page's paragraph

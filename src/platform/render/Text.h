@@ -35,6 +35,10 @@ public:
   const std::string& GetText() const { return text; }
   /// Copies into the label's own string (no allocation while it has the room).
   void SetText(std::string_view t) { text.assign(t); }
+  /// Room in the label's own storage (its text, the text last laid out, its glyphs) for texts of
+  /// up to `bytes` bytes, so that setting one and laying it out grow none of it. Only ever grows;
+  /// callable any time (before play, for a label whose long text is made in play).
+  void Reserve(size_t bytes);
   /// The text from a printf format, built in place (labels of numbers allocate nothing).
   template <class... Args> void SetTextFormat(const char* format, Args... args);
   int GetFontSize() const { return font_size; }
@@ -48,6 +52,8 @@ public:
   /// Size of the laid-out text in layout units (after markup), for fitting.
   Vec2 GetPreferredSize();
 
+  /// Makes room for the text the label was made with (see Reserve).
+  void Awake() override;
   void Draw(RenderContext& context) override;
   /// Opens ahead the font sizes the label's text (or, while it has none, its font size) needs at every raster scale it
   /// is drawn at while its pixel scale (screen pixels per layout unit) stays within `low` … `high` (a label that pops),

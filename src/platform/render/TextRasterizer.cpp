@@ -65,6 +65,9 @@ struct RasterState
   std::pmr::unordered_map<uint64_t, GlyphEntry> glyphs{&glyph_memory};
   GlyphAtlas atlas;
   std::vector<ShapedGlyph> shaped; // scratch for one font run's glyphs
+  // Buffers the font runs' texts take and give back, each with room for a long line, so that
+  // splitting a text allocates nothing.
+  std::vector<std::string> spare_texts;
   int64_t glyph_render_count = 0;
   std::string key;  // scratch for lookups
   std::string text; // scratch for the font engine's C strings
@@ -80,6 +83,11 @@ RasterState& R()
 }
 
 constexpr size_t CACHE_KEEP_UNUSED = 384;
+constexpr size_t GLYPH_TABLE_ROOM = 4096; // glyphs of every font size, kept for the session
+// Nodes made ready for them: twice the most a self-play run of 30,000 frames meets (seeds 1, 7
+// and 20261223: under 1,000).
+constexpr size_t GLYPH_NODES_KEPT = 2048;
+constexpr size_t SPARE_RUN_TEXTS = 16; // font runs of one text (a line alternating fonts)
 
 int FontIndex(std::string_view font)
 {
@@ -157,12 +165,8 @@ struct FontRun
 // Splits `text` where the main font lacks a glyph that the fallback has. Most texts are one run.
 void SplitRuns(std::string_view font, int pixel_size, std::string_view text, std::vector<FontRun>& runs)
 {
-  // The runs' texts hand their buffers on to the next split, so that splitting a text no longer
-  // than the ones before it asks the heap for nothing.
-  static std::vector<std::string> spare_texts;
-  if (spare_texts.capacity() == 0) {
-    spare_texts.reserve(16);
-  }
+  // The runs' texts hand their buffers on to the next split.
+  std::vector<std::string>& spare_texts = R().spare_texts;
   for (FontRun& run : runs) {
     spare_texts.push_back(std::move(run.text));
   }
@@ -248,7 +252,7 @@ std::vector<FontRun>& ScratchRuns()
 {
   static std::vector<FontRun> runs = [] {
     std::vector<FontRun> v;
-    v.reserve(16);
+    v.reserve(SPARE_RUN_TEXTS);
     return v;
   }();
   return runs;
@@ -449,8 +453,20 @@ bool TextRasterizer::Init()
   r.eviction_order.reserve(CACHE_KEEP_UNUSED * 4);
   r.key.reserve(256);
   r.text.reserve(256);
-  r.glyphs.reserve(4096);
+  r.glyphs.reserve(GLYPH_TABLE_ROOM);
+  // The glyphs' pool keeps the nodes it once handed out: taking them now and giving them back
+  // means a glyph first met in play takes a kept node instead of the pool growing.
+  for (uint64_t k = 0; k < GLYPH_NODES_KEPT; ++k) {
+    r.glyphs.emplace(~k, GlyphEntry{}); // no font slot reaches these keys
+  }
+  r.glyphs.clear();
   r.shaped.resize(256);
+  if (r.spare_texts.empty() && ScratchRuns().empty()) { // the first start; later ones find them
+    r.spare_texts.resize(SPARE_RUN_TEXTS);
+    for (std::string& buffer : r.spare_texts) {
+      buffer.reserve(256);
+    }
+  }
   r.atlas.Reserve();
   r.ready = true;
   return true;
@@ -612,6 +628,11 @@ RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::st
     }
   }
   return out;
+}
+
+void TextRasterizer::SetScreenScale(float pixels_per_unit)
+{
+  R().atlas.SetScreenScale(pixels_per_unit);
 }
 
 uint32_t TextRasterizer::GetAtlasEpoch()

@@ -53,6 +53,9 @@ public:
   /// GetAtlasEpoch stays the same.
   static RasterText Layout(std::string_view font, int pixel_size, std::string_view text, bool draw,
                            std::vector<PlacedGlyph>& glyphs);
+  /// The screen's pixels per layout unit (the canvas's fit, each time it is applied): the atlas
+  /// makes its pages ahead for glyphs of that size. Cheap when unchanged.
+  static void SetScreenScale(float pixels_per_unit);
   /// Changes when the atlas had to be cleared to make room: lay out again what was laid out before.
   static uint32_t GetAtlasEpoch();
   /// How many glyphs were drawn into the atlas since start, and its pages.
