@@ -1,6 +1,7 @@
 #include "game/ScriptBall.h"
 
 #include "enemy/EnemyManager.h"
+#include "game/BallLooks.h"
 #include "game/BallManager.h"
 #include "game/GameManager.h"
 #include "platform/core/Time.h"
@@ -70,6 +71,10 @@ void ScriptBall::Awake()
   image_lock = ChildComponent<Image>(m_transform, "image_lock");
   text_count = ChildComponent<Text>(m_transform, "text_count");
   fire_effect = m_transform->GetComponent<ParticleEffect>(); // on the ball itself: one object for the walk
+  if (fire_effect != nullptr) {
+    // The glow is stepped with the sway (StepLooks): one call a frame for the ball.
+    fire_effect->SetDriven(true);
+  }
   collision_list.reserve(8);
   // Room among the ball's children for the lock's ripples and the aim reticle; the ripples are
   // built here, with the ball (two: a ball can be locked and freed again while one still fades).
@@ -84,20 +89,54 @@ void ScriptBall::Awake()
   SetHook(eHook::TYPE_LATE_UPDATE, false); // only a locked ball has work after the updates
 }
 
-void ScriptBall::Update()
+ScriptBall::~ScriptBall()
+{
+  BallLooks::Leave(this); // the object is going: its walk counts go with it
+}
+
+void ScriptBall::OnTakenFromPool()
+{
+  if (m_transform == nullptr) {
+    m_transform = GetObject(); // taken before it woke: Awake finds the rest
+  }
+  BallLooks::Join(this);
+  SetHook(eHook::TYPE_UPDATE, false);
+}
+
+void ScriptBall::OnReturnedToPool()
+{
+  if (BallLooks::Leave(this)) {
+    SetHook(eHook::TYPE_UPDATE, true); // in the walk again, for a life outside the pool
+  }
+}
+
+void ScriptBall::StepLooksOfAll(const std::vector<ScriptBall*>& balls)
+{
+  for (ScriptBall* ball : balls) {
+    // Switched off on its own (not put back), a ball keeps still, as it would in the walk.
+    if (ball->enabled && ball->m_transform->IsActiveSelf()) {
+      ball->StepLooks();
+    }
+  }
+}
+
+void ScriptBall::StepLooks()
 {
   // The portrait sways SWAY_DEGREES either way, evenly, one way per SWAY_SECONDS, on the game
   // clock (a pooled ball's sway waits with it).
   const float dt = Time::GetDeltaTime();
-  if (image_chara == nullptr || dt <= 0.0f) {
-    return;
+  if (image_chara != nullptr && dt > 0.0f) {
+    m_sway_time += dt;
+    if (m_sway_time >= 2.0f * SWAY_SECONDS) {
+      m_sway_time = std::fmod(m_sway_time, 2.0f * SWAY_SECONDS);
+    }
+    const float t = m_sway_time < SWAY_SECONDS ? m_sway_time / SWAY_SECONDS : 2.0f - m_sway_time / SWAY_SECONDS;
+    image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES * (1.0f - 2.0f * t));
   }
-  m_sway_time += dt;
-  if (m_sway_time >= 2.0f * SWAY_SECONDS) {
-    m_sway_time = std::fmod(m_sway_time, 2.0f * SWAY_SECONDS);
+  // The glow last: most frames it is one look at the clock, and the call ends the frame's work.
+  if (fire_effect != nullptr && fire_effect->enabled) {
+    fire_effect->Step();
   }
-  const float t = m_sway_time < SWAY_SECONDS ? m_sway_time / SWAY_SECONDS : 2.0f - m_sway_time / SWAY_SECONDS;
-  image_chara->GetObject()->SetLocalRotation(m_sway_base + SWAY_DEGREES * (1.0f - 2.0f * t));
 }
 
 void ScriptBall::LateUpdate()

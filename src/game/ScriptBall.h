@@ -40,8 +40,13 @@ public:
 
   /// Caches the parts of the template and starts the portrait's sway (once per pooled instance).
   void Awake() override;
-  /// The portrait's sway.
-  void Update() override;
+  ~ScriptBall() override;
+  /// The portrait's sway, then the glow's frame, for a ball that is not out of the pool (balls
+  /// out of the pool are stepped all together after the scene's Update walk instead).
+  void Update() override { StepLooks(); }
+  /// Out of the pool: joins the balls stepped together; back in: leaves them.
+  void OnTakenFromPool() override;
+  void OnReturnedToPool() override;
   void LateUpdate() override;
   /// Starts a new life: `init` true = in the launcher, false = born of a merge and falling.
   void SetData(int id, int value, Vec2 pos, bool init, eBallType ball_type);
@@ -93,6 +98,15 @@ private:
   static constexpr float SWAY_SECONDS = 2.0f;
 
   void RecordPartner(DisplayObject* other);
+  /// One frame of what the ball shows on its own: the portrait's sway and the glow.
+  void StepLooks();
+  /// StepLooks for each ball out of the pool that is switched on (BallLooks's pass).
+  static void StepLooksOfAll(const std::vector<ScriptBall*>& balls);
+
+  // This ball's place among the balls out of the pool that BallLooks steps.
+  static constexpr size_t NOT_OUT = static_cast<size_t>(-1);
+  size_t m_out_place = NOT_OUT;
+  friend class BallLooks;
 
   float m_sway_base = 0.0f; // the portrait's rotation at rest
   float m_sway_time = 0.0f; // seconds into the sway's back-and-forth

@@ -5,6 +5,7 @@
 #include "game/ScriptEnemyShot.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Text.h"
 #include "platform/render/TextRasterizer.h"
 #include "support/GameTestUtil.h"
@@ -459,4 +460,33 @@ TEST_F(PlayScreen, AStaleRecordedPartnerIsSkipped)
   Step(2);
   EXPECT_EQ(BallManager::Instance->merge_count, merges);
   EXPECT_EQ(BallsOfSize(3), threes);
+}
+
+TEST_F(PlayScreen, ABallSwaysAndGlowsOnceAFrameInEveryLifeOutOfThePool)
+{
+  // Balls out of the pool sway and glow in one pass of their own instead of the walk: every life
+  // must get one frame's worth a frame, neither twice (walked as well) nor never (left out after
+  // going back), and a long stay in the pool must not come out as a burst of sparks.
+  for (int life = 0; life < 3; ++life) {
+    ScriptBall* ball = PlaceBall(1, {0.0f, 1.0f});
+    DisplayObject* portrait = ball->image_chara->GetObject();
+    Step(1);
+    float swayed = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+      const float before = portrait->GetLocalRotation();
+      Step(1);
+      swayed += std::fabs(portrait->GetLocalRotation() - before);
+    }
+    // 3 degrees either way, one way in 2 s: 0.05 degrees a frame (a little less past a turn).
+    EXPECT_NEAR(swayed, 1.5f, 0.15f) << "life " << life;
+    StepSeconds(1.0f);
+    // 5 sparks a second living 0.6 s (give or take a fifth): about 3 at a time.
+    const int sparks = ball->fire_effect->GetLiveCount();
+    EXPECT_GE(sparks, 1) << "life " << life;
+    EXPECT_LE(sparks, 5) << "life " << life;
+    BallManager::Instance->RemoveBall(ball);
+    Step(1);
+    ASSERT_FALSE(ball->GetObject()->IsActiveSelf()) << "back in the pool";
+    StepSeconds(2.0f);
+  }
 }

@@ -338,6 +338,41 @@ TEST(SceneGraph, UpdatesFollowActivationReparentingAndDestruction)
   EXPECT_EQ(scene.GetRoot()->GetHookCount(eHook::TYPE_AWAKE), 0u);
 }
 
+TEST(SceneGraph, AStreamSparksAtItsRateOnTheGameClockAndMakesNothingUpAfterATimeOff)
+{
+  Time::Reset();
+  Scene scene;
+  DisplayObject* glow = DisplayObject::Create("glow", scene.GetRoot());
+  auto* effect = glow->AddComponent<ParticleEffect>();
+  effect->loop = true;
+  effect->burst_count = 0;
+  effect->emission_rate = 10.0f;
+  effect->lifetime = 100.0f; // every spark stays: the count is the number emitted
+  effect->max_particles = 64;
+  const auto frames = [&scene](int n) {
+    for (int i = 0; i < n; ++i) {
+      Time::BeginFrame(1.0f / 60.0f);
+      scene.Tick();
+    }
+  };
+
+  frames(64); // a little over a second
+  EXPECT_EQ(effect->GetLiveCount(), 10);
+  Time::SetTimeScale(0.0f); // a video: the game clock stands, and so does the stream
+  frames(30);
+  EXPECT_EQ(effect->GetLiveCount(), 10);
+  Time::SetTimeScale(1.0f);
+  glow->SetActive(false); // two seconds off: twenty sparks' time
+  frames(120);
+  glow->SetActive(true);
+  frames(1);
+  EXPECT_LE(effect->GetLiveCount(), 12) << "back on, the stream goes on from now";
+  frames(30);
+  EXPECT_GE(effect->GetLiveCount(), 14) << "and keeps its rate";
+  EXPECT_LE(effect->GetLiveCount(), 17);
+  Time::Reset();
+}
+
 TEST(SceneGraph, IdleEffectsLeaveTheWalkAndComeBackWhenPlayed)
 {
   Time::Reset();

@@ -64,28 +64,15 @@ uint64_t Next(Generator& g)
   return result;
 }
 
-// The effects' generator: splitmix64 over one word, seeded before main so that a draw checks
-// nothing. Particles draw a few times for every spark of every glowing ball, so it is kept to a
-// handful of instructions; its statistics are more than looks need.
-uint64_t g_effect_state = EntropySeed();
 } // namespace
+
+uint64_t Random::s_effect_state = EntropySeed();
 
 void Random::Seed(uint64_t seed)
 {
   SeedState(State(), seed);
   uint64_t x = ~seed; // another sequence from the same seed
-  g_effect_state = SplitMix64(x);
-}
-
-float Random::EffectRange(float a, float b)
-{
-  uint64_t z = (g_effect_state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  // The top 24 bits as a fraction of 2^24: exact in a float, 0 included, 1 not.
-  const float t = static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
-  return a + (b - a) * t;
+  s_effect_state = SplitMix64(x);
 }
 
 uint32_t Random::NextBits()

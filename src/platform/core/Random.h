@@ -24,7 +24,18 @@ public:
 
   /// A real draw for looks only (particles), from the effects' generator: uniform over a ... b
   /// in steps of 2^-24 of the span, a included, b itself never drawn.
-  static float EffectRange(float a, float b);
+  static float EffectRange(float a, float b)
+  {
+    // splitmix64 over one word: a handful of instructions, as particles draw a few times for
+    // every spark of every glowing ball; its statistics are more than looks need.
+    uint64_t z = (s_effect_state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    // The top 24 bits as a fraction of 2^24: exact in a float, 0 included, 1 not.
+    const float t = static_cast<float>(z >> 40) * (1.0f / 16777216.0f);
+    return a + (b - a) * t;
+  }
 
   /// Restarts both generators from `seed`: the same seed gives the same draws. Tests and tools
   /// only; without a call each starts from an unpredictable seed at its first draw.
@@ -40,6 +51,8 @@ public:
   template <class Bits> static float RangeFrom(Bits&& bits, float a, float b);
 
 private:
+  static uint64_t s_effect_state; // the effects' generator, seeded before main: a draw checks nothing
+
   /// A uniform whole number in 0 ... span - 1 (span >= 1), without modulo bias.
   template <class Bits> static uint32_t Below(Bits&& bits, uint64_t span);
 };

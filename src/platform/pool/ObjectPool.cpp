@@ -18,6 +18,16 @@ void NotifyTaken(DisplayObject* object)
     NotifyTaken(object->GetChild(i));
   }
 }
+
+void NotifyReturned(DisplayObject* object)
+{
+  for (const auto& c : object->GetComponents()) {
+    Scene::Guard(c.get(), "OnReturnedToPool", [&] { c->OnReturnedToPool(); });
+  }
+  for (size_t i = 0; i < object->GetChildCount(); ++i) {
+    NotifyReturned(object->GetChild(i));
+  }
+}
 } // namespace
 
 ObjectPool::ObjectPool(Scene& scene) : m_scene(scene)
@@ -160,6 +170,7 @@ void ObjectPool::Return(DisplayObject* object)
     Log::Warning("プールの外のオブジェクトは戻せません: " + object->GetName());
     return;
   }
+  NotifyReturned(object);
   object->SetActive(false);
   object->SetLocalRotation(record->taken_rotation);
   object->SetLocalScale(record->taken_scale);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 void ParticleEffect::Awake()
 {
@@ -16,14 +17,44 @@ void ParticleEffect::Awake()
   }
 }
 
+namespace {
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+} // namespace
+
 void ParticleEffect::Play()
 {
+  const double now = Time::GetTime();
   Clear();
   m_emitting = true;
-  m_elapsed = 0.0f;
-  m_emit_carry = 0.0f;
-  Emit(burst_count, m_clock);
-  SetHook(eHook::TYPE_UPDATE, true);
+  m_next_spark = emission_rate > 0.0f ? now + 1.0 / emission_rate : NEVER;
+  m_emit_end = loop ? NEVER : now + duration;
+  Emit(burst_count, now);
+  m_next_due = std::min(m_next_spark, m_emit_end);
+  m_running = true;
+  if (!m_driven) {
+    SetHook(eHook::TYPE_UPDATE, true);
+  }
+}
+
+void ParticleEffect::Stop()
+{
+  m_emitting = false;
+  m_next_due = std::min(m_next_due, m_last_end);
+}
+
+void ParticleEffect::SetDriven(bool driven)
+{
+  m_driven = driven;
+  SetHook(eHook::TYPE_UPDATE, !driven && m_running);
+}
+
+void ParticleEffect::Rest()
+{
+  m_running = false;
+  m_next_due = NEVER;
+  if (!m_driven) {
+    SetHook(eHook::TYPE_UPDATE, false); // idle until played again
+  }
 }
 
 void ParticleEffect::Clear()
@@ -31,18 +62,61 @@ void ParticleEffect::Clear()
   for (Particle& p : m_particles) {
     p.life = 0.0f;
   }
-  m_last_end = m_clock;
+  m_last_end = Time::GetTime();
+  if (!m_emitting) {
+    m_next_due = std::min(m_next_due, m_last_end);
+  }
 }
 
-bool ParticleEffect::IsLive(const Particle& p) const
+bool ParticleEffect::IsLive(const Particle& p, double now) const
 {
-  return p.life > 0.0f && m_clock - p.born < p.life;
+  return p.life > 0.0f && now - p.born < p.life;
 }
 
 int ParticleEffect::GetLiveCount() const
 {
+  const double now = Time::GetTime();
   return static_cast<int>(
-      std::count_if(m_particles.begin(), m_particles.end(), [this](const Particle& p) { return IsLive(p); }));
+      std::count_if(m_particles.begin(), m_particles.end(), [this, now](const Particle& p) { return IsLive(p, now); }));
+}
+
+void ParticleEffect::StepDue()
+{
+  // A particle's flight is a function of its age (a straight throw under gravity), worked out
+  // where it is drawn: a step only emits and ends.
+  const double now = Time::GetTime();
+  if (m_emitting) {
+    if (m_next_spark <= now && emission_rate <= 0.0f) {
+      m_next_spark = NEVER; // the stream was turned off since it played
+    } else if (m_next_spark <= now) {
+      const double period = 1.0 / emission_rate;
+      const double frame_start = now - Time::GetDeltaTime();
+      // Switched off for a while (its object was), the stream picks up where the clock is now
+      // instead of making up every spark it missed.
+      if (m_next_spark + period < frame_start) {
+        m_next_spark += std::floor((frame_start - m_next_spark) / period) * period;
+      }
+      int count = 0;
+      while (m_next_spark <= now) {
+        if (count == static_cast<int>(m_particles.size())) {
+          // More due in one frame than the effect holds: the rest would find no room.
+          m_next_spark += (std::floor((now - m_next_spark) / period) + 1.0) * period;
+          break;
+        }
+        ++count;
+        m_next_spark += period;
+      }
+      Emit(count, frame_start); // emitted during this frame: a frame old by its end
+    }
+    if (now >= m_emit_end) {
+      m_emitting = false;
+    }
+  }
+  if (!m_emitting && now >= m_last_end) {
+    Rest();
+    return;
+  }
+  m_next_due = m_emitting ? std::min(m_next_spark, m_emit_end) : m_last_end;
 }
 
 void ParticleEffect::Emit(int count, double born)
@@ -50,13 +124,15 @@ void ParticleEffect::Emit(int count, double born)
   if (count <= 0) {
     return; // most frames of a slow emitter: no need for the world pose
   }
+  const double now = Time::GetTime();
   const Vec3 origin = GetObject()->GetPosition();
-  const float base_rotation = GetObject()->GetRotation();
+  // A full circle of directions is the same circle however the object is turned.
+  const float base_rotation = spread_degrees >= 360.0f ? 0.0f : GetObject()->GetRotation();
   for (Particle& p : m_particles) {
     if (count <= 0) {
       break;
     }
-    if (IsLive(p)) {
+    if (IsLive(p, now)) {
       continue;
     }
     const float half = spread_degrees * 0.5f;
@@ -73,43 +149,17 @@ void ParticleEffect::Emit(int count, double born)
   }
 }
 
-void ParticleEffect::Update()
-{
-  // A particle's flight is a function of its age (a straight throw under gravity), worked out
-  // where it is drawn: a step only moves the effect's clock on and emits.
-  const float dt = Time::GetDeltaTime();
-  if (dt <= 0.0f) {
-    return;
-  }
-  const double frame_start = m_clock;
-  m_clock += dt;
-  if (m_emitting) {
-    m_elapsed += dt;
-    if (emission_rate > 0.0f) {
-      m_emit_carry += emission_rate * dt;
-      const int n = static_cast<int>(m_emit_carry);
-      m_emit_carry -= static_cast<float>(n);
-      Emit(n, frame_start); // emitted during this frame: a frame old by its end
-    }
-    if (!loop && m_elapsed >= duration) {
-      m_emitting = false;
-    }
-  }
-  if (!m_emitting && m_clock >= m_last_end) {
-    SetHook(eHook::TYPE_UPDATE, false); // spent: idle until played again
-  }
-}
-
 void ParticleEffect::Draw(RenderContext& context)
 {
   if (sprite.IsNone()) {
     return;
   }
+  const double now = Time::GetTime();
   for (const Particle& p : m_particles) {
-    if (!IsLive(p)) {
+    if (!IsLive(p, now)) {
       continue;
     }
-    const float age = static_cast<float>(m_clock - p.born);
+    const float age = static_cast<float>(now - p.born);
     const float t = age / p.life;
     const float size = p.size * (1.0f + (end_size_factor - 1.0f) * t) * 0.5f;
     const Vec2 position = {p.origin.x + p.velocity.x * age, p.origin.y + (p.velocity.y - 0.5f * gravity * age) * age};

@@ -80,6 +80,8 @@ public:
   virtual void OnTriggerEnter(DisplayObject* other) { (void)other; }
   /// The object was taken from the object pool (it is active again).
   virtual void OnTakenFromPool() {}
+  /// The object is going back to the object pool (it is switched off next).
+  virtual void OnReturnedToPool() {}
   /// The object is about to be destroyed.
   virtual void OnDestroy() {}
 

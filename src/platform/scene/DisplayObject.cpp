@@ -437,12 +437,6 @@ void DisplayObject::StretchToParent()
   MarkRectChanged();
 }
 
-void DisplayObject::MarkTransformChanged()
-{
-  m_local_dirty = true;
-  MarkWorldChanged();
-}
-
 void DisplayObject::MarkWorldChanged()
 {
   if (m_world_dirty) {

@@ -220,8 +220,15 @@ private:
   uint32_t Contribution(eHook hook) const;
   /// Adds this subtree's counts to (sign +1) or takes them from (-1) the parent's chain.
   void ShareCountsWithParent(int sign);
-  /// A local value changed: this object's matrices and its subtree's world matrices.
-  void MarkTransformChanged();
+  /// A local value changed: this object's matrices and its subtree's world matrices (a subtree
+  /// marked already, as a moving object's is between two draws, is left as it is).
+  void MarkTransformChanged()
+  {
+    m_local_dirty = true;
+    if (!m_world_dirty) {
+      MarkWorldChanged();
+    }
+  }
   void MarkWorldChanged();
   /// The rectangle (or parent) changed: every matrix of the subtree.
   void MarkRectChanged();

@@ -17,6 +17,7 @@ class FrameSystem
 {
 public:
   virtual ~FrameSystem() = default;
+  /// Read once, when the system registers with the scene.
   virtual eFramePhase GetPhase() const = 0;
   virtual void Step() = 0;
 };

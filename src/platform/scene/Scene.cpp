@@ -30,21 +30,23 @@ Scene::~Scene()
 
 void Scene::AddSystem(FrameSystem* system)
 {
-  if (std::find(m_systems.begin(), m_systems.end(), system) == m_systems.end()) {
-    m_systems.push_back(system);
+  const auto same = [system](const Registered& r) { return r.system == system; };
+  if (std::find_if(m_systems.begin(), m_systems.end(), same) == m_systems.end()) {
+    m_systems.push_back({system, system->GetPhase()});
   }
 }
 
 void Scene::RemoveSystem(FrameSystem* system)
 {
-  m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), system), m_systems.end());
+  std::erase_if(m_systems, [system](const Registered& r) { return r.system == system; });
 }
 
 void Scene::StepPhase(eFramePhase phase)
 {
+  // Index loop: a system may register or leave others as it steps.
   for (size_t i = 0; i < m_systems.size(); ++i) {
-    if (m_systems[i]->GetPhase() == phase) {
-      m_systems[i]->Step();
+    if (m_systems[i].phase == phase) {
+      m_systems[i].system->Step();
     }
   }
 }

@@ -35,7 +35,8 @@ public:
   /// Runs one frame of game logic (not drawing) after Time::BeginFrame.
   void Tick();
 
-  /// Systems are stepped in phase order, then in registration order. Not owned.
+  /// Systems are stepped in phase order, then in registration order; a system's phase is read
+  /// as it registers. Not owned.
   void AddSystem(FrameSystem* system);
   void RemoveSystem(FrameSystem* system);
 
@@ -73,7 +74,12 @@ private:
 
   inline static Scene* s_current = nullptr;
   DisplayObject* m_root = nullptr;
-  std::vector<FrameSystem*> m_systems;
+  struct Registered
+  {
+    FrameSystem* system;
+    eFramePhase phase;
+  };
+  std::vector<Registered> m_systems;
   std::vector<DisplayObject*> m_walk; // children still to visit, kept between frames
   WalkList m_lists[2];                // Update, LateUpdate
   uint32_t m_walk_serial = 0;         // counts walks; marks the components a walk has called

@@ -75,11 +75,6 @@ Vec2 Input::GetPointerWorld() const
   return m_camera.ScreenToWorld(m_pointer_screen);
 }
 
-bool Input::WasKeyPressed(eKey key) const
-{
-  return std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end();
-}
-
 void Input::CancelPress()
 {
   m_pressed = false;

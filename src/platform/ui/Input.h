@@ -70,7 +70,16 @@ public:
   Vec2 GetPointerScreen() const { return m_pointer_screen; }
   Vec2 GetPointerWorld() const;
   /// Keys pressed and text typed during this frame (valid until the next Step).
-  bool WasKeyPressed(eKey key) const;
+  bool WasKeyPressed(eKey key) const
+  {
+    // Asked by several components every frame; most frames have no key at all.
+    for (const eKey k : m_keys) {
+      if (k == key) {
+        return true;
+      }
+    }
+    return false;
+  }
   const std::string& GetTypedText() const { return m_typed_text; }
   const std::string& GetComposition() const { return m_composition; }
   /// Whether the window has the focus, and whether that changed during this frame.
