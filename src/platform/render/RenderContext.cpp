@@ -440,7 +440,9 @@ void RenderContext::SetRecording(bool recording)
   int height = 0;
   RenderBackend::GetOutputSize(m_renderer, width, height);
   m_row_cost.assign(static_cast<size_t>(std::max(height, 0)), width);
-  for (const RecordedBatch& batch : m_recorded_batches) {
+  for (RecordedBatch& batch : m_recorded_batches) {
+    batch.row_top = height;
+    batch.row_bottom = 0;
     for (int v = batch.first_vertex; v + 3 < batch.first_vertex + batch.vertex_count; v += 4) {
       float x0 = m_recorded_vertices[v].x;
       float x1 = x0;
@@ -462,6 +464,9 @@ void RenderContext::SetRecording(bool recording)
                                                 std::clamp(x0, 0.0f, static_cast<float>(width)));
       const int row0 = std::clamp(static_cast<int>(std::floor(y0)), 0, height);
       const int row1 = std::clamp(static_cast<int>(std::ceil(y1)), 0, height);
+      // A row either side to spare: the rasteriser's rounding never reaches past it.
+      batch.row_top = std::min(batch.row_top, std::max(row0 - 1, 0));
+      batch.row_bottom = std::max(batch.row_bottom, std::min(row1 + 1, height));
       for (int row = row0; row < row1 && span > 0; ++row) {
         m_row_cost[static_cast<size_t>(row)] += span;
       }
@@ -493,6 +498,11 @@ void RenderContext::ReplayRecorded(int top, int bottom)
   ApplyClipRect(nullptr, top, bottom);
   RenderBackend::Fill(m_renderer, 20, 24, 40);
   for (const RecordedBatch& batch : m_recorded_batches) {
+    // A band is a few dozen rows: most batches lie wholly above or below it, and the software
+    // rasteriser would still set up every one of their triangles only to clip them away.
+    if (batch.row_bottom <= top || batch.row_top >= bottom) {
+      continue;
+    }
     NativeTexture* texture = Resources::GetTexture(batch.texture, batch.white);
     if (texture == nullptr) {
       continue;

@@ -111,6 +111,8 @@ private:
     int vertex_count = 0;
     int first_index = 0;
     int index_count = 0;
+    int row_top = 0;    // the rows its quads can touch, [row_top, row_bottom), set when the
+    int row_bottom = 0; // recording ends; a band outside them skips the batch
   };
   void ApplyClipRect(const Rect* clip, int band_top, int band_bottom);
 
