@@ -167,10 +167,10 @@ void EnemyManager::PrepareCaptionFonts()
     return;
   }
   m_caption_prepared = true;
-  const float units = engine->GetCamera().GetPixelsPerUnit();
-  const float caption = text_warning3->GetObject()->GetLossyScale().y * units;
+  const Camera& camera = engine->GetCamera();
+  const float caption = camera.GetPixelScale(*text_warning3->GetObject());
   text_warning3->PrepareFontSizes(caption / 256.0f, caption * 4.0f);
-  const float line = text_warning_boss->GetObject()->GetLossyScale().y * units;
+  const float line = camera.GetPixelScale(*text_warning_boss->GetObject());
   text_warning_boss->PrepareFontSizes(line, line * 1.3f);
 }
 

@@ -75,7 +75,7 @@ void BallManager::PrepareLockFonts()
   if (engine == nullptr || pool == nullptr || CanvasManager::Instance == nullptr) {
     return;
   }
-  const float field = CanvasManager::Instance->canvas->GetLossyScale().y * engine->GetCamera().GetPixelsPerUnit();
+  const float field = engine->GetCamera().GetPixelScale(*CanvasManager::Instance->canvas);
   if (field == m_lock_fonts_scale) {
     return;
   }

@@ -162,8 +162,8 @@ void GameManager::PrepareTopBarFonts()
   if (engine == nullptr || bar == nullptr) {
     return;
   }
-  const float units = engine->GetCamera().GetPixelsPerUnit();
-  const float scale = bar->GetLossyScale().y * units;
+  const Camera& camera = engine->GetCamera();
+  const float scale = camera.GetPixelScale(*bar);
   if (scale == m_top_bar_fonts_scale) {
     return;
   }
@@ -171,7 +171,7 @@ void GameManager::PrepareTopBarFonts()
   for (const Text* label : {text_floor, text_score}) {
     // At rest the label has its parent's scale; it swells from there.
     const DisplayObject* parent = label->GetObject()->GetParent();
-    const float rest = parent != nullptr ? parent->GetLossyScale().y * units : scale;
+    const float rest = parent != nullptr ? camera.GetPixelScale(*parent) : scale;
     label->PrepareFontSizes(rest, rest * TOP_BAR_POP);
   }
 }

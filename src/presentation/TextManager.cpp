@@ -82,7 +82,7 @@ void PrepareStyle(const char* template_name, int val, const TextStyle& style, fl
   }
   Engine* engine = Engine::Get();
   const float low =
-      txt->GetObject()->GetLossyScale().y * (engine != nullptr ? engine->GetCamera().GetPixelsPerUnit() : 1.0f);
+      engine != nullptr ? engine->GetCamera().GetPixelScale(*txt->GetObject()) : txt->GetObject()->GetLossyScale().y;
   txt->PrepareFontSizes(low, low * scale);
   ObjectPool::Get()->Return(txt->GetObject());
 }
@@ -104,7 +104,7 @@ void TextManager::Update()
   if (text_layer == nullptr || engine == nullptr) {
     return;
   }
-  const float pixel_scale = text_layer->GetLossyScale().y * engine->GetCamera().GetPixelsPerUnit();
+  const float pixel_scale = engine->GetCamera().GetPixelScale(*text_layer);
   if (pixel_scale != m_prepared_scale) {
     m_prepared_scale = pixel_scale;
     PrepareFonts();

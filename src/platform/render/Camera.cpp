@@ -1,5 +1,7 @@
 #include "platform/render/Camera.h"
 
+#include "platform/scene/DisplayObject.h"
+
 #include <algorithm>
 
 void Camera::Fit(int width, int height)
@@ -17,4 +19,9 @@ Vec2 Camera::ScreenToWorld(Vec2 screen) const
 {
   return {screen.x / m_pixels_per_unit - m_half_width + position.x,
           m_half_height - screen.y / m_pixels_per_unit + position.y};
+}
+
+float Camera::GetPixelScale(const DisplayObject& object) const
+{
+  return object.GetLossyScale().y * m_pixels_per_unit;
 }

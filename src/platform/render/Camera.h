@@ -5,6 +5,8 @@
 
 #include "platform/core/Types.h"
 
+class DisplayObject;
+
 class Camera
 {
 public:
@@ -23,6 +25,9 @@ public:
   }
   Vec2 ScreenToWorld(Vec2 screen) const;
   float GetPixelsPerUnit() const { return m_pixels_per_unit; }
+  /// Screen pixels per layout unit of `object` (its world scale): the scale its labels are laid
+  /// out at when drawn.
+  float GetPixelScale(const DisplayObject& object) const;
   /// World size of the visible area.
   Vec2 GetViewSize() const { return {m_half_width * 2.0f, m_half_height * 2.0f}; }
   int GetScreenWidth() const { return m_screen_width; }

@@ -142,7 +142,7 @@ void RenderContext::PrepareObject(DisplayObject* object, float alpha, int& budge
 
 float RenderContext::GetPixelScale(const DisplayObject* object) const
 {
-  return object->GetLossyScale().y * m_camera->GetPixelsPerUnit();
+  return m_camera->GetPixelScale(*object);
 }
 
 void RenderContext::DrawQuad(uint32_t texture, Rect source, const Affine2& world, Rect local, const Color corners[4],
