@@ -7,6 +7,8 @@
 #include <vector>
 
 namespace {
+constexpr size_t QUEUE_ROOM = 2048; // the game queues about 1,200 glyphs at 540 × 960
+
 // One character of one font size, its UTF-8 bytes kept in place.
 struct QueuedGlyph
 {
@@ -49,6 +51,11 @@ int GlyphCost(int pixel_size)
 void TextWarmUp::Add(std::string_view font, int pixel_size, std::string_view text)
 {
   WarmUpState& w = W();
+  if (w.queue.capacity() == 0) {
+    // What the game queues on the title, so that queueing it grows nothing on the way.
+    w.queue.reserve(QUEUE_ROOM);
+    w.queued.reserve(QUEUE_ROOM);
+  }
   const uint8_t font_index = font == "regular" ? 1 : 0;
   for (size_t i = 0; i < text.size();) {
     const size_t length = std::min(CharacterLength(static_cast<unsigned char>(text[i])), text.size() - i);
