@@ -13,6 +13,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
@@ -151,6 +152,9 @@ void GameManager::LateUpdate()
   }
   if (game_type == eGameType::TYPE_TITLE) {
     PrepareTopBarFonts();
+    // The glyphs queued for drawing ahead, a share a frame: only on the title, where drawing one
+    // (and opening a fallback font's size for it) takes nothing from play.
+    TextWarmUp::Step();
   }
 }
 

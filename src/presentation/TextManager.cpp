@@ -5,7 +5,6 @@
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Text.h"
-#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/RichTextExtension.h"
@@ -105,8 +104,6 @@ void TextManager::Awake()
 
 void TextManager::Update()
 {
-  // The glyphs the fonts' preparers queued are drawn a few a frame, in the frames labels leave free.
-  TextWarmUp::Step();
   // A new scale of the text layer (the first frame of the title, a resized window) means new font
   // sizes for every floating number: they are opened now, not as the numbers pop in play.
   Engine* engine = Engine::Get();

@@ -4,7 +4,8 @@
 // drawn at. Whoever knows such a text queues it (the places that open font sizes ahead); Step,
 // once a frame, draws a bounded share of the queue in frames that are otherwise quiet, so that
 // a window's first frame on screen finds every glyph it needs and draws none. It also makes the
-// glyph atlas's pages ahead, one in such a frame. Main thread only.
+// glyph atlas's pages ahead, one in such a frame. The game steps it on the title only. Main
+// thread only.
 
 #include "platform/render/GlyphAtlas.h"
 
@@ -16,8 +17,8 @@ class TextWarmUp
 {
 public:
   /// The work Step does in one frame, in glyphs of up to BASE_PIXELS pixels (a larger glyph counts
-  /// by its area): under a fifth of a millisecond on this machine.
-  static constexpr int FRAME_BUDGET = 6;
+  /// by its area): about a third of a millisecond on this machine.
+  static constexpr int FRAME_BUDGET = 10;
   /// Frames in a row whose labels drew no new glyph before Step works.
   static constexpr int QUIET_FRAMES = 3;
   /// The glyph size one unit of FRAME_BUDGET stands for.
