@@ -89,6 +89,14 @@ DisplayObject* MakeCanvas(Engine& engine)
   return canvas;
 }
 
+// A centred label of `width` layout units on the canvas.
+Text* AddLabel(DisplayObject* canvas, const char* name, float width = 600)
+{
+  DisplayObject* object = DisplayObject::Create(name, canvas);
+  object->SetRect({{width, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  return object->AddComponent<Text>();
+}
+
 size_t CodepointBytes(const std::string& text, int count)
 {
   size_t i = 0;
@@ -178,9 +186,7 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   auto engine = test_util::MakeHeadlessEngine("glyph_numbers");
   ASSERT_NE(engine, nullptr);
   DisplayObject* canvas = MakeCanvas(*engine);
-  DisplayObject* object = DisplayObject::Create("damage", canvas);
-  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = object->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "damage");
   label->font_size = 90;
   label->outline_color = Color(0, 0, 0, 1);
   // The title's frames: the first label drawn, then a page ahead in each frame that follows
@@ -255,9 +261,7 @@ TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
   auto engine = test_util::MakeHeadlessEngine("glyph_full");
   ASSERT_NE(engine, nullptr);
   DisplayObject* canvas = MakeCanvas(*engine);
-  DisplayObject* object = DisplayObject::Create("label", canvas);
-  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = object->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "label");
   label->SetText("12");
   engine->StepFrame(test_util::FRAME);
   ASSERT_EQ(engine->PrepareText(1), 1);
@@ -386,9 +390,8 @@ TEST(GlyphText, GlyphsQueuedAheadAreDrawnAShareAFrameInQuietFramesAndALabelShowi
 
   // A window that opens later, at its size and swelling by half, showing numbers: queued once
   // however often it is asked for.
-  DisplayObject* window = DisplayObject::Create("window", canvas);
-  window->SetRect({{1000, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = window->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "window", 1000);
+  DisplayObject* window = label->GetObject();
   label->font_size = 60;
   label->SetText("コンティニュー 12");
   window->SetActive(false);
@@ -432,9 +435,7 @@ TEST(GlyphText, DrawingAheadLeavesBusyFramesAloneAndStopsBeforeTheAtlasNeedsAPag
   auto engine = test_util::MakeHeadlessEngine("glyph_warm_room");
   ASSERT_NE(engine, nullptr);
   DisplayObject* canvas = MakeCanvas(*engine);
-  DisplayObject* object = DisplayObject::Create("label", canvas);
-  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = object->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "label");
   const auto frame = [&] {
     engine->StepFrame(test_util::FRAME);
     const int drawn = TextWarmUp::Step();
