@@ -236,7 +236,7 @@ TEST(GlyphText, ALargerScreenMakesTheMorePagesPlayFillsOnTheTitle)
     int pages;
   } cases[] = {{540, 960, GlyphAtlas::PAGES_AHEAD},
                {360, 640, GlyphAtlas::PAGES_AHEAD},
-               {720, 1280, 15},
+               {720, 1280, 13},
                {1080, 1920, GlyphAtlas::MAX_PAGES}};
   for (const auto& c : cases) {
     auto engine = test_util::MakeHeadlessEngine("glyph_pages", c.width, c.height);

@@ -30,9 +30,9 @@ public:
   static constexpr int MAX_PAGES = 16;
   /// Pages made ahead, one a quiet frame (TopUp) once the first is in use: what three runs of play at
   /// 540 × 960 fill with the glyphs drawn ahead of them (the floating numbers at all their sizes and
-  /// pops, every monster's name, the windows' texts with their digits), and a page to spare; 8 MB
-  /// of texture.
-  static constexpr int PAGES_AHEAD = 8;
+  /// pops, every monster's name, the windows' texts with their digits) and what play meets besides;
+  /// 7 MB of texture.
+  static constexpr int PAGES_AHEAD = 7;
   /// The screen's pixels per layout unit PAGES_AHEAD is measured at (540 × 960): a larger screen
   /// draws its glyphs larger, and makes as many more pages ahead as their area needs.
   static constexpr float PAGES_AHEAD_SCALE = 0.5f;

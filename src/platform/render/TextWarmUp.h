@@ -23,9 +23,9 @@ public:
   static constexpr int QUIET_FRAMES = 3;
   /// The glyph size one unit of FRAME_BUDGET stands for.
   static constexpr int BASE_PIXELS = 64;
-  /// Rows of the atlas's pages ahead kept for the glyphs play meets unforeseen (a page's height):
-  /// drawing ahead stops, and forgets its queue, rather than take them.
-  static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIZE;
+  /// Rows of the atlas's pages ahead kept for the glyphs play meets unforeseen (half a page): drawing
+  /// ahead stops, and forgets its queue, rather than take them.
+  static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIZE / 2;
 
   /// Queues every character of `text` in `font` ("bold" or "regular") at `pixel_size`, each once
   /// however often it is queued. Copies what it needs; allocates (call it before play, where the
