@@ -221,7 +221,7 @@ void Text::ForEachRasterRun(std::string_view source, float low, float high,
   if (low <= 0.0f || high < low) {
     return;
   }
-  std::vector<TextRun> runs;
+  static thread_local std::vector<TextRun> runs; // kept: the title prepares a few hundred labels
   Markup::Parse(source, font_size, rich_text, runs);
   if (runs.empty()) {
     runs.push_back({}); // a label not yet written shows its own size

@@ -3,28 +3,24 @@
 #include "platform/render/TextRasterizer.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-constexpr size_t QUEUE_ROOM = 2048; // the game queues about 1,200 glyphs at 540 × 960
+constexpr size_t QUEUE_ROOM = 4096; // the game queues about 3,000 characters at 540 × 960
 
-// One character of one font size, its UTF-8 bytes kept in place.
-struct QueuedGlyph
-{
-  char bytes[4] = {};
-  uint8_t length = 0;
-  uint8_t font = 0; // 0 bold, 1 regular
-  int16_t pixel_size = 0;
-};
+// A queued glyph is one number: its font (bit 48: regular), its pixel size (bits 32 to 47) and
+// the UTF-8 bytes of its character, the first in the lowest byte. Sorted, equal glyphs fall
+// together and are drawn once.
+constexpr int FONT_SHIFT = 48;
+constexpr int SIZE_SHIFT = 32;
 
 struct WarmUpState
 {
-  std::vector<QueuedGlyph> queue;
+  std::vector<uint64_t> queue;
   size_t next = 0;
-  std::unordered_set<uint64_t> queued; // font, size and bytes of every glyph in the queue
-  int64_t glyphs_after_step = -1;      // the atlas's glyph count as the last Step ended
-  int quiet_frames = 0;                // frames in a row whose labels drew no new glyph
+  bool settled = true;            // the queue from `next` on is sorted, each glyph once
+  int64_t glyphs_after_step = -1; // the atlas's glyph count as the last Step ended
+  int quiet_frames = 0;           // frames in a row whose labels drew no new glyph
 };
 
 WarmUpState& W()
@@ -37,6 +33,20 @@ WarmUpState& W()
 size_t CharacterLength(unsigned char lead)
 {
   return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// Queueing is cheap (the title's first frame queues it all); what was queued is sorted and its
+// repeats dropped once, before the next Step or count.
+void Settle(WarmUpState& w)
+{
+  if (w.settled) {
+    return;
+  }
+  w.queue.erase(w.queue.begin(), w.queue.begin() + static_cast<std::ptrdiff_t>(w.next));
+  w.next = 0;
+  std::sort(w.queue.begin(), w.queue.end());
+  w.queue.erase(std::unique(w.queue.begin(), w.queue.end()), w.queue.end());
+  w.settled = true;
 }
 
 // Sixteenths of a budget unit: a glyph of BASE_PIXELS or less is one unit, a larger one its area
@@ -52,29 +62,21 @@ void TextWarmUp::Add(std::string_view font, int pixel_size, std::string_view tex
 {
   WarmUpState& w = W();
   if (w.queue.capacity() == 0) {
-    // What the game queues on the title, so that queueing it grows nothing on the way.
-    w.queue.reserve(QUEUE_ROOM);
-    w.queued.reserve(QUEUE_ROOM);
+    w.queue.reserve(QUEUE_ROOM); // what the game queues, so that queueing it grows nothing
   }
-  const uint8_t font_index = font == "regular" ? 1 : 0;
+  const uint64_t glyph_font = (font == "regular" ? uint64_t{1} : uint64_t{0}) << FONT_SHIFT;
+  const uint64_t glyph_size = static_cast<uint64_t>(std::clamp(pixel_size, 0, 0xFFFF)) << SIZE_SHIFT;
   for (size_t i = 0; i < text.size();) {
-    const size_t length = std::min(CharacterLength(static_cast<unsigned char>(text[i])), text.size() - i);
-    QueuedGlyph glyph;
-    glyph.length = static_cast<uint8_t>(length);
-    glyph.font = font_index;
-    glyph.pixel_size = static_cast<int16_t>(pixel_size);
-    uint64_t key = (static_cast<uint64_t>(font_index) << 48) | (static_cast<uint64_t>(pixel_size & 0xFFFF) << 32);
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = std::min(CharacterLength(lead), text.size() - i);
+    uint64_t key = glyph_font | glyph_size;
     for (size_t k = 0; k < length; ++k) {
-      glyph.bytes[k] = text[i + k];
       key |= static_cast<uint64_t>(static_cast<unsigned char>(text[i + k])) << (8 * k);
     }
     i += length;
-    const unsigned char lead = static_cast<unsigned char>(glyph.bytes[0]);
-    if (lead <= 0x20 || lead == 0x7F) {
-      continue; // spaces, line breaks and controls draw nothing
-    }
-    if (w.queued.insert(key).second) {
-      w.queue.push_back(glyph);
+    if (lead > 0x20 && lead != 0x7F) { // spaces, line breaks and controls draw nothing
+      w.queue.push_back(key);
+      w.settled = false;
     }
   }
 }
@@ -90,31 +92,36 @@ int TextWarmUp::Step(int budget)
   if (w.quiet_frames < QUIET_FRAMES || TextRasterizer::TopUpAtlas()) {
     return 0;
   }
+  Settle(w);
   int drawn = 0;
   int spent = 0;
   const int limit = budget * 16;
   while (w.next < w.queue.size()) {
-    const QueuedGlyph& glyph = w.queue[w.next];
-    const int cost = GlyphCost(glyph.pixel_size);
+    const uint64_t key = w.queue[w.next];
+    const int pixel_size = static_cast<int>((key >> SIZE_SHIFT) & 0xFFFF);
+    const int cost = GlyphCost(pixel_size);
     if (spent > 0 && spent + cost > limit) {
       break;
     }
-    if (!TextRasterizer::HasAtlasRoomAhead(glyph.pixel_size, ROWS_KEPT)) {
+    if (!TextRasterizer::HasAtlasRoomAhead(pixel_size, ROWS_KEPT)) {
       // The atlas would have to grow past its pages ahead in play, or start again: what is left
       // is drawn as labels meet it, as it would have been.
       w.next = w.queue.size();
       break;
     }
-    const int n = TextRasterizer::DrawGlyphs(glyph.font == 1 ? "regular" : "bold", glyph.pixel_size,
-                                             std::string_view(glyph.bytes, glyph.length));
+    char bytes[4];
+    size_t length = 0;
+    for (; length < 4 && ((key >> (8 * length)) & 0xFF) != 0; ++length) {
+      bytes[length] = static_cast<char>((key >> (8 * length)) & 0xFF);
+    }
+    const bool regular = ((key >> FONT_SHIFT) & 1) != 0;
+    const int n = TextRasterizer::DrawGlyphs(regular ? "regular" : "bold", pixel_size, std::string_view(bytes, length));
     ++w.next;
     drawn += n;
     spent += n > 0 ? n * cost : 1;
   }
   if (w.next == w.queue.size()) {
-    // A text queued again later finds its glyphs drawn, at a sixteenth each.
-    w.queue.clear();
-    w.queued.clear();
+    w.queue.clear(); // a text queued again later finds its glyphs drawn, at a sixteenth each
     w.next = 0;
   }
   w.glyphs_after_step = TextRasterizer::GetGlyphRenderCount();
@@ -123,15 +130,17 @@ int TextWarmUp::Step(int budget)
 
 size_t TextWarmUp::GetQueuedCount()
 {
-  return W().queue.size() - W().next;
+  WarmUpState& w = W();
+  Settle(w);
+  return w.queue.size() - w.next;
 }
 
 void TextWarmUp::Clear()
 {
   WarmUpState& w = W();
   w.queue.clear();
-  w.queued.clear();
   w.next = 0;
+  w.settled = true;
   w.glyphs_after_step = -1;
   w.quiet_frames = 0;
 }

@@ -27,15 +27,15 @@ public:
   /// ahead stops, and forgets its queue, rather than take them.
   static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIZE / 2;
 
-  /// Queues every character of `text` in `font` ("bold" or "regular") at `pixel_size`, each once
-  /// however often it is queued. Copies what it needs; allocates (call it before play, where the
-  /// fonts are prepared ahead).
+  /// Queues every character of `text` in `font` ("bold" or "regular") at `pixel_size`, drawn once
+  /// however often it is queued. Copies what it needs; may allocate (call it before play, where
+  /// the fonts are prepared ahead).
   static void Add(std::string_view font, int pixel_size, std::string_view text);
   /// Once a frame, before drawing: after QUIET_FRAMES frames whose labels drew no new glyph, makes
   /// one of the atlas's pages ahead if one is due, else draws queued glyphs worth up to `budget`
   /// (at least one) while the atlas keeps ROWS_KEPT rows free. Returns how many glyphs it drew.
   static int Step(int budget = FRAME_BUDGET);
-  /// Glyphs queued and not yet drawn.
+  /// Glyphs queued and not yet drawn, each counted once.
   static size_t GetQueuedCount();
   /// Forgets the queue (the fonts are closed, or a test starts anew).
   static void Clear();
