@@ -44,7 +44,13 @@ void Settle(WarmUpState& w)
   }
   w.queue.erase(w.queue.begin(), w.queue.begin() + static_cast<std::ptrdiff_t>(w.next));
   w.next = 0;
-  std::sort(w.queue.begin(), w.queue.end());
+  // The largest first: the atlas's shelves pack tightest from the tallest glyphs down, and what
+  // does not fit in the end is the smallest, the cheapest for a label to meet in play.
+  std::sort(w.queue.begin(), w.queue.end(), [](uint64_t a, uint64_t b) {
+    const uint64_t size_a = (a >> SIZE_SHIFT) & 0xFFFF;
+    const uint64_t size_b = (b >> SIZE_SHIFT) & 0xFFFF;
+    return size_a != size_b ? size_a > size_b : a < b;
+  });
   w.queue.erase(std::unique(w.queue.begin(), w.queue.end()), w.queue.end());
   w.settled = true;
 }
