@@ -58,8 +58,6 @@ public:
   /// the file keeping its rollback journal, when this SQLite or file system cannot keep the log;
   /// raises SqliteException when the switch itself fails.
   bool UseWriteAheadLog();
-  /// Whether UseWriteAheadLog switched the open file to the log.
-  bool UsesWriteAheadLog() const { return m_db != nullptr && m_wal; }
   bool IsOpen() const { return m_db != nullptr; }
 
   /// Runs exactly one statement and returns its rows (an empty table for a statement that is no
