@@ -180,6 +180,10 @@ void SqliteDatabase::Close()
 
 bool SqliteDatabase::UseWriteAheadLog()
 {
+  // Set first, not left to the build: builds that default the log to NORMAL sync it only at
+  // checkpoints, which would lose the last commits to a power cut. Each commit is synced before
+  // it returns, with the log as with the rollback journal.
+  Execute("PRAGMA synchronous=FULL");
   // The mode comes back as the statement's one row: "wal" when the log is on, the old mode when
   // the log cannot be kept here (no shared memory for its index, for one).
   const SqliteTable mode = Execute("PRAGMA journal_mode=WAL");
@@ -188,9 +192,6 @@ bool SqliteDatabase::UseWriteAheadLog()
     return false;
   }
   m_wal = true;
-  // Set, not left to the build: builds that default the log to NORMAL sync it only at checkpoints,
-  // which would lose the last commits to a power cut. Each commit is synced before it returns.
-  Execute("PRAGMA synchronous=FULL");
   // A read opens the log on this connection now. Until it has, turning back to the rollback
   // journal at Close would leave behind a log that another reader opened meanwhile.
   Execute("PRAGMA schema_version");
