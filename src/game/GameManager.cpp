@@ -104,7 +104,7 @@ void GameManager::PrefillPool()
       {"scratch_1", 11},    {"hit_orange_2", 5},       {"Energy10_2", 5},
       {"_2D_Aim_01", 4},    {"_2D_PickItem_01", 4},    {"_2D_PickItem_03", 4},
       {"Heal", 4},          {"_2D_DarkMagic_01", 4},   {"flare_lv2", 2},
-      {"scratch_3", 2},
+      {"scratch_3", 2},     {"effect_up", 5}, // the result window's HP rises, three at once
   };
   ObjectPool* pool = ObjectPool::Get();
   for (const Fill& f : fills) {

@@ -27,12 +27,20 @@ void HouseBanner::LoadAd()
     return;
   }
   // banner_1, banner_2, … by name: the folder also holds the video's backdrop, which the
-  // video view loads off the main thread itself.
+  // video view loads off the main thread itself. The first design is shown at once; the others,
+  // seconds away, are decoded on the loader's thread instead of at start-up, and added to the
+  // turn one at a time soon after.
   std::vector<Sprite> designs;
+  std::vector<std::string> later;
   for (int i = 1;; ++i) {
-    const std::string path = std::string(HouseAdProvider::BANNER_FOLDER) + "banner_" + std::to_string(i);
+    std::string path = std::string(HouseAdProvider::BANNER_FOLDER) + "banner_" + std::to_string(i);
     if (!Resources::Exists(path)) {
       break;
+    }
+    if (!designs.empty()) {
+      Resources::Prefetch(path);
+      later.push_back(std::move(path));
+      continue;
     }
     Sprite design = Resources::LoadSprite(path);
     if (!design.IsNone()) {
@@ -57,6 +65,16 @@ void HouseBanner::LoadAd()
     return;
   }
   m_view = view->GetId();
+  float at = 0.0f;
+  for (std::string& path : later) {
+    at += DESIGN_TAKE_GAP;
+    m_provider.Post(at, [this, alive = std::weak_ptr<bool>(m_alive), path = std::move(path)] {
+      DisplayObject* view = alive.expired() ? nullptr : GetView();
+      if (auto* script = view != nullptr ? view->GetComponent<ScriptHouseBanner>() : nullptr) {
+        script->AddDesign(Resources::LoadSprite(path));
+      }
+    });
+  }
   m_provider.Post(HouseAdProvider::BANNER_LOAD_TIME, [this, alive = std::weak_ptr<bool>(m_alive)] {
     if (!alive.expired() && on_loaded) {
       on_loaded();

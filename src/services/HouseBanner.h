@@ -17,6 +17,10 @@ public:
   explicit HouseBanner(HouseAdProvider& provider);
   ~HouseBanner() override;
 
+  /// Real seconds between the designs after the first joining the turn, each in a frame of its
+  /// own (the first design's turn lasts ScriptHouseBanner::SHOW_TIME, far longer).
+  static constexpr float DESIGN_TAKE_GAP = 0.1f;
+
   void LoadAd() override;
   void Show() override;
   void Hide() override;

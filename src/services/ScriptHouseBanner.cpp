@@ -17,6 +17,13 @@ void ScriptHouseBanner::SetData(std::vector<Sprite> banner_designs)
   image_banner_next->GetObject()->SetActive(false);
 }
 
+void ScriptHouseBanner::AddDesign(const Sprite& design)
+{
+  if (!design.IsNone()) {
+    designs.push_back(design);
+  }
+}
+
 void ScriptHouseBanner::Update()
 {
   if (designs.size() < 2) {

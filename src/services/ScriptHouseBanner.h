@@ -21,6 +21,8 @@ public:
   /// Binds "image_banner" and "image_banner_next" below this object and shows the first of
   /// `banner_designs` (at least one). Throws LayoutError when an element is missing.
   void SetData(std::vector<Sprite> banner_designs);
+  /// Adds a design at the end of the turn (a design loaded later); none is ignored.
+  void AddDesign(const Sprite& design);
   void Update() override;
 
   /// The design now in front (0-based).

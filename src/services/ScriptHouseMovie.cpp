@@ -82,6 +82,10 @@ void ScriptHouseMovie::Bind()
     m_creatures.push_back(image);
   }
   image_movie_boss->sprite = Resources::LoadSprite(BOSS);
+  // The backdrop's texture is a screen's worth of fresh memory, whose pages would fault in
+  // whichever frame made it (more than a millisecond here): made at start-up, blank, and filled
+  // by TakeBackdrop.
+  Resources::ReserveTexture(BACKDROP);
   // Every size's pictures now, so that no frame of the piece loads one.
   for (int size = 1; size <= 10; ++size) {
     const std::string n = std::to_string(size);

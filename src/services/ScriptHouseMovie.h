@@ -32,14 +32,15 @@ public:
   /// Throws LayoutError when an element is missing.
   void SetData(const AudioClip& soundtrack);
   /// Binds the elements below this object, once (later calls do nothing), and hides the
-  /// piece's pictures until Play. The backdrop is left out: AskBackdrop and TakeBackdrop (or
-  /// the first Play) bring it. Throws LayoutError when an element is missing.
+  /// piece's pictures until Play. Of the backdrop only the texture is made, blank: AskBackdrop
+  /// and TakeBackdrop (or the first Play) bring its picture. Throws LayoutError when an element
+  /// is missing.
   void Bind();
   /// Asks the picture loader's thread to decode the backdrop picture.
   void AskBackdrop();
-  /// Shows the backdrop: its texture is made from the picture decoded since AskBackdrop (waiting
-  /// for the decode if it is not done; decoded here when it was not asked for). Later calls do
-  /// nothing. For a frame with time to spare.
+  /// Shows the backdrop: the picture decoded since AskBackdrop is copied into its texture
+  /// (waiting for the decode if it is not done; decoded here, the texture made, when it was not
+  /// asked for). Later calls do nothing. For a frame with time to spare.
   void TakeBackdrop();
   /// Starts the bound piece from its beginning with `soundtrack`: a piece is shown again and
   /// again from one built view, each time as it was the first time.

@@ -94,7 +94,7 @@ void SocialManager::SetScreenShotWriter(ScreenShotWriter writer)
 SocialManager::~SocialManager()
 {
   // A capture in flight writes into this manager's memory: it goes with it.
-  if (m_capture != eCapture::TYPE_NONE && m_capture != eCapture::TYPE_SHARE_WRITING) {
+  if (m_capture == eCapture::TYPE_DEFEAT || m_capture == eCapture::TYPE_SHARE) {
     if (Engine* engine = Engine::Get()) {
       engine->CancelCapture();
     }
@@ -108,7 +108,9 @@ void SocialManager::StartDefeatCapture()
   const int height = engine != nullptr ? engine->GetCamera().GetScreenHeight() : 0;
   const int top = height - static_cast<int>(m_defeat_rect.y + m_defeat_rect.h);
   const int bottom = height - static_cast<int>(m_defeat_rect.y);
-  FinishShareWrite(); // the engine captures one screen at a time
+  // The engine captures one screen at a time, into these rows too: the last capture is finished.
+  FinishShareWrite();
+  FinishDefeatFill();
   if (engine == nullptr || !engine->BeginCapture(m_defeat_screen, top, bottom)) {
     m_capture = eCapture::TYPE_NONE;
     Log::Warning("敗北時のスクリーンショットを撮れません");
@@ -122,6 +124,7 @@ void SocialManager::StartShareCapture(const std::string& path)
 {
   Engine* engine = Engine::Get();
   FinishShareWrite();
+  FinishDefeatFill();
   if (engine == nullptr || !engine->BeginCapture(m_png_writer->GetImage(), 0, engine->GetCamera().GetScreenHeight())) {
     m_capture = eCapture::TYPE_NONE;
     Log::Error("画面を取り込めません");
@@ -158,6 +161,7 @@ void SocialManager::Update()
   case eCapture::TYPE_NONE: break;
   case eCapture::TYPE_DEFEAT:
   case eCapture::TYPE_SHARE: StepCapture(*engine); break;
+  case eCapture::TYPE_DEFEAT_FILL: FinishDefeatFill(); break;
   case eCapture::TYPE_SHARE_WRITING:
     if (--m_write_frames_left <= 0) {
       FinishShareWrite();
@@ -174,7 +178,8 @@ void SocialManager::StepCapture(Engine& engine)
   }
   const bool defeat = m_capture == eCapture::TYPE_DEFEAT;
   CapturedImage& image = defeat ? m_defeat_screen : m_png_writer->GetImage();
-  const int64_t budget = engine.IsRasterisingOnCpu() ? CAPTURE_PIXELS_PER_FRAME : INT64_MAX;
+  const int64_t pixels = defeat ? DEFEAT_PIXELS_PER_FRAME : SHARE_PIXELS_PER_FRAME;
+  const int64_t budget = engine.IsRasterisingOnCpu() ? pixels : INT64_MAX;
   if (!engine.StepCapture(image, budget)) {
     if (!engine.IsCapturing()) {
       m_capture = eCapture::TYPE_NONE;
@@ -189,6 +194,20 @@ void SocialManager::StepCapture(Engine& engine)
     m_png_writer->Write(m_share_part);
     m_write_frames_left = SCREEN_SHOT_WRITE_FRAMES;
     m_capture = eCapture::TYPE_SHARE_WRITING;
+    return;
+  }
+  m_capture = eCapture::TYPE_DEFEAT_FILL;
+}
+
+bool SocialManager::IsDefeatShotComing() const
+{
+  return Routines::IsRunning(m_screen_shot_routine) || m_capture == eCapture::TYPE_DEFEAT ||
+         m_capture == eCapture::TYPE_DEFEAT_FILL;
+}
+
+void SocialManager::FinishDefeatFill()
+{
+  if (m_capture != eCapture::TYPE_DEFEAT_FILL) {
     return;
   }
   m_capture = eCapture::TYPE_NONE;

@@ -54,9 +54,12 @@ public:
   static constexpr const char* NEW_LINE_STRING = "\n";
   /// Real seconds a share waits at most for its screenshot file.
   static constexpr float SCREEN_SHOT_WAIT = 2.0f;
-  /// Pixels a screenshot fills per frame (overdraw counted) where the CPU rasterises: a full
-  /// screen at 540 × 960 takes about seventy frames, none of them more than a millisecond.
-  static constexpr int64_t CAPTURE_PIXELS_PER_FRAME = 30000;
+  /// Pixels a screenshot fills per frame (overdraw counted) where the CPU rasterises. The share
+  /// screenshot's full screen at 540 × 960 takes about seventy frames, well inside the share's
+  /// wait for it. The defeat's block goes slower, in about 160 frames: its frames are a run's
+  /// end, which also saves the run and opens the result window, and the window waits for it.
+  static constexpr int64_t SHARE_PIXELS_PER_FRAME = 30000;
+  static constexpr int64_t DEFEAT_PIXELS_PER_FRAME = 20000;
   /// Labels prepared per frame while a capture is coming, and for how many frames (about the
   /// defeat screenshot's wait in its slow motion).
   static constexpr int LABELS_PREPARED_PER_FRAME = 1;
@@ -83,13 +86,16 @@ public:
 
   /// Captures the defeat screenshot (the block of `rect_screen_shot`) after 0.15 s of game time
   /// and a fully drawn frame: that frame is recorded, then rasterised a band of rows per frame
-  /// (CAPTURE_PIXELS_PER_FRAME), and the picture is here once all its rows are. A second call
-  /// while one runs restarts it.
+  /// (DEFEAT_PIXELS_PER_FRAME), and the picture is here in the frame after its last rows. A
+  /// second call while one runs restarts it.
   void ScreenShotResult();
   /// The last defeat screenshot, or null before the first defeat. Owned here; its pixels are
   /// replaced at the next defeat (the picture itself when the size changed), so a window keeps
   /// the pointer only while it shows the picture.
   Texture2D* GetTextureScreenShot() const { return texure_2d_screen_shot.get(); }
+  /// True from ScreenShotResult until the defeat's picture is in GetTextureScreenShot (or the
+  /// capture failed): a window that shows it waits while this holds.
+  bool IsDefeatShotComing() const;
   /// The picture made ahead for the first defeat, null before the first frame and once a
   /// defeat took it (or could not use it).
   Texture2D* GetSpareScreenShot() const { return m_spare_shot.get(); }
@@ -139,10 +145,14 @@ private:
   {
     TYPE_NONE,
     TYPE_DEFEAT,        // rasterising the defeat screenshot
+    TYPE_DEFEAT_FILL,   // every row read: the picture is filled in the next frame, apart from the last band
     TYPE_SHARE,         // rasterising the share screenshot
     TYPE_SHARE_WRITING, // the share screenshot's file is being written
   };
   void StepCapture(Engine& engine);
+  /// Puts a finished defeat capture's rows into its picture: the last one's (same size), the one
+  /// made ahead, or a new one. Nothing when no capture waits to be filled.
+  void FinishDefeatFill();
   /// Makes the first defeat's picture ahead, blank, at the size a capture now would cut.
   void MakeSpareShot(Engine& engine);
   /// Takes the share file being written as written (waiting for it if need be).

@@ -194,6 +194,11 @@ Routine ScriptWindowResult::Sequence()
   TransformExtension::DOLocalMoveFromX(script_ranking_all->GetObject(), 100.0f, SLIDE_TIME, 0.0f);
 
   co_await WaitSeconds(0.3f);
+  // The defeat's picture is rasterised over the frames after the defeat: a window opened soon
+  // after waits for it here rather than show the last run's picture or none.
+  while (SocialManager::Instance != nullptr && SocialManager::Instance->IsDefeatShotComing()) {
+    co_await NextFrame();
+  }
   audio->PlaySE("se_open", 0.0f);
   image_screen_shot->GetObject()->SetActive(true);
   TransformExtension::DOLocalMoveFromY(image_screen_shot->GetObject(), -50.0f, SLIDE_TIME, 0.0f);

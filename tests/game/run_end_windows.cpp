@@ -12,10 +12,12 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "save/SaveManager.h"
 #include "services/AdmobManager.h"
+#include "services/SocialManager.h"
 #include "support/GameTestUtil.h"
 #include "windows/ScriptRanking.h"
 #include "windows/ScriptWindowContinue.h"
@@ -406,6 +408,28 @@ TEST_F(RunEnd, TheResultBackdropArrivesAFixedNumberOfFramesInAndFadesInFromTheSh
   EXPECT_FLOAT_EQ(backdrop->GetColor().r, 1.0f);
   EXPECT_FLOAT_EQ(backdrop->GetColor().g, 1.0f);
   EXPECT_FLOAT_EQ(backdrop->GetColor().b, 1.0f);
+}
+
+TEST_F(RunEnd, TheResultWaitsForADefeatPictureStillBeingRasterisedBeforeShowingIt)
+{
+  DataManager::Instance->SetPlayerName("sora");
+  StartRun();
+  Defeat();
+  ASSERT_TRUE(StepUntil([&] { return Continue()->IsShown(); }));
+  Press(Continue()->button_give_up);
+  ScriptWindowResult* result = Result();
+  ASSERT_TRUE(StepUntil([&] { return result->IsShown(); }));
+  // A picture taken again now is still in its bands when the window comes to it (a busy field's
+  // defeat met by a window opened at once).
+  SocialManager::Instance->ScreenShotResult();
+  ASSERT_FALSE(result->image_screen_shot->GetObject()->IsActiveSelf());
+  ASSERT_TRUE(StepUntil([&] { return result->image_screen_shot->GetObject()->IsActiveSelf(); }));
+  EXPECT_FALSE(SocialManager::Instance->IsDefeatShotComing());
+  Texture2D* shot = SocialManager::Instance->GetTextureScreenShot();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(result->rawimage_screen_shot->enabled);
+  EXPECT_EQ(result->rawimage_screen_shot->sprite.texture, shot->GetSprite().texture);
+  ASSERT_TRUE(StepUntil([&] { return result->IsSequenceDone(); }));
 }
 
 TEST_F(RunEnd, TheVideoBonusIsPaidInFullEvenWhenTheRetryCutsItsCountShort)

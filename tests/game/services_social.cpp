@@ -218,8 +218,10 @@ TEST_F(SocialTest, TheDefeatScreenshotIsTakenAfterTheSlowedWaitAndCoversItsRecta
   // 0.15 s of game time at the slow motion's 0.3 is half a second of real time.
   StepSeconds(0.4f);
   EXPECT_EQ(social->GetTextureScreenShot(), nullptr);
-  // Then it is rasterised a band of rows per frame: complete within a second and a half more.
-  StepSeconds(1.5f);
+  EXPECT_TRUE(social->IsDefeatShotComing()) << "a window showing it waits";
+  // Then it is rasterised a band of rows per frame: complete within three seconds more.
+  StepSeconds(3.0f);
+  EXPECT_FALSE(social->IsDefeatShotComing());
   const Texture2D* picture = social->GetTextureScreenShot();
   ASSERT_NE(picture, nullptr);
   const Rect r = social->GetScreenShotRect();
@@ -235,7 +237,7 @@ TEST_F(SocialTest, TheFirstDefeatFillsThePictureMadeAheadAndMakesNoTexture)
   const uint32_t texture = spare->GetSprite().texture;
   ASSERT_NE(texture, 0u);
   GameManager::Instance->TakeDamage(DataManager::Instance->hp);
-  StepSeconds(1.9f);
+  StepSeconds(3.4f);
   Texture2D* picture = social->GetTextureScreenShot();
   ASSERT_EQ(picture, spare) << "the defeat's block has the size the first frame had";
   EXPECT_EQ(picture->GetSprite().texture, texture);

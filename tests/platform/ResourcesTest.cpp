@@ -1,14 +1,19 @@
 #include "platform/render/Resources.h"
 
+#include "platform/core/Paths.h"
 #include "platform/render/CanvasScaler.h"
 #include "platform/render/CapturedImage.h"
 #include "platform/render/Image.h"
+#include "platform/render/PictureBackend.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 // A sprite keeps its texture's handle; once the texture is freed and its slot reused by another
@@ -107,6 +112,88 @@ TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
   // Without a loaded picture to take the place of, it is a plain load.
   const Sprite plain = Resources::LoadSpriteInPlaceOf("Image/Stage/3", "Image/Stage/no_such_stage");
   EXPECT_NE(Resources::GetTexture(plain.texture, false), nullptr);
+}
+
+// A large picture's texture made ahead, blank, is the one its load fills: the load makes no
+// texture and the screen shows the picture exactly as a fresh load does. A reservation of a
+// missing file is none; one unloaded before use gives its texture back.
+TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
+{
+  auto engine = test_util::MakeHeadlessEngine("resources_reserved");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AwakeComponents();
+  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
+  backdrop->SetRect({{0, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
+  auto* picture = backdrop->AddComponent<Image>();
+  const auto shot = [&](const Sprite& sprite) {
+    picture->sprite = sprite;
+    engine->StepFrame(1.0f / 60);
+    CapturedImage image;
+    EXPECT_TRUE(engine->Capture(image));
+    return image.rgba;
+  };
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
+  Resources::Unload("Image/Stage/2");
+
+  const size_t count = Resources::GetTextureCount();
+  Resources::ReserveTexture("Image/Stage/2");
+  Resources::ReserveTexture("Image/Stage/2"); // asking twice is harmless
+  Resources::ReserveTexture("Image/Stage/no_such_stage");
+  EXPECT_EQ(Resources::GetTextureCount(), count + 1);
+  Resources::Prefetch("Image/Stage/2");
+  const Sprite loaded = Resources::LoadSprite("Image/Stage/2");
+  ASSERT_FALSE(loaded.IsNone());
+  EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the load made a texture of its own";
+  EXPECT_EQ(loaded.GetPixelSize(), Vec2(270, 480));
+  EXPECT_EQ(shot(loaded), fresh) << "the reserved texture shows other pixels than a fresh load";
+  Resources::ReserveTexture("Image/Stage/2");
+  EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "a loaded picture reserves nothing";
+
+  Resources::ReserveTexture("Image/Stage/3");
+  EXPECT_EQ(Resources::GetTextureCount(), count + 2);
+  Resources::Unload("Image/Stage/3");
+  EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the reservation's texture was kept";
+  EXPECT_FALSE(Resources::LoadSprite("Image/Stage/3").IsNone());
+}
+
+// The size a PNG declares is read from its header alone; anything else is refused.
+TEST(Resources, APicturesSizeIsReadFromItsHeaderOnlyForAWholePngHeader)
+{
+  auto engine = test_util::MakeHeadlessEngine("png_size"); // for the asset folder
+  ASSERT_NE(engine, nullptr);
+  const std::string dir = test_util::MakeTempDir("png_size");
+  const std::string png = Paths::Asset("Image/Stage/2.png");
+  std::ifstream in(png, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 24u);
+  const auto write = [&](const std::string& name, const std::string& content) {
+    std::ofstream(dir + "/" + name, std::ios::binary) << content;
+    return dir + "/" + name;
+  };
+  std::string not_header = bytes.substr(0, 24);
+  not_header.replace(12, 4, "IDAT");
+  const struct
+  {
+    std::string file;
+    bool ok;
+  } cases[] = {
+      {png, true},
+      {write("short.png", bytes.substr(0, 23)), false},
+      {write("no_header.png", not_header), false},
+      {write("text.png", "not a picture at all, long enough to be read"), false},
+      {dir + "/missing.png", false},
+  };
+  for (const auto& c : cases) {
+    int w = -1;
+    int h = -1;
+    EXPECT_EQ(PictureBackend::ReadSize(c.file, w, h), c.ok) << c.file;
+    if (c.ok) {
+      EXPECT_EQ(w, 270);
+      EXPECT_EQ(h, 480);
+    }
+  }
 }
 
 // A flash made ahead is there at the first hit and made once; it follows a refresh of the

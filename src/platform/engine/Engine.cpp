@@ -365,13 +365,17 @@ bool Engine::BeginCapture(CapturedImage& out, int top, int bottom)
   m_render_context->DrawScene(m_scene->GetRoot(), m_camera);
   m_render_context->SetRecording(false);
   m_render_context->SetSubmit(true);
-  out.width = w;
-  out.height = h;
-  out.rgba.resize(static_cast<size_t>(w) * h * 4);
   m_capture_width = w;
   m_capture_height = h;
   m_capture_row = std::clamp(top, 0, h);
   m_capture_bottom = std::clamp(bottom, m_capture_row, h);
+  if (out.width != w || out.height != h) {
+    // A first capture at this size: its memory is cleared as the bands reach it (StepCapture),
+    // not all at once here, where a fresh screen's worth of pages would fault in one frame.
+    out.rgba.resize(static_cast<size_t>(w) * m_capture_row * 4);
+  }
+  out.width = w;
+  out.height = h;
   return true;
 }
 
@@ -400,6 +404,9 @@ bool Engine::StepCapture(CapturedImage& out, int64_t pixel_budget)
   }
   const int top = m_capture_row;
   const int bottom = m_render_context->BandEnd(top, m_capture_bottom, pixel_budget);
+  const size_t row_bytes = static_cast<size_t>(w) * 4;
+  // The rows of a first capture at this size are made as they are read (see BeginCapture).
+  out.rgba.resize(std::max(out.rgba.size(), row_bytes * (bottom == m_capture_bottom ? h : bottom)));
   // Drawn into the back buffer and read at once: the frame's own drawing clears it afterwards.
   m_render_context->ReplayRecorded(top, bottom);
   if (!m_platform->ReadPixelRows(top, bottom, out)) {

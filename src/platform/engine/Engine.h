@@ -94,8 +94,9 @@ public:
   /// Draws the current scene now and reads it back.
   bool Capture(CapturedImage& out);
   /// Starts a capture of the current scene spread over later frames: the scene is walked now
-  /// (as cheap as a frame's walk) and `out` is sized to the screen (keeping its memory); rows
-  /// [top, bottom) (pixels from the top, clamped to the screen) are filled by StepCapture.
+  /// (as cheap as a frame's walk) and `out` takes the screen's size (keeping its memory); rows
+  /// [top, bottom) (pixels from the top, clamped to the screen) are filled by StepCapture. At a
+  /// size `out` has not held, its bytes grow with the bands: whole once the capture is.
   /// The picture is the scene as it stands now, whatever the later frames show. False without
   /// a renderer.
   bool BeginCapture(CapturedImage& out, int top, int bottom);

@@ -15,6 +15,9 @@ class PictureBackend
 public:
   /// A picture file (PNG, JPEG, BMP) as an RGBA picture, or null (see GetError). Any thread.
   static NativePicture* Decode(const std::string& file);
+  /// The size a PNG file declares in its header, read without decoding the picture; false for a
+  /// file that cannot be read or is no PNG. Any thread.
+  static bool ReadSize(const std::string& file, int& width, int& height);
   /// A `width` × `height` RGBA picture copied from tight rows of `rgba`, from the top; or null.
   static NativePicture* FromRgba(const uint8_t* rgba, int width, int height);
   /// A transparent picture to compose others on (CopyInto), or null.

@@ -52,6 +52,7 @@ struct Store
   size_t retired = 0;                                                         // slots whose generations ran out
   std::unordered_map<std::string, Sprite, PathHash, std::equal_to<>> sprites; // by path
   std::unordered_map<std::string, std::vector<Sprite>> lists;
+  std::unordered_map<std::string, uint32_t, PathHash, std::equal_to<>> reserved; // blank textures by path
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
   int64_t whites_made = 0;
@@ -158,6 +159,7 @@ void Resources::Shutdown()
   }
   s.sprites.clear();
   s.lists.clear();
+  s.reserved.clear();
   s.warned.clear();
   s.loader.reset();
   s.renderer = nullptr;
@@ -355,13 +357,39 @@ std::string_view FileName(std::string_view path)
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The sprite of a decoded picture, made a texture and kept under `path`.
+// The texture reserved for `path` with `picture` copied in, the picture kept with it for the
+// white variant; 0 (the reservation let go, the picture still the caller's) when none fits.
+uint32_t FillReserved(const std::string& path, NativePicture* picture)
+{
+  Store& s = S();
+  const auto it = s.reserved.find(path);
+  if (it == s.reserved.end()) {
+    return 0;
+  }
+  const uint32_t id = it->second;
+  s.reserved.erase(it);
+  TextureEntry* e = Lookup(id);
+  const uint8_t* rgba = PictureBackend::GetTightRgba(picture);
+  if (e == nullptr || rgba == nullptr || PictureBackend::GetWidth(picture) != e->width ||
+      PictureBackend::GetHeight(picture) != e->height || !Resources::UpdateTexture(id, rgba)) {
+    Resources::FreeTexture(id);
+    return 0;
+  }
+  e->picture = picture;
+  return id;
+}
+
+// The sprite of a decoded picture, made a texture (or put into the one reserved for it) and kept
+// under `path`.
 Sprite AddSprite(const std::string& path, NativePicture* picture)
 {
   Sprite sprite;
   sprite.source = {0, 0, static_cast<float>(PictureBackend::GetWidth(picture)),
                    static_cast<float>(PictureBackend::GetHeight(picture))};
-  sprite.texture = Resources::AddTexture(picture, true);
+  sprite.texture = FillReserved(path, picture);
+  if (sprite.texture == 0) {
+    sprite.texture = Resources::AddTexture(picture, true);
+  }
   // The monsters and bosses are small pixel art drawn large: keep their pixels crisp.
   if (sprite.texture != 0 && (path.rfind("Image/Enemy/", 0) == 0 || path.rfind("Image/Boss/", 0) == 0)) {
     RenderBackend::SetPixelated(Lookup(sprite.texture)->texture);
@@ -397,6 +425,25 @@ Sprite Resources::LoadSprite(std::string_view path_view)
     }
   }
   return AddSprite(path, picture);
+}
+
+void Resources::ReserveTexture(std::string_view path_view)
+{
+  Store& s = S();
+  if (s.renderer == nullptr || s.sprites.find(path_view) != s.sprites.end() ||
+      s.reserved.find(path_view) != s.reserved.end()) {
+    return;
+  }
+  const std::string path(path_view);
+  int width = 0;
+  int height = 0;
+  const std::string file = FindFile(path);
+  if (file.empty() || !PictureBackend::ReadSize(file, width, height)) {
+    return; // LoadSprite makes the texture, and warns when there is no picture
+  }
+  if (const uint32_t id = AddBlankTexture(width, height); id != 0) {
+    s.reserved.emplace(path, id);
+  }
 }
 
 Sprite Resources::LoadSpriteInPlaceOf(std::string_view path, std::string_view replaced)
@@ -448,6 +495,10 @@ void Resources::InternPath(std::string_view path)
 void Resources::Unload(const std::string& path)
 {
   Store& s = S();
+  if (const auto reserved = s.reserved.find(path); reserved != s.reserved.end()) {
+    FreeTexture(reserved->second);
+    s.reserved.erase(reserved);
+  }
   auto it = s.sprites.find(path);
   if (it == s.sprites.end()) {
     return;

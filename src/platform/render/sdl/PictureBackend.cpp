@@ -33,6 +33,36 @@ NativePicture* PictureBackend::Decode(const std::string& file)
   return Picture(rgba);
 }
 
+bool PictureBackend::ReadSize(const std::string& file, int& width, int& height)
+{
+  // The signature, then the first chunk, which must be the header: its length, "IHDR", and the
+  // width and height as big-endian 32-bit numbers.
+  static constexpr uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint8_t head[24];
+  SDL_RWops* in = SDL_RWFromFile(file.c_str(), "rb");
+  if (in == nullptr) {
+    return false;
+  }
+  const size_t read = SDL_RWread(in, head, 1, sizeof head);
+  SDL_RWclose(in);
+  if (read != sizeof head || std::memcmp(head, SIGNATURE, sizeof SIGNATURE) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  const auto be32 = [&](int at) {
+    return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) | (uint32_t{head[at + 2]} << 8) | head[at + 3];
+  };
+  const uint32_t w = be32(16);
+  const uint32_t h = be32(20);
+  // The format allows up to 2^31 - 1; a texture of more than 16384 a side is refused anyway.
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
 NativePicture* PictureBackend::FromRgba(const uint8_t* rgba, int width, int height)
 {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -147,12 +147,15 @@ void RenderBackend::ReserveUpdate(int width, int height)
 
 namespace {
 // Replaces `rect` (null: the whole texture) with `width` × `height` tight RGBA rows, turned into
-// the texture's own format first in a buffer kept for the next update.
+// the texture's own format first (when it is another) in a buffer kept for the next update.
 bool Update(NativeTexture* texture, const SDL_Rect* rect, int width, int height, const uint8_t* rgba)
 {
   Uint32 format = 0;
   if (width <= 0 || height <= 0 || SDL_QueryTexture(Texture(texture), &format, nullptr, nullptr, nullptr) != 0) {
     return false;
+  }
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    return SDL_UpdateTexture(Texture(texture), rect, rgba, width * 4) == 0; // nothing to turn
   }
   std::vector<uint8_t>& converted = Converted();
   const int pitch = width * SDL_BYTESPERPIXEL(format);
