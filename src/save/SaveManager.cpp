@@ -169,9 +169,23 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
   }
   ProbeWritable();
   if (writable) {
+    UseWriteAheadLog();
     KeepRunEndStatements();
   }
   return writable;
+}
+
+void SaveManager::UseWriteAheadLog()
+{
+  try {
+    if (!sqlDB.UseWriteAheadLog()) {
+      Log::Warning("save store: SQLite cannot keep a write-ahead log beside " + save_file +
+                   "; each write goes through the rollback journal");
+    }
+  } catch (const SqliteException& e) {
+    Log::Warning(std::string("save store: cannot turn on the write-ahead log: ") + e.what() +
+                 "; each write goes through the rollback journal");
+  }
 }
 
 void SaveManager::KeepRunEndStatements()
@@ -260,7 +274,13 @@ bool SaveManager::RepairDamagedFile(const std::string& reason)
                "; the game runs without saving");
     return false;
   }
-  reload_pending = !in_open;
+  if (!in_open) {
+    // Open turns the log on itself once the repaired file has passed its writability check.
+    if (writable) {
+      UseWriteAheadLog();
+    }
+    reload_pending = true;
+  }
   return true;
 }
 

@@ -3,9 +3,13 @@
 // profile row (t0), today's and the all-time three best floors (t1, t2) and the highest floor
 // posted per online board (t3). Every SQL text the game runs is built here (SaveStatements). Each
 // operation runs its statements at once on the game thread and has written them through to the
-// file when it returns; SQLite's rollback journal keeps every write whole across a crash or power
-// loss. Values are bound as parameters, never written into a statement's text, and each
-// statement is prepared once and kept by the database for its next use; no value is cached.
+// file when it returns. While the store holds a file that passed its checks and takes writes,
+// each commit goes to SQLite's write-ahead log beside it ("sorano.db-wal", synced at every
+// commit), which keeps every write whole across a crash or power loss at well under half the
+// rollback journal's cost; the next open plays a log left by a crash back into its own file.
+// Closing folds the log in, so a closed save is one file in the rollback journal's format. Values
+// are bound as parameters, never written into a statement's text, and each statement is prepared
+// once and kept by the database for its next use; no value is cached.
 // A change of a whole best list is one transaction, so it is never left half written.
 //
 // The file is checked when the store opens: its shape (SaveCheck) and every value (SaveRules).
@@ -221,6 +225,9 @@ private:
   void KeepRunEndStatements();
   /// Checks whether the open file takes writes; sets `writable` and the notice.
   void ProbeWritable();
+  /// Moves the commits of the open, checked, writable file to the write-ahead log; where the log
+  /// cannot be kept, the file keeps its rollback journal and a warning says so.
+  void UseWriteAheadLog();
   void AddNotice(const std::string& text);
 
   SqliteDatabase sqlDB;               // the open save file

@@ -167,8 +167,35 @@ void SqliteDatabase::Close()
     assert(false && "a statement outlived its run; finalize it before the file is closed");
     sqlite3_finalize(left);
   }
+  if (m_wal) {
+    // Back to the rollback journal, which needs no other statement on the connection: the log is
+    // folded in and removed, so the closed save is one file that any copy or reader takes whole.
+    // A failure keeps the log beside the file, where the next open plays it back; nothing is lost.
+    sqlite3_exec(m_db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    m_wal = false;
+  }
   sqlite3_close_v2(m_db);
   m_db = nullptr;
+}
+
+bool SqliteDatabase::UseWriteAheadLog()
+{
+  // Set first, not left to the build: builds that default the log to NORMAL sync it only at
+  // checkpoints, which would lose the last commits to a power cut. Each commit is synced before
+  // it returns, with the log as with the rollback journal.
+  Execute("PRAGMA synchronous=FULL");
+  // The mode comes back as the statement's one row: "wal" when the log is on, the old mode when
+  // the log cannot be kept here (no shared memory for its index, for one).
+  const SqliteTable mode = Execute("PRAGMA journal_mode=WAL");
+  const std::string* name = mode.rows.empty() ? nullptr : std::get_if<std::string>(&mode.rows[0][0]);
+  if (name == nullptr || *name != "wal") {
+    return false;
+  }
+  m_wal = true;
+  // A read opens the log on this connection now. Until it has, turning back to the rollback
+  // journal at Close would leave behind a log that another reader opened meanwhile.
+  Execute("PRAGMA schema_version");
+  return true;
 }
 
 void SqliteDatabase::FinalizeKept()

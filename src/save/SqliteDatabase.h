@@ -1,9 +1,12 @@
 #pragma once
 // A thin layer over one SQLite database file: open it (installing a shipped copy first when there
 // is no file yet), run one statement at a time, run a group of statements as one transaction.
-// Every failure raises SqliteException with SQLite's message. The file keeps SQLite's rollback
-// journal and default synchronous setting, so a crash or power loss during a write leaves either
-// the old or the new content. Only the save store uses this class; it runs on the game thread.
+// Every failure raises SqliteException with SQLite's message. A file opens with SQLite's rollback
+// journal; UseWriteAheadLog moves its commits to the log beside it while it is open, and Close
+// folds the log back in, so that a closed file is one file in the rollback journal's format.
+// Either way every commit is synced before it returns, and a crash or power loss during a write
+// leaves either the old or the new content. Only the save store uses this class; it runs on the
+// game thread.
 //
 // The store's own statements (Query, Write) are prepared once and kept on the connection for
 // their next use, their values bound as parameters and never written into the text; a few
@@ -42,8 +45,19 @@ public:
   /// Returns true when the copy was installed by this call. Raises SqliteException when the copy
   /// or the open fails; the database is then closed.
   bool Open(const std::string& path, const std::string& shipped_path);
-  /// Closes the file; safe when nothing is open.
+  /// Closes the file; safe when nothing is open. A file that uses the write-ahead log is turned
+  /// back to the rollback journal first, which folds the log into it and removes the "-wal" and
+  /// "-shm" files; when that fails they stay beside it and SQLite plays the log back on the next
+  /// open.
   void Close();
+  /// Switches the open file to SQLite's write-ahead log with a sync at every commit: a commit is
+  /// then one append to "<path>-wal" and one sync of it, where the rollback journal costs a journal
+  /// file made, synced and removed, then the file synced. Each commit stays durable and atomic, and
+  /// readers of the file through SQLite see every commit; its bytes alone lack those still in the
+  /// log until Close. Call only on a file that passed its checks and takes writes. Returns false,
+  /// the file keeping its rollback journal, when this SQLite or file system cannot keep the log;
+  /// raises SqliteException when the switch itself fails.
+  bool UseWriteAheadLog();
   bool IsOpen() const { return m_db != nullptr; }
 
   /// Runs exactly one statement and returns its rows (an empty table for a statement that is no
@@ -77,7 +91,8 @@ public:
   /// Write alike): a figure for the benchmarks.
   static int64_t GetStatementCount() { return s_statements; }
   /// Of those, the ones that ended a write to a file: a write on its own (auto-commit) or the
-  /// commit of a transaction. Each is one pass of the journal and its syncs when it changed a page.
+  /// commit of a transaction. Each is one pass of the journal (or one append to the log) and its
+  /// syncs when it changed a page.
   static int64_t GetCommitCount() { return s_commits; }
 
   /// At most this many statements are kept prepared per connection.
@@ -155,6 +170,7 @@ private:
 
   sqlite3* m_db = nullptr;
   int m_last_error = 0;
+  bool m_wal = false;                                // UseWriteAheadLog switched the open file to the log
   std::array<KeptStatement, KEPT_STATEMENTS> m_kept; // slots stay in place while a cursor runs
   uint64_t m_uses = 0;
 

@@ -371,14 +371,15 @@ TEST_F(OnlineServer, ASnapshotThatFailsAnywhereLeavesTheFileByteIdentical)
     const std::string psw = "Bad2345" + std::string(1, "abcdefgh"[n++]);
     ASSERT_TRUE(sender.Run([&](auto ok, auto fail) { sender.client->IssueTransfer(psw, c.snapshot, ok, fail); }))
         << sender.last_error.report;
-    const std::string before = ReadBytes(b.SavePath());
+    // The file and its write-ahead log: a commit of the open store sits in one or the other.
+    const std::string before = ReadBytes(b.SavePath()) + ReadBytes(b.SavePath() + "-wal");
     int errors = 0;
     b.Server().Transfer(
         "sender2345678abc", psw, [&] { ++errors; }, [] {});
     b.Settle();
     EXPECT_EQ(errors, 1);
     EXPECT_FALSE(b.IsQuitRequested());
-    EXPECT_EQ(ReadBytes(b.SavePath()), before);
+    EXPECT_EQ(ReadBytes(b.SavePath()) + ReadBytes(b.SavePath() + "-wal"), before);
   }
 }
 

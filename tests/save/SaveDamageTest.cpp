@@ -134,20 +134,24 @@ protected:
       const std::string damaged = ReadBytes(path);
       const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
 
-      SaveManager store;
-      ASSERT_TRUE(store.Open(path, shipped_path));
-      const std::string aside = FindAside(ListFiles(dir + "/case"));
-      ASSERT_NE(aside, "");
-      EXPECT_EQ(ReadBytes(dir + "/case/" + aside), damaged);
-      EXPECT_EQ(store.GetResetNotice(), c.notice + "元のファイル: " + dir + "/case/" + aside);
-      EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors);
-      Kept expected;
-      c.lost(expected);
-      ExpectKept(ReadBack(store), expected);
+      std::string aside;
+      {
+        SaveManager store;
+        ASSERT_TRUE(store.Open(path, shipped_path));
+        aside = FindAside(ListFiles(dir + "/case"));
+        ASSERT_NE(aside, "");
+        EXPECT_EQ(ReadBytes(dir + "/case/" + aside), damaged);
+        EXPECT_EQ(store.GetResetNotice(), c.notice + "元のファイル: " + dir + "/case/" + aside);
+        EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors);
+        Kept expected;
+        c.lost(expected);
+        ExpectKept(ReadBack(store), expected);
 
-      SaveManager again;
-      ASSERT_TRUE(again.Open(path, shipped_path));
-      EXPECT_EQ(again.GetResetNotice(), "");
+        SaveManager again;
+        ASSERT_TRUE(again.Open(path, shipped_path));
+        EXPECT_EQ(again.GetResetNotice(), "");
+      }
+      // Once closed, the repaired save is one file beside the kept one; nothing else is left.
       EXPECT_EQ(ListFiles(dir + "/case"), (std::vector<std::string>{aside, "sorano.db"}));
     }
   }
@@ -268,7 +272,7 @@ TEST_F(SaveTest, ATransferWithAValueOutOfRangeIsRefusedWhole)
   ASSERT_TRUE(store.Open(data_path, shipped_path));
   store.SetData(eMainField::NAME, "receiver");
   store.SetServerData(3, 0);
-  const std::string bytes = ReadBytes(data_path);
+  const std::string bytes = StoredBytes(data_path);
 
   // The played profile itself comes through, so each refusal below is the case's value.
   CreateRichFile(dir + "/sender.db");
@@ -287,7 +291,7 @@ TEST_F(SaveTest, ATransferWithAValueOutOfRangeIsRefusedWhole)
     RunSql(dir + "/sender.db", sql);
     EXPECT_EQ(store.ApplyTransferSQL(TransferOf(dir + "/sender.db"), TODAY),
               SaveManager::eApplyResult::TYPE_INVALID_DATA);
-    EXPECT_EQ(ReadBytes(data_path), bytes);
+    EXPECT_EQ(StoredBytes(data_path), bytes);
     std::filesystem::remove(dir + "/sender.db");
   }
   EXPECT_EQ(store.GetString(eMainField::NAME), "receiver");
@@ -304,12 +308,15 @@ TEST_F(SaveTest, DamageMetByAReadDuringPlayRepairsTheFileAndAsksForAReload)
   });
   store.SetData(eMainField::NAME, "ソラ");
   RunSql(data_path, "UPDATE t0 SET f4 = NULL, f2 = 30"); // behind the store's back, after its check
-  const std::string damaged = ReadBytes(data_path);
+  // Read through SQLite: the damage and the name may sit in the log, not yet in the file's bytes.
+  const std::string damaged = Dump(data_path);
+  ASSERT_NE(damaged.find("INTEGER/5:NULL"), std::string::npos) << damaged;
 
   EXPECT_EQ(store.GetInt(eMainField::SE), 5);
   const std::string aside = FindAside(ListFiles(dir));
   ASSERT_NE(aside, "");
-  EXPECT_EQ(ReadBytes(dir + "/" + aside), damaged);
+  EXPECT_EQ(Dump(dir + "/" + aside), damaged);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/" + aside + "-wal")); // the log was folded into it
   EXPECT_EQ(store.GetResetNotice(),
             REPAIRED + "設定の一部はリセットされました。それ以外はすべて復元しました。元のファイル: " + dir + "/" +
                 aside);
@@ -350,17 +357,18 @@ TEST_F(SaveTest, StatementsKeptOnADamagedFileNeverOutliveItsRepair)
   };
   run_end(13, 4, "ソラ");
   RunSql(data_path, "UPDATE t0 SET f4 = NULL"); // behind the store's back, after its check
-  const std::string damaged = ReadBytes(data_path);
+  const std::string damaged = Dump(data_path);  // through SQLite: part of it is in the log
 
   EXPECT_EQ(store.GetInt(eMainField::SE), 5); // meets the damage: the file is set aside and replaced
   const std::string aside = dir + "/" + FindAside(ListFiles(dir));
   ASSERT_NE(aside, dir + "/");
   run_end(15, 9, "ヨル");
 
-  // The writes reached the new file only; the kept copy is the damaged file byte for byte, and
-  // nothing of this process still holds it open.
-  EXPECT_EQ(ReadBytes(aside), damaged);
+  // The writes reached the new file only; the kept copy holds the damaged file's content, and
+  // nothing of this process still holds it or a log of it open.
+  EXPECT_EQ(Dump(aside), damaged);
   EXPECT_EQ(OpenDescriptorsOn(aside), 0);
+  EXPECT_EQ(OpenDescriptorsOn(aside + "-wal"), 0);
   SaveManager reader;
   ASSERT_TRUE(reader.Open(data_path, shipped_path));
   EXPECT_EQ(reader.GetInt(eMainField::PLAY_COUNT), 2);
@@ -432,14 +440,112 @@ TEST_F(SaveTest, ADamagedFileStaysUntouchedWhenNoShippedCopyCanReplaceIt)
 
 TEST_F(SaveTest, AJournalLeftWithoutItsFileIsMovedAsideBeforeInstalling)
 {
-  WriteBytes(data_path + "-journal", std::string(1024, 'j'));
-  SaveManager store;
-  ASSERT_TRUE(store.Open(data_path, shipped_path));
-  EXPECT_EQ(ReadBytes(data_path), ReadBytes(shipped_path));
-  std::vector<std::string> names = ListFiles(dir);
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_TRUE(IsDatedName(names[0], "sorano-orphan-", ".db-journal")) << names[0];
-  EXPECT_EQ(names[1], "sorano.db");
+  // What a crash can leave behind while a file is being moved away: a rollback journal, or the
+  // write-ahead log (with its index) of a played file, whose commits SQLite would play back into
+  // whatever file it finds under the same name.
+  struct Case
+  {
+    const char* what;
+    std::function<void()> leave;
+    std::vector<std::string> suffixes; // of the files left
+  };
+  const std::vector<Case> cases = {
+      {"a rollback journal", [&] { WriteBytes(data_path + "-journal", std::string(1024, 'j')); }, {"-journal"}},
+      {"a write-ahead log",
+       [&] {
+         const std::string played = dir + "/played.db";
+         CreateRichFile(played);
+         LeaveLogOfACrash(played, "UPDATE t0 SET f1 = 150, f2 = 40; UPDATE t2 SET f1 = f1 + 10");
+         std::filesystem::rename(played + "-wal", data_path + "-wal");
+         std::filesystem::rename(played + "-shm", data_path + "-shm");
+         std::filesystem::remove(played);
+       },
+       {"-shm", "-wal"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/shipped");
+    CreateShippedFile(shipped_path);
+    c.leave();
+    std::vector<std::string> left;
+    for (const std::string& suffix : c.suffixes) {
+      left.push_back(ReadBytes(data_path + suffix));
+    }
+    {
+      SaveManager store;
+      ASSERT_TRUE(store.Open(data_path, shipped_path));
+      EXPECT_EQ(store.GetResetNotice(), "");
+      EXPECT_EQ(store.GetInt(eMainField::EXP), 0);
+      EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 20);
+      std::vector<int> total;
+      store.GetTotalList(total);
+      EXPECT_EQ(total, (std::vector<int>{0, 0, 0}));
+    }
+    EXPECT_TRUE(WithoutHeaderCounters(ReadBytes(data_path)) == WithoutHeaderCounters(ReadBytes(shipped_path)));
+    // The leftovers are kept whole under a dated name of their own; the save is one file.
+    std::vector<std::string> names = ListFiles(dir);
+    ASSERT_EQ(names.size(), c.suffixes.size() + 1);
+    for (size_t i = 0; i < c.suffixes.size(); ++i) {
+      EXPECT_TRUE(IsDatedName(names[i], "sorano-orphan-", ".db" + c.suffixes[i])) << names[i];
+      EXPECT_EQ(ReadBytes(dir + "/" + names[i]), left[i]) << names[i];
+    }
+    EXPECT_EQ(names.back(), "sorano.db");
+  }
+}
+
+TEST_F(SaveTest, ALogLeftByACrashBesideItsSoundFileIsPlayedBackIntoIt)
+{
+  CreateRichFile(data_path);
+  LeaveLogOfACrash(data_path, "UPDATE t0 SET f1 = 150, f2 = 40; UPDATE t2 SET f1 = f1 + 10");
+  {
+    SaveManager store;
+    ASSERT_TRUE(store.Open(data_path, shipped_path));
+    EXPECT_EQ(store.GetResetNotice(), "");
+    EXPECT_EQ(store.GetInt(eMainField::EXP), 150);
+    EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 40);
+    store.SetData(eMainField::SE, 9); // and the file goes on taking writes
+  }
+  // Closed, the save is one file again, holding every commit.
+  EXPECT_EQ(ListFiles(dir), std::vector<std::string>{"sorano.db"});
+  const std::string dump = Dump(data_path);
+  EXPECT_NE(dump.find("INTEGER/1:150 INTEGER/1:40 INTEGER/1:20250610 INTEGER/1:9"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("t2: INTEGER/1:1 INTEGER/1:50\n"), std::string::npos) << dump;
+}
+
+TEST_F(SaveTest, ALogLeftByACrashBesideADamagedFileNeverReachesItsReplacement)
+{
+  // The store's repair: the log's sound commits are read like the rest of the file, the damage in
+  // it is not carried over, and the kept copy holds all of it.
+  CreateRichFile(data_path);
+  LeaveLogOfACrash(data_path, "UPDATE t0 SET f1 = 150; UPDATE t0 SET f4 = NULL");
+  std::string aside;
+  {
+    SaveManager store;
+    ASSERT_TRUE(store.Open(data_path, shipped_path));
+    aside = FindAside(ListFiles(dir));
+    ASSERT_NE(aside, "");
+    EXPECT_EQ(store.GetInt(eMainField::EXP), 150);
+    EXPECT_EQ(store.GetInt(eMainField::SE), 5);
+    SaveManager again;
+    ASSERT_TRUE(again.Open(data_path, shipped_path));
+    EXPECT_EQ(again.GetResetNotice(), "");
+  }
+  EXPECT_EQ(ListFiles(dir), (std::vector<std::string>{aside, "sorano.db"}));
+  const std::string kept = Dump(dir + "/" + aside);
+  EXPECT_NE(kept.find("INTEGER/1:150 INTEGER/1:35 INTEGER/1:20250610 INTEGER/5:NULL"), std::string::npos) << kept;
+
+  // A file replaced while its log is still beside it (not folded in at close): the log moves with
+  // the kept copy, whose commits it holds, and the new file is the replacement as it was.
+  const std::string played = dir + "/played/sorano.db";
+  std::filesystem::create_directories(dir + "/played");
+  CreateRichFile(played);
+  LeaveLogOfACrash(played, "UPDATE t0 SET f1 = 150");
+  CreateShippedFile(dir + "/played/new.db");
+  const std::string fresh = Dump(dir + "/played/new.db");
+  const std::string copy = SqliteDatabase::ReplaceKeepingOld(played, dir + "/played/new.db", "damaged");
+  EXPECT_EQ(Dump(played), fresh);
+  EXPECT_NE(Dump(copy).find("t0: TEXT/3:ソラ INTEGER/1:150 "), std::string::npos) << Dump(copy);
 }
 
 TEST_F(SaveTest, AwakeOpensTheFileInTheDataFolderAsTheSingleInstance)
@@ -453,7 +559,7 @@ TEST_F(SaveTest, AwakeOpensTheFileInTheDataFolderAsTheSingleInstance)
     first->AwakeComponents();
     ASSERT_EQ(SaveManager::Instance, store);
     EXPECT_TRUE(store->IsOpen());
-    EXPECT_EQ(ReadBytes(dir + "/data/sorano.db"), ReadBytes(shipped_path));
+    EXPECT_EQ(Dump(dir + "/data/sorano.db"), Dump(shipped_path));
 
     DisplayObject* second = DisplayObject::Create("SaveManager2", scene.GetRoot());
     second->AddComponent<SaveManager>();
@@ -464,6 +570,10 @@ TEST_F(SaveTest, AwakeOpensTheFileInTheDataFolderAsTheSingleInstance)
     EXPECT_EQ(SaveManager::Instance, store);
   }
   EXPECT_EQ(SaveManager::Instance, nullptr);
+  // Closed with the scene: the shipped copy as it was installed, one file.
+  EXPECT_TRUE(WithoutHeaderCounters(ReadBytes(dir + "/data/sorano.db")) ==
+              WithoutHeaderCounters(ReadBytes(shipped_path)));
+  EXPECT_EQ(ListFiles(dir + "/data"), std::vector<std::string>{"sorano.db"});
 }
 
 TEST_F(SaveTest, EveryDamagedFileIsKeptWhenTwoAreSetAsideInOneSecond)
@@ -570,5 +680,6 @@ TEST_F(SaveTest, ASaveThatCannotBeWrittenIsReadAndTellsThePlayerNothingIsKept)
     EXPECT_EQ(report, "");
     std::filesystem::permissions(folder, perms::all);
     EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(ListFiles(folder), std::vector<std::string>{"sorano.db"}); // no log was started beside it
   }
 }

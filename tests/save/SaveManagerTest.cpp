@@ -18,8 +18,13 @@ TEST_F(SaveTest, InstallsTheShippedCopyOnlyWhenNoFileExists)
   {
     SaveManager store;
     ASSERT_TRUE(store.Open(data_path, shipped_path));
-    EXPECT_EQ(ReadBytes(data_path), ReadBytes(shipped_path));
     EXPECT_EQ(store.GetResetNotice(), "");
+  }
+  // Byte for byte, but for the header fields that the store's log rewrites while it is open.
+  EXPECT_TRUE(WithoutHeaderCounters(ReadBytes(data_path)) == WithoutHeaderCounters(ReadBytes(shipped_path)));
+  {
+    SaveManager store;
+    ASSERT_TRUE(store.Open(data_path, shipped_path));
     store.SetData(eMainField::MAX_HP, 33);
   }
   // A newer shipped copy never replaces the player's file.
@@ -27,6 +32,24 @@ TEST_F(SaveTest, InstallsTheShippedCopyOnlyWhenNoFileExists)
   SaveManager store;
   ASSERT_TRUE(store.Open(data_path, shipped_path));
   EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 33);
+}
+
+TEST_F(SaveTest, WritesGoToTheLogWhileOpenAndAClosedSaveIsOneFile)
+{
+  const std::string row = "t0: TEXT/3: INTEGER/1:7 INTEGER/1:20 ";
+  {
+    SaveManager store;
+    ASSERT_TRUE(store.Open(data_path, shipped_path));
+    store.SetData(eMainField::EXP, 7);
+    EXPECT_TRUE(std::filesystem::exists(data_path + "-wal"));
+    EXPECT_NE(Dump(data_path).find(row), std::string::npos); // another reader sees the commit at once
+  }
+  // In the rollback journal's format (header bytes 18 and 19), as copies and older builds expect.
+  EXPECT_EQ(ListFiles(dir), std::vector<std::string>{"sorano.db"});
+  const std::string bytes = ReadBytes(data_path);
+  ASSERT_GT(bytes.size(), 20u);
+  EXPECT_EQ(bytes.substr(18, 2), std::string("\x01\x01"));
+  EXPECT_NE(Dump(data_path).find(row), std::string::npos);
 }
 
 TEST_F(SaveTest, ProfileFieldsAreWrittenAtOnceAndReadBack)
@@ -234,14 +257,14 @@ TEST_F(SaveTest, AFailingTransferLeavesTheFileExactlyAsItWas)
   store.SetServerData(9, 20250101);
   std::vector<std::string> valid;
   store.GetTransferSQL(valid);
-  const std::string bytes = ReadBytes(data_path);
+  const std::string bytes = StoredBytes(data_path);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> lines = valid;
     lines.insert(lines.end(), c.tail.begin(), c.tail.end());
     EXPECT_EQ(store.ApplyTransferSQL(lines, 0), SaveManager::eApplyResult::TYPE_INVALID_DATA);
-    EXPECT_EQ(ReadBytes(data_path), bytes);
+    EXPECT_EQ(StoredBytes(data_path), bytes);
   }
   EXPECT_EQ(store.GetString(eMainField::NAME), TRICKY_NAME);
   EXPECT_FALSE(std::filesystem::exists(data_path + "-journal"));
@@ -251,5 +274,5 @@ TEST_F(SaveTest, AFailingTransferLeavesTheFileExactlyAsItWas)
     SCOPED_TRACE(cases[i].what);
     EXPECT_THROW(store.ExecuteQuery(cases[i].tail[0]), SqliteException);
   }
-  EXPECT_EQ(ReadBytes(data_path), bytes);
+  EXPECT_EQ(StoredBytes(data_path), bytes);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -135,6 +136,42 @@ std::string SaveTest::ReadBytes(const std::string& path)
   std::ifstream in(path, std::ios::binary);
   EXPECT_TRUE(in.is_open()) << path;
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string SaveTest::StoredBytes(const std::string& path)
+{
+  std::string bytes = ReadBytes(path);
+  if (fs::exists(path + "-wal")) {
+    bytes += ReadBytes(path + "-wal");
+  }
+  return bytes;
+}
+
+std::string SaveTest::WithoutHeaderCounters(std::string bytes)
+{
+  // Offsets of SQLite's file header: 18-19 the journal format, 24-27 the change counter, 92-99
+  // the counter and version of the last writer.
+  for (auto [from, to] : {std::pair<size_t, size_t>{18, 20}, {24, 28}, {92, 100}}) {
+    for (size_t i = from; i < to && i < bytes.size(); ++i) {
+      bytes[i] = '\0';
+    }
+  }
+  return bytes;
+}
+
+void SaveTest::LeaveLogOfACrash(const std::string& path, const std::string& sql)
+{
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+  // Without the checkpoint at close, the log keeps the commits as a killed process leaves them.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, ("PRAGMA journal_mode=WAL;" + sql).c_str(), nullptr, nullptr, &error);
+  std::string message = error != nullptr ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << message << " in: " << sql;
+  ASSERT_TRUE(fs::exists(path + "-wal")) << path;
 }
 
 void SaveTest::WriteBytes(const std::string& path, const std::string& bytes)

@@ -26,6 +26,17 @@ protected:
   /// Every row of t0 to t3, each cell as "storage class:value", one line per row.
   static std::string Dump(const std::string& path);
   static std::string ReadBytes(const std::string& path);
+  /// The bytes of the file at `path` followed by those of its write-ahead log ("-wal"), if any.
+  /// Every commit of a store that holds the file open is in one or the other, so two equal
+  /// readings mean nothing was committed in between.
+  static std::string StoredBytes(const std::string& path);
+  /// `bytes` of a database file with the header fields that SQLite rewrites when the store turns
+  /// its write-ahead log on and off (journal format, change counter, the version that wrote it)
+  /// zeroed: what remains is the file's content as it was copied.
+  static std::string WithoutHeaderCounters(std::string bytes);
+  /// Runs `sql` on the file at `path` with its write-ahead log on, then closes it as a crash
+  /// would: the commits stay in "<path>-wal" (beside "<path>-shm"), not yet in the file.
+  static void LeaveLogOfACrash(const std::string& path, const std::string& sql);
   static void WriteBytes(const std::string& path, const std::string& bytes);
   /// The names of the files in `dir`, sorted.
   static std::vector<std::string> ListFiles(const std::string& dir);
@@ -40,7 +51,6 @@ public:
   static constexpr const char* RICH_CUSTOM_ID = "AbCd2345EfGh6789";
 
 protected:
-
   std::string dir;          // this test's folder
   std::string data_path;    // dir + "/sorano.db"
   std::string shipped_path; // dir + "/shipped/sorano.db", created by SetUp
