@@ -172,6 +172,46 @@ void EnemyManager::PrepareCaptionFonts()
   text_warning3->PrepareFontSizes(caption / 256.0f, caption * 4.0f);
   const float line = camera.GetPixelScale(*text_warning_boss->GetObject());
   text_warning_boss->PrepareFontSizes(line, line * 1.3f);
+  WarmPanelGlyphs(camera);
+}
+
+void EnemyManager::WarmPanelGlyphs(const Camera& camera)
+{
+  // What the panel shows as a floor begins (the monster's name, its numbers, the boss banners
+  // and cut-ins) is drawn into the glyph atlas in the title's quiet frames: a floor's first frame,
+  // a boss's above all, draws no glyph. Every name, as the floor's monster is drawn by lot.
+  constexpr const char* DIGITS = "0123456789";
+  const auto scale = [&camera](const Text* label) { return camera.GetPixelScale(*label->GetObject()); };
+  std::string names;
+  for (const std::vector<std::string>* list : {&enemy_name, &boss_name}) {
+    for (const std::string& name : *list) {
+      names += name;
+    }
+  }
+  text_name->WarmGlyphs(scale(text_name), scale(text_name), names);
+  text_hp->WarmGlyphs(scale(text_hp), scale(text_hp), DIGITS);
+  text_atk->WarmGlyphs(scale(text_atk), scale(text_atk), DIGITS);
+  text_attack_rest->WarmGlyphs(scale(text_attack_rest), scale(text_attack_rest) * 1.2f, DIGITS); // it swells
+  for (const Text* banner : {text_warning1, text_warning2}) {
+    banner->WarmGlyphs(scale(banner), scale(banner), std::string(WARNING_TEXT) + DANGER_TEXT);
+  }
+  const float caption = scale(text_warning3);
+  text_warning3->WarmGlyphs(caption / 256.0f, caption * 4.0f);
+  text_warning_boss->WarmGlyphs(scale(text_warning_boss), scale(text_warning_boss) * 1.3f);
+  // A log line grows from nothing as it comes in.
+  const float log = camera.GetPixelScale(*group_log);
+  if (const DisplayObject* free =
+          ObjectPool::Get() != nullptr ? ObjectPool::Get()->GetRoot()->FindDeep("EnemyLogDetail") : nullptr) {
+    if (const DisplayObject* label = free->FindDeep("text_log")) {
+      float in_line = 1.0f;
+      for (const DisplayObject* o = label; o != nullptr && o != free; o = o->GetParent()) {
+        in_line *= o->GetLocalScale().y;
+      }
+      if (const Text* text_log = label->GetComponent<Text>()) {
+        text_log->WarmGlyphs(log * in_line / 16.0f, log * in_line, "攻撃照準弾幕");
+      }
+    }
+  }
 }
 
 EnemyManager::eEnemyType EnemyManager::GetEnemyType(int floor)

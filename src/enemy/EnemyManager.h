@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class Camera;
 class CanvasGroup;
 class DisplayObject;
 class ScriptEnemyLogDetail;
@@ -153,6 +154,7 @@ private:
   void BindLayout();
   void LoadSprites();
   void PrepareCaptionFonts();
+  void WarmPanelGlyphs(const Camera& camera);
   void SetPicture(const Sprite& sprite, float height);
   void ShowBanners(Color color, const char* text);
   void ShowMidBossCutIn(const Sprite& sprite);

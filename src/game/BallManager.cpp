@@ -96,6 +96,7 @@ void BallManager::PrepareLockFonts()
       in_ball *= o->GetLocalScale().y;
     }
     count->PrepareFontSizes(field * in_ball * low, field * in_ball * high);
+    count->WarmGlyphs(field * in_ball * low, field * in_ball * high, "0123456789");
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
@@ -30,6 +31,7 @@
 #include <string>
 
 namespace {
+constexpr const char* DIGITS = "0123456789";
 constexpr float TOP_BAR_POP = 1.2f; // the floor and score labels swell this much as they change
 } // namespace
 
@@ -150,6 +152,9 @@ void GameManager::LateUpdate()
   }
   if (game_type == eGameType::TYPE_TITLE) {
     PrepareTopBarFonts();
+    // The glyphs queued for drawing ahead, a share a frame: only on the title, where drawing one
+    // (and opening a fallback font's size for it) takes nothing from play.
+    TextWarmUp::Step();
   }
 }
 
@@ -173,6 +178,17 @@ void GameManager::PrepareTopBarFonts()
     const DisplayObject* parent = label->GetObject()->GetParent();
     const float rest = parent != nullptr ? camera.GetPixelScale(*parent) : scale;
     label->PrepareFontSizes(rest, rest * TOP_BAR_POP);
+    label->WarmGlyphs(rest, rest * TOP_BAR_POP, DIGITS);
+  }
+  // Their glyphs, the player's HP and the start prompt with its echo (1.2 times its size) are
+  // drawn ahead in the title's quiet frames (TextWarmUp): the first run's first frame draws none.
+  const float hp = camera.GetPixelScale(*text_hp->GetObject());
+  text_hp->WarmGlyphs(hp, hp, DIGITS);
+  const float prompt = camera.GetPixelScale(*text_tap_to_start->GetObject());
+  text_tap_to_start->WarmGlyphs(prompt, prompt * 1.2f);
+  // The title's notes of a new best floor, shown as a run ends.
+  for (const DisplayObject* record : {transform_daily_record, transform_total_record}) {
+    Text::WarmGlyphsUnder(*record, camera);
   }
 }
 

@@ -70,8 +70,9 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
   return txt;
 }
 // Opens the font sizes a floating label of `template_name` draws `val` at in `style` while it
-// pops from its size on the layer to `scale` times that.
-void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale)
+// pops from its size on the layer to `scale` times that, and queues the glyphs of `val` and of
+// `digits` at them.
+void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale, std::string_view digits)
 {
   Text* txt = TakeLabel(template_name, {0.0f, 0.0f});
   if (txt == nullptr) {
@@ -84,6 +85,11 @@ void PrepareStyle(const char* template_name, int val, const TextStyle& style, fl
   const float low =
       engine != nullptr ? engine->GetCamera().GetPixelScale(*txt->GetObject()) : txt->GetObject()->GetLossyScale().y;
   txt->PrepareFontSizes(low, low * scale);
+  // And draws the glyphs of the numbers the style shows ahead, in the title's quiet frames: an
+  // attack shows its own value (written now), the others any number.
+  if (style.font_size != 0) {
+    txt->WarmGlyphs(low, low * scale, digits);
+  }
   ObjectPool::Get()->Return(txt->GetObject());
 }
 } // namespace
@@ -119,10 +125,11 @@ void TextManager::PrepareFonts()
     const int last = text_type == eTextType::TYPE_ATTACK ? static_cast<int>(std::size(ATTACK_COLORS)) : 0;
     for (int val = text_type == eTextType::TYPE_ATTACK ? 1 : 0; val <= last; ++val) {
       const TextStyle style = GetStyle(val, text_type);
-      PrepareStyle(style.template_name, val, style, POP_SCALE);
+      PrepareStyle(style.template_name, val, style, POP_SCALE,
+                   text_type == eTextType::TYPE_ATTACK ? "" : "0123456789-");
     }
   }
-  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f);
+  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f, "");
 }
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)

@@ -3,6 +3,7 @@
 #include "game/DataManager.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
@@ -42,6 +43,22 @@ void SetFloorLabel(Text* label, int floor)
   }
 }
 } // namespace
+
+void ScriptRanking::WarmGlyphs(const Camera& camera) const
+{
+  const auto warm = [&camera](const Text* label, const char* format) {
+    char sample[64];
+    std::snprintf(sample, sizeof sample, format, 123456789); // the format's digits
+    const float scale = camera.GetPixelScale(*label->GetObject());
+    label->WarmGlyphsOf(std::string(sample) + "0-", scale, scale);
+  };
+  for (const Text* label : text_rank) {
+    warm(label, RANK_FORMAT);
+  }
+  for (const Text* label : text_rank_value) {
+    warm(label, FLOOR_FORMAT);
+  }
+}
 
 std::string ScriptRanking::RankText(int place)
 {

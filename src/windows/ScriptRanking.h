@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Camera;
 class Text;
 
 class ScriptRanking : public Component
@@ -36,6 +37,10 @@ public:
   /// move. Call right after the table was made visible; a call while an entry is still waiting
   /// for its 0.3 s starts over and the earlier entry is dropped (never written twice).
   void SetData(eRankingType ranking_type, int floor);
+
+  /// Queues the glyphs of every place and floor the table can show for drawing ahead
+  /// (Text::WarmGlyphsOf), at the pixel scales its labels have now.
+  void WarmGlyphs(const Camera& camera) const;
 
   /// "n<size=30>位</size>" for place n.
   static std::string RankText(int place);

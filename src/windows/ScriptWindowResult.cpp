@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -80,6 +81,20 @@ void ScriptWindowResult::OnDestroy()
   // The store may already be gone when the scene is torn down; then there is nowhere to write.
   if (IsCounting() && DataManager::Instance != nullptr && SaveManager::Instance != nullptr) {
     FinishCounts();
+  }
+}
+
+void ScriptWindowResult::WarmGlyphs(const Camera& camera) const
+{
+  Text::WarmGlyphsUnder(*GetObject(), camera);
+  // These two grow in from nothing and swell past their size.
+  for (const Button* button : {button_movie, button_retry}) {
+    Text::WarmGlyphsUnder(*button->GetObject(), camera, {}, 1.0f / 16.0f, 2.0f);
+  }
+  const float hp_up = camera.GetPixelScale(*text_score_hp_up->GetObject());
+  text_score_hp_up->WarmGlyphsOf("HP 0123456789 →", hp_up, hp_up);
+  for (const ScriptRanking* table : {script_ranking_daily, script_ranking_all}) {
+    table->WarmGlyphs(camera);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 
 class Button;
+class Camera;
 class DisplayObject;
 class Image;
 class ScriptRanking;
@@ -70,6 +71,9 @@ public:
 
   /// Opens the window and runs the result sequence. Ignored while the window is shown.
   void SetData();
+  /// Queues the glyphs of everything the window shows for drawing ahead (TextWarmUp), at the
+  /// pixel scales its labels have now: its texts, its numbers, the buttons that grow in.
+  void WarmGlyphs(const Camera& camera) const;
   /// Finishes any running EXP count, starts a new run in the title and hides the window.
   void OnRetry();
   /// Asks for the rewarded video; the bonus comes in GetReward.

@@ -1,12 +1,15 @@
 #include "windows/WindowManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
+#include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "presentation/ImageExtension.h"
+#include "windows/ScriptWindowResult.h"
 
 #include <cassert>
 
@@ -63,6 +66,40 @@ void WindowManager::Awake()
   }
   if (CanShow(eWindow::TYPE_OPTION)) {
     Layout::Require<Button>(screen, "button_option")->AddOnClick([this] { ShowOption(); });
+  }
+}
+
+void WindowManager::Update()
+{
+  Engine* engine = Engine::Get();
+  DisplayObject* screen = Layout::GetScreenRoot();
+  if (engine == nullptr || screen == nullptr) {
+    return;
+  }
+  const float scale = engine->GetCamera().GetPixelScale(*screen);
+  if (scale != m_glyphs_scale) {
+    m_glyphs_scale = scale;
+    WarmRunEndGlyphs(engine->GetCamera());
+  }
+}
+
+void WindowManager::WarmRunEndGlyphs(const Camera& camera) const
+{
+  // The continue, name and result windows open on a frame that has much else to do (the
+  // defeat's screenshot, the save): their texts are drawn into the glyph atlas on the title.
+  if (window_continue != nullptr) {
+    Text::WarmGlyphsUnder(*window_continue, camera);
+  }
+  if (window_input_name != nullptr) {
+    Text::WarmGlyphsUnder(*window_input_name, camera);
+    if (const DisplayObject* field = window_input_name->FindDeep("text_name")) {
+      Text::WarmGlyphsUnder(*field, camera, "住人No."); // the name offered first
+    }
+  }
+  if (window_result != nullptr) {
+    if (const auto* result = window_result->GetComponent<ScriptWindowResult>()) {
+      result->WarmGlyphs(camera);
+    }
   }
 }
 

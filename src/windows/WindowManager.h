@@ -12,6 +12,7 @@
 
 #include "platform/scene/Manager.h"
 
+class Camera;
 class DisplayObject;
 class Image;
 
@@ -44,6 +45,9 @@ public:
   /// Registers the single instance, binds the overlay "image_alpha" and the root of every
   /// registered window, and deactivates those windows.
   void Awake() override;
+  /// Queues the glyphs of the windows that end a run for drawing ahead (TextWarmUp) whenever the
+  /// screen's scale is new: the title's first frame, a resized window.
+  void Update() override;
 
   /// True when that window has registered and its root was found: a Show request then opens it.
   bool CanShow(eWindow type) const;
@@ -73,6 +77,8 @@ private:
   DisplayObject*& GetWindowRoot(eWindow type);
   DisplayObject* GetWindowRoot(eWindow type) const;
   void Show(eWindow type, bool result);
+  void WarmRunEndGlyphs(const Camera& camera) const;
 
+  float m_glyphs_scale = 0.0f; // the screen's pixel scale the glyphs were queued for
   inline static SetDataEntry s_entries[static_cast<int>(eWindow::TYPE_MAX)] = {};
 };

@@ -12,6 +12,8 @@
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
+#include "platform/render/TextRasterizer.h"
+#include "platform/render/TextWarmUp.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -268,6 +270,44 @@ TEST_F(RunEnd, GivingUpAsksANameOnceAndAnEmptiedFieldStoresThreeSpaces)
   ASSERT_TRUE(StepUntil([&] { return Result()->IsShown(); }, 3.0f));
   EXPECT_FALSE(NameWindow()->IsShown());
   EXPECT_EQ(PlayCount(), 2);
+}
+
+TEST_F(RunEnd, TheWindowsThatEndARunFindEveryGlyphDrawnOnTheTitle)
+{
+  // Each frame laid out as drawing it lays it out.
+  const auto frames = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      Step(1);
+      engine->PrepareText(1 << 20);
+    }
+  };
+  const auto frames_until = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1200 && !done(); ++i) {
+      frames(1);
+    }
+    return done();
+  };
+  ASSERT_TRUE(frames_until([] { return TextWarmUp::GetQueuedCount() == 0; })) << "the title drew them ahead";
+  frames(10);
+  const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
+  const int pages = TextRasterizer::GetAtlasPageCount();
+
+  Tap(FIELD_POINT);
+  frames(30);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "the run's first frames, the floor's monster";
+  Defeat();
+  ASSERT_TRUE(frames_until([&] { return Continue()->IsShown(); }));
+  frames(30);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "the continue window";
+  Press(Continue()->button_give_up);
+  ASSERT_TRUE(frames_until([&] { return NameWindow()->IsShown(); }));
+  frames(30);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "the name window, its name offered";
+  Press(NameWindow()->button_name_ok);
+  ASSERT_TRUE(frames_until([&] { return Result()->IsSequenceDone(); }));
+  frames(60); // the retry button grows in from nothing
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "the result window with its lists and counts";
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), pages) << "play made a page";
 }
 
 TEST(NameInput, TextIsCleanedAndPaddedToThreeUtf16Units)

@@ -10,6 +10,7 @@
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
 #include "platform/render/TextRasterizer.h"
+#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "support/EngineTestUtil.h"
@@ -86,6 +87,14 @@ DisplayObject* MakeCanvas(Engine& engine)
   canvas->AddComponent<CanvasScaler>();
   canvas->AwakeComponents();
   return canvas;
+}
+
+// A centred label of `width` layout units on the canvas.
+Text* AddLabel(DisplayObject* canvas, const char* name, float width = 600)
+{
+  DisplayObject* object = DisplayObject::Create(name, canvas);
+  object->SetRect({{width, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  return object->AddComponent<Text>();
 }
 
 size_t CodepointBytes(const std::string& text, int count)
@@ -177,17 +186,18 @@ TEST(GlyphText, ALabelOfEverChangingNumbersDrawsEachGlyphOnce)
   auto engine = test_util::MakeHeadlessEngine("glyph_numbers");
   ASSERT_NE(engine, nullptr);
   DisplayObject* canvas = MakeCanvas(*engine);
-  DisplayObject* object = DisplayObject::Create("damage", canvas);
-  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = object->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "damage");
   label->font_size = 90;
   label->outline_color = Color(0, 0, 0, 1);
-  // The title's frames: the first label drawn, then a page ahead each frame a label is drawn.
-  for (int frame = 0; frame < GlyphAtlas::PAGES_AHEAD + 2; ++frame) {
+  // The title's frames: the first label drawn, then a page ahead in each frame that follows
+  // frames whose labels drew no new glyph; never one as a label is laid out.
+  for (int frame = 0; frame < TextWarmUp::QUIET_FRAMES + GlyphAtlas::PAGES_AHEAD + 2; ++frame) {
     label->SetTextFormat(frame % 2 == 0 ? "0123456789" : "9876543210");
     engine->StepFrame(test_util::FRAME);
+    TextWarmUp::Step();
     ASSERT_EQ(engine->PrepareText(1), 1);
-    EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), std::min(frame + 1, GlyphAtlas::PAGES_AHEAD)) << frame;
+    const int quiet = frame - TextWarmUp::QUIET_FRAMES; // frames after the first that may make one
+    EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), std::clamp(quiet + 1, 1, GlyphAtlas::PAGES_AHEAD)) << frame;
   }
   const int pages = TextRasterizer::GetAtlasPageCount();
   const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
@@ -226,7 +236,7 @@ TEST(GlyphText, ALargerScreenMakesTheMorePagesPlayFillsOnTheTitle)
     int pages;
   } cases[] = {{540, 960, GlyphAtlas::PAGES_AHEAD},
                {360, 640, GlyphAtlas::PAGES_AHEAD},
-               {720, 1280, 11},
+               {720, 1280, 13},
                {1080, 1920, GlyphAtlas::MAX_PAGES}};
   for (const auto& c : cases) {
     auto engine = test_util::MakeHeadlessEngine("glyph_pages", c.width, c.height);
@@ -235,9 +245,11 @@ TEST(GlyphText, ALargerScreenMakesTheMorePagesPlayFillsOnTheTitle)
     DisplayObject* object = DisplayObject::Create("label", canvas);
     object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
     Text* label = object->AddComponent<Text>();
-    for (int frame = 0; frame < GlyphAtlas::MAX_PAGES + 2; ++frame) { // the title's frames
+    // The title's frames: the first ten draw a new digit each, the rest are quiet.
+    for (int frame = 0; frame < 10 + TextWarmUp::QUIET_FRAMES + GlyphAtlas::MAX_PAGES + 2; ++frame) {
       label->SetTextFormat("%d", frame);
       engine->StepFrame(test_util::FRAME);
+      TextWarmUp::Step();
       engine->PrepareText(1);
     }
     EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), c.pages) << c.width << " x " << c.height;
@@ -249,9 +261,7 @@ TEST(GlyphText, AFullAtlasStartsAgainAndLabelsLayThemselvesOutAgain)
   auto engine = test_util::MakeHeadlessEngine("glyph_full");
   ASSERT_NE(engine, nullptr);
   DisplayObject* canvas = MakeCanvas(*engine);
-  DisplayObject* object = DisplayObject::Create("label", canvas);
-  object->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
-  Text* label = object->AddComponent<Text>();
+  Text* label = AddLabel(canvas, "label");
   label->SetText("12");
   engine->StepFrame(test_util::FRAME);
   ASSERT_EQ(engine->PrepareText(1), 1);
@@ -365,4 +375,107 @@ TEST(GlyphText, AGlyphLabelShowsThePixelsOfTheWholeLinePicture)
     EXPECT_NEAR(static_cast<double>(ink_glyphs), static_cast<double>(ink_line), 0.07 * static_cast<double>(ink_line))
         << c.text;
   }
+}
+
+TEST(GlyphText, GlyphsQueuedAheadAreDrawnAShareAFrameInQuietFramesAndALabelShowingThemDrawsNone)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_warm");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine);
+  DisplayObject* title = DisplayObject::Create("title", canvas);
+  title->SetRect({{600, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}});
+  title->AddComponent<Text>()->SetText("ソラノタマ");
+  engine->StepFrame(test_util::FRAME);
+  ASSERT_EQ(engine->PrepareText(1), 1); // the atlas is in use
+
+  // A window that opens later, at its size and swelling by half, showing numbers: queued once
+  // however often it is asked for.
+  Text* label = AddLabel(canvas, "window", 1000);
+  DisplayObject* window = label->GetObject();
+  label->font_size = 60;
+  label->SetText("コンティニュー 12");
+  window->SetActive(false);
+  const float scale = engine->GetCamera().GetPixelScale(*window);
+  for (int ask = 0; ask < 2; ++ask) {
+    label->WarmGlyphs(scale, scale * 1.5f, "0123456789");
+  }
+  ASSERT_EQ(TextWarmUp::GetQueuedCount(), 2u * (7 + 10)) << "two sizes of seven kana and ten digits, no space";
+
+  const int64_t before = TextRasterizer::GetGlyphRenderCount();
+  int frames = 0;
+  for (; TextWarmUp::GetQueuedCount() > 0 && frames < 100; ++frames) {
+    engine->StepFrame(test_util::FRAME);
+    const size_t queued = TextWarmUp::GetQueuedCount();
+    const int drawn = TextWarmUp::Step();
+    engine->PrepareText(1);
+    if (frames < TextWarmUp::QUIET_FRAMES || TextRasterizer::GetAtlasPageCount() < GlyphAtlas::PAGES_AHEAD) {
+      EXPECT_EQ(drawn, 0) << "frame " << frames << ": quiet frames first, and the pages ahead";
+    }
+    // Glyphs of 30 and 42 pixels: a budget unit each and a bit.
+    EXPECT_LE(drawn, TextWarmUp::FRAME_BUDGET) << frames;
+    EXPECT_EQ(queued - TextWarmUp::GetQueuedCount(), static_cast<size_t>(drawn)) << frames;
+  }
+  EXPECT_EQ(TextWarmUp::GetQueuedCount(), 0u);
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount() - before, 2 * (7 + 10));
+  EXPECT_GT(frames, TextWarmUp::QUIET_FRAMES + GlyphAtlas::PAGES_AHEAD + 2) << "spread over frames";
+
+  // The window opens and swells, with other numbers: nothing left to draw.
+  const int64_t drawn_ahead = TextRasterizer::GetGlyphRenderCount();
+  window->SetActive(true);
+  for (float swell : {1.0f, 1.25f, 1.5f}) {
+    label->SetTextFormat("コンティニュー %d", static_cast<int>(swell * 1000));
+    window->SetLocalScale({swell, swell, 1.0f});
+    ASSERT_EQ(engine->PrepareText(1), 1);
+  }
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), drawn_ahead);
+}
+
+TEST(GlyphText, DrawingAheadLeavesBusyFramesAloneAndStopsBeforeTheAtlasNeedsAPageBeyondThoseAhead)
+{
+  auto engine = test_util::MakeHeadlessEngine("glyph_warm_room");
+  ASSERT_NE(engine, nullptr);
+  DisplayObject* canvas = MakeCanvas(*engine);
+  Text* label = AddLabel(canvas, "label");
+  const auto frame = [&] {
+    engine->StepFrame(test_util::FRAME);
+    const int drawn = TextWarmUp::Step();
+    engine->PrepareText(1);
+    return drawn;
+  };
+  label->SetText("1");
+  for (int i = 0; i < TextWarmUp::QUIET_FRAMES + GlyphAtlas::PAGES_AHEAD; ++i) {
+    EXPECT_EQ(frame(), 0) << "the pages ahead";
+  }
+  ASSERT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::PAGES_AHEAD);
+
+  // Large kanji, more than the pages ahead hold.
+  for (uint32_t cp = 0x4E00; cp < 0x4E00 + 200; ++cp) {
+    const char kanji[4] = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                           static_cast<char>(0x80 | (cp & 0x3F)), 0};
+    TextWarmUp::Add("bold", 200, kanji);
+  }
+  ASSERT_GT(frame(), 0);
+  // A label that draws a new glyph: the next frames are left to whatever else it does.
+  label->SetText("2");
+  EXPECT_GT(frame(), 0) << "drawn before the label was laid out";
+  for (int i = 0; i < TextWarmUp::QUIET_FRAMES; ++i) {
+    EXPECT_EQ(frame(), 0) << i;
+  }
+  EXPECT_GT(frame(), 0);
+
+  const uint32_t epoch = TextRasterizer::GetAtlasEpoch();
+  int64_t drawn = 0;
+  for (int i = 0; i < 400 && TextWarmUp::GetQueuedCount() > 0; ++i) {
+    drawn += frame();
+  }
+  EXPECT_EQ(TextWarmUp::GetQueuedCount(), 0u) << "the rest is forgotten";
+  EXPECT_LT(drawn, 200);
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::PAGES_AHEAD) << "a page beyond those ahead";
+  EXPECT_EQ(TextRasterizer::GetAtlasEpoch(), epoch) << "the atlas started again";
+  // What is left of the pages ahead holds play's own new glyphs.
+  for (const char* text : {"3", "ソラノタマ", "12345 → 6789"}) {
+    label->SetText(text);
+    frame();
+  }
+  EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), GlyphAtlas::PAGES_AHEAD);
 }

@@ -42,14 +42,20 @@ bool GlyphAtlas::NewPage()
   return true;
 }
 
-void GlyphAtlas::TopUp(int64_t frame)
+bool GlyphAtlas::TopUp()
 {
-  // A page a frame, from the first label drawn on: the pages play fills are made on the title
-  // screen, a fraction of a millisecond each, rather than all in one frame or in play.
-  if (!m_pages.empty() && m_pages.size() < static_cast<size_t>(m_pages_ahead) && frame != m_topped_up) {
-    m_topped_up = frame;
-    NewPage();
+  // From the first label drawn on: the pages play fills are made on the title screen rather than
+  // all in one frame or in play.
+  return !m_pages.empty() && m_pages.size() < static_cast<size_t>(m_pages_ahead) && NewPage();
+}
+
+int GlyphAtlas::GetFreeRowsAhead() const
+{
+  int rows = std::max(0, m_pages_ahead - static_cast<int>(m_pages.size())) * PAGE_SIZE;
+  for (const Page& page : m_pages) {
+    rows += PAGE_SIZE - page.free_y;
   }
+  return rows;
 }
 
 void GlyphAtlas::SetScreenScale(float pixels_per_unit)
@@ -62,20 +68,32 @@ void GlyphAtlas::SetScreenScale(float pixels_per_unit)
   m_pages_ahead = std::clamp(pages, PAGES_AHEAD, MAX_PAGES);
 }
 
-bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)
+int GlyphAtlas::FindShelf(const Page& page, int width, int height)
 {
-  Shelf* best = nullptr;
+  int best = -1;
   for (int i = 0; i < page.shelf_count; ++i) {
-    Shelf& shelf = page.shelves[static_cast<size_t>(i)];
+    const Shelf& shelf = page.shelves[static_cast<size_t>(i)];
     if (shelf.height >= height && shelf.height * 4 <= height * 5 + 4 && shelf.x + width <= PAGE_SIZE &&
-        (best == nullptr || shelf.height < best->height)) {
-      best = &shelf;
+        (best < 0 || shelf.height < page.shelves[static_cast<size_t>(best)].height)) {
+      best = i;
     }
   }
-  if (best == nullptr) {
-    if (page.free_y + height > PAGE_SIZE || page.shelf_count == static_cast<int>(page.shelves.size())) {
-      return false;
-    }
+  if (best < 0 && (page.free_y + height > PAGE_SIZE || page.shelf_count == static_cast<int>(page.shelves.size()))) {
+    return -2;
+  }
+  return best;
+}
+
+bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)
+{
+  const int found = FindShelf(page, width, height);
+  if (found == -2) {
+    return false;
+  }
+  Shelf* best = nullptr;
+  if (found >= 0) {
+    best = &page.shelves[static_cast<size_t>(found)];
+  } else {
     best = &page.shelves[static_cast<size_t>(page.shelf_count++)];
     *best = {page.free_y, height, 0};
     page.free_y += height;
@@ -84,6 +102,16 @@ bool GlyphAtlas::Place(Page& page, int width, int height, int& x, int& y)
   y = best->y;
   best->x += width;
   return true;
+}
+
+bool GlyphAtlas::HasRoomAhead(int width, int rows) const
+{
+  const int w = width + 2 * PADDING;
+  const int h = rows + 2 * PADDING;
+  if (static_cast<int>(m_pages.size()) < m_pages_ahead) {
+    return w <= PAGE_SIZE && h <= PAGE_SIZE; // a page ahead still to be made
+  }
+  return std::any_of(m_pages.begin(), m_pages.end(), [&](const Page& page) { return FindShelf(page, w, h) != -2; });
 }
 
 bool GlyphAtlas::Add(const uint8_t* coverage, int pitch, int width, int rows, AtlasRect& rect)

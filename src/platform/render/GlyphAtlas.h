@@ -28,10 +28,11 @@ public:
   /// 16 pages (16 MB of texture at most) hold every glyph of the longest help page at its size
   /// with the play screen's numbers at all their scales several times over.
   static constexpr int MAX_PAGES = 16;
-  /// Pages made ahead, one a frame (TopUp) once the first is in use: what three runs of play at
-  /// 540 × 960 fill (the floating numbers at all their sizes and pops, the windows' texts), 6 MB
-  /// of texture.
-  static constexpr int PAGES_AHEAD = 6;
+  /// Pages made ahead, one a quiet frame (TopUp) once the first is in use: what three runs of play at
+  /// 540 × 960 fill with the glyphs drawn ahead of them (the floating numbers at all their sizes and
+  /// pops, every monster's name, the windows' texts with their digits) and what play meets besides;
+  /// 7 MB of texture.
+  static constexpr int PAGES_AHEAD = 7;
   /// The screen's pixels per layout unit PAGES_AHEAD is measured at (540 × 960): a larger screen
   /// draws its glyphs larger, and makes as many more pages ahead as their area needs.
   static constexpr float PAGES_AHEAD_SCALE = 0.5f;
@@ -45,13 +46,19 @@ public:
   /// glyph can never fit a page or no page can be made (no renderer) — then `rect` is empty.
   /// Clears the atlas first when every page is full.
   bool Add(const uint8_t* coverage, int pitch, int width, int rows, AtlasRect& rect);
-  /// Makes one of the pages ahead, when the atlas is in use and they are not all made, at most
-  /// one in frame `frame` (the engine's frame count).
-  void TopUp(int64_t frame);
+  /// Makes one of the pages ahead when the atlas is in use and they are not all made; true when
+  /// it made one. A page costs about a millisecond's share of a frame: call it in quiet frames, at
+  /// most once in each (TextWarmUp does).
+  bool TopUp();
   /// Sizes the pages ahead for a screen of `pixels_per_unit` screen pixels per layout unit
   /// (PAGES_AHEAD at PAGES_AHEAD_SCALE, by the glyphs' area, up to MAX_PAGES).
   void SetScreenScale(float pixels_per_unit);
   int GetPagesAhead() const { return m_pages_ahead; }
+  /// Rows of the pages ahead not yet given to a shelf (the pages still to be made count whole):
+  /// how much more the atlas takes before it needs a page beyond them.
+  int GetFreeRowsAhead() const;
+  /// Whether a glyph of `width` × `rows` goes into the pages ahead without a page beyond them.
+  bool HasRoomAhead(int width, int rows) const;
   /// Forgets every glyph (the pages stay, to be filled again) and moves the epoch on.
   void Clear();
   /// Frees the pages.
@@ -74,6 +81,9 @@ private:
     int shelf_count = 0;
     int free_y = 0; // the top of the room under the shelves
   };
+  // The shelf of `page` a box of `width` × `height` goes on: the lowest that takes it, -1 for a new
+  // one, -2 when the page has no room for it.
+  static int FindShelf(const Page& page, int width, int height);
   static bool Place(Page& page, int width, int height, int& x, int& y);
   bool NewPage();
 
@@ -81,6 +91,5 @@ private:
   size_t m_current = 0;        // the page being filled
   std::vector<uint8_t> m_rgba; // one glyph with its border, as the texture takes it
   uint32_t m_epoch = 1;
-  int64_t m_topped_up = -1; // the frame a page was last made ahead in
   int m_pages_ahead = PAGES_AHEAD;
 };

@@ -1,8 +1,10 @@
 #include "platform/render/Text.h"
 
+#include "platform/render/Camera.h"
 #include "platform/render/Markup.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/TextRasterizer.h"
+#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
@@ -213,13 +215,14 @@ void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
   runs.swap(wrapped);
 }
 
-void Text::PrepareFontSizes(float low, float high) const
+void Text::ForEachRasterRun(std::string_view source, float low, float high,
+                            const std::function<void(int size, std::string_view text)>& use) const
 {
   if (low <= 0.0f || high < low) {
     return;
   }
-  std::vector<TextRun> runs;
-  Markup::Parse(text, font_size, rich_text, runs);
+  static thread_local std::vector<TextRun> runs; // kept: the title prepares a few hundred labels
+  Markup::Parse(source, font_size, rich_text, runs);
   if (runs.empty()) {
     runs.push_back({}); // a label not yet written shows its own size
     runs.back().size = font_size;
@@ -228,14 +231,54 @@ void Text::PrepareFontSizes(float low, float high) const
   for (float step = ScaleStep(low); step <= ScaleStep(high); step += 1.0f) {
     const float pixel_scale = std::exp2(step / 2.0f);
     for (const TextRun& run : runs) {
-      // Measuring opens the fallback and wide fonts the run's characters need, too.
-      const int size = PixelSize(run.size, min_pixel_size, pixel_scale);
-      if (run.text.empty()) {
-        TextRasterizer::OpenSize(font, size);
-      } else {
-        (void)TextRasterizer::Measure(font, size, run.text);
+      use(PixelSize(run.size, min_pixel_size, pixel_scale), run.text);
+    }
+  }
+}
+
+void Text::PrepareFontSizes(float low, float high) const
+{
+  ForEachRasterRun(text, low, high, [this](int size, std::string_view run) {
+    // Measuring opens the fallback and wide fonts the run's characters need, too.
+    if (run.empty()) {
+      TextRasterizer::OpenSize(font, size);
+    } else {
+      (void)TextRasterizer::Measure(font, size, run);
+    }
+  });
+}
+
+void Text::WarmGlyphs(float low, float high, std::string_view characters) const
+{
+  ForEachRasterRun(text, low, high, [this, characters](int size, std::string_view run) {
+    TextWarmUp::Add(font, size, run);
+    TextWarmUp::Add(font, size, characters);
+  });
+}
+
+void Text::WarmGlyphsOf(std::string_view sample, float low, float high) const
+{
+  ForEachRasterRun(sample, low, high, [this](int size, std::string_view run) { TextWarmUp::Add(font, size, run); });
+}
+
+void Text::WarmGlyphsUnder(const DisplayObject& root, const Camera& camera, std::string_view characters, float shrink,
+                           float swell)
+{
+  static constexpr std::string_view DIGITS = "0123456789";
+  for (const auto& c : root.GetComponents()) {
+    if (const auto* label = dynamic_cast<const Text*>(c.get())) {
+      const std::string& t = label->text;
+      const bool number =
+          t.empty() || t == "-" || std::any_of(t.begin(), t.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+      const float scale = camera.GetPixelScale(root);
+      label->WarmGlyphs(scale * shrink, scale * swell, characters);
+      if (number) {
+        label->WarmGlyphs(scale * shrink, scale * swell, DIGITS);
       }
     }
+  }
+  for (size_t i = 0; i < root.GetChildCount(); ++i) {
+    WarmGlyphsUnder(*root.GetChild(i), camera, characters, shrink, swell);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ enum class eTextAlign
 struct TextRun;
 struct PlacedGlyph;
 struct TexturedRect;
+class Camera;
 
 class Text : public Graphic
 {
@@ -59,6 +61,18 @@ public:
   /// is drawn at while its pixel scale (screen pixels per layout unit) stays within `low` … `high` (a label that pops),
   /// so that drawing it there opens no font. Callable once the fonts are open.
   void PrepareFontSizes(float low, float high) const;
+  /// Queues for TextWarmUp the glyphs the label's text needs at the same raster scales, and those of `characters` at
+  /// each size of its text (the digits of a label that shows numbers), so that drawing it there draws no glyph.
+  /// Callable once the fonts are open; allocates (before play).
+  void WarmGlyphs(float low, float high, std::string_view characters = {}) const;
+  /// WarmGlyphs for `sample` (markup included) in the label's place of its own text: a text made in play from a
+  /// format, such as "0123456789<size=30>F</size>" for a floor.
+  void WarmGlyphsOf(std::string_view sample, float low, float high) const;
+  /// WarmGlyphs for every label under `root` (itself included, shown or not) from `shrink` to `swell` times the pixel
+  /// scale it has now, with `characters` and, for a label whose text is a number, empty or "-" (filled in later), the
+  /// digits: the texts of a window that opens later, as it will stand.
+  static void WarmGlyphsUnder(const DisplayObject& root, const Camera& camera, std::string_view characters = {},
+                              float shrink = 1.0f, float swell = 1.0f);
   /// Lays out and rasterises the text for `context`'s next draw if it changed since the last
   /// (what Draw would do first); true when it had to. Drawing later costs no rasterising.
   bool Prepare(RenderContext& context) override;
@@ -91,6 +105,10 @@ private:
   };
 
   void Rebuild(float pixel_scale, bool draw);
+  // Calls `use` with the font size and text of every run of `source` (the label's text, or one it will show) at
+  // every raster scale the label is drawn at within `low` … `high` (no text: the label's own size and no text).
+  void ForEachRasterRun(std::string_view source, float low, float high,
+                        const std::function<void(int size, std::string_view text)>& use) const;
   void WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const;
   bool IsBuilt(float pixel_scale) const;
 

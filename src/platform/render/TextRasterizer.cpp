@@ -2,11 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/core/Time.h"
 #include "platform/render/FontBackend.h"
 #include "platform/render/GlyphAtlas.h"
 #include "platform/render/PictureBackend.h"
 #include "platform/render/Resources.h"
+#include "platform/render/TextWarmUp.h"
 
 #include <algorithm>
 #include <charconv>
@@ -482,6 +482,7 @@ void TextRasterizer::Shutdown()
   r.key_of_texture.clear();
   r.glyphs.clear();
   r.atlas.Shutdown();
+  TextWarmUp::Clear();
   for (int index = 0; index < FONT_COUNT; ++index) {
     for (int size = 0; size <= MAX_PIXEL_SIZE; ++size) {
       if (r.fonts[index][size] != nullptr) {
@@ -587,9 +588,6 @@ RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::st
   if (!draw && runs.size() == 1) {
     return out;
   }
-  if (draw) {
-    r.atlas.TopUp(Time::GetFrameCount());
-  }
   const size_t first = glyphs.size();
   // Drawing a glyph can fill the atlas and start it again: then the glyphs placed before are
   // gone, and the run is placed once more into the fresh atlas.
@@ -628,6 +626,31 @@ RasterText TextRasterizer::Layout(std::string_view font, int pixel_size, std::st
     }
   }
   return out;
+}
+
+int TextRasterizer::DrawGlyphs(std::string_view font, int pixel_size, std::string_view text)
+{
+  static std::vector<PlacedGlyph> placed = [] {
+    std::vector<PlacedGlyph> v;
+    v.reserve(256);
+    return v;
+  }();
+  const int64_t before = R().glyph_render_count;
+  placed.clear();
+  (void)Layout(font, pixel_size, text, true, placed);
+  return static_cast<int>(R().glyph_render_count - before);
+}
+
+bool TextRasterizer::TopUpAtlas()
+{
+  return R().ready && R().atlas.TopUp();
+}
+
+bool TextRasterizer::HasAtlasRoomAhead(int pixel_size, int rows)
+{
+  // A glyph's box can reach past its size (accents, the descent of a tall kanji): a quarter more.
+  const int box = pixel_size + pixel_size / 4;
+  return R().atlas.GetFreeRowsAhead() >= rows && R().atlas.HasRoomAhead(box, box);
 }
 
 void TextRasterizer::SetScreenScale(float pixels_per_unit)

@@ -53,6 +53,15 @@ public:
   /// GetAtlasEpoch stays the same.
   static RasterText Layout(std::string_view font, int pixel_size, std::string_view text, bool draw,
                            std::vector<PlacedGlyph>& glyphs);
+  /// Draws the glyphs of `text` into the atlas as Layout would, placing nothing; returns how many
+  /// it drew (0 when every one was there already).
+  static int DrawGlyphs(std::string_view font, int pixel_size, std::string_view text);
+  /// Makes one of the atlas's pages ahead when one is due (GlyphAtlas::TopUp); true when it made
+  /// one. For quiet frames (TextWarmUp::Step).
+  static bool TopUpAtlas();
+  /// Whether the atlas's pages ahead keep `rows` rows free (GlyphAtlas::GetFreeRowsAhead) and
+  /// room for one more glyph of `pixel_size` (GlyphAtlas::HasRoomAhead, for its tallest box).
+  static bool HasAtlasRoomAhead(int pixel_size, int rows);
   /// The screen's pixels per layout unit (the canvas's fit, each time it is applied): the atlas
   /// makes its pages ahead for glyphs of that size. Cheap when unchanged.
   static void SetScreenScale(float pixels_per_unit);

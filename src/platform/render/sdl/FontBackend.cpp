@@ -29,7 +29,9 @@
 // Each glyph's advance and box are read once per size and kept.
 namespace {
 constexpr FT_Int32 LOAD_FLAGS = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL; // SDL_ttf's normal hinting
-constexpr uint32_t PAGE_GLYPHS = 256;                                    // glyphs' metrics kept in pages
+// Glyphs' metrics are kept in pages of this many, made as a glyph of theirs is first met: small,
+// since a font size meets kanji scattered over the whole font (every monster's name).
+constexpr uint32_t PAGE_GLYPHS = 64;
 
 struct GlyphMetrics
 {

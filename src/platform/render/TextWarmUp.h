@@ -1,0 +1,42 @@
+#pragma once
+// Glyphs drawn into the atlas ahead of the labels that will show them: the texts of windows and
+// banners a run opens, and the digits of the numbers play shows, at the pixel sizes they are
+// drawn at. Whoever knows such a text queues it (the places that open font sizes ahead); Step,
+// once a frame, draws a bounded share of the queue in frames that are otherwise quiet, so that
+// a window's first frame on screen finds every glyph it needs and draws none. It also makes the
+// glyph atlas's pages ahead, one in such a frame. The game steps it on the title only. Main
+// thread only.
+
+#include "platform/render/GlyphAtlas.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class TextWarmUp
+{
+public:
+  /// The work Step does in one frame, in glyphs of up to BASE_PIXELS pixels (a larger glyph counts
+  /// by its area): about a third of a millisecond on this machine.
+  static constexpr int FRAME_BUDGET = 10;
+  /// Frames in a row whose labels drew no new glyph before Step works.
+  static constexpr int QUIET_FRAMES = 3;
+  /// The glyph size one unit of FRAME_BUDGET stands for.
+  static constexpr int BASE_PIXELS = 64;
+  /// Rows of the atlas's pages ahead kept for the glyphs play meets unforeseen (half a page): drawing
+  /// ahead stops, and forgets its queue, rather than take them.
+  static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIZE / 2;
+
+  /// Queues every character of `text` in `font` ("bold" or "regular") at `pixel_size`, drawn once
+  /// however often it is queued. Copies what it needs; may allocate (call it before play, where
+  /// the fonts are prepared ahead).
+  static void Add(std::string_view font, int pixel_size, std::string_view text);
+  /// Once a frame, before drawing: after QUIET_FRAMES frames whose labels drew no new glyph, makes
+  /// one of the atlas's pages ahead if one is due, else draws queued glyphs worth up to `budget`
+  /// (at least one) while the atlas keeps ROWS_KEPT rows free. Returns how many glyphs it drew.
+  static int Step(int budget = FRAME_BUDGET);
+  /// Glyphs queued and not yet drawn, each counted once.
+  static size_t GetQueuedCount();
+  /// Forgets the queue (the fonts are closed, or a test starts anew).
+  static void Clear();
+};
