@@ -145,7 +145,8 @@ void EnemyManager::Update()
     PrepareCaptionFonts();
   }
   // A few flashes a frame: start-up does not wait for all five hundred, and they are all made
-  // within the title's first half second. A hit before then makes its own flash, as it would.
+  // within the title's first second, sharing its frames with the glyphs drawn ahead. A hit before
+  // then makes its own flash, as it would.
   const size_t total = boss_list.size() + enemy_list.size();
   const size_t end = std::min(total, m_flash_next + FLASHES_PER_FRAME);
   for (; m_flash_next < end; ++m_flash_next) {

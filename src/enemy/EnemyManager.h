@@ -144,7 +144,7 @@ public:
   std::vector<std::string> enemy_name;         ///< name of monster n at n − 1
 
 private:
-  static constexpr size_t FLASHES_PER_FRAME = 24;
+  static constexpr size_t FLASHES_PER_FRAME = 12;
   size_t m_flash_next = 0;         // the next picture to get its hit flash, bosses first
   bool m_caption_prepared = false; // the big boss caption's font sizes are open
 

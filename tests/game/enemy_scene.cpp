@@ -212,8 +212,8 @@ TEST_F(EnemyScene, HitsShakeAndFlashThePictureAndLeaveItAtRest)
 
 TEST_F(EnemyScene, EveryPictureHasItsFlashBeforeItIsFirstHit)
 {
-  // The flashes are made on the title, a few a frame; half a second covers them all.
-  Seconds(0.5f);
+  // The flashes are made on the title, a few a frame; a second covers them all.
+  Seconds(1.0f);
   const int64_t made = Resources::GetWhiteMadeCount();
   for (const std::vector<Sprite>* list : {&enemy->enemy_list, &enemy->boss_list}) {
     for (const Sprite& sprite : *list) {

@@ -454,6 +454,7 @@ TEST(GlyphText, DrawingAheadLeavesBusyFramesAloneAndStopsBeforeTheAtlasNeedsAPag
                            static_cast<char>(0x80 | (cp & 0x3F)), 0};
     TextWarmUp::Add("bold", 200, kanji);
   }
+  EXPECT_EQ(frame(), 0) << "what was queued is sorted in a frame of its own";
   ASSERT_GT(frame(), 0);
   // A label that draws a new glyph: the next frames are left to whatever else it does.
   label->SetText("2");

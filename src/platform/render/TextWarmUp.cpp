@@ -1,5 +1,6 @@
 #include "platform/render/TextWarmUp.h"
 
+#include "platform/render/Resources.h"
 #include "platform/render/TextRasterizer.h"
 
 #include <algorithm>
@@ -8,11 +9,17 @@
 namespace {
 constexpr size_t QUEUE_ROOM = 4096; // the game queues about 3,000 characters at 540 × 960
 
-// A queued glyph is one number: its font (bit 48: regular), its pixel size (bits 32 to 47) and
-// the UTF-8 bytes of its character, the first in the lowest byte. Sorted, equal glyphs fall
-// together and are drawn once.
-constexpr int FONT_SHIFT = 48;
-constexpr int SIZE_SHIFT = 32;
+// A queued glyph is one number: its pixel size turned over (bits 33 to 48: 0xFFFF - size), its
+// font (bit 32: regular) and the UTF-8 bytes of its character, the first in the lowest byte.
+// Sorted as plain numbers, the largest glyphs come first and equal glyphs fall together, to be
+// drawn once.
+constexpr int SIZE_SHIFT = 33;
+constexpr int FONT_SHIFT = 32;
+
+int PixelSize(uint64_t key)
+{
+  return 0xFFFF - static_cast<int>((key >> SIZE_SHIFT) & 0xFFFF);
+}
 
 struct WarmUpState
 {
@@ -20,6 +27,7 @@ struct WarmUpState
   size_t next = 0;
   bool settled = true;            // the queue from `next` on is sorted, each glyph once
   int64_t glyphs_after_step = -1; // the atlas's glyph count as the last Step ended
+  int64_t whites_after_step = -1; // the hit flashes made by then (Resources::GetWhiteMadeCount)
   int quiet_frames = 0;           // frames in a row whose labels drew no new glyph
 };
 
@@ -46,11 +54,7 @@ void Settle(WarmUpState& w)
   w.next = 0;
   // The largest first: the atlas's shelves pack tightest from the tallest glyphs down, and what
   // does not fit in the end is the smallest, the cheapest for a label to meet in play.
-  std::sort(w.queue.begin(), w.queue.end(), [](uint64_t a, uint64_t b) {
-    const uint64_t size_a = (a >> SIZE_SHIFT) & 0xFFFF;
-    const uint64_t size_b = (b >> SIZE_SHIFT) & 0xFFFF;
-    return size_a != size_b ? size_a > size_b : a < b;
-  });
+  std::sort(w.queue.begin(), w.queue.end());
   w.queue.erase(std::unique(w.queue.begin(), w.queue.end()), w.queue.end());
   w.settled = true;
 }
@@ -71,7 +75,7 @@ void TextWarmUp::Add(std::string_view font, int pixel_size, std::string_view tex
     w.queue.reserve(QUEUE_ROOM); // what the game queues, so that queueing it grows nothing
   }
   const uint64_t glyph_font = (font == "regular" ? uint64_t{1} : uint64_t{0}) << FONT_SHIFT;
-  const uint64_t glyph_size = static_cast<uint64_t>(std::clamp(pixel_size, 0, 0xFFFF)) << SIZE_SHIFT;
+  const uint64_t glyph_size = static_cast<uint64_t>(0xFFFF - std::clamp(pixel_size, 0, 0xFFFF)) << SIZE_SHIFT;
   for (size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
     const size_t length = std::min(CharacterLength(lead), text.size() - i);
@@ -91,20 +95,27 @@ int TextWarmUp::Step(int budget)
 {
   WarmUpState& w = W();
   const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
+  const int64_t whites = Resources::GetWhiteMadeCount();
   // Labels that drew glyphs lately often go on (a text popping in steps through its sizes, a
-  // window opening): the frames after them are left to them.
-  w.quiet_frames = w.glyphs_after_step >= 0 && glyphs == w.glyphs_after_step ? w.quiet_frames + 1 : 0;
+  // window opening): the frames after them are left to them. So are the frames that make the
+  // monsters' hit flashes ahead, a few textures each, on the title's first second.
+  const bool quiet = w.glyphs_after_step >= 0 && glyphs == w.glyphs_after_step && whites == w.whites_after_step;
+  w.quiet_frames = quiet ? w.quiet_frames + 1 : 0;
   w.glyphs_after_step = glyphs;
+  w.whites_after_step = whites;
   if (w.quiet_frames < QUIET_FRAMES || TextRasterizer::TopUpAtlas()) {
     return 0;
   }
-  Settle(w);
+  if (!w.settled) {
+    Settle(w); // a few thousand glyphs sorted: work enough for a frame of its own
+    return 0;
+  }
   int drawn = 0;
   int spent = 0;
   const int limit = budget * 16;
   while (w.next < w.queue.size()) {
     const uint64_t key = w.queue[w.next];
-    const int pixel_size = static_cast<int>((key >> SIZE_SHIFT) & 0xFFFF);
+    const int pixel_size = PixelSize(key);
     const int cost = GlyphCost(pixel_size);
     if (spent > 0 && spent + cost > limit) {
       break;
@@ -148,5 +159,6 @@ void TextWarmUp::Clear()
   w.next = 0;
   w.settled = true;
   w.glyphs_after_step = -1;
+  w.whites_after_step = -1;
   w.quiet_frames = 0;
 }
