@@ -70,6 +70,9 @@ void HouseAdProvider::Initialize()
       Post(BACKDROP_ASK_TIME, [this] {
         if (ScriptHouseMovie* movie = GetIdleMovie()) {
           movie->AskBackdrop();
+          if (Engine* engine = Engine::Get()) {
+            movie->WarmGlyphs(engine->GetCamera());
+          }
           Post(BACKDROP_TAKE_TIME, [this] {
             if (ScriptHouseMovie* movie = GetIdleMovie()) {
               movie->TakeBackdrop();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/layout/Layout.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -28,6 +29,11 @@ constexpr float LANES[] = {-330.0f, -200.0f, -70.0f, 60.0f, 190.0f, 320.0f};
 constexpr const char* CREATURES[] = {"Image/Enemy/3", "Image/Enemy/17", "Image/Enemy/42"};
 constexpr const char* BOSS = "Image/Boss/10";
 constexpr const char* BACKDROP = "Image/Ads/movie_back";
+// The caption of each act, and the countdown's lines.
+constexpr const char* CAPTIONS[] = {"ボールを落として", "同じボールで合体！", "ボスをたおして上の階へ！",
+                                    "いっしょに空をめざそう！"};
+constexpr const char* COUNT_FORMAT = "報酬獲得まで あと %d 秒";
+constexpr const char* COUNT_DONE = "報酬を獲得しました";
 
 float BallDiameter(int size)
 {
@@ -103,6 +109,22 @@ void ScriptHouseMovie::AskBackdrop()
   }
 }
 
+void ScriptHouseMovie::WarmGlyphs(const Camera& camera) const
+{
+  if (text_movie_caption == nullptr) {
+    return;
+  }
+  Text::WarmGlyphsUnder(*GetObject(), camera); // the piece's fixed lines as they stand
+  std::string captions;
+  for (const char* caption : CAPTIONS) {
+    captions += caption;
+  }
+  const float caption = camera.GetPixelScale(*text_movie_caption->GetObject());
+  text_movie_caption->WarmGlyphs(caption, caption, captions);
+  const float count = camera.GetPixelScale(*text_movie_count->GetObject());
+  text_movie_count->WarmGlyphs(count, count, std::string(COUNT_FORMAT) + "0123456789" + COUNT_DONE);
+}
+
 void ScriptHouseMovie::TakeBackdrop()
 {
   if (image_movie_back != nullptr && image_movie_back->sprite.IsNone()) {
@@ -147,7 +169,7 @@ void ScriptHouseMovie::Play(const AudioClip& soundtrack)
 
 void ScriptHouseMovie::SetCount(int seconds)
 {
-  text_movie_count->SetTextFormat("報酬獲得まで あと %d 秒", seconds);
+  text_movie_count->SetTextFormat(COUNT_FORMAT, seconds);
 }
 
 float ScriptHouseMovie::GetTimeLeft() const
@@ -185,7 +207,7 @@ void ScriptHouseMovie::Update()
   }
   if (!is_earned) {
     is_earned = true;
-    text_movie_count->SetText("報酬を獲得しました");
+    text_movie_count->SetText(COUNT_DONE);
     text_movie_reward->SetActive(true);
     button_movie_close->GetObject()->SetActive(true);
     std::function<void()> earned = on_earned;
@@ -299,7 +321,5 @@ void ScriptHouseMovie::SetCaption()
     return;
   }
   m_caption = act;
-  static const char* captions[] = {"ボールを落として", "同じボールで合体！", "ボスをたおして上の階へ！",
-                                   "いっしょに空をめざそう！"};
-  text_movie_caption->SetText(captions[act]);
+  text_movie_caption->SetText(CAPTIONS[act]);
 }

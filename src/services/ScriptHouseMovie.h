@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class Camera;
 class Button;
 class DisplayObject;
 class Image;
@@ -38,6 +39,10 @@ public:
   void Bind();
   /// Asks the picture loader's thread to decode the backdrop picture.
   void AskBackdrop();
+  /// Queues the piece's lines, every caption and the countdown's digits for drawing ahead on the
+  /// title (TextWarmUp) at the sizes `camera` draws them, so that the video's frames draw no
+  /// glyph. Does nothing before Bind.
+  void WarmGlyphs(const Camera& camera) const;
   /// Shows the backdrop: the picture decoded since AskBackdrop is copied into its texture
   /// (waiting for the decode if it is not done; decoded here, the texture made, when it was not
   /// asked for). Later calls do nothing. For a frame with time to spare.

@@ -310,6 +310,35 @@ TEST_F(RunEnd, TheWindowsThatEndARunFindEveryGlyphDrawnOnTheTitle)
   EXPECT_EQ(TextRasterizer::GetAtlasPageCount(), pages) << "play made a page";
 }
 
+TEST_F(RunEnd, TheContinueVideoFindsEveryGlyphDrawnOnTheTitle)
+{
+  const auto frame = [&] {
+    Step(1);
+    engine->PrepareText(1 << 20); // laid out as drawing lays it out
+  };
+  for (int i = 0; i < 1200 && TextWarmUp::GetQueuedCount() > 0; ++i) {
+    frame();
+  }
+  ASSERT_EQ(TextWarmUp::GetQueuedCount(), 0u) << "the title drew them ahead";
+  StartRun();
+  Defeat();
+  for (int i = 0; i < 600 && !Continue()->IsShown(); ++i) {
+    frame();
+  }
+  ASSERT_TRUE(Continue()->IsShown());
+  ASSERT_TRUE(StepUntil([] { return AdmobManager::Instance->rewardedAd != nullptr; }, 2.0f));
+  const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
+  Press(Continue()->button_movie);
+  ASSERT_TRUE(AdmobManager::Instance->IsShowing());
+  // Every caption and every second of the countdown, to the reward's line.
+  for (int i = 0; i < 60 * 60 && AdmobManager::Instance->IsShowing(); ++i) {
+    SelfPlayAds::WatchVideo(*engine);
+    frame();
+  }
+  EXPECT_FALSE(AdmobManager::Instance->IsShowing());
+  EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), glyphs) << "the video drew a glyph of its own";
+}
+
 TEST(NameInput, TextIsCleanedAndPaddedToThreeUtf16Units)
 {
   struct Case
