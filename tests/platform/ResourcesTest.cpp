@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -67,6 +68,27 @@ TEST(Resources, PicturesAskedForAheadLoadAsUsual)
   EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_WARNING), warnings + 1);
 }
 
+namespace {
+// A backdrop filling the screen: the returned call shows a sprite on it for a frame and gives the
+// screen's pixels, to compare a picture's loads with each other.
+std::function<std::vector<uint8_t>(const Sprite&)> BackdropShots(Engine& engine)
+{
+  DisplayObject* canvas = DisplayObject::Create("canvas", engine.GetScene().GetRoot());
+  canvas->AddComponent<CanvasScaler>();
+  canvas->AwakeComponents();
+  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
+  backdrop->SetRect({{0, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
+  auto* picture = backdrop->AddComponent<Image>();
+  return [&engine, picture](const Sprite& sprite) {
+    picture->sprite = sprite;
+    engine.StepFrame(1.0f / 60);
+    CapturedImage image;
+    EXPECT_TRUE(engine.Capture(image));
+    return image.rgba;
+  };
+}
+} // namespace
+
 // A change of backdrop puts the next picture into the texture of the one before: the screen must
 // show the new picture exactly as a fresh load does, the old sprite must draw nothing, and the
 // old path must load anew while the new one stays loaded once.
@@ -74,19 +96,7 @@ TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
 {
   auto engine = test_util::MakeHeadlessEngine("resources_in_place");
   ASSERT_NE(engine, nullptr);
-  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
-  canvas->AddComponent<CanvasScaler>();
-  canvas->AwakeComponents();
-  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
-  backdrop->SetRect({{0, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
-  auto* picture = backdrop->AddComponent<Image>();
-  const auto shot = [&](const Sprite& sprite) {
-    picture->sprite = sprite;
-    engine->StepFrame(1.0f / 60);
-    CapturedImage image;
-    EXPECT_TRUE(engine->Capture(image));
-    return image.rgba;
-  };
+  const auto shot = BackdropShots(*engine);
   const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
   Resources::Unload("Image/Stage/2");
 
@@ -115,25 +125,13 @@ TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
 }
 
 // A large picture's texture made ahead, blank, is the one its load fills: the load makes no
-// texture and the screen shows the picture exactly as a fresh load does. A reservation of a
-// missing file is none; one unloaded before use gives its texture back.
+// texture and the screen shows the picture exactly as a fresh load does; its picture is not kept.
+// A reservation of a missing file is none; one unloaded before use gives its texture back.
 TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
 {
   auto engine = test_util::MakeHeadlessEngine("resources_reserved");
   ASSERT_NE(engine, nullptr);
-  DisplayObject* canvas = DisplayObject::Create("canvas", engine->GetScene().GetRoot());
-  canvas->AddComponent<CanvasScaler>();
-  canvas->AwakeComponents();
-  DisplayObject* backdrop = DisplayObject::Create("backdrop", canvas);
-  backdrop->SetRect({{0, 0}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
-  auto* picture = backdrop->AddComponent<Image>();
-  const auto shot = [&](const Sprite& sprite) {
-    picture->sprite = sprite;
-    engine->StepFrame(1.0f / 60);
-    CapturedImage image;
-    EXPECT_TRUE(engine->Capture(image));
-    return image.rgba;
-  };
+  const auto shot = BackdropShots(*engine);
   const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
   Resources::Unload("Image/Stage/2");
 
@@ -148,6 +146,8 @@ TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the load made a texture of its own";
   EXPECT_EQ(loaded.GetPixelSize(), Vec2(270, 480));
   EXPECT_EQ(shot(loaded), fresh) << "the reserved texture shows other pixels than a fresh load";
+  EXPECT_EQ(Resources::GetTexture(loaded.texture, true), Resources::GetTexture(loaded.texture, false))
+      << "a backdrop keeps no picture for a flash";
   Resources::ReserveTexture("Image/Stage/2");
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "a loaded picture reserves nothing";
 

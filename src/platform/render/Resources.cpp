@@ -357,8 +357,8 @@ std::string_view FileName(std::string_view path)
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The texture reserved for `path` with `picture` copied in, the picture kept with it for the
-// white variant; 0 (the reservation let go, the picture still the caller's) when none fits.
+// The texture reserved for `path` with `picture` copied in and the picture freed; 0 (the
+// reservation let go, the picture still the caller's) when none fits.
 uint32_t FillReserved(const std::string& path, NativePicture* picture)
 {
   Store& s = S();
@@ -375,7 +375,9 @@ uint32_t FillReserved(const std::string& path, NativePicture* picture)
     Resources::FreeTexture(id);
     return 0;
   }
-  e->picture = picture;
+  // A large picture reserved ahead is a backdrop, which never flashes: a screen's worth of
+  // memory is not kept for a white variant it would never make.
+  PictureBackend::Free(picture);
   return id;
 }
 

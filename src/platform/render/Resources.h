@@ -34,8 +34,9 @@ public:
   /// Makes the texture of the single sprite `path` now, blank, at the size its file declares, so
   /// that the LoadSprite that needs it later (the picture decoded ahead by Prefetch) only copies
   /// the pixels in: a large picture's texture is then not made in the frame that shows it. The
-  /// texture is held for `path` until loaded or Unload. Nothing for a path loaded or reserved
-  /// already, a file whose size cannot be read ahead, or without a renderer.
+  /// texture is held for `path` until loaded or Unload. The loaded picture is not kept: drawn
+  /// white (the hit flash), the sprite shows its own colours. Nothing for a path loaded or
+  /// reserved already, a file whose size cannot be read ahead, or without a renderer.
   static void ReserveTexture(std::string_view path);
   /// All sprites of a sprite sheet (in sheet order) or, for a path ending in "/", of a folder
   /// (ordered by number when every name is a number, otherwise by name).
