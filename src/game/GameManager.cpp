@@ -151,17 +151,18 @@ void GameManager::LateUpdate()
     title_prompt_back->SetActive(shown);
   }
   if (game_type == eGameType::TYPE_TITLE) {
-    PrepareTopBarFonts();
+    PrepareTextAhead();
     // The glyphs queued for drawing ahead, a share a frame: only on the title, where drawing one
     // (and opening a fallback font's size for it) takes nothing from play.
     TextWarmUp::Step();
   }
 }
 
-void GameManager::PrepareTopBarFonts()
+void GameManager::PrepareTextAhead()
 {
   // The floor and score labels swell as they change in play, through font sizes no label on the
-  // title may have: those are opened here, again when the screen's scale changes.
+  // title may have: those are opened here, again when the screen's scale changes. The glyphs of
+  // what a run shows are queued with them for drawing ahead.
   Engine* engine = Engine::Get();
   DisplayObject* bar = text_score->GetObject()->GetParent();
   if (engine == nullptr || bar == nullptr) {
@@ -169,10 +170,10 @@ void GameManager::PrepareTopBarFonts()
   }
   const Camera& camera = engine->GetCamera();
   const float scale = camera.GetPixelScale(*bar);
-  if (scale == m_top_bar_fonts_scale) {
+  if (scale == m_text_ahead_scale) {
     return;
   }
-  m_top_bar_fonts_scale = scale;
+  m_text_ahead_scale = scale;
   for (const Text* label : {text_floor, text_score}) {
     // At rest the label has its parent's scale; it swells from there.
     const DisplayObject* parent = label->GetObject()->GetParent();
@@ -189,6 +190,9 @@ void GameManager::PrepareTopBarFonts()
   // The title's notes of a new best floor, shown as a run ends.
   for (const DisplayObject* record : {transform_daily_record, transform_total_record}) {
     Text::WarmGlyphsUnder(*record, camera);
+  }
+  if (WindowManager::Instance != nullptr) {
+    WindowManager::Instance->WarmRunEndGlyphs(camera);
   }
 }
 

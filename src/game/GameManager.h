@@ -86,8 +86,8 @@ private:
   void BindLayout();
   void PrefillPool();
   void ShowStage(int stage_no);
-  void PrepareTopBarFonts();
+  void PrepareTextAhead();
 
-  int m_stage_shown = 0;              // the stage picture now loaded, so the last one can be let go
-  float m_top_bar_fonts_scale = 0.0f; // the screen scale the top bar's font sizes were opened for
+  int m_stage_shown = 0;           // the stage picture now loaded, so the last one can be let go
+  float m_text_ahead_scale = 0.0f; // the screen scale the text ahead was prepared for
 };

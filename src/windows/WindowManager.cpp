@@ -1,7 +1,6 @@
 #include "windows/WindowManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
@@ -66,20 +65,6 @@ void WindowManager::Awake()
   }
   if (CanShow(eWindow::TYPE_OPTION)) {
     Layout::Require<Button>(screen, "button_option")->AddOnClick([this] { ShowOption(); });
-  }
-}
-
-void WindowManager::Update()
-{
-  Engine* engine = Engine::Get();
-  DisplayObject* screen = Layout::GetScreenRoot();
-  if (engine == nullptr || screen == nullptr) {
-    return;
-  }
-  const float scale = engine->GetCamera().GetPixelScale(*screen);
-  if (scale != m_glyphs_scale) {
-    m_glyphs_scale = scale;
-    WarmRunEndGlyphs(engine->GetCamera());
   }
 }
 

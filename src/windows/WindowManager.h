@@ -45,9 +45,10 @@ public:
   /// Registers the single instance, binds the overlay "image_alpha" and the root of every
   /// registered window, and deactivates those windows.
   void Awake() override;
-  /// Queues the glyphs of the windows that end a run for drawing ahead (TextWarmUp) whenever the
-  /// screen's scale is new: the title's first frame, a resized window.
-  void Update() override;
+  /// Queues the glyphs of the windows that end a run (continue, name, result) for drawing ahead
+  /// on the title (TextWarmUp) at the sizes `camera` draws them: called when the screen's scale is
+  /// new (the title's first frame, a resized window).
+  void WarmRunEndGlyphs(const Camera& camera) const;
 
   /// True when that window has registered and its root was found: a Show request then opens it.
   bool CanShow(eWindow type) const;
@@ -77,8 +78,6 @@ private:
   DisplayObject*& GetWindowRoot(eWindow type);
   DisplayObject* GetWindowRoot(eWindow type) const;
   void Show(eWindow type, bool result);
-  void WarmRunEndGlyphs(const Camera& camera) const;
 
-  float m_glyphs_scale = 0.0f; // the screen's pixel scale the glyphs were queued for
   inline static SetDataEntry s_entries[static_cast<int>(eWindow::TYPE_MAX)] = {};
 };

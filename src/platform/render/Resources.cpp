@@ -56,6 +56,7 @@ struct Store
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
   int64_t whites_made = 0;
+  int64_t textures_made = 0; // every texture made: pictures, blanks, rasterised text, white variants
 };
 
 Store& S()
@@ -184,6 +185,7 @@ uint32_t TakeSlot(NativeTexture* texture, int width, int height, NativePicture* 
     id = static_cast<uint32_t>(s.textures.size());
     s.textures.push_back({});
   }
+  s.textures_made++;
   TextureEntry& e = s.textures[id];
   e.texture = texture;
   e.white = nullptr;
@@ -299,6 +301,7 @@ NativeTexture* Resources::GetTexture(uint32_t id, bool white)
   if (e.white == nullptr && e.picture != nullptr) {
     e.white = RenderBackend::CreateWhiteTexture(s.renderer, e.picture, e.texture);
     s.whites_made += e.white != nullptr ? 1 : 0;
+    s.textures_made += e.white != nullptr ? 1 : 0;
   }
   return e.white != nullptr ? e.white : e.texture;
 }
@@ -314,6 +317,7 @@ bool Resources::MakeWhite(uint32_t id)
     // The picture is let go below, so it is whitened itself rather than a copy of it.
     e->white = RenderBackend::CreateWhiteTexture(s.renderer, e->picture, e->texture, true);
     s.whites_made += e->white != nullptr ? 1 : 0;
+    s.textures_made += e->white != nullptr ? 1 : 0;
   }
   if (e->white == nullptr) {
     return false;
@@ -329,6 +333,11 @@ bool Resources::MakeWhite(uint32_t id)
 int64_t Resources::GetWhiteMadeCount()
 {
   return S().whites_made;
+}
+
+int64_t Resources::GetTextureMadeCount()
+{
+  return S().textures_made;
 }
 
 Vec2 Resources::GetTextureSize(uint32_t id)

@@ -80,6 +80,9 @@ public:
   static bool MakeWhite(uint32_t id);
   /// How many white variants were made since start (tests check that play makes none).
   static int64_t GetWhiteMadeCount();
+  /// How many textures were made since start, of every kind (pictures, blank ones, rasterised
+  /// text, white variants): a frame that made one had that work to do.
+  static int64_t GetTextureMadeCount();
   static Vec2 GetTextureSize(uint32_t id);
   static size_t GetTextureCount();
 };

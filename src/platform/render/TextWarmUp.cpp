@@ -25,10 +25,10 @@ struct WarmUpState
 {
   std::vector<uint64_t> queue;
   size_t next = 0;
-  bool settled = true;            // the queue from `next` on is sorted, each glyph once
-  int64_t glyphs_after_step = -1; // the atlas's glyph count as the last Step ended
-  int64_t whites_after_step = -1; // the hit flashes made by then (Resources::GetWhiteMadeCount)
-  int quiet_frames = 0;           // frames in a row whose labels drew no new glyph
+  bool settled = true;              // the queue from `next` on is sorted, each glyph once
+  int64_t glyphs_after_step = -1;   // the atlas's glyph count as the last Step ended
+  int64_t textures_after_step = -1; // the textures made by then (Resources::GetTextureMadeCount)
+  int quiet_frames = 0;             // frames in a row whose labels drew no new glyph
 };
 
 WarmUpState& W()
@@ -91,25 +91,11 @@ void TextWarmUp::Add(std::string_view font, int pixel_size, std::string_view tex
   }
 }
 
-int TextWarmUp::Step(int budget)
+namespace {
+// Draws queued glyphs worth up to `budget` units, largest first, while the atlas keeps its rows
+// for play; returns how many it drew.
+int DrawQueued(WarmUpState& w, int budget)
 {
-  WarmUpState& w = W();
-  const int64_t glyphs = TextRasterizer::GetGlyphRenderCount();
-  const int64_t whites = Resources::GetWhiteMadeCount();
-  // Labels that drew glyphs lately often go on (a text popping in steps through its sizes, a
-  // window opening): the frames after them are left to them. So are the frames that make the
-  // monsters' hit flashes ahead, a few textures each, on the title's first second.
-  const bool quiet = w.glyphs_after_step >= 0 && glyphs == w.glyphs_after_step && whites == w.whites_after_step;
-  w.quiet_frames = quiet ? w.quiet_frames + 1 : 0;
-  w.glyphs_after_step = glyphs;
-  w.whites_after_step = whites;
-  if (w.quiet_frames < QUIET_FRAMES || TextRasterizer::TopUpAtlas()) {
-    return 0;
-  }
-  if (!w.settled) {
-    Settle(w); // a few thousand glyphs sorted: work enough for a frame of its own
-    return 0;
-  }
   int drawn = 0;
   int spent = 0;
   const int limit = budget * 16;
@@ -120,7 +106,7 @@ int TextWarmUp::Step(int budget)
     if (spent > 0 && spent + cost > limit) {
       break;
     }
-    if (!TextRasterizer::HasAtlasRoomAhead(pixel_size, ROWS_KEPT)) {
+    if (!TextRasterizer::HasAtlasRoomAhead(pixel_size, TextWarmUp::ROWS_KEPT)) {
       // The atlas would have to grow past its pages ahead in play, or start again: what is left
       // is drawn as labels meet it, as it would have been.
       w.next = w.queue.size();
@@ -141,7 +127,30 @@ int TextWarmUp::Step(int budget)
     w.queue.clear(); // a text queued again later finds its glyphs drawn, at a sixteenth each
     w.next = 0;
   }
+  return drawn;
+}
+} // namespace
+
+int TextWarmUp::Step(int budget)
+{
+  WarmUpState& w = W();
+  // Labels that drew glyphs lately often go on (a text popping in steps through its sizes, a
+  // window opening): the frames after them are left to them. So are the frames after any that
+  // made a texture (the monsters' hit flashes made ahead, a banner design, a picture).
+  const bool quiet = w.glyphs_after_step >= 0 && TextRasterizer::GetGlyphRenderCount() == w.glyphs_after_step &&
+                     Resources::GetTextureMadeCount() == w.textures_after_step;
+  w.quiet_frames = quiet ? w.quiet_frames + 1 : 0;
+  int drawn = 0;
+  if (w.quiet_frames >= QUIET_FRAMES && !TextRasterizer::TopUpAtlas()) {
+    if (!w.settled) {
+      Settle(w); // a few thousand glyphs sorted: work enough for a frame of its own
+    } else {
+      drawn = DrawQueued(w, budget);
+    }
+  }
+  // What this step made (a page ahead, glyphs) leaves the next frame quiet.
   w.glyphs_after_step = TextRasterizer::GetGlyphRenderCount();
+  w.textures_after_step = Resources::GetTextureMadeCount();
   return drawn;
 }
 
@@ -159,6 +168,6 @@ void TextWarmUp::Clear()
   w.next = 0;
   w.settled = true;
   w.glyphs_after_step = -1;
-  w.whites_after_step = -1;
+  w.textures_after_step = -1;
   w.quiet_frames = 0;
 }

@@ -19,7 +19,7 @@ public:
   /// The work Step does in one frame, in glyphs of up to BASE_PIXELS pixels (a larger glyph counts
   /// by its area): about a third of a millisecond on this machine.
   static constexpr int FRAME_BUDGET = 10;
-  /// Frames in a row whose labels drew no new glyph, and that made no hit flash, before Step
+  /// Frames in a row whose labels drew no new glyph, and that made no texture, before Step
   /// works.
   static constexpr int QUIET_FRAMES = 3;
   /// The glyph size one unit of FRAME_BUDGET stands for.
@@ -32,7 +32,7 @@ public:
   /// however often it is queued. Copies what it needs; may allocate (call it before play, where
   /// the fonts are prepared ahead).
   static void Add(std::string_view font, int pixel_size, std::string_view text);
-  /// Once a frame, before drawing: after QUIET_FRAMES quiet frames (no new glyph, no hit flash), makes
+  /// Once a frame, before drawing: after QUIET_FRAMES quiet frames (no new glyph, no texture made), makes
   /// one of the atlas's pages ahead if one is due, else sorts what was queued since the last
   /// sort (a frame's work of its own), else draws queued glyphs worth up to `budget`
   /// (at least one) while the atlas keeps ROWS_KEPT rows free. Returns how many glyphs it drew.
