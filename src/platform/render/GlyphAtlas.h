@@ -53,7 +53,6 @@ public:
   /// Sizes the pages ahead for a screen of `pixels_per_unit` screen pixels per layout unit
   /// (PAGES_AHEAD at PAGES_AHEAD_SCALE, by the glyphs' area, up to MAX_PAGES).
   void SetScreenScale(float pixels_per_unit);
-  int GetPagesAhead() const { return m_pages_ahead; }
   /// Rows of the pages ahead not yet given to a shelf (the pages still to be made count whole):
   /// how much more the atlas takes before it needs a page beyond them.
   int GetFreeRowsAhead() const;

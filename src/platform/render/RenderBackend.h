@@ -59,6 +59,9 @@ public:
   /// Sizes UpdateTexture's working buffer for textures of up to `width` × `height`, its pages
   /// touched, so that their first update neither allocates nor faults memory in.
   static void ReserveUpdate(int width, int height);
+  /// True when the renderer keeps RGBA textures as they are: every texture the game makes (blank,
+  /// or of a decoded picture, which is RGBA) is then updated without the working buffer.
+  static bool TakesRgba(NativeRenderer* renderer);
   /// Draws the texture's pixels crisp when scaled (pixel art) instead of smoothed.
   static void SetPixelated(NativeTexture* texture);
   static void DestroyTexture(NativeTexture* texture);

@@ -269,6 +269,10 @@ bool Resources::UpdateTextureRect(uint32_t id, int x, int y, int width, int heig
 
 void Resources::ReserveRefill(int width, int height)
 {
+  // Where the renderer keeps RGBA as it is, pixels go into the texture directly: no buffer.
+  if (S().renderer == nullptr || RenderBackend::TakesRgba(S().renderer)) {
+    return;
+  }
   RenderBackend::ReserveUpdate(width, height);
 }
 

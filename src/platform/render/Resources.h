@@ -71,7 +71,7 @@ public:
   /// with tight RGBA rows (a glyph put into its atlas page); false for a stale handle.
   static bool UpdateTextureRect(uint32_t id, int x, int y, int width, int height, const uint8_t* rgba);
   /// Sizes UpdateTexture's working buffer for pictures of up to `width` × `height`, so that
-  /// their first refresh allocates nothing.
+  /// their first refresh allocates nothing; nothing where the renderer needs no buffer.
   static void ReserveRefill(int width, int height);
   static NativeTexture* GetTexture(uint32_t id, bool white);
   /// Makes the white variant (the hit flash) of the picture texture `id` now, so that its first

@@ -136,6 +136,16 @@ std::vector<uint8_t>& Converted()
 }
 } // namespace
 
+bool RenderBackend::TakesRgba(NativeRenderer* renderer)
+{
+  SDL_RendererInfo info{};
+  if (renderer == nullptr || SDL_GetRendererInfo(Renderer(renderer), &info) != 0) {
+    return false;
+  }
+  return std::find(info.texture_formats, info.texture_formats + info.num_texture_formats, SDL_PIXELFORMAT_RGBA32) !=
+         info.texture_formats + info.num_texture_formats;
+}
+
 void RenderBackend::ReserveUpdate(int width, int height)
 {
   std::vector<uint8_t>& converted = Converted();
