@@ -8,7 +8,9 @@ cmake_minimum_required(VERSION 3.25)
 # And the platform stays behind its backends: an SDL header (SDL_image, SDL_ttf and SDL_mixer
 # included, and FreeType and HarfBuzz, the font engines under SDL_ttf that the font backend also
 # reads) anywhere under src/ but an engine library's sdl/ subfolder fails, as does a Box2D
-# header outside src/platform/physics/. Headers never include SDL, backend headers neither.
+# header outside src/platform/physics/. Headers never include SDL, backend headers neither. The
+# browser's calls (emscripten's headers) are made only by .cpp files in a web/ subfolder, the
+# code a library has for the web alone (its desktop/ twin holds the desktop's).
 
 file(READ "${LAYERS_FILE}" entries)
 set(dirs "")
@@ -47,12 +49,15 @@ foreach(dir ${dirs})
     list(APPEND allowed ${engine_dirs})
   endif()
   file(GLOB files "${SOURCE_DIR}/src/${dir}/*.cpp" "${SOURCE_DIR}/src/${dir}/*.h"
-       "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.cpp" "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.h")
+       "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.cpp" "${SOURCE_DIR}/src/${dir}/${BACKEND}/*.h"
+       "${SOURCE_DIR}/src/${dir}/desktop/*.cpp" "${SOURCE_DIR}/src/${dir}/web/*.cpp")
   foreach(f ${files})
     file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line ${includes})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
       string(REGEX REPLACE "/[^/]+$" "" folder "${header}")
+      # A library's platform subfolders belong to the library (online/desktop/ to online/).
+      string(REGEX REPLACE "/(desktop|web)$" "" folder "${folder}")
       if(folder STREQUAL header OR NOT EXISTS "${SOURCE_DIR}/src/${header}")
         continue() # not a header of ours by its src/ path
       endif()
@@ -68,11 +73,13 @@ endforeach()
 file(GLOB_RECURSE every_source "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
 foreach(f ${every_source})
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
-  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]((SDL2/)?SDL|box2d/|ft2build|freetype/|hb[.-]|harfbuzz/)")
+  file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]((SDL2/)?SDL|box2d/|ft2build|freetype/|hb[.-]|harfbuzz/|emscripten)")
   foreach(line ${includes})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]+[>\"]).*$" "\\1" header "${line}")
     if(header MATCHES "^.((SDL2/)?SDL|ft2build|freetype/|hb[.-]|harfbuzz/)" AND NOT rel MATCHES "^src/platform/[^/]+/sdl/[^/]+\\.cpp$")
       string(APPEND errors "  ${rel} includes ${header}: SDL and its font engines are included only by the .cpp files of src/platform/<library>/sdl/\n")
+    elseif(header MATCHES "^.emscripten" AND NOT rel MATCHES "^src/[a-z/]+/web/[^/]+\\.cpp$")
+      string(APPEND errors "  ${rel} includes ${header}: the browser's own calls are made only by the .cpp files of a web/ subfolder\n")
     elseif(header MATCHES "^.box2d/" AND NOT rel MATCHES "^src/platform/physics/")
       string(APPEND errors "  ${rel} includes ${header}: Box2D belongs to src/platform/physics/\n")
     endif()

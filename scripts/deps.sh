@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libpng-dev libvorbis-dev zlib1g-dev
   fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth
-  libpq-dev postgresql chromium
+  libpq-dev postgresql chromium python3
 )
 
 missing=()

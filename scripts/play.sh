@@ -3,8 +3,27 @@
 # When the game's server address (--server URL, else $SORANO_SERVER, else http://127.0.0.1:8787)
 # is on this machine and nothing answers there, a local sorano-server is started for the session
 # (boards and player data kept in the per-user data folder) and stopped when the game exits.
+#
+# --web [PORT] builds the browser's game (scripts/web.sh) and serves it with its boards from a
+# local sorano-server on this machine (default port 8787) until Ctrl+C, printing the address to
+# open; a phone on the same network opens it with --address 0.0.0.0 passed after the port.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--web" ]; then
+  shift
+  port=8787
+  if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+    port=$1
+    shift
+  fi
+  bash "$root/scripts/web.sh"
+  cmake --build "$root/build/release" -j"$(nproc)" --target sorano-server
+  data="${XDG_DATA_HOME:-$HOME/.local/share}/sorano/server"
+  mkdir -p "$data"
+  echo "Open http://127.0.0.1:$port/play/ in a browser (Ctrl+C stops the server)."
+  exec "$root/build/release/server/sorano-server" --port "$port" --storage "sqlite:$data/sorano-server.db" \
+    --web-dir "$root/build/web" "$@"
+fi
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/build/release" -j"$(nproc)" --target sorano

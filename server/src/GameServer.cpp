@@ -3,6 +3,7 @@
 #include "ApiRoutes.h"
 #include "ConsoleRoutes.h"
 #include "Log.h"
+#include "PlayRoutes.h"
 #include "PostgresConnection.h"
 #include "SecretTools.h"
 #include "SqliteConnection.h"
@@ -97,6 +98,7 @@ GameServer::GameServer(const ServerSettings& settings_)
   });
   ApiRoutes::Register(*this);
   ConsoleRoutes::Register(*this);
+  PlayRoutes::Register(*this);
 }
 
 GameServer::~GameServer() = default;

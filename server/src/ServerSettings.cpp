@@ -64,6 +64,8 @@ usage: sorano-server [options]
   --operator-key-file F   file holding the operators' console key, at least 24 characters
                           (SORANO_OPERATOR_KEY_FILE; without it the console is off)
   --console-dir DIR       the console's page files (SORANO_CONSOLE_DIR)
+  --web-dir DIR           serve the browser's game (the folder bash scripts/web.sh builds) at /play/
+                          (SORANO_SERVER_WEB_DIR)
   --session-seconds N     lifetime of a sign-in session (default 3600)
   --rate R                requests per second allowed per address and per account (default 20;
                           0 turns the limit off)
@@ -88,6 +90,7 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       {"SORANO_SERVER_ADDRESS", "address"},  {"SORANO_SERVER_PORT", "port"},
       {"SORANO_SERVER_STORAGE", "storage"},  {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
       {"SORANO_CONSOLE_DIR", "console-dir"}, {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_SERVER_WEB_DIR", "web-dir"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
     if (const char* value = std::getenv(variable)) {
@@ -140,6 +143,8 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       operator_key_file = value;
     } else if (name == "console-dir") {
       console_dir = value;
+    } else if (name == "web-dir") {
+      web_dir = value;
     } else if (name == "session-seconds") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, session_seconds);
     } else if (name == "rate") {

@@ -13,6 +13,7 @@ struct ServerSettings
   std::string storage = "sqlite:sorano-server.db"; ///< "sqlite:PATH" or "postgres:CONNINFO"
   std::string operator_key_file;                   ///< empty: the console is off
   std::string console_dir;                         ///< the console's page files
+  std::string web_dir;                             ///< the browser's game (build/web); empty: not served
   int64_t session_seconds = 3600;
   double rate_per_second = 20; ///< per address and per account; 0: no limit
   double rate_burst = 60;

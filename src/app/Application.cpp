@@ -5,6 +5,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/SelfPlay.h"
 #include "online/ServerManager.h"
+#include "platform/core/DataStorage.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -17,6 +18,8 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "replay/ReplayRecorder.h"
+#include "save/SaveManager.h"
+#include "save/SqliteDatabase.h"
 #include "services/AdmobManager.h"
 #include "services/ServiceConfig.h"
 
@@ -85,9 +88,80 @@ bool Application::BuildScene(Engine& engine)
   return true;
 }
 
-int Application::Main(int argc, char** argv)
+namespace {
+// One session of the game: what lives from the start of the frame loop to its end. Held on the
+// heap, since in a browser the loop outlives Application::Main.
+struct Session
 {
   CommandLine options;
+  uint64_t seed = 0;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<SelfPlay> bot;
+  int64_t frames = 0;
+  size_t reported = 0;
+  int64_t kept_commits = 0;   // the save's commits when the data folder was last handed on
+  bool told_not_kept = false; // the save notice for a folder the platform cannot keep is shown
+
+  void AfterFrame();
+  int Finish();
+};
+
+void Session::AfterFrame()
+{
+  ++frames;
+  recorder->AfterFrame();
+  // The save syncs its own commits to disk; a browser keeps them once the data folder is handed
+  // to its storage, at most once a frame.
+  if (SqliteDatabase::GetCommitCount() != kept_commits) {
+    kept_commits = SqliteDatabase::GetCommitCount();
+    DataStorage::Keep();
+  }
+  if (!told_not_kept && DataStorage::HasFailed() && SaveManager::Instance != nullptr) {
+    SaveManager::Instance->ReportNotKept();
+    told_not_kept = true;
+  }
+  if (bot != nullptr) {
+    bot->AfterFrame();
+    // Report each run as it ends, so a long soak shows progress.
+    for (; reported < bot->GetRuns().size(); ++reported) {
+      std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, bot->GetRuns()[reported]).c_str());
+      std::fflush(stdout);
+    }
+    if (bot->IsFailed() || static_cast<int>(bot->GetRuns().size()) >= options.runs) {
+      engine->Quit();
+    }
+  }
+  if (options.frames >= 0 && frames >= options.frames) {
+    engine->Quit();
+  }
+}
+
+int Session::Finish()
+{
+  recorder->Finish();
+  DataStorage::Keep(); // the replays written at quit
+  if (!options.capture_path.empty()) {
+    engine->CaptureToFile(options.capture_path);
+  }
+  int exit_code = 0;
+  if (bot != nullptr) {
+    std::printf("%s\n", SelfPlay::FormatSummary(bot->GetRuns()).c_str());
+    std::fflush(stdout);
+    if (bot->IsFailed()) {
+      std::fprintf(stderr, "self-play stopped: %s\n", bot->GetFailure().c_str());
+      exit_code = 3;
+    }
+  }
+  Log::CloseFile();
+  return exit_code;
+}
+} // namespace
+
+int Application::Main(int argc, char** argv)
+{
+  auto session = std::make_unique<Session>();
+  CommandLine& options = session->options;
   std::string error;
   if (!options.Parse(argc, argv, error)) {
     std::fprintf(stderr, "%s\n%s", error.c_str(), CommandLine::Usage());
@@ -136,13 +210,14 @@ int Application::Main(int argc, char** argv)
   if (!options.headless && !options.size_given) {
     engine_options.placement_file = Paths::Data("window.txt");
   }
-  Engine engine(engine_options);
+  session->engine = std::make_unique<Engine>(engine_options);
+  Engine& engine = *session->engine;
   if (!engine.Start()) {
     return 1;
   }
   // Every session is recorded; its runs are kept as replays in the data folder.
-  ReplayRecorder recorder(engine, seed, options.record_path, Paths::Data("replays"));
-  recorder.Attach();
+  session->recorder = std::make_unique<ReplayRecorder>(engine, seed, options.record_path, Paths::Data("replays"));
+  session->recorder->Attach();
   // Every screen is text; without a font the game would show an empty screen.
   if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
     std::fprintf(stderr, "ソラノタマ could not start: the font in %s cannot be opened (see the log)\n",
@@ -163,45 +238,18 @@ int Application::Main(int argc, char** argv)
     }
   };
 
-  recorder.Start();
-
-  int64_t frames = 0;
-  std::unique_ptr<SelfPlay> bot;
+  session->recorder->Start();
   if (options.selfplay) {
-    bot = std::make_unique<SelfPlay>(engine, seed);
-    bot->measure_wall_time = !options.seed.has_value();
+    session->bot = std::make_unique<SelfPlay>(engine, seed);
+    session->bot->measure_wall_time = !options.seed.has_value();
   }
-  size_t reported = 0;
-  engine.Run([&] {
-    ++frames;
-    recorder.AfterFrame();
-    if (bot != nullptr) {
-      bot->AfterFrame();
-      // Report each run as it ends, so a long soak shows progress.
-      for (; reported < bot->GetRuns().size(); ++reported) {
-        std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, bot->GetRuns()[reported]).c_str());
-        std::fflush(stdout);
-      }
-      if (bot->IsFailed() || static_cast<int>(bot->GetRuns().size()) >= options.runs) {
-        engine.Quit();
-      }
-    }
-    if (options.frames >= 0 && frames >= options.frames) {
-      engine.Quit();
-    }
-  });
-  recorder.Finish();
-  if (!options.capture_path.empty()) {
-    engine.CaptureToFile(options.capture_path);
-  }
-  int exit_code = 0;
-  if (bot != nullptr) {
-    std::printf("%s\n", SelfPlay::FormatSummary(bot->GetRuns()).c_str());
-    if (bot->IsFailed()) {
-      std::fprintf(stderr, "self-play stopped: %s\n", bot->GetFailure().c_str());
-      exit_code = 3;
-    }
-  }
-  Log::CloseFile();
-  return exit_code;
+  // From here the session owns itself: it goes when its loop ends, which in a browser is long
+  // after this returns.
+  Session* running = session.release();
+  return engine.Run([running] { running->AfterFrame(); },
+                    [running] {
+                      const int exit_code = running->Finish();
+                      delete running;
+                      return exit_code;
+                    });
 }

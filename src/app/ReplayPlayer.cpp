@@ -151,51 +151,77 @@ int ReplayPlayer::Main(const CommandLine& options)
     engine_options.width = options.width;
     engine_options.height = options.height;
   }
-  int exit_code = 0;
+  // What lives while the replay plays: on the heap, since in a browser the loop outlives this
+  // call. It goes, with its throwaway save folder, when the loop ends.
+  struct Playback
   {
-    Engine engine(engine_options);
-    std::unique_ptr<ReplayPlayer> started;
-    if (engine.Start()) {
-      started = std::make_unique<ReplayPlayer>(engine, std::move(file));
-      started->Start();
-    }
-    if (started == nullptr || !Application::BuildScene(engine)) {
-      std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
-      exit_code = 1;
-    } else {
-      ReplayPlayer& player = *started;
-      size_t reported = 0;
-      auto report = [&] {
-        for (; reported < player.GetTracker().GetRuns().size(); ++reported) {
-          const RunReport& run = player.GetTracker().GetRuns()[reported];
-          std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, run).c_str());
-          std::fflush(stdout);
-        }
-      };
-      engine.Run([&] {
-        player.AfterFrame();
-        report();
-      });
-      const std::string differences = player.Check();
-      report();
-      if (!options.capture_path.empty()) {
-        engine.CaptureToFile(options.capture_path);
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<ReplayPlayer> player;
+    std::string capture_path;
+    std::string data_dir;
+    size_t reported = 0;
+
+    void Report()
+    {
+      for (; reported < player->GetTracker().GetRuns().size(); ++reported) {
+        const RunReport& run = player->GetTracker().GetRuns()[reported];
+        std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, run).c_str());
+        std::fflush(stdout);
       }
-      if (!player.IsFinished()) {
+    }
+    int Finish()
+    {
+      int exit_code = 0;
+      const std::string differences = player->Check();
+      Report();
+      if (!capture_path.empty()) {
+        engine->CaptureToFile(capture_path);
+      }
+      if (!player->IsFinished()) {
         std::fprintf(stderr, "replay: %s\n", differences.c_str());
         exit_code = EXIT_MISMATCH;
       } else if (differences.empty()) {
-        std::printf("replay matches the recording: %zu runs, %lld frames\n", player.GetFile().runs.size(),
-                    static_cast<long long>(player.GetFile().frame_count));
+        std::printf("replay matches the recording: %zu runs, %lld frames\n", player->GetFile().runs.size(),
+                    static_cast<long long>(player->GetFile().frame_count));
+        std::fflush(stdout);
       } else {
         std::fprintf(stderr, "replay does not match the recording:\n%s", differences.c_str());
         exit_code = EXIT_MISMATCH;
       }
+      return exit_code;
     }
+    ~Playback()
+    {
+      player.reset();
+      engine.reset();
+      Log::CloseFile();
+      SystemServices::ClearDateOverride();
+      std::error_code ec;
+      std::filesystem::remove_all(data_dir, ec);
+    }
+  };
+  auto playback = std::make_unique<Playback>();
+  playback->capture_path = options.capture_path;
+  playback->data_dir = data_dir;
+  playback->engine = std::make_unique<Engine>(engine_options);
+  Engine& engine = *playback->engine;
+  if (engine.Start()) {
+    playback->player = std::make_unique<ReplayPlayer>(engine, std::move(file));
+    playback->player->Start();
   }
-  Log::CloseFile();
-  SystemServices::ClearDateOverride();
-  std::error_code ec;
-  std::filesystem::remove_all(data_dir, ec);
-  return exit_code;
+  if (playback->player == nullptr || !Application::BuildScene(engine)) {
+    std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
+    return 1;
+  }
+  Playback* running = playback.release();
+  return engine.Run(
+      [running] {
+        running->player->AfterFrame();
+        running->Report();
+      },
+      [running] {
+        const int exit_code = running->Finish();
+        delete running;
+        return exit_code;
+      });
 }

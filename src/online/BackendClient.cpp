@@ -234,6 +234,9 @@ bool BackendClient::WaitIdle(std::chrono::milliseconds limit)
     if (pending_count <= 0) {
       return true;
     }
+    if (shared->transport != nullptr && !shared->transport->AnswersWhileWaiting()) {
+      return true; // the requests go on by themselves once the caller returns (a browser's page)
+    }
     std::unique_lock<std::mutex> lock(shared->mutex);
     if (!shared->arrived.wait_until(lock, deadline, [&] { return !shared->outcomes.empty(); })) {
       return false;

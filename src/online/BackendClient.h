@@ -120,8 +120,10 @@ public:
   int Pump();
   /// Operations started and not yet delivered by Pump.
   int GetPendingCount() const;
-  /// Pumps until nothing is pending or `limit` has passed; true when nothing is pending. Only for
-  /// the application's quit, where a short wait for the backup is allowed.
+  /// Pumps until nothing is pending or `limit` has passed; true when nothing is pending, or at
+  /// once when the transport's answers cannot come while it waits (a browser's page, which goes
+  /// on after the program's loop: its requests finish there). Only for the application's quit,
+  /// where a short wait for the backup is allowed.
   bool WaitIdle(std::chrono::milliseconds limit);
   /// Stops the transport: what is still in flight is dropped and its outcome never runs.
   void Shutdown();

@@ -1,9 +1,11 @@
 #pragma once
 // The small interface under the backend client: one HTTP exchange, started on the game thread
 // and finished wherever the transport likes (a worker thread on the desktop, the browser's event
-// loop on the web). The desktop build puts HttplibTransport underneath; tests may put their own.
+// loop on the web). The desktop build puts HttplibTransport underneath (src/online/desktop/), the
+// browser's build the page's own requests (src/online/web/); tests may put their own.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,4 +41,16 @@ public:
   /// Cancels what is in flight and stops the transport's threads; no `done` runs after it
   /// returns. Called once, on the game thread, when the application quits.
   virtual void Shutdown() = 0;
+
+  /// False when answers arrive only after the caller has returned to the platform's event loop
+  /// (a browser's requests): waiting for them in a loop would only stall. Such a transport's
+  /// exchanges still under way at Shutdown finish on their own, their answers dropped.
+  virtual bool AnswersWhileWaiting() const { return true; }
+
+  /// The platform's own transport to `server_url`; null when the address is not one it can
+  /// use (see IsValidServerUrl). Defined by the platform's build (desktop/ or web/).
+  static std::unique_ptr<HttpTransport> Create(const std::string& server_url);
+
+  /// True when `url` is an http or https address of a host with an optional port and no path.
+  static bool IsValidServerUrl(const std::string& url);
 };

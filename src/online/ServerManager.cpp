@@ -1,7 +1,7 @@
 #include "online/ServerManager.h"
 
 #include "game/DataManager.h"
-#include "online/HttplibTransport.h"
+#include "online/HttpTransport.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/NetworkReachability.h"
@@ -89,9 +89,7 @@ void ServerManager::Awake()
   if (!settings.offline) {
     if (Config().factory) {
       transport = Config().factory(settings);
-    } else if (HttplibTransport::IsValidServerUrl(settings.server_url)) {
-      transport = std::make_unique<HttplibTransport>(settings.server_url);
-    } else {
+    } else if ((transport = HttpTransport::Create(settings.server_url)) == nullptr) {
       Log::Error("オンライン: サーバーのアドレス \"" + settings.server_url +
                  "\" が正しくありません (例: http://127.0.0.1:8787)。オフラインで遊びます");
     }

@@ -299,6 +299,13 @@ void SaveManager::Reload()
   on_reload();
 }
 
+void SaveManager::ReportNotKept()
+{
+  Log::Error("save store: the platform cannot keep the data folder of " + save_file +
+             "; no progress is kept past this session");
+  AddNotice(NOTICE_READ_ONLY);
+}
+
 void SaveManager::AddNotice(const std::string& text)
 {
   if (reset_notice.find(text) != std::string::npos) {

@@ -127,6 +127,9 @@ public:
   /// ClearResetNotice, so the game shows it once and then clears it.
   const std::string& GetResetNotice() const { return reset_notice; }
   void ClearResetNotice() { reset_notice.clear(); }
+  /// The platform could not keep the data folder where it lasts (a browser's storage refused or
+  /// full): the player gets the notice of a folder that cannot be written. Writes go on.
+  void ReportNotKept();
 
   /// Called after the file was replaced while the game runs (a repair during play, an applied
   /// transfer), so that values held in memory are read again. Not called from inside itself.

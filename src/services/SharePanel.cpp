@@ -53,7 +53,11 @@ bool SharePanel::Build()
 
 void SharePanel::Share(const std::string& text, const std::string& subject, const std::string& file_path)
 {
-  (void)subject; // the desktop panel has no subject line; the text carries the title's hashtag
+  // A browser's own share sheet, where there is one, takes the share instead of the panel.
+  if (SystemServices::ShareWithSystem(text, subject, file_path)) {
+    return;
+  }
+  // The panel has no subject line; the text carries the title's hashtag.
   m_text = text;
   m_picture = file_path.empty() ? nullptr : Texture2D::LoadPng(file_path);
   if (!Build()) {

@@ -5,7 +5,7 @@
 #include "online/BackendClient.h"
 #include "FakeServer.h"
 #include "OnlineTestUtil.h"
-#include "online/HttplibTransport.h"
+#include "online/desktop/HttplibTransport.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>

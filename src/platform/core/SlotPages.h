@@ -7,22 +7,22 @@
 #include <memory>
 #include <vector>
 
-template <class T, size_t PAGE_SIZE = 64> class SlotPages
+template <class T, size_t SLOTS_PER_PAGE = 64> class SlotPages
 {
 public:
   size_t Size() const { return m_size; }
-  size_t Capacity() const { return m_pages.size() * PAGE_SIZE; }
+  size_t Capacity() const { return m_pages.size() * SLOTS_PER_PAGE; }
 
-  T& operator[](size_t index) { return m_pages[index / PAGE_SIZE][index % PAGE_SIZE]; }
-  const T& operator[](size_t index) const { return m_pages[index / PAGE_SIZE][index % PAGE_SIZE]; }
+  T& operator[](size_t index) { return m_pages[index / SLOTS_PER_PAGE][index % SLOTS_PER_PAGE]; }
+  const T& operator[](size_t index) const { return m_pages[index / SLOTS_PER_PAGE][index % SLOTS_PER_PAGE]; }
 
   /// Allocates pages until `count` elements fit. Elements are default-constructed.
   void Reserve(size_t count)
   {
-    const size_t pages = (count + PAGE_SIZE - 1) / PAGE_SIZE;
+    const size_t pages = (count + SLOTS_PER_PAGE - 1) / SLOTS_PER_PAGE;
     m_pages.reserve(pages);
     while (m_pages.size() < pages) {
-      m_pages.push_back(std::make_unique<T[]>(PAGE_SIZE));
+      m_pages.push_back(std::make_unique<T[]>(SLOTS_PER_PAGE));
     }
   }
 
@@ -30,7 +30,7 @@ public:
   size_t Add()
   {
     if (m_size == Capacity()) {
-      m_pages.push_back(std::make_unique<T[]>(PAGE_SIZE));
+      m_pages.push_back(std::make_unique<T[]>(SLOTS_PER_PAGE));
     }
     return m_size++;
   }

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/WindowBackend.h"
 #include "platform/engine/WindowPlacement.h"
 #include "platform/layout/Layout.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #ifndef SORANO_VERSION
 #define SORANO_VERSION "0.0.0"
@@ -299,39 +301,63 @@ void Engine::Draw(bool present)
   }
 }
 
-void Engine::Run(const std::function<void()>& after_frame)
+int Engine::Run(std::function<void()> after_frame, std::function<int()> finish)
+{
+  m_after_frame = std::move(after_frame);
+  m_last_frame = std::chrono::steady_clock::now();
+  // Shared with the last frame's call, which in a browser comes after this returns.
+  auto exit_code = std::make_shared<int>(0);
+  const bool returned = FrameLoop::Run([this] { return RunFrame(); },
+                                       [this, finish = std::move(finish), exit_code] {
+                                         EndRun();
+                                         // The last use of the engine: finish may destroy it.
+                                         *exit_code = finish ? finish() : 0;
+                                         FrameLoop::Exit(*exit_code);
+                                       },
+                                       [this] { return !HasWindow() || m_fast_forward; });
+  return returned ? *exit_code : RUNNING_IN_PAGE;
+}
+
+bool Engine::RunFrame()
 {
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  while (!m_quit) {
-    float dt = 1.0f / static_cast<float>(m_target_fps);
-    if (HasWindow()) {
-      const auto now = Clock::now();
-      dt = std::chrono::duration<float>(now - last).count();
-      last = now;
-      // A long stall (window dragged, debugger) counts as a few frames at most. The clock's noise
-      // below 0.1 ms is dropped: nothing shows it, and it would fill the replays.
-      dt = std::clamp(dt, 0.0f, 4.0f / static_cast<float>(m_target_fps));
-      dt = std::round(dt * 10000.0f) / 10000.0f;
-    }
-    StepFrame(dt);
-    if (after_frame) {
-      after_frame();
-    }
-    if (HasWindow() && !m_fast_forward) {
-      // Vsync usually paces us; this keeps the target on displays without it. A tape being
-      // played keeps the pace of its recorded frames instead.
-      const InputTape* tape = m_input->GetTape();
-      const double budget = tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY
-                                ? static_cast<double>(Time::GetUnscaledDeltaTime())
-                                : 1.0 / static_cast<double>(m_target_fps);
-      const auto frame_end = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
-      const auto now = Clock::now();
-      if (now < frame_end) {
-        WindowBackend::Delay(static_cast<int>(std::chrono::duration<double, std::milli>(frame_end - now).count()));
-      }
+  if (m_quit) {
+    return false;
+  }
+  float dt = 1.0f / static_cast<float>(m_target_fps);
+  if (HasWindow()) {
+    const auto now = Clock::now();
+    dt = std::chrono::duration<float>(now - m_last_frame).count();
+    m_last_frame = now;
+    // A long stall (window dragged, debugger) counts as a few frames at most. The clock's noise
+    // below 0.1 ms is dropped: nothing shows it, and it would fill the replays.
+    dt = std::clamp(dt, 0.0f, 4.0f / static_cast<float>(m_target_fps));
+    dt = std::round(dt * 10000.0f) / 10000.0f;
+  }
+  StepFrame(dt);
+  if (m_after_frame) {
+    m_after_frame();
+  }
+  if (HasWindow() && !m_fast_forward && !FrameLoop::IsPacedByDisplay()) {
+    // Vsync usually paces us; this keeps the target on displays without it. A tape being
+    // played keeps the pace of its recorded frames instead.
+    const InputTape* tape = m_input->GetTape();
+    const double budget = tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY
+                              ? static_cast<double>(Time::GetUnscaledDeltaTime())
+                              : 1.0 / static_cast<double>(m_target_fps);
+    const auto frame_end =
+        m_last_frame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(budget));
+    const auto now = Clock::now();
+    if (now < frame_end) {
+      WindowBackend::Delay(static_cast<int>(std::chrono::duration<double, std::milli>(frame_end - now).count()));
     }
   }
+  return !m_quit;
+}
+
+void Engine::EndRun()
+{
+  m_after_frame = nullptr;
   if (on_quit) {
     // The window goes at once; what the game still finishes at quit (a short, bounded wait for
     // the online backup) happens out of sight.

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CapturedImage.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,8 +83,17 @@ public:
   /// `real_seconds` is the frame's length on the real clock.
   void StepFrame(float real_seconds);
   /// Runs frames until Quit: paced to the target rate in a window, fixed-step when headless.
-  /// `after_frame` runs after each frame (self-play and tests hook in here).
-  void Run(const std::function<void()>& after_frame = {});
+  /// `after_frame` runs after each frame (self-play and tests hook in here); after the last
+  /// frame comes on_quit, then `finish`, whose value is the program's exit code.
+  ///
+  /// On the desktop all of that happens before Run returns, and Run returns finish's value. In a
+  /// browser the page owns the loop (see FrameLoop): Run returns RUNNING_IN_PAGE at once, the
+  /// frames come from the page, and finish's value goes to the page when the loop ends. So the
+  /// caller puts nothing after Run that needs the loop to be over, keeps what the callbacks use
+  /// (this engine included) beyond its own scope, and may destroy all of it inside `finish`.
+  int Run(std::function<void()> after_frame = {}, std::function<int()> finish = {});
+  /// What Run returns when the loop goes on in a browser's page after Run has returned.
+  static constexpr int RUNNING_IN_PAGE = -1;
   void Quit() { m_quit = true; }
   /// While on, a window's frames are neither drawn nor paced (skipping ahead in a replay).
   void SetFastForward(bool on) { m_fast_forward = on; }
@@ -142,6 +152,8 @@ private:
   void SavePlacement();
   void UpdateAimAxis();
   bool HasWindow() const;
+  bool RunFrame(); // one turn of Run's loop; false once Quit was asked for
+  void EndRun();   // after the last frame: hides the window and runs on_quit
 
   inline static Engine* s_instance = nullptr;
   EngineOptions m_options;
@@ -165,5 +177,7 @@ private:
   float m_pointer_scale_x = 1.0f; // drawable pixels per window point (high-DPI)
   float m_pointer_scale_y = 1.0f;
   FrameTimings m_timings;
+  std::function<void()> m_after_frame; // Run's callbacks, held while its loop goes on
+  std::chrono::steady_clock::time_point m_last_frame;
   WindowEvent m_event; // polled into, its text's room kept
 };

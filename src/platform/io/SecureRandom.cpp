@@ -2,28 +2,29 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/random.h>
+#include <unistd.h>
 
 bool SecureRandom::Fill(uint8_t* out, size_t size)
 {
+  // The system's entropy (the kernel's on the desktop, the browser's crypto in a page), at most
+  // 256 bytes a call.
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = getrandom(out + done, size - done, 0);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
+    const size_t part = std::min<size_t>(size - done, 256);
+    if (getentropy(out + done, part) != 0) {
       if (errno == ENOSYS) {
-        break; // a kernel older than getrandom: read the device below
+        break; // a system without it: read the device below
       }
-      Log::Error(std::string("安全な乱数を取得できません (getrandom): ") + std::strerror(errno));
+      Log::Error(std::string("安全な乱数を取得できません (getentropy): ") + std::strerror(errno));
       return false;
     }
-    done += static_cast<size_t>(n);
+    done += part;
   }
   if (done == size) {
     return true;

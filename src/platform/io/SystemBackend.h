@@ -20,6 +20,10 @@ public:
   /// Hands an address to the system's browser or mail program; false with the reason in `error`.
   static bool OpenURL(const std::string& url, std::string& error);
 
+  /// Hands a text, a subject and a picture file (or none: empty) to the system's share sheet;
+  /// false when there is none (src/platform/io/desktop/, .../web/).
+  static bool Share(const std::string& text, const std::string& subject, const std::string& file_path);
+
   /// The platform's name ("Linux").
   static std::string GetPlatformName();
 };

@@ -229,6 +229,11 @@ bool SystemServices::OpenURL(const std::string& url)
   return true;
 }
 
+bool SystemServices::ShareWithSystem(const std::string& text, const std::string& subject, const std::string& file_path)
+{
+  return !IsHeadless() && SystemBackend::Share(text, subject, file_path);
+}
+
 const std::string& SystemServices::GetLastOpenedURL()
 {
   return State().last_url;

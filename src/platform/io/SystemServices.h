@@ -56,6 +56,10 @@ public:
   /// Hands an address (https:, mailto:) to the system. Headless: logged, not opened. The address
   /// is remembered either way. False when the system could not open it.
   static bool OpenURL(const std::string& url);
+  /// Offers a text (and the picture file at `file_path`, when not empty) to the system's own
+  /// share sheet and returns at once. False when the platform has none (the desktop), so the
+  /// caller shows its own; headless never shares.
+  static bool ShareWithSystem(const std::string& text, const std::string& subject, const std::string& file_path);
   /// The last address given to OpenURL, empty before the first.
   static const std::string& GetLastOpenedURL();
 

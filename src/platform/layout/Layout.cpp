@@ -73,8 +73,8 @@ public:
 
 void CheckKeys(const json& object, std::initializer_list<const char*> allowed, const char* what)
 {
-  for (const auto& [key, value] : object.items()) {
-    (void)value;
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
     if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end()) {
       Stop("unknown key \"" + key + "\" in " + what);
     }

@@ -23,8 +23,8 @@ void FillClear(uint8_t* rgba, size_t pixels)
 void GlyphAtlas::Reserve()
 {
   m_pages.reserve(MAX_PAGES);
-  m_rgba.reserve(static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE * 4);
-  Resources::ReserveRefill(PAGE_SIZE, PAGE_SIZE);
+  m_rgba.reserve(static_cast<size_t>(PAGE_SIDE) * PAGE_SIDE * 4);
+  Resources::ReserveRefill(PAGE_SIDE, PAGE_SIDE);
 }
 
 bool GlyphAtlas::NewPage()
@@ -33,7 +33,7 @@ bool GlyphAtlas::NewPage()
     return false;
   }
   // Blank: only glyphs with their transparent borders are ever put in and read.
-  const uint32_t texture = Resources::AddBlankTexture(PAGE_SIZE, PAGE_SIZE);
+  const uint32_t texture = Resources::AddBlankTexture(PAGE_SIDE, PAGE_SIDE);
   if (texture == 0) {
     return false;
   }
@@ -51,9 +51,9 @@ bool GlyphAtlas::TopUp()
 
 int GlyphAtlas::GetFreeRowsAhead() const
 {
-  int rows = std::max(0, m_pages_ahead - static_cast<int>(m_pages.size())) * PAGE_SIZE;
+  int rows = std::max(0, m_pages_ahead - static_cast<int>(m_pages.size())) * PAGE_SIDE;
   for (const Page& page : m_pages) {
-    rows += PAGE_SIZE - page.free_y;
+    rows += PAGE_SIDE - page.free_y;
   }
   return rows;
 }
@@ -73,12 +73,12 @@ int GlyphAtlas::FindShelf(const Page& page, int width, int height)
   int best = -1;
   for (int i = 0; i < page.shelf_count; ++i) {
     const Shelf& shelf = page.shelves[static_cast<size_t>(i)];
-    if (shelf.height >= height && shelf.height * 4 <= height * 5 + 4 && shelf.x + width <= PAGE_SIZE &&
+    if (shelf.height >= height && shelf.height * 4 <= height * 5 + 4 && shelf.x + width <= PAGE_SIDE &&
         (best < 0 || shelf.height < page.shelves[static_cast<size_t>(best)].height)) {
       best = i;
     }
   }
-  if (best < 0 && (page.free_y + height > PAGE_SIZE || page.shelf_count == static_cast<int>(page.shelves.size()))) {
+  if (best < 0 && (page.free_y + height > PAGE_SIDE || page.shelf_count == static_cast<int>(page.shelves.size()))) {
     return -2;
   }
   return best;
@@ -109,7 +109,7 @@ bool GlyphAtlas::HasRoomAhead(int width, int rows) const
   const int w = width + 2 * PADDING;
   const int h = rows + 2 * PADDING;
   if (static_cast<int>(m_pages.size()) < m_pages_ahead) {
-    return w <= PAGE_SIZE && h <= PAGE_SIZE; // a page ahead still to be made
+    return w <= PAGE_SIDE && h <= PAGE_SIDE; // a page ahead still to be made
   }
   return std::any_of(m_pages.begin(), m_pages.end(), [&](const Page& page) { return FindShelf(page, w, h) != -2; });
 }
@@ -119,7 +119,7 @@ bool GlyphAtlas::Add(const uint8_t* coverage, int pitch, int width, int rows, At
   rect = {};
   const int w = width + 2 * PADDING;
   const int h = rows + 2 * PADDING;
-  if (w > PAGE_SIZE || h > PAGE_SIZE) {
+  if (w > PAGE_SIDE || h > PAGE_SIDE) {
     return false;
   }
   int x = 0;

@@ -24,7 +24,7 @@ class GlyphAtlas
 public:
   /// A page's side in pixels: room for about 300 glyphs of a 24-pixel font, or one of the largest
   /// size labels are drawn at (400 pixels) with its ascenders.
-  static constexpr int PAGE_SIZE = 512;
+  static constexpr int PAGE_SIDE = 512;
   /// 16 pages (16 MB of texture at most) hold every glyph of the longest help page at its size
   /// with the play screen's numbers at all their scales several times over.
   static constexpr int MAX_PAGES = 16;

@@ -8,10 +8,10 @@
 #include "platform/render/Resources.h"
 #include "platform/render/TextWarmUp.h"
 
+#include "platform/core/MemoryResource.h"
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <memory_resource>
 #include <unordered_map>
 
 namespace {
@@ -56,13 +56,13 @@ struct RasterState
   // the game plays, and finding room for one must not allocate.
   NativeFont* fonts[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {};
   bool fonts_asked[FONT_COUNT][MAX_PIXEL_SIZE + 1] = {}; // a missing file is asked for once
-  std::pmr::unsynchronized_pool_resource memory;
-  std::pmr::unordered_map<std::pmr::string, CacheEntry> cache{&memory};
-  std::pmr::unordered_map<uint32_t, std::pmr::string> key_of_texture{&memory};
-  std::pmr::vector<std::pair<uint64_t, const std::pmr::string*>> eviction_order{&memory};
+  pmr::unsynchronized_pool_resource memory;
+  pmr::unordered_map<pmr::string, CacheEntry> cache{&memory};
+  pmr::unordered_map<uint32_t, pmr::string> key_of_texture{&memory};
+  pmr::vector<std::pair<uint64_t, const pmr::string*>> eviction_order{&memory};
   // Glyphs by font slot (high bits) and glyph number, nodes from a pool of their own.
-  std::pmr::unsynchronized_pool_resource glyph_memory;
-  std::pmr::unordered_map<uint64_t, GlyphEntry> glyphs{&glyph_memory};
+  pmr::unsynchronized_pool_resource glyph_memory;
+  pmr::unordered_map<uint64_t, GlyphEntry> glyphs{&glyph_memory};
   GlyphAtlas atlas;
   std::vector<ShapedGlyph> shaped; // scratch for one font run's glyphs
   // Buffers the font runs' texts take and give back, each with room for a long line, so that
@@ -512,7 +512,7 @@ RasterText TextRasterizer::Acquire(std::string_view font, int pixel_size, std::s
   key.append(digits, end);
   key.push_back('|');
   key.append(text);
-  const std::pmr::string pooled_key(key, &r.memory);
+  const pmr::string pooled_key(key, &r.memory);
   if (auto it = r.cache.find(pooled_key); it != r.cache.end()) {
     it->second.refs++;
     return it->second.raster;

@@ -26,7 +26,7 @@ public:
   static constexpr int BASE_PIXELS = 64;
   /// Rows of the atlas's pages ahead kept for the glyphs play meets unforeseen (half a page): drawing
   /// ahead stops, and forgets its queue, rather than take them.
-  static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIZE / 2;
+  static constexpr int ROWS_KEPT = GlyphAtlas::PAGE_SIDE / 2;
 
   /// Queues every character of `text` in `font` ("bold" or "regular") at `pixel_size`, drawn once
   /// however often it is queued. Copies what it needs; may allocate (call it before play, where

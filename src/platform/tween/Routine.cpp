@@ -33,7 +33,7 @@ bool Routine::Wait::await_ready() const
   return true;
 }
 
-void Routine::Wait::await_suspend(std::coroutine_handle<promise_type> handle)
+void Routine::Wait::await_suspend(coro::coroutine_handle<promise_type> handle)
 {
   m_frame = Time::GetFrameCount();
   handle.promise().wait = this;
@@ -73,7 +73,7 @@ Routine::~Routine()
   }
 }
 
-std::coroutine_handle<Routine::promise_type> Routine::Release()
+coro::coroutine_handle<Routine::promise_type> Routine::Release()
 {
   const auto handle = m_handle;
   m_handle = {};

@@ -20,9 +20,18 @@
 // at must outlive it (or the routine must be stopped first). Starting one allocates its frame.
 // An exception that leaves the routine is logged as an error and ends it.
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
+
+// C++20's coroutine library as `coro`: the browser build's libc++ (14) has it under its earlier,
+// experimental name.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace coro = std;
+#else
+#include <experimental/coroutine>
+namespace coro = std::experimental;
+#endif
 
 enum class eRoutineWait
 {
@@ -39,9 +48,9 @@ public:
 
   struct promise_type
   {
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
 
@@ -55,7 +64,7 @@ public:
     Wait(eRoutineWait type, float seconds, std::function<bool()> until);
 
     bool await_ready() const;
-    void await_suspend(std::coroutine_handle<promise_type> handle);
+    void await_suspend(coro::coroutine_handle<promise_type> handle);
     void await_resume() const {}
 
     /// Once per frame from Routines: counts the frame's time down, true when the wait is over.
@@ -77,12 +86,12 @@ public:
   ~Routine();
 
   /// Gives up the coroutine to the caller (Routines), leaving this empty.
-  std::coroutine_handle<promise_type> Release();
+  coro::coroutine_handle<promise_type> Release();
 
 private:
-  explicit Routine(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+  explicit Routine(coro::coroutine_handle<promise_type> handle) : m_handle(handle) {}
 
-  std::coroutine_handle<promise_type> m_handle;
+  coro::coroutine_handle<promise_type> m_handle;
 };
 
 /// Resumes the routine in the next frame.

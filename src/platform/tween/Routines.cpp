@@ -179,7 +179,7 @@ void Routines::CompactOrder()
 
 void Routines::Resume(uint32_t index)
 {
-  const auto handle = m_entries[index].handle;
+  auto handle = m_entries[index].handle; // a copy: resume may move the entries
   handle.promise().wait = nullptr;
   m_entries[index].running = true;
   // Exceptions end in promise_type::unhandled_exception, so resume itself does not throw.
@@ -195,7 +195,7 @@ void Routines::Resume(uint32_t index)
 void Routines::Destroy(uint32_t index)
 {
   Entry& entry = m_entries[index];
-  const auto handle = entry.handle;
+  auto handle = entry.handle;
   entry.handle = {};
   entry.generation = 0;
   entry.has_owner = false;

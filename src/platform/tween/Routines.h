@@ -13,7 +13,6 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Routine.h"
 
-#include <coroutine>
 #include <cstdint>
 #include <vector>
 
@@ -61,7 +60,7 @@ public:
 private:
   struct Entry
   {
-    std::coroutine_handle<Routine::promise_type> handle;
+    coro::coroutine_handle<Routine::promise_type> handle;
     ObjectId owner;
     uint32_t life = 0;
     bool has_owner = false;

@@ -264,8 +264,10 @@ bool WindowBackend::PollEvent(WindowEvent& event)
         event.type = eWindowEvent::TYPE_RESIZED;
         return true;
       }
+      // A window hidden (a browser's tab put away, a phone locked) is out of play as a
+      // minimised one is.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-          e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
         event.type = eWindowEvent::TYPE_FOCUS;
         event.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         return true;

@@ -9,10 +9,10 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include "platform/core/MemoryResource.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <memory_resource>
 #include <new>
 #include <string>
 #include <vector>
@@ -44,7 +44,7 @@ struct GlyphMetrics
 };
 
 // The memory fonts and FreeType take, kept by the engine below.
-std::pmr::memory_resource* Pool();
+pmr::memory_resource* Pool();
 
 struct FaceSlot
 {
@@ -60,9 +60,9 @@ struct FaceSlot
 // first needed in play asks the heap for nothing.
 struct NativeFont
 {
-  explicit NativeFont(std::pmr::memory_resource* memory) : file(memory), pages(memory) {}
+  explicit NativeFont(pmr::memory_resource* memory) : file(memory), pages(memory) {}
 
-  std::pmr::string file;
+  pmr::string file;
   int pixel_size = 0;
   TTF_Font* ttf = nullptr; // SDL_ttf's font, opened on first need (whole lines)
   FT_Face face = nullptr;  // shared by every size of the file
@@ -72,7 +72,7 @@ struct NativeFont
   int ascent = 0;
   int height = 0;
   int line_skip = 0;
-  std::pmr::vector<GlyphMetrics*> pages; // by glyph number / PAGE_GLYPHS; null until needed
+  pmr::vector<GlyphMetrics*> pages; // by glyph number / PAGE_GLYPHS; null until needed
 };
 
 namespace {
@@ -82,7 +82,7 @@ namespace {
 struct FreeTypeMemory
 {
   static constexpr size_t HEADER = alignof(std::max_align_t);
-  std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, size_t{1} << 20}};
+  pmr::unsynchronized_pool_resource pool{pmr::pool_options{0, size_t{1} << 20}};
   FT_MemoryRec_ record{this, Allocate, Free, Reallocate};
 
   static void* Allocate(FT_Memory memory, long size)
@@ -136,7 +136,7 @@ Engine& E()
   return engine;
 }
 
-std::pmr::memory_resource* Pool()
+pmr::memory_resource* Pool()
 {
   return &E().memory.pool;
 }

@@ -25,9 +25,6 @@ public:
   void Send(HttpRequest request, std::function<void(HttpResponse)> done) override;
   void Shutdown() override;
 
-  /// True when `url` is an http or https address of a host with an optional port and no path.
-  static bool IsValidServerUrl(const std::string& url);
-
 private:
   struct Job
   {

@@ -1,10 +1,9 @@
-#include "online/HttplibTransport.h"
+#include "online/desktop/HttplibTransport.h"
 
 #include <httplib.h>
 
 #include <charconv>
 #include <cmath>
-#include <regex>
 #include <thread>
 
 HttplibTransport::HttplibTransport(std::string server_url_, int worker_count) : server_url(std::move(server_url_))
@@ -21,10 +20,12 @@ HttplibTransport::~HttplibTransport()
   Shutdown();
 }
 
-bool HttplibTransport::IsValidServerUrl(const std::string& url)
+std::unique_ptr<HttpTransport> HttpTransport::Create(const std::string& server_url)
 {
-  static const std::regex form(R"(^https?://(\[[0-9A-Fa-f:.]+\]|[A-Za-z0-9.-]+)(:[0-9]{1,5})?/?$)");
-  return std::regex_match(url, form);
+  if (!IsValidServerUrl(server_url)) {
+    return nullptr;
+  }
+  return std::make_unique<HttplibTransport>(server_url);
 }
 
 void HttplibTransport::Send(HttpRequest request, std::function<void(HttpResponse)> done)
