@@ -14,7 +14,12 @@ target_link_options(sorano PRIVATE
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
   -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=[FS]
+  -sEXPORTED_RUNTIME_METHODS=[FS,HEAP8]
+  # SDL's audio starts the page's sound at the first touch, click or key (browsers keep it off
+  # until then) through these helpers of emscripten's, which an SDL built outside emscripten's
+  # ports must ask for (listed in a file: their names begin with "$", which the build tool would
+  # take for its own).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web-library-funcs.json"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/core/web/data-storage.js"
   "SHELL:--preload-file ${SORANO_ASSET_DIR}@/assets")
 set_property(TARGET sorano APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/core/web/data-storage.js")

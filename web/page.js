@@ -1,5 +1,5 @@
-// The page around the game: which options the address may set, the loading bar, sound on the
-// first touch, the fullscreen button, the end of a session, and the offline copy.
+// The page around the game: which options the address may set, the loading bar, the fullscreen
+// button, the end of a session, and the offline copy. (SDL starts the sound at the first touch.)
 "use strict";
 
 (function () {
@@ -84,16 +84,6 @@
   }
   document.getElementById("restart").addEventListener("click", function () { location.reload(); });
 
-  // Browsers keep sound off until the player touches the page: the first touch, click or key
-  // starts it.
-  function startSound() {
-    var sdl = Module["SDL2"];
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
-  }
-  ["pointerdown", "touchend", "keydown"].forEach(function (type) {
-    window.addEventListener(type, startSound, {capture: true});
-  });
-
   var full = document.getElementById("fullscreen");
   var stage = document.getElementById("stage");
   if (!document.fullscreenEnabled) full.hidden = true;
@@ -103,7 +93,7 @@
     canvas.focus();
   });
   document.addEventListener("fullscreenchange", function () {
-    full.textContent = document.fullscreenElement ? "✕" : "⛶";
+    full.hidden = !!document.fullscreenElement;
   });
 
   if ("serviceWorker" in navigator && !checking) {

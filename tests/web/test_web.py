@@ -136,8 +136,10 @@ def main():
                   "the page's self-play report is the desktop's:\n  page:    %s\n  desktop: %s"
                   % (page_report, report_lines(desktop_out.splitlines())))
 
-            # A reload keeps the profile the run wrote: its floor is in the all-time best list.
+            # A reload keeps the profile the run wrote (once the page has handed it to the
+            # browser's storage, a moment after the run's end): its floor is in the best list.
             best = report_lines(desktop_out.splitlines())[0].split("floor ")[1].split(",")[0]
+            check(bool(browser.wait_for("Module.soranoDataBusy === false", 30)), "the save is kept a moment after the run")
             browser.navigate(play + "?headless&frames=30")
             check(wait_exit(browser, 120) == 0, "the reloaded page runs")
             db_path = browser.evaluate("(function(){var d='/libsdl/sorano/soranotama/';"
@@ -150,44 +152,24 @@ def main():
                 with sqlite3.connect(local) as db:
                     floors = [str(row[0]) for row in db.execute("select f1 from t2")]
             check(best in floors, "the reloaded profile keeps the run's floor %s (best list: %s)" % (best, floors))
-        finally:
-            browser.close()
 
-        # The desktop's replay of a seeded session plays back in the page and matches.
-        replay_file = os.path.join(folder, "desk.replay")
-        run_desktop(args.game, "--headless", "--selfplay", "--seed", "20261223", "--runs", "1", "--record",
-                    replay_file, data_dir=os.path.join(folder, "desk-r"))
-        browser = fresh_browser(folder, "chrome-b")
-        try:
-            with open(replay_file, "rb") as f:
-                browser.open("about:blank")
-                browser.serve("*session.replay*", f.read())
-            browser.navigate(play + "?headless&replay=session.replay")
-            code = wait_exit(browser, 300)
-            lines = browser.console_lines()
-            check(code == 0 and any(l.startswith("replay matches the recording") for l in lines),
-                  "the desktop's replay plays back in the page and matches (exit %s): %s"
-                  % (code, [l for l in lines if "replay" in l][:3]))
-        finally:
-            browser.close()
-
-        # The page's own recording, in a window paced by the browser's frames, with a finger's
-        # drag and release: it plays back on the desktop and matches, and the ball was dropped.
-        browser = fresh_browser(folder, "chrome-c", width=540, height=960)
-        try:
-            browser.open(play + "?seed=5&frames=420&record=/tmp/page.replay")
+            # The page's own recording, in a window paced by the browser's frames, with a
+            # finger's drag and release (the tutorial is behind this profile): it plays back on
+            # the desktop and matches, and the ball was dropped.
+            browser.command("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+            browser.navigate(play + "?seed=5&frames=420&record=/tmp/page.replay")
             browser.wait_for("window.soranoStarted === true", 120)
             browser.pump(1.0)
-            # The first touch starts the run; the next one aims and, released, drops.
+            # The first touch on the field starts the run; the next one aims and, released, drops.
             box = browser.evaluate("(function(){var r=document.getElementById('canvas').getBoundingClientRect();"
                                    "return [r.left, r.top, r.width, r.height];})()")
             left, top, width, height = box
-            touch(browser, "touchStart", left + width * 0.5, top + height * 0.25)
+            touch(browser, "touchStart", left + width * 0.5, top + height * 0.65)
             touch(browser, "touchEnd", 0, 0)
             browser.pump(1.0)
-            touch(browser, "touchStart", left + width * 0.5, top + height * 0.2)
+            touch(browser, "touchStart", left + width * 0.5, top + height * 0.5)
             for i in range(1, 11):
-                touch(browser, "touchMove", left + width * (0.5 - 0.03 * i), top + height * 0.2)
+                touch(browser, "touchMove", left + width * (0.5 - 0.03 * i), top + height * 0.5)
                 browser.pump(0.03)
             touch(browser, "touchEnd", 0, 0)
             browser.pump(0.5)
@@ -206,6 +188,24 @@ def main():
         turns = [l for l in out.splitlines() if l.startswith("run 1:")]
         check(bool(turns) and "turns 0," not in turns[0], "the finger dropped a ball: %s" % turns)
 
+        # The desktop's replay of a seeded session plays back in the page and matches.
+        replay_file = os.path.join(folder, "desk.replay")
+        run_desktop(args.game, "--headless", "--selfplay", "--seed", "20261223", "--runs", "1", "--record",
+                    replay_file, data_dir=os.path.join(folder, "desk-r"))
+        browser = fresh_browser(folder, "chrome-b")
+        try:
+            with open(replay_file, "rb") as f:
+                browser.open("about:blank")
+                browser.serve("*/play/session.replay", f.read())
+            browser.navigate(play + "?headless&replay=session.replay")
+            code = wait_exit(browser, 300)
+            lines = browser.console_lines()
+            check(code == 0 and any(l.startswith("replay matches the recording") for l in lines),
+                  "the desktop's replay plays back in the page and matches (exit %s): %s"
+                  % (code, [l for l in lines if "replay" in l][:3]))
+        finally:
+            browser.close()
+
         # Against the real server: the page signs in and posts its floor to the all-time board.
         browser = fresh_browser(folder, "chrome-d")
         try:
@@ -213,7 +213,7 @@ def main():
             check(wait_exit(browser, 300) == 0, "the page's online self-play ends with exit 0")
         finally:
             browser.close()
-        other = server.call("POST", "/v1/login", {"custom_id": "WebTestOtherPlay", "create": True})
+        other = server.call("POST", "/v1/login", {"custom_id": "WebTestQtherPAay", "create": True})
         board = server.call("GET", "/v1/boards/Ranking_0", token=other["token"])["entries"]
         check(any(str(e["value"]) == best for e in board),
               "the page posted floor %s to the all-time board: %s" % (best, board[:3]))

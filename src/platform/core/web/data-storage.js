@@ -22,11 +22,14 @@ Module["preRun"].push(function () {
   });
 });
 
+// Module.soranoDataBusy is true from a request until its copy is done.
 (function () {
   var copying = false;
   var again = false;
+  Module["soranoDataBusy"] = false;
   Module["soranoKeepData"] = function () {
     if (Module["soranoDataFailed"]) return;
+    Module["soranoDataBusy"] = true;
     if (copying) {
       again = true;
       return;
@@ -34,8 +37,10 @@ Module["preRun"].push(function () {
     copying = true;
     FS.syncfs(false, function (error) {
       copying = false;
+      Module["soranoDataBusy"] = again;
       if (error) {
         Module["soranoDataFailed"] = true;
+        Module["soranoDataBusy"] = false;
         console.warn("ソラノタマ: the browser's storage refused the save: " + error);
         return;
       }
