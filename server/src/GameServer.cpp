@@ -50,6 +50,7 @@ const char* StatusCode(int status)
   case 409: return "conflict";
   case 413: return "too_large";
   case 429: return "rate_limited";
+  case 503: return "unavailable";
   default: return "internal";
   }
 }
@@ -77,15 +78,22 @@ GameServer::GameServer(const ServerSettings& settings_)
   pool = std::make_unique<ConnectionPool>(factory, static_cast<size_t>(settings.connections));
   store = std::make_unique<GameStore>(*pool);
 
-  http = std::make_unique<httplib::Server>();
-  const int threads = settings.threads;
-  http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+  HttpFront::Limits limits;
+  limits.max_connections = settings.max_connections;
+  limits.max_connections_per_address = settings.max_connections_per_address;
+  limits.idle_seconds = settings.idle_seconds;
+  limits.header_seconds = settings.header_seconds;
+  limits.body_seconds = settings.body_seconds;
+  limits.write_seconds = settings.write_seconds;
+  limits.queue_seconds = settings.queue_seconds;
+  limits.body_limit = settings.body_limit;
+  limits.threads = settings.threads;
+  front = std::make_unique<HttpFront>(limits);
+  http = &front->Router();
   http->set_payload_max_length(settings.body_limit);
-  // Answers go out at once: with Nagle's algorithm a small answer waits for the client's delayed ACK.
-  http->set_tcp_nodelay(true);
-  http->set_keep_alive_timeout(5);
-  http->set_read_timeout(10);
-  http->set_write_timeout(10);
+  // What the router writes into keep-alive answers; the front enforces both.
+  http->set_keep_alive_timeout(settings.idle_seconds);
+  http->set_keep_alive_max_count(static_cast<size_t>(limits.keep_alive_requests));
   // Answers httplib makes itself (no route, body too large) get the same error body as ours.
   http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
@@ -212,12 +220,7 @@ bool GameServer::ParseBody(const httplib::Request& req, httplib::Response& res, 
 
 bool GameServer::Run()
 {
-  int port = settings.port;
-  if (port == 0) {
-    port = http->bind_to_any_port(settings.address);
-  } else if (!http->bind_to_port(settings.address, port)) {
-    port = -1;
-  }
+  const int port = front->Bind(settings.address, settings.port);
   if (port <= 0) {
     Log::Error("cannot listen on " + settings.address + ":" + std::to_string(settings.port));
     return false;
@@ -233,17 +236,17 @@ bool GameServer::Run()
     std::rename(temp.c_str(), settings.port_file.c_str());
   }
   std::thread sweeper([this] { SweepLoop(); });
-  const bool ok = http->listen_after_bind();
+  front->Run();
   stopping = true;
   sweeper.join();
   Log::Info("stopped");
-  return ok;
+  return true;
 }
 
 void GameServer::Stop()
 {
   stopping = true;
-  http->stop();
+  front->Stop();
 }
 
 void GameServer::SweepLoop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameStore.h"
+#include "HttpFront.h"
 #include "RateLimiter.h"
 #include "ServerSettings.h"
 
@@ -66,7 +67,8 @@ private:
   std::string operator_key;
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<GameStore> store;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<HttpFront> front;
+  httplib::Server* http = nullptr; ///< the front's router
   RateLimiter limiter;
   std::atomic<bool> stopping{false};
 };

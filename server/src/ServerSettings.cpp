@@ -73,6 +73,15 @@ usage: sorano-server [options]
   --reserved-keys K,K     player-data keys only operators may write ("cheat" always is)
   --threads N             request threads (default 8)
   --connections N         database connections (default 8)
+  --max-connections N     open connections at once (default 4096)
+  --max-connections-per-address N
+                          open connections from one address (default 64; proxies have none)
+  --idle-timeout S        a connection without a request is closed after S seconds (default 5)
+  --header-timeout S      a request's headers must arrive within S seconds (default 5)
+  --body-timeout S        ... and its body within S seconds more (default 10)
+  --write-timeout S       an answer must be taken within S seconds (default 10)
+  --queue-timeout S       a request read but not started within S seconds is answered 503
+                          (default 8, under the game's own 10 s)
   --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
   --help, --version
 
@@ -159,6 +168,21 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     } else if (name == "connections") {
       ok = ToInt(value, 1, 1024, n);
       connections = static_cast<int>(n);
+    } else if (name == "max-connections") {
+      ok = ToInt(value, 1, 1000000, n);
+      max_connections = static_cast<int>(n);
+    } else if (name == "max-connections-per-address") {
+      ok = ToInt(value, 1, 1000000, n);
+      max_connections_per_address = static_cast<int>(n);
+    } else if (name == "idle-timeout" || name == "header-timeout" || name == "body-timeout" ||
+               name == "write-timeout" || name == "queue-timeout") {
+      ok = ToInt(value, 1, 3600, n);
+      int& seconds = name == "idle-timeout"     ? idle_seconds
+                     : name == "header-timeout" ? header_seconds
+                     : name == "body-timeout"   ? body_seconds
+                     : name == "write-timeout"  ? write_seconds
+                                                : queue_seconds;
+      seconds = static_cast<int>(n);
     } else if (name == "log-level") {
       log_level = value;
       ok = value == "debug" || value == "info" || value == "warn" || value == "error";

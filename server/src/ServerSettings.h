@@ -24,6 +24,14 @@ struct ServerSettings
   size_t body_limit = 8 * 1024 * 1024 + 4096;
   size_t value_limit = 4 * 1024 * 1024;
   int threads = 8;
+  // The defences of a server that faces the internet without a proxy (see HttpFront).
+  int max_connections = 4096;
+  int max_connections_per_address = 64;
+  int idle_seconds = 5;
+  int header_seconds = 5;
+  int body_seconds = 10;
+  int write_seconds = 10;
+  int queue_seconds = 8; ///< under the game's 10 s timeout
   int connections = 8;
   std::string log_level = "info";
 

@@ -53,9 +53,12 @@ std::set<std::string> TestClient::Secrets()
   return secrets;
 }
 
-TestClient::TestClient(int port_) : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
+TestClient::TestClient(int port_, int timeout_seconds)
+    : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
 {
-  http->set_read_timeout(30);
+  http->set_connection_timeout(timeout_seconds);
+  http->set_read_timeout(timeout_seconds);
+  http->set_write_timeout(timeout_seconds);
 }
 
 TestClient::~TestClient() = default;

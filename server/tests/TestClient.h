@@ -24,7 +24,8 @@ struct Answer
 class TestClient
 {
 public:
-  explicit TestClient(int port);
+  /// `timeout_seconds` bounds connecting, sending and waiting for the answer (the game's is 10).
+  explicit TestClient(int port, int timeout_seconds = 30);
   ~TestClient();
 
   /// A fresh random custom identifier from the game's alphabet.
