@@ -44,18 +44,18 @@ std::string PasswordHash(const std::string& player_id, const std::string& passwo
   return SecretTools::Hash("transfer:" + player_id + ":" + password);
 }
 
-/// Refuses a transfer request when its account or its address has used up its wrong guesses.
-bool GuessesLeft(GameServer& server, const httplib::Request& req, httplib::Response& res, const std::string& player)
+/// Refuses a transfer request when its account has used up its wrong guesses. They are counted
+/// by account only: an address can be a whole mobile network or a proxy, and one player's wrong
+/// guesses must not lock another player's own transfers.
+bool GuessesLeft(GameServer& server, httplib::Response& res, const std::string& player)
 {
   const ServerSettings& s = server.Settings();
   const int64_t now = GameServer::NowMs();
   const int64_t window = s.guess_window_seconds * 1000;
   int64_t retry_ms = 0;
-  for (const std::string& scope : {"account:" + player, "address:" + req.remote_addr}) {
-    const GameStore::GuessCount c = server.Store().CountGuesses(scope, now - window);
-    if (c.count >= s.guess_limit) {
-      retry_ms = std::max(retry_ms, c.oldest_ms + window - now);
-    }
+  const GameStore::GuessCount c = server.Store().CountGuesses("account:" + player, now - window);
+  if (c.count >= s.guess_limit) {
+    retry_ms = c.oldest_ms + window - now;
   }
   if (retry_ms <= 0) {
     return true;
@@ -66,9 +66,9 @@ bool GuessesLeft(GameServer& server, const httplib::Request& req, httplib::Respo
   return false;
 }
 
-void CountWrongGuess(GameServer& server, const httplib::Request& req, const std::string& player)
+void CountWrongGuess(GameServer& server, const std::string& player)
 {
-  server.Store().AddGuess({"account:" + player, "address:" + req.remote_addr}, GameServer::NowMs());
+  server.Store().AddGuess({"account:" + player}, GameServer::NowMs());
   Log::Info("wrong transfer password for player " + player);
 }
 
@@ -87,7 +87,7 @@ bool BoardOf(const httplib::Request& req, httplib::Response& res, std::string& b
 
 void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
-  if (!server.Admit("address:" + req.remote_addr, res)) {
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return;
   }
   json body;
@@ -293,13 +293,12 @@ void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Res
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string snapshot;
-  if (!player || !TransferRequest(server, req, res, true, password, snapshot) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, true, password, snapshot) || !GuessesLeft(server, res, *player)) {
     return;
   }
   if (!server.Store().IssueTransfer(*player, PasswordHash(*player, password), snapshot, GameServer::NowMs())) {
     // A clash tells that the password exists, so it counts like a wrong guess.
-    CountWrongGuess(server, req, *player);
+    CountWrongGuess(server, *player);
     GameServer::Fail(res, 409, "conflict", "this password is already in use");
     return;
   }
@@ -312,13 +311,12 @@ void LookupTransfer(GameServer& server, const httplib::Request& req, httplib::Re
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string unused;
-  if (!player || !TransferRequest(server, req, res, false, password, unused) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, false, password, unused) || !GuessesLeft(server, res, *player)) {
     return;
   }
   const auto found = server.Store().LookupTransfer(*player, PasswordHash(*player, password));
   if (!found) {
-    CountWrongGuess(server, req, *player);
+    CountWrongGuess(server, *player);
     GameServer::Fail(res, 404, "not_found", "no transfer under this password");
     return;
   }
@@ -334,8 +332,7 @@ void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Respo
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string applied;
-  if (!player || !TransferRequest(server, req, res, true, password, applied) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, true, password, applied) || !GuessesLeft(server, res, *player)) {
     return;
   }
   switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs())) {
@@ -347,7 +344,7 @@ void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Respo
     GameServer::Fail(res, 409, "conflict", "this transfer has already been used");
     return;
   case GameStore::eUseResult::TYPE_MISSING:
-    CountWrongGuess(server, req, *player);
+    CountWrongGuess(server, *player);
     GameServer::Fail(res, 404, "not_found", "no transfer under this password");
     return;
   }

@@ -44,7 +44,7 @@ bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Respon
     GameServer::Fail(res, 404, "not_found", "the console is off (no operator key file was given)");
     return false;
   }
-  if (!server.Admit("address:" + req.remote_addr, res)) {
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return false;
   }
   const std::string header = req.get_header_value("Authorization");

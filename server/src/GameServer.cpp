@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -38,6 +40,12 @@ std::string ReadKeyFile(const std::string& path)
     throw std::runtime_error("the operator key in " + path + " is shorter than 24 characters");
   }
   return key;
+}
+
+bool IsAddress(const std::string& text)
+{
+  unsigned char bytes[sizeof(in6_addr)];
+  return inet_pton(AF_INET, text.c_str(), bytes) == 1 || inet_pton(AF_INET6, text.c_str(), bytes) == 1;
 }
 
 const char* StatusCode(int status)
@@ -88,6 +96,7 @@ GameServer::GameServer(const ServerSettings& settings_)
   limits.queue_seconds = settings.queue_seconds;
   limits.body_limit = settings.body_limit;
   limits.threads = settings.threads;
+  limits.unlimited_addresses = settings.trusted_proxies;
   front = std::make_unique<HttpFront>(limits);
   http = &front->Router();
   http->set_payload_max_length(settings.body_limit);
@@ -175,7 +184,7 @@ std::optional<std::string> GameServer::Authenticate(const httplib::Request& req,
     Fail(res, 401, "unauthorized", "sign in first");
     return std::nullopt;
   }
-  if (!Admit("address:" + req.remote_addr, res)) {
+  if (!Admit("address:" + ClientAddress(req), res)) {
     return std::nullopt;
   }
   std::optional<std::string> player = store->SessionPlayer(SecretTools::Hash(header.substr(prefix.size())), NowMs());
@@ -197,6 +206,44 @@ std::optional<std::string> GameServer::AuthenticateWithBody(const httplib::Reque
     return std::nullopt;
   }
   return player;
+}
+
+bool GameServer::IsTrustedProxy(const std::string& address) const
+{
+  return std::find(settings.trusted_proxies.begin(), settings.trusted_proxies.end(), address) !=
+         settings.trusted_proxies.end();
+}
+
+std::string GameServer::ClientAddress(const httplib::Request& req) const
+{
+  if (!IsTrustedProxy(req.remote_addr)) {
+    return req.remote_addr;
+  }
+  // X-Forwarded-For lists the addresses the request came through, each hop adding the one it
+  // saw; anyone can write its start. Read from its end, the first address that is not one of
+  // our proxies is the client our proxies saw.
+  std::string hops;
+  const size_t lines = req.get_header_value_count("X-Forwarded-For");
+  for (size_t i = 0; i < lines; ++i) {
+    hops += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+  }
+  size_t end = hops.size();
+  while (!hops.empty()) {
+    const size_t comma = hops.rfind(',', end == 0 ? 0 : end - 1);
+    const size_t from = comma == std::string::npos ? 0 : comma + 1;
+    std::string hop = hops.substr(from, end - from);
+    hop.erase(0, hop.find_first_not_of(" \t"));
+    hop.erase(hop.find_last_not_of(" \t") + 1);
+    if (!IsTrustedProxy(hop)) {
+      return IsAddress(hop) ? hop : req.remote_addr;
+    }
+    if (comma == std::string::npos) {
+      break;
+    }
+    end = comma;
+  }
+  const std::string real = req.get_header_value("X-Real-IP");
+  return IsAddress(real) ? real : req.remote_addr;
 }
 
 json GameServer::EntriesJson(const std::vector<BoardEntry>& entries)

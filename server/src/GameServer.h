@@ -43,6 +43,10 @@ public:
   void Route(const char* method, const std::string& pattern, const std::string& name, Handler handler);
   static void Reply(httplib::Response& res, int status, const nlohmann::json& body);
   static void Fail(httplib::Response& res, int status, const std::string& code, const std::string& message);
+  /// The client's address: the peer's, or when the peer is one of the trusted proxies the one
+  /// it forwarded (X-Forwarded-For, else X-Real-IP). Never taken from anyone else's headers.
+  std::string ClientAddress(const httplib::Request& req) const;
+  bool IsTrustedProxy(const std::string& address) const;
   /// Refuses with 429 when the bucket is empty; true when the request may go on.
   bool Admit(const std::string& bucket, httplib::Response& res);
   /// The player of the request's session; answers 401 (or 429) and gives none otherwise.

@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -68,9 +69,12 @@ usage: sorano-server [options]
   --rate R                requests per second allowed per address and per account (default 20;
                           0 turns the limit off)
   --burst N               requests allowed at once above the rate (default 60)
-  --guess-limit N         wrong transfer passwords per account and per address (default 10)
+  --guess-limit N         wrong transfer passwords per account (default 10)
   --guess-window N        ... counted over this many seconds (default 3600)
   --reserved-keys K,K     player-data keys only operators may write ("cheat" always is)
+  --trusted-proxies A,A   addresses of the reverse proxies in front (SORANO_TRUSTED_PROXIES):
+                          from them, and only from them, the client's address is taken from
+                          X-Forwarded-For (or X-Real-IP); they have no cap on connections
   --threads N             request threads (default 8)
   --connections N         database connections (default 8)
   --max-connections N     open connections at once (default 4096)
@@ -94,9 +98,10 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
   console_dir = SORANO_CONSOLE_DIR;
   std::map<std::string, std::string> given;
   const std::pair<const char*, const char*> ENVIRONMENT[] = {
-      {"SORANO_SERVER_ADDRESS", "address"},  {"SORANO_SERVER_PORT", "port"},
-      {"SORANO_SERVER_STORAGE", "storage"},  {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
-      {"SORANO_CONSOLE_DIR", "console-dir"}, {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_SERVER_ADDRESS", "address"},          {"SORANO_SERVER_PORT", "port"},
+      {"SORANO_SERVER_STORAGE", "storage"},          {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
+      {"SORANO_CONSOLE_DIR", "console-dir"},         {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_TRUSTED_PROXIES", "trusted-proxies"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
     if (const char* value = std::getenv(variable)) {
@@ -162,6 +167,12 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     } else if (name == "reserved-keys") {
       reserved_keys = SplitList(value);
       reserved_keys.push_back("cheat");
+    } else if (name == "trusted-proxies") {
+      trusted_proxies = SplitList(value);
+      for (const std::string& a : trusted_proxies) {
+        unsigned char bytes[sizeof(in6_addr)];
+        ok = ok && (inet_pton(AF_INET, a.c_str(), bytes) == 1 || inet_pton(AF_INET6, a.c_str(), bytes) == 1);
+      }
     } else if (name == "threads") {
       ok = ToInt(value, 1, 1024, n);
       threads = static_cast<int>(n);

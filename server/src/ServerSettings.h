@@ -16,9 +16,11 @@ struct ServerSettings
   int64_t session_seconds = 3600;
   double rate_per_second = 20; ///< per address and per account; 0: no limit
   double rate_burst = 60;
-  int64_t guess_limit = 10; ///< wrong transfer passwords per window, per account and per address
+  int64_t guess_limit = 10; ///< wrong transfer passwords per window and account
   int64_t guess_window_seconds = 3600;
   std::vector<std::string> reserved_keys{"cheat"};
+  /// Peers whose X-Forwarded-For is believed (the reverse proxies in front), exact addresses.
+  std::vector<std::string> trusted_proxies;
   // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty
   // times that, and its JSON form (every double quote escaped) twice as long again.
   size_t body_limit = 8 * 1024 * 1024 + 4096;

@@ -122,7 +122,8 @@ Answer TestClient::Post(const std::string& board, int64_t value)
   return Call("POST", "/v1/stats", &body);
 }
 
-Answer TestClient::CallFrom(const std::string& source_address, const std::string& method, const std::string& path)
+Answer TestClient::CallFrom(const std::string& source_address, const std::string& method, const std::string& path,
+                            const std::string& headers, const std::string& body)
 {
   Answer a;
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -139,7 +140,8 @@ Answer TestClient::CallFrom(const std::string& source_address, const std::string
     return a;
   }
   const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
-                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                              "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
   if (send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
     close(fd);
     return a;
@@ -153,9 +155,9 @@ Answer TestClient::CallFrom(const std::string& source_address, const std::string
   if (reply.size() > 12) {
     a.status = std::stoi(reply.substr(9, 3));
   }
-  const size_t body = reply.find("\r\n\r\n");
-  if (body != std::string::npos) {
-    a.body = nlohmann::json::parse(reply.substr(body + 4), nullptr, false);
+  const size_t head_end = reply.find("\r\n\r\n");
+  if (head_end != std::string::npos) {
+    a.body = nlohmann::json::parse(reply.substr(head_end + 4), nullptr, false);
   }
   const size_t retry = reply.find("Retry-After: ");
   if (retry != std::string::npos) {

@@ -38,9 +38,10 @@ public:
   Answer CallRaw(const std::string& method, const std::string& path, const std::string& body,
                  const std::string& authorization);
   Answer Post(const std::string& board, int64_t value);
-  /// A bodiless request with this client's token sent from another loopback address
-  /// (127.0.0.x), as a second machine would.
-  Answer CallFrom(const std::string& source_address, const std::string& method, const std::string& path);
+  /// A request with this client's token sent from another loopback address (127.0.0.x), as a
+  /// second machine would; `headers` are extra header lines, each ending in "\r\n".
+  Answer CallFrom(const std::string& source_address, const std::string& method, const std::string& path,
+                  const std::string& headers = "", const std::string& body = "");
 
   std::string token;
   std::string player_id;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using json = nlohmann::json;
@@ -154,8 +155,9 @@ TEST_F(FloodTest, IdleAndReopeningSocketsLeaveOthersAnswered)
 
 TEST_F(FloodTest, CapsAndDeadlinesCloseWhatHoldsOn)
 {
-  ServerProcess& server = StartServer({"--max-connections", "40", "--max-connections-per-address", "8",
-                                       "--idle-timeout", "1", "--header-timeout", "1", "--body-timeout", "1"});
+  ServerProcess& server =
+      StartServer({"--max-connections", "40", "--max-connections-per-address", "8", "--idle-timeout", "1",
+                   "--header-timeout", "1", "--body-timeout", "1", "--trusted-proxies", "127.0.0.9"});
   // Past 8 from one address, a connection is answered 503 at once and closed.
   std::vector<int> held;
   for (int i = 0; i < 8; ++i) {
@@ -186,6 +188,16 @@ TEST_F(FloodTest, CapsAndDeadlinesCloseWhatHoldsOn)
     close(fd);
   }
   EXPECT_EQ(player.Call("GET", "/v1/health").status, 200);
+  // A proxy carries many players: it has no cap per address.
+  for (int i = 0; i < 12; ++i) {
+    held.push_back(Connect("127.0.0.9", server.Port()));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (size_t i = held.size() - 12; i < held.size(); ++i) {
+    pollfd p{held[i], POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 0) << "a trusted proxy's connection was refused";
+    close(held[i]);
+  }
 
   // Each deadline holds however the client trickles: every 300 ms one more byte.
   const std::pair<const char*, std::string> slow[] = {

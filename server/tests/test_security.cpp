@@ -164,19 +164,54 @@ void WrongPasswordsLockTheAccount(SecurityTest&, ServerProcess& server)
   EXPECT_EQ(other.CallFrom("127.0.0.3", "GET", "/v1/transfers/" + psw).status, 404);
 }
 
-void WrongPasswordsLockTheAddress(SecurityTest& t, ServerProcess& server)
+void WrongPasswordsNeverLockOthers(SecurityTest& t, ServerProcess& server)
 {
-  // Ten guesses spread over five accounts from one address.
+  // Ten wrong guesses spread over five accounts from one address (a proxy, a mobile network).
   for (int i = 0; i < 5; ++i) {
     auto p = t.NewPlayer(server);
     for (int k = 0; k < 2; ++k) {
       ASSERT_EQ(p->Call("GET", "/v1/transfers/" + TestClient::NewPassword()).status, 404);
     }
   }
+  // Another player there still issues, looks up and uses its own transfer, and its own wrong
+  // guesses are its own.
   auto fresh = t.NewPlayer(server);
   const std::string psw = TestClient::NewPassword();
-  EXPECT_EQ(fresh->Call("GET", "/v1/transfers/" + psw).status, 429);
-  EXPECT_EQ(fresh->CallFrom("127.0.0.2", "GET", "/v1/transfers/" + psw).status, 404);
+  const json issue{{"snapshot", "DELETE FROM t0"}};
+  EXPECT_EQ(fresh->Call("PUT", "/v1/transfers/" + psw, &issue).status, 200);
+  EXPECT_EQ(fresh->Call("GET", "/v1/transfers/" + TestClient::NewPassword()).status, 404);
+  EXPECT_EQ(fresh->Call("GET", "/v1/transfers/" + psw).status, 200);
+  EXPECT_EQ(fresh->Call("POST", "/v1/transfers/" + psw + "/use", &issue).status, 200);
+}
+
+void ForwardedAddressOnlyFromTrustedProxies(SecurityTest&, ServerProcess& server)
+{
+  // --trusted-proxies 127.0.0.2, and two requests per address or account in all.
+  int next_address = 30;
+  auto call = [&](const std::string& from, const std::string& headers) {
+    TestClient c(server.Port());
+    const std::string login = json{{"custom_id", TestClient::NewCustomId()}, {"create", true}}.dump();
+    const Answer signed_in = c.CallFrom("127.0.0." + std::to_string(next_address++), "POST", "/v1/login", "", login);
+    EXPECT_EQ(signed_in.status, 200);
+    c.token = signed_in.body.value("token", "");
+    TestClient::AddSecret(c.token);
+    return c.CallFrom(from, "GET", "/v1/data", headers).status;
+  };
+  const std::string player = "X-Forwarded-For: 198.51.100.7\r\n";
+  EXPECT_EQ(call("127.0.0.2", player), 200);
+  EXPECT_EQ(call("127.0.0.2", player), 200);
+  EXPECT_EQ(call("127.0.0.2", player), 429);
+  // Its forged start of the list does not help; the other players behind the proxy are apart.
+  EXPECT_EQ(call("127.0.0.2", "X-Forwarded-For: 203.0.113.1, 198.51.100.7\r\n"), 429);
+  EXPECT_EQ(call("127.0.0.2", "X-Forwarded-For: 198.51.100.8\r\n"), 200);
+  EXPECT_EQ(call("127.0.0.2", "X-Forwarded-For: 203.0.113.9, 198.51.100.8, 127.0.0.2\r\n"), 200);
+  EXPECT_EQ(call("127.0.0.2", "X-Real-IP: 198.51.100.9\r\n"), 200);
+  // From anyone else the headers count for nothing.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(call("127.0.0.3", "X-Forwarded-For: 203.0.113." + std::to_string(i) + "\r\nX-Real-IP: 203.0.113." +
+                                    std::to_string(i) + "\r\n"),
+              i < 2 ? 200 : 429);
+  }
 }
 
 void UsedMarkIsCompareAndSet(SecurityTest& t, ServerProcess& server)
@@ -347,7 +382,10 @@ const SecurityCase CASES[] = {
     {"ReservedKeysStayWithOperators", {"--reserved-keys", "vip"}, ReservedKeysStayWithOperators},
     {"FlaggedAccountsLeaveTheBoards", {}, FlaggedAccountsLeaveTheBoards},
     {"WrongPasswordsLockTheAccount", {}, WrongPasswordsLockTheAccount},
-    {"WrongPasswordsLockTheAddress", {}, WrongPasswordsLockTheAddress},
+    {"WrongPasswordsNeverLockOthers", {}, WrongPasswordsNeverLockOthers},
+    {"ForwardedAddressOnlyFromTrustedProxies",
+     {"--trusted-proxies", "127.0.0.2", "--rate", "0.001", "--burst", "2"},
+     ForwardedAddressOnlyFromTrustedProxies},
     {"UsedMarkIsCompareAndSet", {}, UsedMarkIsCompareAndSet},
     {"LimitsAreAnswered", {}, LimitsAreAnswered},
     {"RateLimitsAnswer429", {"--rate", "1", "--burst", "4"}, RateLimitsAnswer429},
