@@ -72,6 +72,38 @@ void CountWrongGuess(GameServer& server, const std::string& player)
   Log::Info("wrong transfer password for player " + player);
 }
 
+GameStore::Quota QuotaOf(const GameServer& server)
+{
+  const ServerSettings& s = server.Settings();
+  return GameStore::Quota{s.keys_per_account, s.account_bytes, s.transfers_per_day};
+}
+
+/// Answers a write that the account's quota refused; false when there was none.
+bool OverQuota(GameServer& server, httplib::Response& res, GameStore::eQuotaResult result, const std::string& player)
+{
+  const ServerSettings& s = server.Settings();
+  switch (result) {
+  case GameStore::eQuotaResult::TYPE_OVER_KEYS:
+    GameServer::Fail(res, 413, "over_quota",
+                     "an account holds at most " + std::to_string(s.keys_per_account) + " keys; nothing was stored");
+    break;
+  case GameStore::eQuotaResult::TYPE_OVER_BYTES:
+    GameServer::Fail(res, 413, "over_quota",
+                     "an account holds at most " + std::to_string(s.account_bytes) +
+                         " bytes of data and transfers; nothing was stored");
+    break;
+  case GameStore::eQuotaResult::TYPE_OVER_DAILY:
+    res.set_header("Retry-After", "3600");
+    GameServer::Fail(res, 429, "over_quota",
+                     "an account issues at most " + std::to_string(s.transfers_per_day) +
+                         " transfers a day; nothing was stored");
+    break;
+  default: return false;
+  }
+  Log::Info("over its quota: player " + player);
+  return true;
+}
+
 bool IsReserved(const GameServer& server, const std::string& key)
 {
   const auto& keys = server.Settings().reserved_keys;
@@ -146,8 +178,13 @@ void ReadData(GameServer& server, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  const auto data = server.Store().ReadData(*player, named ? &keys : nullptr);
-  GameServer::Reply(res, 200, json{{"data", data}});
+  const auto data = server.Store().ReadData(*player, named ? &keys : nullptr, server.Settings().account_bytes);
+  if (!data) {
+    // Only an account filled before its quota was lowered gets here.
+    GameServer::Fail(res, 413, "over_quota", "the data asked for is over the account's quota; ask for fewer keys");
+    return;
+  }
+  GameServer::Reply(res, 200, json{{"data", *data}});
 }
 
 void WriteData(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -179,7 +216,10 @@ void WriteData(GameServer& server, const httplib::Request& req, httplib::Respons
     GameServer::Fail(res, 413, "too_large", "the value is over the limit");
     return;
   }
-  server.Store().WriteData(*player, key, value->get<std::string>());
+  if (OverQuota(server, res, server.Store().WriteData(*player, key, value->get<std::string>(), QuotaOf(server)),
+                *player)) {
+    return;
+  }
   GameServer::Reply(res, 200, json::object());
 }
 
@@ -296,7 +336,12 @@ void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Res
   if (!player || !TransferRequest(server, req, res, true, password, snapshot) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  if (!server.Store().IssueTransfer(*player, PasswordHash(*player, password), snapshot, GameServer::NowMs())) {
+  const GameStore::eQuotaResult issued = server.Store().IssueTransfer(*player, PasswordHash(*player, password),
+                                                                      snapshot, GameServer::NowMs(), QuotaOf(server));
+  if (OverQuota(server, res, issued, *player)) {
+    return;
+  }
+  if (issued == GameStore::eQuotaResult::TYPE_CLASH) {
     // A clash tells that the password exists, so it counts like a wrong guess.
     CountWrongGuess(server, *player);
     GameServer::Fail(res, 409, "conflict", "this password is already in use");
@@ -335,7 +380,11 @@ void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Respo
   if (!player || !TransferRequest(server, req, res, true, password, applied) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs())) {
+  switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs(),
+                                     QuotaOf(server))) {
+  case GameStore::eUseResult::TYPE_OVER_BYTES:
+    OverQuota(server, res, GameStore::eQuotaResult::TYPE_OVER_BYTES, *player);
+    return;
   case GameStore::eUseResult::TYPE_DONE:
     Log::Info("transfer applied from player " + *player);
     GameServer::Reply(res, 200, json::object());

@@ -2,6 +2,8 @@
 
 #include "SecretTools.h"
 
+#include <algorithm>
+
 namespace {
 using eMode = Transaction::eMode;
 
@@ -126,21 +128,54 @@ void GameStore::Sweep(int64_t now_ms, int64_t guess_window_ms)
   tx.Commit();
 }
 
-std::map<std::string, std::string> GameStore::ReadData(const std::string& player_id,
-                                                       const std::vector<std::string>* keys)
+std::string GameStore::Bytes(const char* column) const
 {
-  auto lease = pool.Acquire();
-  std::map<std::string, std::string> out;
-  if (keys == nullptr) {
-    const SqlResult r = lease->Execute("SELECT data_key, value FROM player_data WHERE player_id = ?", {player_id});
-    for (const auto& row : r.rows) {
-      out[row[0]] = row[1];
-    }
-    return out;
+  // SQLite's length() of a text counts characters; of a blob, bytes.
+  return pool.Dialect() == SqlConnection::eDialect::TYPE_POSTGRES ? std::string("octet_length(") + column + ")"
+                                                                  : std::string("length(CAST(") + column + " AS BLOB))";
+}
+
+void GameStore::LockAccount(Transaction& tx, const std::string& player_id)
+{
+  if (pool.Dialect() == SqlConnection::eDialect::TYPE_POSTGRES) {
+    tx.Execute("SELECT 1 FROM players WHERE player_id = ? FOR UPDATE", {player_id});
   }
-  for (const std::string& key : *keys) {
+}
+
+int64_t GameStore::AccountBytes(Transaction& tx, const std::string& player_id, const std::string& but_key,
+                                const std::string& but_psw_hash)
+{
+  const SqlResult r =
+      tx.Execute("SELECT (SELECT COALESCE(SUM(" + Bytes("data_key") + " + " + Bytes("value") +
+                     "), 0) FROM player_data WHERE player_id = ? AND data_key <> ?) + (SELECT COALESCE(SUM(" +
+                     Bytes("snapshot") + "), 0) FROM transfers WHERE player_id = ? AND psw_hash <> ?)",
+                 {player_id, but_key, player_id, but_psw_hash});
+  return r.Int();
+}
+
+std::optional<std::map<std::string, std::string>>
+GameStore::ReadData(const std::string& player_id, const std::vector<std::string>* keys, int64_t byte_limit)
+{
+  Transaction tx(pool, eMode::TYPE_READ);
+  const SqlResult sizes = tx.Execute("SELECT data_key, " + Bytes("data_key") + " + " + Bytes("value") +
+                                         " FROM player_data WHERE player_id = ?",
+                                     {player_id});
+  std::vector<std::string> wanted;
+  int64_t total = 0;
+  for (size_t i = 0; i < sizes.rows.size(); ++i) {
+    const std::string& key = sizes.rows[i][0];
+    if (keys == nullptr || std::find(keys->begin(), keys->end(), key) != keys->end()) {
+      wanted.push_back(key);
+      total += sizes.Int(i, 1);
+    }
+  }
+  if (total > byte_limit) {
+    return std::nullopt;
+  }
+  std::map<std::string, std::string> out;
+  for (const std::string& key : wanted) {
     const SqlResult r =
-        lease->Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = ?", {player_id, key});
+        tx.Execute("SELECT value FROM player_data WHERE player_id = ? AND data_key = ?", {player_id, key});
     if (!r.rows.empty()) {
       out[key] = r.rows[0][0];
     }
@@ -148,13 +183,24 @@ std::map<std::string, std::string> GameStore::ReadData(const std::string& player
   return out;
 }
 
-void GameStore::WriteData(const std::string& player_id, const std::string& key, const std::string& value)
+GameStore::eQuotaResult GameStore::WriteData(const std::string& player_id, const std::string& key,
+                                             const std::string& value, const Quota& quota)
 {
   Transaction tx(pool, eMode::TYPE_WRITE);
+  LockAccount(tx, player_id);
+  const int64_t others =
+      tx.Execute("SELECT COUNT(*) FROM player_data WHERE player_id = ? AND data_key <> ?", {player_id, key}).Int();
+  if (others + 1 > quota.keys) {
+    return eQuotaResult::TYPE_OVER_KEYS;
+  }
+  if (AccountBytes(tx, player_id, key, "") + static_cast<int64_t>(key.size() + value.size()) > quota.bytes) {
+    return eQuotaResult::TYPE_OVER_BYTES;
+  }
   tx.Execute("INSERT INTO player_data (player_id, data_key, value) VALUES (?, ?, ?) "
              "ON CONFLICT (player_id, data_key) DO UPDATE SET value = excluded.value",
              {player_id, key, value});
   tx.Commit();
+  return eQuotaResult::TYPE_DONE;
 }
 
 int64_t GameStore::PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms)
@@ -208,14 +254,28 @@ std::string GameStore::SetName(const std::string& player_id, const std::string& 
   return r.rows[0][0];
 }
 
-bool GameStore::IssueTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
-                              int64_t now_ms)
+GameStore::eQuotaResult GameStore::IssueTransfer(const std::string& player_id, const std::string& psw_hash,
+                                                 const std::string& snapshot, int64_t now_ms, const Quota& quota)
 {
-  auto lease = pool.Acquire();
-  const SqlResult r = lease->Execute("INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) "
-                                     "VALUES (?, ?, ?, 0, ?, 0) ON CONFLICT (player_id, psw_hash) DO NOTHING",
-                                     {player_id, psw_hash, snapshot, now_ms});
-  return r.changes == 1;
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  LockAccount(tx, player_id);
+  if (!tx.Execute("SELECT 1 FROM transfers WHERE player_id = ? AND psw_hash = ?", {player_id, psw_hash}).rows.empty()) {
+    return eQuotaResult::TYPE_CLASH;
+  }
+  const int64_t today = tx.Execute("SELECT COUNT(*) FROM transfers WHERE player_id = ? AND created_at > ?",
+                                   {player_id, now_ms - 24 * 3600 * 1000})
+                            .Int();
+  if (today >= quota.transfers_per_day) {
+    return eQuotaResult::TYPE_OVER_DAILY;
+  }
+  if (AccountBytes(tx, player_id, "", "") + static_cast<int64_t>(snapshot.size()) > quota.bytes) {
+    return eQuotaResult::TYPE_OVER_BYTES;
+  }
+  const SqlResult r = tx.Execute("INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) "
+                                 "VALUES (?, ?, ?, 0, ?, 0) ON CONFLICT (player_id, psw_hash) DO NOTHING",
+                                 {player_id, psw_hash, snapshot, now_ms});
+  tx.Commit();
+  return r.changes == 1 ? eQuotaResult::TYPE_DONE : eQuotaResult::TYPE_CLASH;
 }
 
 std::optional<GameStore::TransferLookup> GameStore::LookupTransfer(const std::string& player_id,
@@ -236,9 +296,15 @@ std::optional<GameStore::TransferLookup> GameStore::LookupTransfer(const std::st
 }
 
 GameStore::eUseResult GameStore::UseTransfer(const std::string& player_id, const std::string& psw_hash,
-                                             const std::string& applied, int64_t now_ms)
+                                             const std::string& applied, int64_t now_ms, const Quota& quota)
 {
   Transaction tx(pool, eMode::TYPE_WRITE);
+  LockAccount(tx, player_id);
+  if (AccountBytes(tx, player_id, "", psw_hash) + static_cast<int64_t>(applied.size()) > quota.bytes) {
+    const bool found =
+        !tx.Execute("SELECT 1 FROM transfers WHERE player_id = ? AND psw_hash = ?", {player_id, psw_hash}).rows.empty();
+    return found ? eUseResult::TYPE_OVER_BYTES : eUseResult::TYPE_MISSING;
+  }
   const SqlResult r = tx.Execute("UPDATE transfers SET used = 1, snapshot = ?, used_at = ? "
                                  "WHERE player_id = ? AND psw_hash = ? AND used = 0",
                                  {applied, now_ms, player_id, psw_hash});

@@ -35,9 +35,29 @@ public:
   /// Drops expired sessions and old wrong-guess marks.
   void Sweep(int64_t now_ms, int64_t guess_window_ms);
 
-  /// All of a player's data, or only `keys` when given.
-  std::map<std::string, std::string> ReadData(const std::string& player_id, const std::vector<std::string>* keys);
-  void WriteData(const std::string& player_id, const std::string& key, const std::string& value);
+  /// What one account may hold: player-data keys, and bytes of keys, values and transfer
+  /// snapshots together.
+  struct Quota
+  {
+    int64_t keys = 32;
+    int64_t bytes = 16 * 1024 * 1024;
+    int64_t transfers_per_day = 10;
+  };
+  /// All of a player's data, or only `keys` when given; none when it would be over
+  /// `byte_limit` (sizes are summed before any value is read).
+  std::optional<std::map<std::string, std::string>> ReadData(const std::string& player_id,
+                                                             const std::vector<std::string>* keys, int64_t byte_limit);
+  enum class eQuotaResult
+  {
+    TYPE_DONE = 0,
+    TYPE_OVER_KEYS = 1,
+    TYPE_OVER_BYTES = 2,
+    TYPE_OVER_DAILY = 3, ///< transfers issued in the last 24 hours
+    TYPE_CLASH = 4,      ///< a transfer under this password is already there
+  };
+  /// Writes one key unless the account would be over its quota; then nothing is stored.
+  eQuotaResult WriteData(const std::string& player_id, const std::string& key, const std::string& value,
+                         const Quota& quota);
 
   /// Posts to a board; returns the value it keeps.
   int64_t PostStat(const std::string& player_id, const std::string& board, int64_t value, int64_t now_ms);
@@ -48,9 +68,10 @@ public:
   /// Stores the display name; returns it as stored.
   std::string SetName(const std::string& player_id, const std::string& name);
 
-  /// Stores an unused snapshot; false when the password is already present in the account.
-  bool IssueTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
-                     int64_t now_ms);
+  /// Stores an unused snapshot unless the password is already present in the account or the
+  /// account would be over its quota.
+  eQuotaResult IssueTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
+                             int64_t now_ms, const Quota& quota);
   struct TransferLookup
   {
     bool used = false;
@@ -62,10 +83,11 @@ public:
     TYPE_DONE = 0,
     TYPE_ALREADY_USED = 1,
     TYPE_MISSING = 2,
+    TYPE_OVER_BYTES = 3, ///< the text as applied would take the account over its quota
   };
   /// Marks an unused snapshot used, keeping the text as applied (compare and set).
   eUseResult UseTransfer(const std::string& player_id, const std::string& psw_hash, const std::string& applied,
-                         int64_t now_ms);
+                         int64_t now_ms, const Quota& quota);
 
   struct GuessCount
   {
@@ -100,6 +122,14 @@ public:
 
 private:
   void CreateSchema();
+  /// SQL for the size in bytes of a text column.
+  std::string Bytes(const char* column) const;
+  /// Takes the account's row lock (PostgreSQL; SQLite's writers go one at a time anyway), so
+  /// that two writes at once cannot both pass the quota.
+  void LockAccount(Transaction& tx, const std::string& player_id);
+  /// Bytes the account holds, leaving out one key and one transfer (those being replaced).
+  int64_t AccountBytes(Transaction& tx, const std::string& player_id, const std::string& but_key,
+                       const std::string& but_psw_hash);
   void AddEvent(const char* kind, int64_t now_ms);
 
   ConnectionPool& pool;

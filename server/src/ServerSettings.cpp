@@ -75,6 +75,10 @@ usage: sorano-server [options]
   --trusted-proxies A,A   addresses of the reverse proxies in front (SORANO_TRUSTED_PROXIES):
                           from them, and only from them, the client's address is taken from
                           X-Forwarded-For (or X-Real-IP); they have no cap on connections
+  --value-limit B         bytes of one player-data value or transfer snapshot (default 4194304)
+  --keys-per-account N    player-data keys of one account (default 32)
+  --account-bytes B       bytes of one account's keys, values and snapshots (default 16777216)
+  --transfers-per-day N   transfers one account may issue in 24 hours (default 10)
   --threads N             request threads (default 8)
   --connections N         database connections (default 8)
   --max-connections N     open connections at once (default 4096)
@@ -173,6 +177,15 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
         unsigned char bytes[sizeof(in6_addr)];
         ok = ok && (inet_pton(AF_INET, a.c_str(), bytes) == 1 || inet_pton(AF_INET6, a.c_str(), bytes) == 1);
       }
+    } else if (name == "value-limit") {
+      ok = ToInt(value, 1, 4 * 1024 * 1024, n);
+      value_limit = static_cast<size_t>(n);
+    } else if (name == "keys-per-account") {
+      ok = ToInt(value, 1, 1000000, keys_per_account);
+    } else if (name == "account-bytes") {
+      ok = ToInt(value, 1, 1LL << 40, account_bytes);
+    } else if (name == "transfers-per-day") {
+      ok = ToInt(value, 1, 1000000, transfers_per_day);
     } else if (name == "threads") {
       ok = ToInt(value, 1, 1024, n);
       threads = static_cast<int>(n);

@@ -25,6 +25,11 @@ struct ServerSettings
   // times that, and its JSON form (every double quote escaped) twice as long again.
   size_t body_limit = 8 * 1024 * 1024 + 4096;
   size_t value_limit = 4 * 1024 * 1024;
+  // What one account may hold: room for the backup and transfers of decades of play, not for
+  // using the server as a file store.
+  int64_t keys_per_account = 32;
+  int64_t account_bytes = 16 * 1024 * 1024; ///< keys, values and transfer snapshots together
+  int64_t transfers_per_day = 10;           ///< issued in any 24 hours
   int threads = 8;
   // The defences of a server that faces the internet without a proxy (see HttpFront).
   int max_connections = 4096;

@@ -191,6 +191,63 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   EXPECT_EQ(stranger->Call("GET", "/v1/transfers/" + older).status, 404);
 }
 
+TEST_P(ApiTest, QuotasRefuseAndStoreNothing)
+{
+  const std::vector<std::string> quota = {"--keys-per-account", "3",   "--account-bytes",     "1000",
+                                          "--value-limit",      "600", "--transfers-per-day", "2"};
+  ServerProcess& server = StartServer(quota);
+  auto p = NewPlayer(server);
+  auto put = [&](const std::string& key, const std::string& value) {
+    const json body{{"value", value}};
+    return p->Call("PUT", "/v1/data/" + key, &body);
+  };
+  auto refused = [](const Answer& a, int status) {
+    EXPECT_EQ(a.status, status);
+    EXPECT_EQ(a.Code(), "over_quota");
+    EXPECT_FALSE(a.body["error"]["message"].get<std::string>().empty());
+  };
+  std::string kana;
+  for (int i = 0; i < 200; ++i) {
+    kana += "ソ"; // 600 bytes in UTF-8, 200 characters
+  }
+  ASSERT_EQ(put("A", kana).status, 200);
+  ASSERT_EQ(put("B", std::string(100, 'b')).status, 200);
+  ASSERT_EQ(put("C", std::string(100, 'c')).status, 200);
+  refused(put("D", "d"), 413);
+  EXPECT_EQ(put("C", "c").status, 200); // a key already there is no new key
+  // 601 + 101 + 2 bytes held; 301 more bytes are over 1000, counted in bytes, not characters.
+  ASSERT_EQ(put("C", std::string(100, 'c')).status, 200);
+  refused(put("B", kana.substr(0, 300)), 413);
+  EXPECT_EQ(p->Call("GET", "/v1/data").body["data"]["B"], std::string(100, 'b'));
+
+  // Snapshots count with the data; transfers a day are counted apart.
+  const json big{{"snapshot", std::string(250, 's')}};
+  const json small{{"snapshot", std::string(50, 's')}};
+  const std::string first = TestClient::NewPassword();
+  refused(p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &big), 413);
+  ASSERT_EQ(p->Call("PUT", "/v1/transfers/" + first, &small).status, 200);
+  ASSERT_EQ(p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &small).status, 200);
+  const Answer third = p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &small);
+  refused(third, 429);
+  EXPECT_FALSE(third.retry_after.empty());
+  // The used mark keeps the text as applied only when it fits; otherwise it is not made.
+  const json grown{{"snapshot", "@" + std::string(200, 's')}};
+  refused(p->Call("POST", "/v1/transfers/" + first + "/use", &grown), 413);
+  EXPECT_FALSE(p->Call("GET", "/v1/transfers/" + first).body["used"].get<bool>());
+  const json applied{{"snapshot", "@" + std::string(50, 's')}};
+  EXPECT_EQ(p->Call("POST", "/v1/transfers/" + first + "/use", &applied).status, 200);
+
+  // A lower quota than an account already holds: reading all of it is refused, not built.
+  ASSERT_EQ(server.Stop(), 0);
+  std::vector<std::string> lower = quota;
+  lower[3] = "500";
+  ServerProcess& again = StartServer(lower);
+  TestClient reader(again.Port());
+  reader.token = p->token;
+  refused(reader.Call("GET", "/v1/data"), 413);
+  EXPECT_EQ(reader.Call("GET", "/v1/data?keys=B,C").body["data"].size(), 2u);
+}
+
 // Many players, ties and raises, some flagged and removed: every page and every player's own
 // position agree with the board order computed here.
 TEST_P(ApiTest, PositionsMatchTheBoardOrder)
