@@ -114,7 +114,7 @@ bool IsReserved(const GameServer& server, const std::string& key)
 bool BoardOf(const httplib::Request& req, httplib::Response& res, std::string& board)
 {
   board = req.matches[1];
-  return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a yyyyMMdd date");
+  return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a real date as yyyyMMdd");
 }
 
 void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -233,13 +233,25 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
   const auto board = body.find("board");
   const auto value = body.find("value");
   if (board == body.end() || !board->is_string() || !Validation::IsBoard(board->get<std::string>())) {
-    BadRequest(res, "board must be Ranking_ and 0 or a yyyyMMdd date");
+    BadRequest(res, "board must be Ranking_ and 0 or a real date as yyyyMMdd");
     return;
   }
   if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
       value->get<int64_t>() > VALUE_MAX || (value->is_number_unsigned() && value->get<uint64_t>() > VALUE_MAX)) {
     BadRequest(res, "value must be a whole number from 0 to 2147483647");
     return;
+  }
+  // Posts go to the all-time board and to today's; today is the server's, give or take the
+  // difference that time zones and devices' clocks make.
+  if (const auto day = Validation::BoardDay(board->get<std::string>())) {
+    const int64_t slack = server.Settings().board_clock_slack_days;
+    const int64_t today = Validation::Today();
+    if (*day < today - slack || *day > today + slack) {
+      GameServer::Fail(res, 403, "board_closed",
+                       *day < today ? "this day's board is closed; posts go to the all-time board and today's"
+                                    : "this day's board is not open yet; posts go to the all-time board and today's");
+      return;
+    }
   }
   const int64_t kept =
       server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());

@@ -71,6 +71,9 @@ usage: sorano-server [options]
   --burst N               requests allowed at once above the rate (default 60)
   --guess-limit N         wrong transfer passwords per account (default 10)
   --guess-window N        ... counted over this many seconds (default 3600)
+  --board-clock-slack D   days a device's date may differ from the server's (UTC) when it
+                          posts to a day's board (default 1: every time zone); other days'
+                          boards take no posts
   --reserved-keys K,K     player-data keys only operators may write ("cheat" always is)
   --trusted-proxies A,A   addresses of the reverse proxies in front (SORANO_TRUSTED_PROXIES):
                           from them, and only from them, the client's address is taken from
@@ -168,6 +171,8 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       ok = ToInt(value, 1, 1000000, guess_limit);
     } else if (name == "guess-window") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, guess_window_seconds);
+    } else if (name == "board-clock-slack") {
+      ok = ToInt(value, 0, 1000000, board_clock_slack_days);
     } else if (name == "reserved-keys") {
       reserved_keys = SplitList(value);
       reserved_keys.push_back("cheat");

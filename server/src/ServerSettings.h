@@ -18,6 +18,9 @@ struct ServerSettings
   double rate_burst = 60;
   int64_t guess_limit = 10; ///< wrong transfer passwords per window and account
   int64_t guess_window_seconds = 3600;
+  /// Days a device's date may be off the server's (UTC) for a post to a day's board: 1 covers
+  /// every time zone.
+  int64_t board_clock_slack_days = 1;
   std::vector<std::string> reserved_keys{"cheat"};
   /// Peers whose X-Forwarded-For is believed (the reverse proxies in front), exact addresses.
   std::vector<std::string> trusted_proxies;

@@ -1,5 +1,6 @@
 #include "Validation.h"
 
+#include <chrono>
 #include <cstring>
 
 bool Validation::OverAlphabet(const std::string& text, size_t size)
@@ -50,7 +51,7 @@ bool Validation::IsBoard(const std::string& text)
   if (date == "0") {
     return true;
   }
-  if (date.size() != 8) {
+  if (date.size() != 8 || date[0] == '0') {
     return false;
   }
   for (char c : date) {
@@ -58,7 +59,27 @@ bool Validation::IsBoard(const std::string& text)
       return false;
     }
   }
-  return date[0] != '0';
+  const std::chrono::year_month_day day{std::chrono::year{std::stoi(date.substr(0, 4))},
+                                        std::chrono::month{static_cast<unsigned>(std::stoi(date.substr(4, 2)))},
+                                        std::chrono::day{static_cast<unsigned>(std::stoi(date.substr(6, 2)))}};
+  return day.ok();
+}
+
+std::optional<int64_t> Validation::BoardDay(const std::string& board)
+{
+  const std::string date = board.substr(8);
+  if (date == "0") {
+    return std::nullopt;
+  }
+  const std::chrono::year_month_day day{std::chrono::year{std::stoi(date.substr(0, 4))},
+                                        std::chrono::month{static_cast<unsigned>(std::stoi(date.substr(4, 2)))},
+                                        std::chrono::day{static_cast<unsigned>(std::stoi(date.substr(6, 2)))}};
+  return std::chrono::sys_days{day}.time_since_epoch().count();
+}
+
+int64_t Validation::Today()
+{
+  return std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()).time_since_epoch().count();
 }
 
 int64_t Validation::DisplayLength(const std::string& text)

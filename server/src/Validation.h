@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 /// The formats the API accepts; anything else is answered 400 before the store is touched.
@@ -13,8 +14,13 @@ public:
   static bool IsPassword(const std::string& text);
   /// 1 to 64 bytes of [A-Za-z0-9_].
   static bool IsDataKey(const std::string& text);
-  /// "Ranking_" and "0" or eight digits.
+  /// "Ranking_" and "0" or a real calendar date as eight digits yyyyMMdd (years 1000 to 9999).
   static bool IsBoard(const std::string& text);
+  /// The board's day as days since 1970-01-01, or none for the all-time board; for a name
+  /// that IsBoard() accepts.
+  static std::optional<int64_t> BoardDay(const std::string& board);
+  /// Today in UTC as days since 1970-01-01.
+  static int64_t Today();
   /// Valid UTF-8 with no control characters: the number of code points; -1 otherwise.
   static int64_t DisplayLength(const std::string& text);
   /// A query number: decimal digits only, within low … high.

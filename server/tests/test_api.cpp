@@ -60,7 +60,7 @@ TEST_P(ApiTest, SignInCreatesFindsAndRefuses)
 TEST_P(ApiTest, BoardKeepsHighestAndOrdersTies)
 {
   ServerProcess& server = StartServer();
-  const std::string board = "Ranking_20261224";
+  const std::string board = DayBoard();
   auto a = NewPlayer(server);
   auto b = NewPlayer(server);
   auto c = NewPlayer(server);
@@ -103,12 +103,13 @@ TEST_P(ApiTest, BoardKeepsHighestAndOrdersTies)
   EXPECT_EQ(first.body["entries"][0]["position"], 0);
 
   // A board never used before: empty, then started by the first post.
-  const Answer fresh = a->Call("GET", "/v1/boards/Ranking_20270101");
+  const std::string tomorrow = DayBoard(1);
+  const Answer fresh = a->Call("GET", "/v1/boards/" + tomorrow);
   EXPECT_EQ(fresh.status, 200);
   EXPECT_TRUE(fresh.body["entries"].empty());
-  EXPECT_TRUE(a->Call("GET", "/v1/boards/Ranking_20270101/around").body["entries"].empty());
-  EXPECT_EQ(d->Post("Ranking_20270101", 4).status, 200);
-  EXPECT_EQ(Ids(a->Call("GET", "/v1/boards/Ranking_20270101")), std::vector<std::string>{d->player_id});
+  EXPECT_TRUE(a->Call("GET", "/v1/boards/" + tomorrow + "/around").body["entries"].empty());
+  EXPECT_EQ(d->Post(tomorrow, 4).status, 200);
+  EXPECT_EQ(Ids(a->Call("GET", "/v1/boards/" + tomorrow)), std::vector<std::string>{d->player_id});
   // Boards are apart: d is first there and last on the other.
   EXPECT_EQ(d->Call("GET", "/v1/boards/" + board + "/around").body["entries"][0]["position"], 4);
 }
@@ -136,7 +137,7 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   EXPECT_EQ(set.status, 200);
   EXPECT_EQ(set.body["name"], "   ソラ");
   p->Post("Ranking_0", 9);
-  p->Post("Ranking_20261224", 9);
+  p->Post(DayBoard(), 9);
   other->Post("Ranking_0", 5);
   EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_0").body["entries"][0]["name"], "   ソラ");
 
@@ -144,7 +145,7 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   EXPECT_EQ(removed.body["removed"], 2);
   EXPECT_EQ(Ids(p->Call("GET", "/v1/boards/Ranking_0")), std::vector<std::string>{other->player_id});
   EXPECT_EQ(other->Call("GET", "/v1/boards/Ranking_0/around").body["entries"][0]["position"], 0);
-  EXPECT_TRUE(p->Call("GET", "/v1/boards/Ranking_20261224").body["entries"].empty());
+  EXPECT_TRUE(p->Call("GET", "/v1/boards/" + DayBoard()).body["entries"].empty());
   EXPECT_EQ(p->Call("DELETE", "/v1/entries").body["removed"], 0);
 }
 

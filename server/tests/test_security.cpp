@@ -20,6 +20,7 @@ struct SecurityCase
 class SecurityTest : public ServerFixture, public ::testing::WithParamInterface<SecurityCase>
 {
 public:
+  using ServerFixture::DayBoard;
   using ServerFixture::NewPlayer;
   using ServerFixture::Operator;
   using ServerFixture::operator_key;
@@ -122,16 +123,16 @@ void FlaggedAccountsLeaveTheBoards(SecurityTest& t, ServerProcess& server)
   honest->Post("Ranking_0", 10);
   t.Flag(server, cheater->player_id, true);
   // Posts after the flag are kept out too.
-  cheater->Post("Ranking_20261224", 50);
-  honest->Post("Ranking_20261224", 5);
-  for (const char* board : {"Ranking_0", "Ranking_20261224"}) {
-    EXPECT_EQ(Ids(honest->Call("GET", std::string("/v1/boards/") + board)),
-              std::vector<std::string>{honest->player_id});
-    EXPECT_EQ(honest->Call("GET", std::string("/v1/boards/") + board + "/around").body["entries"][0]["position"], 0);
-    EXPECT_TRUE(cheater->Call("GET", std::string("/v1/boards/") + board + "/around").body["entries"].empty());
+  const std::string today = SecurityTest::DayBoard();
+  cheater->Post(today, 50);
+  honest->Post(today, 5);
+  for (const std::string& board : {std::string("Ranking_0"), today}) {
+    EXPECT_EQ(Ids(honest->Call("GET", "/v1/boards/" + board)), std::vector<std::string>{honest->player_id});
+    EXPECT_EQ(honest->Call("GET", "/v1/boards/" + board + "/around").body["entries"][0]["position"], 0);
+    EXPECT_TRUE(cheater->Call("GET", "/v1/boards/" + board + "/around").body["entries"].empty());
   }
   t.Flag(server, cheater->player_id, false);
-  EXPECT_EQ(Ids(honest->Call("GET", "/v1/boards/Ranking_20261224")),
+  EXPECT_EQ(Ids(honest->Call("GET", "/v1/boards/" + today)),
             (std::vector<std::string>{cheater->player_id, honest->player_id}));
 }
 
@@ -288,6 +289,39 @@ void LimitsAreAnswered(SecurityTest& t, ServerProcess& server)
   }
 }
 
+void BoardsAreRealDays(SecurityTest& t, ServerProcess& server)
+{
+  // Today's board and the all-time board take posts; a day's board is open from a day before to
+  // a day after the server's day (the clock difference of time zones and devices).
+  auto p = t.NewPlayer(server);
+  const std::pair<std::string, int> posts[] = {
+      {"Ranking_0", 200},
+      {SecurityTest::DayBoard(), 200},
+      {SecurityTest::DayBoard(1), 200},
+      {SecurityTest::DayBoard(-2), 403},
+      {SecurityTest::DayBoard(3), 403},
+      {"Ranking_20261224", 403},
+      {"Ranking_20991231", 403},
+      {"Ranking_20261399", 400},
+      {"Ranking_99999999", 400},
+      {"Ranking_20260230", 400},
+      {"Ranking_20250229", 400},
+      {"Ranking_20260001", 400},
+      {"Ranking_00001231", 400},
+  };
+  for (const auto& [board, status] : posts) {
+    const Answer a = p->Post(board, 5);
+    EXPECT_EQ(a.status, status) << board;
+    EXPECT_EQ(a.Code(), status == 200 ? "" : status == 403 ? "board_closed" : "bad_request") << board;
+    // A closed day's board still reads; a day that never was does not.
+    EXPECT_EQ(p->Call("GET", "/v1/boards/" + board).status, status == 400 ? 400 : 200) << board;
+  }
+  // 29 February of a leap year is a day like any other.
+  EXPECT_EQ(p->Post("Ranking_20280229", 5).status, 403);
+  EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_20280229").status, 200);
+  EXPECT_TRUE(p->Call("GET", "/v1/boards/Ranking_20261224").body["entries"].empty());
+}
+
 void RateLimitsAnswer429(SecurityTest&, ServerProcess& server)
 {
   // --rate 1 --burst 4. One account from six fresh addresses: its own bucket runs out.
@@ -388,6 +422,7 @@ const SecurityCase CASES[] = {
      ForwardedAddressOnlyFromTrustedProxies},
     {"UsedMarkIsCompareAndSet", {}, UsedMarkIsCompareAndSet},
     {"LimitsAreAnswered", {}, LimitsAreAnswered},
+    {"BoardsAreRealDays", {}, BoardsAreRealDays},
     {"RateLimitsAnswer429", {"--rate", "1", "--burst", "4"}, RateLimitsAnswer429},
     {"MalformedInputChangesNothing", {}, MalformedInputChangesNothing},
     {"ConsoleNeedsTheOperatorKey", {}, ConsoleNeedsTheOperatorKey},

@@ -83,17 +83,10 @@ public:
     std::ofstream(key_file) << operator_key << "\n";
     std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string port_file = dir + "/port";
-    std::vector<std::string> args = {binary,
-                                     "--address",
-                                     "127.0.0.1",
-                                     "--port",
-                                     "0",
-                                     "--port-file",
-                                     port_file,
-                                     "--storage",
-                                     "sqlite:" + dir + "/server.db",
-                                     "--operator-key-file",
-                                     key_file};
+    std::vector<std::string> args = {binary, "--address", "127.0.0.1", "--port", "0", "--port-file", port_file,
+                                     "--storage", "sqlite:" + dir + "/server.db", "--operator-key-file", key_file,
+                                     // The tests set the device's date to days of their own.
+                                     "--board-clock-slack", "100000"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid = ::fork();
     if (pid == 0) {
