@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t VALUE_MAX = 2147483647;
 constexpr int64_t DISPLAY_NAME_MAX = 32;
 constexpr int64_t PAGE_MAX = 100;
+constexpr const char* NUL_MESSAGE = "a text may not hold the NUL character (\\u0000)";
 
 bool BadRequest(httplib::Response& res, const std::string& message)
 {
@@ -212,6 +213,10 @@ void WriteData(GameServer& server, const httplib::Request& req, httplib::Respons
     BadRequest(res, "value must be a text");
     return;
   }
+  if (Validation::HasNul(value->get_ref<const std::string&>())) {
+    BadRequest(res, NUL_MESSAGE);
+    return;
+  }
   if (value->get_ref<const std::string&>().size() > server.Settings().value_limit) {
     GameServer::Fail(res, 413, "too_large", "the value is over the limit");
     return;
@@ -310,6 +315,11 @@ void SetName(GameServer& server, const httplib::Request& req, httplib::Response&
     BadRequest(res, "a name is 1 to 32 characters without control characters");
     return;
   }
+  const std::string problem = Validation::NameProblem(name->get<std::string>());
+  if (!problem.empty()) {
+    BadRequest(res, problem);
+    return;
+  }
   GameServer::Reply(res, 200, json{{"name", server.Store().SetName(*player, name->get<std::string>())}});
 }
 
@@ -333,6 +343,9 @@ bool TransferRequest(GameServer& server, const httplib::Request& req, httplib::R
     return BadRequest(res, "snapshot must be a text");
   }
   snapshot = text->get<std::string>();
+  if (Validation::HasNul(snapshot)) {
+    return BadRequest(res, NUL_MESSAGE);
+  }
   if (snapshot.size() > server.Settings().value_limit) {
     GameServer::Fail(res, 413, "too_large", "the snapshot is over the limit");
     return false;

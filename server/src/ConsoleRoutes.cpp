@@ -127,8 +127,9 @@ void ConsoleRoutes::Register(GameServer& server)
                    return;
                  }
                  const std::string query = req.get_param_value("q");
-                 if (query.empty() || query.size() > 128) {
-                   GameServer::Fail(res, 400, "bad_request", "q must be a name or a player id, 1 to 128 bytes");
+                 if (query.empty() || query.size() > 128 || Validation::HasNul(query)) {
+                   GameServer::Fail(res, 400, "bad_request",
+                                    "q must be a name or a player id, 1 to 128 bytes without NUL");
                    return;
                  }
                  json list = json::array();

@@ -249,6 +249,55 @@ TEST_P(ApiTest, QuotasRefuseAndStoreNothing)
   EXPECT_EQ(reader.Call("GET", "/v1/data?keys=B,C").body["data"].size(), 2u);
 }
 
+// Texts one storage would keep and the other cut or change: refused alike, with a message,
+// and nothing stored.
+TEST_P(ApiTest, TextsBothStoragesKeepAlike)
+{
+  ServerProcess& server = StartServer();
+  auto p = NewPlayer(server);
+  const json name{{"name", "   ab"}};
+  ASSERT_EQ(p->Call("PUT", "/v1/name", &name).status, 200);
+  const std::string nul("a\0b", 3);
+  struct Case
+  {
+    const char* what;
+    const char* method;
+    std::string path;
+    json body;
+  };
+  const std::string psw = TestClient::NewPassword();
+  const Case cases[] = {
+      {"a value with a NUL", "PUT", "/v1/data/Backup", {{"value", nul}}},
+      {"a snapshot with a NUL", "PUT", "/v1/transfers/" + psw, {{"snapshot", nul}}},
+      {"a name with a NUL", "PUT", "/v1/name", {{"name", "abc" + nul}}},
+      {"a right-to-left override", "PUT", "/v1/name", {{"name", "\u202E"}}},
+      {"an override inside a name", "PUT", "/v1/name", {{"name", "abc\u202Edef"}}},
+      {"an isolate inside a name", "PUT", "/v1/name", {{"name", "ab\u2067c\u2069"}}},
+      {"zero-width spaces only", "PUT", "/v1/name", {{"name", "\u200B\u200B\u200B"}}},
+      {"spaces only", "PUT", "/v1/name", {{"name", "   "}}},
+      {"ideographic spaces only", "PUT", "/v1/name", {{"name", "\u3000\u3000\u3000"}}},
+      {"fillers only", "PUT", "/v1/name", {{"name", "\u3164\u3164\uFFA0"}}},
+      {"a joiner and a byte-order mark", "PUT", "/v1/name", {{"name", "\u200D\uFEFF\u2060"}}},
+  };
+  for (const Case& c : cases) {
+    const Answer a = p->Call(c.method, c.path, &c.body);
+    EXPECT_EQ(a.status, 400) << c.what;
+    EXPECT_EQ(a.Code(), "bad_request") << c.what;
+    EXPECT_FALSE(a.body["error"]["message"].get<std::string>().empty()) << c.what;
+  }
+  EXPECT_TRUE(p->Call("GET", "/v1/data").body["data"].empty());
+  EXPECT_EQ(p->Call("GET", "/v1/transfers/" + psw).status, 404);
+  ASSERT_EQ(p->Post("Ranking_0", 1).status, 200);
+  EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_0").body["entries"][0]["name"], "   ab");
+  // Visible names keep their invisible parts: the joiners of a family emoji, a leading space.
+  for (const std::string& kept : {std::string("\U0001F468\u200D\U0001F469\u200D\U0001F467"), std::string(" \u200Bx")}) {
+    const json body{{"name", kept}};
+    const Answer a = p->Call("PUT", "/v1/name", &body);
+    EXPECT_EQ(a.status, 200) << kept;
+    EXPECT_EQ(a.body["name"], kept);
+  }
+}
+
 // Many players, ties and raises, some flagged and removed: every page and every player's own
 // position agree with the board order computed here.
 TEST_P(ApiTest, PositionsMatchTheBoardOrder)

@@ -1,4 +1,4 @@
-// The server's security, one case per rule, each against a fresh server (SQLite).
+// The server's security, one case per rule, each against a fresh server on each storage.
 #include "ServerFixture.h"
 
 #include <atomic>
@@ -17,13 +17,14 @@ struct SecurityCase
   void (*run)(SecurityTest& t, ServerProcess& server);
 };
 
-class SecurityTest : public ServerFixture, public ::testing::WithParamInterface<SecurityCase>
+class SecurityTest : public ServerFixture, public ::testing::WithParamInterface<std::tuple<SecurityCase, eStorage>>
 {
 public:
   using ServerFixture::DayBoard;
   using ServerFixture::NewPlayer;
   using ServerFixture::Operator;
   using ServerFixture::operator_key;
+  using ServerFixture::storage_kind;
   std::string FileBytes(const std::string& name)
   {
     std::ifstream in(folder + "/" + name, std::ios::binary);
@@ -49,6 +50,9 @@ std::vector<std::string> Ids(const Answer& a)
 
 void StoresOnlyHashes(SecurityTest& t, ServerProcess& server)
 {
+  if (t.storage_kind != eStorage::TYPE_SQLITE) {
+    GTEST_SKIP() << "reads the SQLite file";
+  }
   const std::string id = TestClient::NewCustomId();
   TestClient c(server.Port());
   ASSERT_EQ(c.Login(id, true).status, 200);
@@ -432,7 +436,8 @@ const SecurityCase CASES[] = {
 
 TEST_P(SecurityTest, Holds)
 {
-  const SecurityCase& c = GetParam();
+  const SecurityCase& c = std::get<0>(GetParam());
+  UseStorage(std::get<1>(GetParam()));
   std::vector<std::string> args = c.args;
   const bool console = !(args.size() == 1 && args[0] == "--no-console");
   if (!console) {
@@ -446,5 +451,10 @@ TEST_P(SecurityTest, Holds)
   c.run(*this, server);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, SecurityTest, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rule, SecurityTest,
+                         ::testing::Combine(::testing::ValuesIn(CASES),
+                                            ::testing::Values(eStorage::TYPE_SQLITE, eStorage::TYPE_POSTGRES)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == eStorage::TYPE_SQLITE ? "_Sqlite" : "_Postgres");
+                         });
