@@ -179,7 +179,8 @@ void ReadData(GameServer& server, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  const auto data = server.Store().ReadData(*player, named ? &keys : nullptr, server.Settings().account_bytes);
+  auto data = server.Store().ReadData(*player, named ? &keys : nullptr, server.Settings().account_bytes,
+                                      server.Settings().write_only_keys);
   if (!data) {
     // Only an account filled before its quota was lowered gets here.
     GameServer::Fail(res, 413, "over_quota", "the data asked for is over the account's quota; ask for fewer keys");

@@ -167,6 +167,23 @@ void ConsoleRoutes::Register(GameServer& server)
                  GameServer::Reply(res, 200, json{{"player_id", player}, {"cheat", cheat->get<bool>()}});
                });
 
+  server.Route("POST", R"(/console/api/players/([0-9a-f]+)/sessions/revoke)",
+               "/console/api/players/{player}/sessions/revoke",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string player = req.matches[1];
+                 const auto found = server.Store().FindPlayers(player, 1);
+                 if (found.empty() || found[0].player_id != player) {
+                   GameServer::Fail(res, 404, "not_found", "no such player");
+                   return;
+                 }
+                 const int64_t revoked = server.Store().RevokeSessions(player);
+                 Log::Info("operator ended " + std::to_string(revoked) + " sessions of player " + player);
+                 GameServer::Reply(res, 200, json{{"player_id", player}, {"revoked", revoked}});
+               });
+
   server.Route("DELETE", R"(/console/api/boards/([^/]+)/entries/([0-9a-f]+))",
                "/console/api/boards/{board}/entries/{player}",
                [&server](const httplib::Request& req, httplib::Response& res) {

@@ -153,8 +153,10 @@ int64_t GameStore::AccountBytes(Transaction& tx, const std::string& player_id, c
   return r.Int();
 }
 
-std::optional<std::map<std::string, std::string>>
-GameStore::ReadData(const std::string& player_id, const std::vector<std::string>* keys, int64_t byte_limit)
+std::optional<std::map<std::string, std::string>> GameStore::ReadData(const std::string& player_id,
+                                                                      const std::vector<std::string>* keys,
+                                                                      int64_t byte_limit,
+                                                                      const std::vector<std::string>& hidden)
 {
   Transaction tx(pool, eMode::TYPE_READ);
   const SqlResult sizes = tx.Execute("SELECT data_key, " + Bytes("data_key") + " + " + Bytes("value") +
@@ -164,7 +166,8 @@ GameStore::ReadData(const std::string& player_id, const std::vector<std::string>
   int64_t total = 0;
   for (size_t i = 0; i < sizes.rows.size(); ++i) {
     const std::string& key = sizes.rows[i][0];
-    if (keys == nullptr || std::find(keys->begin(), keys->end(), key) != keys->end()) {
+    const bool asked = keys == nullptr || std::find(keys->begin(), keys->end(), key) != keys->end();
+    if (asked && std::find(hidden.begin(), hidden.end(), key) == hidden.end()) {
       wanted.push_back(key);
       total += sizes.Int(i, 1);
     }
@@ -356,6 +359,12 @@ std::vector<GameStore::PlayerInfo> GameStore::FindPlayers(const std::string& que
     out.push_back(PlayerInfo{r.rows[i][0], r.rows[i][1], r.rows[i][2] == "1", r.Int(i, 3), r.Int(i, 4)});
   }
   return out;
+}
+
+int64_t GameStore::RevokeSessions(const std::string& player_id)
+{
+  auto lease = pool.Acquire();
+  return lease->Execute("DELETE FROM sessions WHERE player_id = ?", {player_id}).changes;
 }
 
 bool GameStore::SetCheat(const std::string& player_id, bool cheat)

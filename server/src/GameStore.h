@@ -43,10 +43,11 @@ public:
     int64_t bytes = 16 * 1024 * 1024;
     int64_t transfers_per_day = 10;
   };
-  /// All of a player's data, or only `keys` when given; none when it would be over
-  /// `byte_limit` (sizes are summed before any value is read).
+  /// All of a player's data, or only `keys` when given, never the `hidden` keys; none when it
+  /// would be over `byte_limit` (sizes are summed before any value is read).
   std::optional<std::map<std::string, std::string>> ReadData(const std::string& player_id,
-                                                             const std::vector<std::string>* keys, int64_t byte_limit);
+                                                             const std::vector<std::string>* keys, int64_t byte_limit,
+                                                             const std::vector<std::string>& hidden);
   enum class eQuotaResult
   {
     TYPE_DONE = 0,
@@ -109,6 +110,8 @@ public:
   };
   /// Players whose id is `query` or whose display name contains it, at most `limit`.
   std::vector<PlayerInfo> FindPlayers(const std::string& query, int64_t limit);
+  /// Ends every session of the player; returns how many there were.
+  int64_t RevokeSessions(const std::string& player_id);
   /// Sets or clears "cheat" and hides or shows the player's entries; false for an unknown player.
   bool SetCheat(const std::string& player_id, bool cheat);
   struct Summary

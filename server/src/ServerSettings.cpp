@@ -71,6 +71,8 @@ usage: sorano-server [options]
   --burst N               requests allowed at once above the rate (default 60)
   --guess-limit N         wrong transfer passwords per account (default 10)
   --guess-window N        ... counted over this many seconds (default 3600)
+  --write-only-keys K,K   player-data keys a client may write but never read back (default
+                          Backup: it holds the last transfer password)
   --board-clock-slack D   days a device's date may differ from the server's (UTC) when it
                           posts to a day's board (default 1: every time zone); other days'
                           boards take no posts
@@ -171,6 +173,8 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       ok = ToInt(value, 1, 1000000, guess_limit);
     } else if (name == "guess-window") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, guess_window_seconds);
+    } else if (name == "write-only-keys") {
+      write_only_keys = SplitList(value);
     } else if (name == "board-clock-slack") {
       ok = ToInt(value, 0, 1000000, board_clock_slack_days);
     } else if (name == "reserved-keys") {

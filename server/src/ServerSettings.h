@@ -22,6 +22,9 @@ struct ServerSettings
   /// every time zone.
   int64_t board_clock_slack_days = 1;
   std::vector<std::string> reserved_keys{"cheat"};
+  /// Player-data keys a client writes and never reads back: the backup holds the profile's last
+  /// transfer password, which a session (perhaps a stranger's) must not hand out.
+  std::vector<std::string> write_only_keys{"Backup"};
   /// Peers whose X-Forwarded-For is believed (the reverse proxies in front), exact addresses.
   std::vector<std::string> trusted_proxies;
   // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty

@@ -126,10 +126,13 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   const json replaced{{"value", "second"}};
   EXPECT_EQ(p->Call("PUT", "/v1/data/Note_1", &replaced).status, 200);
 
+  EXPECT_EQ(p->Call("PUT", "/v1/data/Note_2", &backup).status, 200);
+
+  // The backup is written, never read back: it holds the profile's last transfer password.
   const Answer all = p->Call("GET", "/v1/data");
-  EXPECT_EQ(all.body["data"], (json{{"Backup", backup["value"]}, {"Note_1", "second"}}));
-  const Answer named = p->Call("GET", "/v1/data?keys=cheat,Backup");
-  EXPECT_EQ(named.body["data"], (json{{"Backup", backup["value"]}}));
+  EXPECT_EQ(all.body["data"], (json{{"Note_1", "second"}, {"Note_2", backup["value"]}}));
+  const Answer named = p->Call("GET", "/v1/data?keys=cheat,Backup,Note_2");
+  EXPECT_EQ(named.body["data"], (json{{"Note_2", backup["value"]}}));
   EXPECT_TRUE(other->Call("GET", "/v1/data").body["data"].empty());
 
   const json name{{"name", "   ソラ"}};

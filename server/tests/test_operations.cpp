@@ -76,8 +76,8 @@ TEST_F(OperationsTest, AcknowledgedWritesSurviveAKill)
   for (int floor = 1; floor <= 20; ++floor) {
     ASSERT_EQ(c.Post("Ranking_0", floor).status, 200);
   }
-  const json backup{{"value", "DELETE FROM t0"}};
-  ASSERT_EQ(c.Call("PUT", "/v1/data/Backup", &backup).status, 200);
+  const json note{{"value", "DELETE FROM t0"}};
+  ASSERT_EQ(c.Call("PUT", "/v1/data/Note", &note).status, 200);
   first.Kill();
 
   ServerProcess& second = StartServer();
@@ -85,7 +85,7 @@ TEST_F(OperationsTest, AcknowledgedWritesSurviveAKill)
   ASSERT_EQ(again.Login(id, false).status, 200);
   EXPECT_EQ(again.player_id, c.player_id);
   EXPECT_EQ(again.Call("GET", "/v1/boards/Ranking_0/around").body["entries"][0]["value"], 20);
-  EXPECT_EQ(again.Call("GET", "/v1/data").body["data"]["Backup"], "DELETE FROM t0");
+  EXPECT_EQ(again.Call("GET", "/v1/data").body["data"]["Note"], "DELETE FROM t0");
   // The session of the killed process is still good: sessions live in the storage.
   TestClient old_session(second.Port());
   old_session.token = c.token;

@@ -406,6 +406,26 @@ void ConsoleNeedsTheOperatorKey(SecurityTest& t, ServerProcess& server)
   EXPECT_EQ(t.Operator(server, "GET", "/console/api/summary").body["players"], 1);
 }
 
+void OperatorsEndSessions(SecurityTest& t, ServerProcess& server)
+{
+  auto p = t.NewPlayer(server);
+  TestClient second(server.Port());
+  second.token = p->token;
+  auto other = t.NewPlayer(server);
+  const Answer ended = t.Operator(server, "POST", "/console/api/players/" + p->player_id + "/sessions/revoke");
+  ASSERT_EQ(ended.status, 200);
+  EXPECT_EQ(ended.body["revoked"], 1);
+  EXPECT_EQ(p->Call("GET", "/v1/data").status, 401);
+  EXPECT_EQ(other->Call("GET", "/v1/data").status, 200);
+  EXPECT_EQ(t.Operator(server, "POST", "/console/api/players/0123456789abcdef/sessions/revoke").status, 404);
+  TestClient c(server.Port());
+  EXPECT_EQ(
+      c.CallRaw("POST", "/console/api/players/" + other->player_id + "/sessions/revoke", "", "Bearer " + other->token)
+          .status,
+      401);
+  EXPECT_EQ(other->Call("GET", "/v1/data").status, 200);
+}
+
 void ConsoleIsOffWithoutAKey(SecurityTest&, ServerProcess& server)
 {
   TestClient c(server.Port());
@@ -430,6 +450,7 @@ const SecurityCase CASES[] = {
     {"RateLimitsAnswer429", {"--rate", "1", "--burst", "4"}, RateLimitsAnswer429},
     {"MalformedInputChangesNothing", {}, MalformedInputChangesNothing},
     {"ConsoleNeedsTheOperatorKey", {}, ConsoleNeedsTheOperatorKey},
+    {"OperatorsEndSessions", {}, OperatorsEndSessions},
     {"ConsoleIsOffWithoutAKey", {"--no-console"}, ConsoleIsOffWithoutAKey},
 };
 } // namespace
