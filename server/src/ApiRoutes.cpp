@@ -62,6 +62,7 @@ bool GuessesLeft(GameServer& server, httplib::Response& res, const std::string& 
     return true;
   }
   Log::Warn("transfer lookups refused for player " + player + ": too many wrong passwords");
+  server.CountLimit("guesses");
   res.set_header("Retry-After", std::to_string(std::max<int64_t>(1, (retry_ms + 999) / 1000)));
   GameServer::Fail(res, 429, "rate_limited", "too many wrong transfer passwords; try again later");
   return false;
@@ -102,6 +103,7 @@ bool OverQuota(GameServer& server, httplib::Response& res, GameStore::eQuotaResu
   default: return false;
   }
   Log::Info("over its quota: player " + player);
+  server.CountLimit("quota");
   return true;
 }
 
@@ -183,6 +185,7 @@ void ReadData(GameServer& server, const httplib::Request& req, httplib::Response
                                       server.Settings().write_only_keys);
   if (!data) {
     // Only an account filled before its quota was lowered gets here.
+    server.CountLimit("quota");
     GameServer::Fail(res, 413, "over_quota", "the data asked for is over the account's quota; ask for fewer keys");
     return;
   }
@@ -253,6 +256,7 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
     const int64_t slack = server.Settings().board_clock_slack_days;
     const int64_t today = Validation::Today();
     if (*day < today - slack || *day > today + slack) {
+      server.CountLimit("board_closed");
       GameServer::Fail(res, 403, "board_closed",
                        *day < today ? "this day's board is closed; posts go to the all-time board and today's"
                                     : "this day's board is not open yet; posts go to the all-time board and today's");

@@ -15,9 +15,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <netdb.h>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 using json = nlohmann::json;
 
@@ -84,6 +87,7 @@ GameServer::GameServer(const ServerSettings& settings_)
     factory = [conninfo] { return std::make_unique<PostgresConnection>(conninfo); };
   }
   pool = std::make_unique<ConnectionPool>(factory, static_cast<size_t>(settings.connections));
+  pool->on_lease_end = [this](double wait, double held) { metrics.CountStorage(wait, held); };
   store = std::make_unique<GameStore>(*pool);
 
   HttpFront::Limits limits;
@@ -114,9 +118,86 @@ GameServer::GameServer(const ServerSettings& settings_)
   });
   ApiRoutes::Register(*this);
   ConsoleRoutes::Register(*this);
+  Route("GET", "/metrics", "/metrics",
+        [this](const httplib::Request& req, httplib::Response& res) { ServeMetrics(req, res); });
 }
 
 GameServer::~GameServer() = default;
+
+std::vector<std::string> GameServer::CheckConfig(const ServerSettings& settings, std::string& report)
+{
+  std::vector<std::string> problems;
+  std::ostringstream out;
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(settings.address.c_str(), std::to_string(settings.port).c_str(), &hints, &found) != 0) {
+    problems.push_back("the address " + settings.address + " cannot be listened on");
+  } else {
+    freeaddrinfo(found);
+    out << "listen: " << settings.address << ":" << settings.port << "\n";
+  }
+  if (settings.operator_key_file.empty()) {
+    out << "console: off (no operator key file)\n";
+  } else {
+    try {
+      ReadKeyFile(settings.operator_key_file);
+      out << "console: on, key in " << settings.operator_key_file << "\n";
+    } catch (const std::exception& e) {
+      problems.push_back(e.what());
+    }
+    for (const char* page : {"index.html", "console.css", "console.js"}) {
+      if (!std::ifstream(settings.console_dir + "/" + page)) {
+        problems.push_back("the console's page " + settings.console_dir + "/" + page + " cannot be read");
+      }
+    }
+  }
+  try {
+    std::unique_ptr<SqlConnection> connection;
+    if (settings.storage.rfind("sqlite:", 0) == 0) {
+      const std::string path = settings.storage.substr(7);
+      if (!std::filesystem::exists(path)) {
+        const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
+        if (access(folder.c_str(), W_OK) != 0) {
+          problems.push_back("the database file " + path + " is missing and cannot be made in " + folder.string());
+        } else {
+          out << "storage: sqlite file " << path << ", made at the first start\n";
+        }
+      } else {
+        connection = std::make_unique<SqliteConnection>(path, std::make_shared<std::mutex>());
+      }
+    } else {
+      connection = std::make_unique<PostgresConnection>(settings.storage.substr(9));
+    }
+    if (connection) {
+      connection->Execute("SELECT 1");
+      const bool made = !connection
+                             ->Execute(connection->Dialect() == SqlConnection::eDialect::TYPE_SQLITE
+                                           ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'players'"
+                                           : "SELECT tablename FROM pg_tables WHERE tablename = 'players'")
+                             .rows.empty();
+      const int64_t players = made ? connection->Execute("SELECT COUNT(*) FROM players").Int() : 0;
+      out << "storage: " << (connection->Dialect() == SqlConnection::eDialect::TYPE_SQLITE ? "sqlite" : "postgres")
+          << " answers, " << (made ? std::to_string(players) + " players" : "tables made at the first start") << "\n";
+    }
+  } catch (const std::exception& e) {
+    problems.push_back(e.what());
+  }
+  auto list = [](const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& i : items) {
+      text += (text.empty() ? "" : ",") + i;
+    }
+    return text.empty() ? std::string("none") : text;
+  };
+  out << "trusted proxies: " << list(settings.trusted_proxies) << "\n";
+  out << "metrics readable from: " << list(settings.metrics_from) << "\n";
+  out << "connections: at most " << settings.max_connections << ", " << settings.max_connections_per_address
+      << " per address\n";
+  report = out.str();
+  return problems;
+}
 
 int64_t GameServer::NowMs()
 {
@@ -126,7 +207,8 @@ int64_t GameServer::NowMs()
 
 void GameServer::Route(const char* method, const std::string& pattern, const std::string& name, Handler handler)
 {
-  Handler wrapped = [name, method, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+  Handler wrapped = [this, name, method, handler = std::move(handler)](const httplib::Request& req,
+                                                                       httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
     try {
       handler(req, res);
@@ -137,10 +219,13 @@ void GameServer::Route(const char* method, const std::string& pattern, const std
       Log::Error(std::string(method) + " " + name + ": " + e.what());
       Fail(res, 500, "internal", "the server could not complete the request; nothing was changed");
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    metrics.CountRequest(name, method, res.status, seconds);
+    // The access log: the route's name stands for the path, which can hold a transfer password;
+    // no header, query or body is written.
     char took[32];
-    std::snprintf(took, sizeof(took), " %.2fms", ms);
-    Log::Debug(std::string(method) + " " + name + " " + std::to_string(res.status) + took);
+    std::snprintf(took, sizeof(took), " %.2fms", seconds * 1000);
+    Log::Info("access " + ClientAddress(req) + " " + method + " " + name + " " + std::to_string(res.status) + took);
   };
   const std::string m = method;
   if (m == "GET") {
@@ -152,6 +237,28 @@ void GameServer::Route(const char* method, const std::string& pattern, const std
   } else if (m == "DELETE") {
     http->Delete(pattern, wrapped);
   }
+}
+
+void GameServer::ServeMetrics(const httplib::Request& req, httplib::Response& res)
+{
+  const std::string from = ClientAddress(req);
+  const auto& allowed = settings.metrics_from;
+  if (std::find(allowed.begin(), allowed.end(), from) == allowed.end()) {
+    Fail(res, 404, "not_found", "no such operation");
+    return;
+  }
+  const HttpFront::Counters& seen = front->Seen();
+  Metrics::Outside outside;
+  outside.open_connections = seen.open;
+  outside.accepted_connections = seen.accepted;
+  outside.requests_read = seen.requests;
+  outside.limits = {{"connections_total_cap", seen.refused_total_cap},
+                    {"connections_address_cap", seen.refused_address_cap},
+                    {"connection_timeouts", seen.timed_out},
+                    {"queue_wait", seen.queue_dropped},
+                    {"memory_budget", seen.over_budget}};
+  res.status = 200;
+  res.set_content(metrics.Text(outside), "text/plain; version=0.0.4; charset=utf-8");
 }
 
 void GameServer::Reply(httplib::Response& res, int status, const json& body)
@@ -171,6 +278,7 @@ bool GameServer::Admit(const std::string& bucket, httplib::Response& res)
   if (wait == 0) {
     return true;
   }
+  metrics.CountLimit("rate");
   res.set_header("Retry-After", std::to_string(wait));
   Fail(res, 429, "rate_limited", "too many requests; try again later");
   return false;

@@ -84,6 +84,8 @@ usage: sorano-server [options]
   --keys-per-account N    player-data keys of one account (default 32)
   --account-bytes B       bytes of one account's keys, values and snapshots (default 16777216)
   --transfers-per-day N   transfers one account may issue in 24 hours (default 10)
+  --metrics-from A,A      client addresses that may read /metrics (default 127.0.0.1,::1;
+                          "none" for nobody)
   --threads N             request threads (default 8)
   --connections N         database connections (default 8)
   --max-connections N     open connections at once (default 4096)
@@ -96,6 +98,8 @@ usage: sorano-server [options]
   --queue-timeout S       a request read but not started within S seconds is answered 503
                           (default 8, under the game's own 10 s)
   --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
+  --check-config          check the settings, the operator key, the console's files and the
+                          storage, print what was found and exit (0: it may start)
   --help, --version
 
 Stops cleanly on SIGTERM or SIGINT: requests in flight are finished first.
@@ -122,6 +126,10 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     if (arg == "--help" || arg == "-h") {
       output = HelpText();
       return false;
+    }
+    if (arg == "--check-config") {
+      check_config = true;
+      continue;
     }
     if (arg == "--version") {
       output = "sorano-server 1\n";
@@ -195,6 +203,12 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       ok = ToInt(value, 1, 1LL << 40, account_bytes);
     } else if (name == "transfers-per-day") {
       ok = ToInt(value, 1, 1000000, transfers_per_day);
+    } else if (name == "metrics-from") {
+      metrics_from = value == "none" ? std::vector<std::string>{} : SplitList(value);
+      for (const std::string& a : metrics_from) {
+        unsigned char bytes[sizeof(in6_addr)];
+        ok = ok && (inet_pton(AF_INET, a.c_str(), bytes) == 1 || inet_pton(AF_INET6, a.c_str(), bytes) == 1);
+      }
     } else if (name == "threads") {
       ok = ToInt(value, 1, 1024, n);
       threads = static_cast<int>(n);

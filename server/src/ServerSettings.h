@@ -27,6 +27,9 @@ struct ServerSettings
   std::vector<std::string> write_only_keys{"Backup"};
   /// Peers whose X-Forwarded-For is believed (the reverse proxies in front), exact addresses.
   std::vector<std::string> trusted_proxies;
+  /// Client addresses that may read /metrics (empty: nobody).
+  std::vector<std::string> metrics_from{"127.0.0.1", "::1"};
+  bool check_config = false; ///< --check-config: check the settings, storage and files, then exit
   // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty
   // times that, and its JSON form (every double quote escaped) twice as long again.
   size_t body_limit = 8 * 1024 * 1024 + 4096;
