@@ -39,10 +39,9 @@ bool QueryNumber(const httplib::Request& req, httplib::Response& res, const char
   return true;
 }
 
-/// The password's hash inside one account, so that equal passwords of two accounts differ.
 std::string PasswordHash(const std::string& player_id, const std::string& password)
 {
-  return SecretTools::Hash("transfer:" + player_id + ":" + password);
+  return SecretTools::TransferHash(player_id, password);
 }
 
 /// Refuses a transfer request when its account has used up its wrong guesses. They are counted
@@ -120,6 +119,34 @@ bool BoardOf(const httplib::Request& req, httplib::Response& res, std::string& b
   return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a real date as yyyyMMdd");
 }
 
+/// A device secret as the server hands them out: URL-safe base64, and never longer than 128.
+bool IsDeviceSecret(const std::string& text)
+{
+  return !text.empty() && text.size() <= 128 &&
+         text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+             std::string::npos;
+}
+
+std::string SecretHash(const std::string& secret)
+{
+  return SecretTools::Hash("device:" + secret);
+}
+
+/// The answer that opens a session: {"player_id", "created", "token", "expires_in"} and, when
+/// this device was given a secret now, "device_secret" (shown this once, stored only hashed).
+json SessionAnswer(const GameServer& server, const std::string& player_id, bool created, const std::string& token,
+                   const std::string& secret)
+{
+  json answer{{"player_id", player_id},
+              {"created", created},
+              {"token", token},
+              {"expires_in", server.Settings().session_seconds}};
+  if (!secret.empty()) {
+    answer["device_secret"] = secret;
+  }
+  return answer;
+}
+
 void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   if (!server.Admit("address:" + server.ClientAddress(req), res)) {
@@ -139,20 +166,40 @@ void Login(GameServer& server, const httplib::Request& req, httplib::Response& r
     BadRequest(res, "create must be true or false");
     return;
   }
-  const bool may_create = create != body.end() && create->get<bool>();
-  const std::string token = SecretTools::RandomToken(32);
-  const int64_t now = GameServer::NowMs();
-  const int64_t ttl = server.Settings().session_seconds;
-  const GameStore::LoginResult r = server.Store().Login(SecretTools::Hash("account:" + id->get<std::string>()),
-                                                        may_create, SecretTools::Hash(token), now + ttl * 1000, now);
-  if (!r.found) {
-    Log::Info("sign-in refused: no account under the identifier");
-    GameServer::Fail(res, 404, "not_found", "no account has this identifier");
+  const auto secret = body.find("secret");
+  if (secret != body.end() && (!secret->is_string() || !IsDeviceSecret(secret->get<std::string>()))) {
+    BadRequest(res, "secret must be the device secret this server gave");
     return;
   }
-  Log::Info(std::string(r.created ? "account created: " : "signed in: ") + r.player_id);
-  GameServer::Reply(res, 200,
-                    json{{"player_id", r.player_id}, {"created", r.created}, {"token", token}, {"expires_in", ttl}});
+  const auto keeps = body.find("keeps_secret");
+  if (keeps != body.end() && !keeps->is_boolean()) {
+    BadRequest(res, "keeps_secret must be true or false");
+    return;
+  }
+  const bool keeps_secret = keeps != body.end() && keeps->get<bool>();
+  const bool may_create = create != body.end() && create->get<bool>();
+  const std::string token = SecretTools::RandomToken(32);
+  const std::string fresh_secret = SecretTools::RandomToken(32);
+  const int64_t now = GameServer::NowMs();
+  const GameStore::LoginResult r =
+      server.Store().Login(SecretTools::Hash("account:" + id->get<std::string>()),
+                           secret != body.end() ? SecretHash(secret->get<std::string>()) : std::string(), may_create,
+                           SecretHash(fresh_secret), keeps_secret, server.Settings().legacy_sign_in,
+                           SecretTools::Hash(token), now + server.Settings().session_seconds * 1000, now);
+  if (!r.found) {
+    Log::Info("sign-in refused: no account under the identifier and secret");
+    GameServer::Fail(res, 404, "not_found", "no account has this identifier and device secret");
+    return;
+  }
+  if (!r.signed_in) {
+    // Creation asked under an identifier already taken: the caller draws another.
+    GameServer::Reply(res, 200, json{{"created", false}});
+    return;
+  }
+  Log::Info(
+      std::string(r.created ? "account created: " : (r.issued ? "signed in, device secret given: " : "signed in: ")) +
+      r.player_id);
+  GameServer::Reply(res, 200, SessionAnswer(server, r.player_id, r.created, token, r.issued ? fresh_secret : ""));
 }
 
 void ReadData(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -381,6 +428,24 @@ void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Res
   GameServer::Reply(res, 200, json::object());
 }
 
+/// The unused snapshot under the password in the account; a wrong password is answered 404 (and
+/// counted), a used one {"used": true}, and then there is none.
+std::optional<std::string> UnusedSnapshot(GameServer& server, httplib::Response& res, const std::string& player,
+                                          const std::string& password, const char* not_found)
+{
+  const auto found = server.Store().LookupTransfer(player, PasswordHash(player, password));
+  if (!found) {
+    CountWrongGuess(server, player);
+    GameServer::Fail(res, 404, "not_found", not_found);
+    return std::nullopt;
+  }
+  if (found->used) {
+    GameServer::Reply(res, 200, json{{"used", true}});
+    return std::nullopt;
+  }
+  return found->snapshot;
+}
+
 void LookupTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   const auto player = server.Authenticate(req, res);
@@ -389,17 +454,56 @@ void LookupTransfer(GameServer& server, const httplib::Request& req, httplib::Re
   if (!player || !TransferRequest(server, req, res, false, password, unused) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  const auto found = server.Store().LookupTransfer(*player, PasswordHash(*player, password));
-  if (!found) {
-    CountWrongGuess(server, *player);
-    GameServer::Fail(res, 404, "not_found", "no transfer under this password");
+  const auto snapshot = UnusedSnapshot(server, res, *player, password, "no transfer under this password");
+  if (snapshot) {
+    GameServer::Reply(res, 200, json{{"used", false}, {"snapshot", *snapshot}});
+  }
+}
+
+/// A new device takes a transfer with the transfer ID and the password alone: the snapshot, and
+/// when it is unused a session and a device secret of that account.
+void OpenTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return;
   }
-  if (found->used) {
-    GameServer::Reply(res, 200, json{{"used", true}});
+  std::string password;
+  std::string unused;
+  if (!TransferRequest(server, req, res, false, password, unused)) {
     return;
   }
-  GameServer::Reply(res, 200, json{{"used", false}, {"snapshot", found->snapshot}});
+  json body;
+  if (!GameServer::ParseBody(req, res, body)) {
+    return;
+  }
+  const auto id = body.find("custom_id");
+  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
+    BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+    return;
+  }
+  const auto player = server.Store().PlayerOf(SecretTools::Hash("account:" + id->get<std::string>()));
+  if (!player) {
+    GameServer::Fail(res, 404, "not_found", "no transfer under this identifier and password");
+    return;
+  }
+  if (!server.Admit("account:" + *player, res) || !GuessesLeft(server, res, *player)) {
+    return;
+  }
+  const auto snapshot =
+      UnusedSnapshot(server, res, *player, password, "no transfer under this identifier and password");
+  if (!snapshot) {
+    return;
+  }
+  const std::string token = SecretTools::RandomToken(32);
+  const std::string secret = SecretTools::RandomToken(32);
+  const int64_t now = GameServer::NowMs();
+  server.Store().StartSession(*player, SecretHash(secret), SecretTools::Hash(token),
+                              now + server.Settings().session_seconds * 1000, now);
+  Log::Info("transfer opened for player " + *player + ": device secret given");
+  json answer = SessionAnswer(server, *player, false, token, secret);
+  answer["used"] = false;
+  answer["snapshot"] = *snapshot;
+  GameServer::Reply(res, 200, answer);
 }
 
 void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -458,6 +562,7 @@ void ApiRoutes::Register(GameServer& server)
       {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
       {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},
       {"POST", R"(/v1/transfers/([^/]+)/use)", "/v1/transfers/{password}/use", UseTransfer},
+      {"POST", R"(/v1/transfers/([^/]+)/open)", "/v1/transfers/{password}/open", OpenTransfer},
       {"GET", "/v1/health", "/v1/health", Health},
   };
   for (const Entry& e : ROUTES) {

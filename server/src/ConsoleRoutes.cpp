@@ -58,6 +58,16 @@ bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Respon
   return true;
 }
 
+/// True for a player the store knows; answers 404 otherwise.
+bool IsPlayer(GameServer& server, const std::string& player, httplib::Response& res)
+{
+  const auto found = server.Store().FindPlayers(player, 1);
+  if (found.empty() || found[0].player_id != player) {
+    GameServer::Fail(res, 404, "not_found", "no such player");
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 void ConsoleRoutes::Register(GameServer& server)
@@ -174,14 +184,37 @@ void ConsoleRoutes::Register(GameServer& server)
                    return;
                  }
                  const std::string player = req.matches[1];
-                 const auto found = server.Store().FindPlayers(player, 1);
-                 if (found.empty() || found[0].player_id != player) {
-                   GameServer::Fail(res, 404, "not_found", "no such player");
+                 if (!IsPlayer(server, player, res)) {
                    return;
                  }
                  const int64_t revoked = server.Store().RevokeSessions(player);
                  Log::Info("operator ended " + std::to_string(revoked) + " sessions of player " + player);
                  GameServer::Reply(res, 200, json{{"player_id", player}, {"revoked", revoked}});
+               });
+
+  server.Route("POST", R"(/console/api/players/([0-9a-f]+)/recovery)", "/console/api/players/{player}/recovery",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string player = req.matches[1];
+                 if (!IsPlayer(server, player, res)) {
+                   return;
+                 }
+                 const std::vector<std::string> backup_key{"Backup"};
+                 const auto data = server.Store().ReadData(player, &backup_key, 1LL << 40, {});
+                 if (!data || data->count("Backup") == 0) {
+                   GameServer::Fail(res, 409, "conflict", "the player has no backup to hand over");
+                   return;
+                 }
+                 // The player types the transfer ID and this password into the game's transfer screen:
+                 // the device gets the backup and a new device secret. Every old one stops working now.
+                 const std::string password =
+                     SecretTools::RandomFrom("23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ", 8);
+                 server.Store().StartRecovery(player, SecretTools::TransferHash(player, password), data->at("Backup"),
+                                              GameServer::NowMs());
+                 Log::Info("operator started a recovery of player " + player + ": sessions and device secrets ended");
+                 GameServer::Reply(res, 200, json{{"player_id", player}, {"password", password}});
                });
 
   server.Route("DELETE", R"(/console/api/boards/([^/]+)/entries/([0-9a-f]+))",

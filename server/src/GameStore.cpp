@@ -25,6 +25,9 @@ const char* const SCHEMA[] = {
     "n BIGINT NOT NULL, PRIMARY KEY (board, level, prefix))",
     "CREATE TABLE IF NOT EXISTS transfers (player_id TEXT NOT NULL, psw_hash TEXT NOT NULL, snapshot TEXT NOT NULL, "
     "used INTEGER NOT NULL, created_at BIGINT NOT NULL, used_at BIGINT NOT NULL, PRIMARY KEY (player_id, psw_hash))",
+    "CREATE TABLE IF NOT EXISTS device_secrets (secret_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL, "
+    "created_at BIGINT NOT NULL, used_at BIGINT NOT NULL DEFAULT 0)",
+    "CREATE INDEX IF NOT EXISTS device_secrets_player ON device_secrets (player_id)",
     "CREATE TABLE IF NOT EXISTS guesses (scope TEXT NOT NULL, at BIGINT NOT NULL)",
     "CREATE INDEX IF NOT EXISTS guesses_scope ON guesses (scope, at)",
     "CREATE TABLE IF NOT EXISTS events (kind TEXT NOT NULL, minute BIGINT NOT NULL, n BIGINT NOT NULL, "
@@ -68,38 +71,93 @@ void GameStore::AddEvent(const char* kind, int64_t now_ms)
   tx.Commit();
 }
 
-GameStore::LoginResult GameStore::Login(const std::string& id_hash, bool create, const std::string& token_hash,
-                                        int64_t expires_ms, int64_t now_ms)
+GameStore::LoginResult GameStore::Login(const std::string& id_hash, const std::string& secret_hash, bool create,
+                                        const std::string& new_secret_hash, bool keeps_secret, bool legacy,
+                                        const std::string& token_hash, int64_t expires_ms, int64_t now_ms)
 {
   LoginResult result;
   {
     Transaction tx(pool, eMode::TYPE_WRITE);
     SqlResult found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
     if (found.rows.empty() && create) {
-      // Two first sign-ins under one identifier at once: one creates, the other finds it.
+      // Two first sign-ins under one identifier at once: one creates, the other finds it taken.
       found = tx.Execute("INSERT INTO players (player_id, id_hash, created_at, last_login) VALUES (?, ?, ?, ?) "
                          "ON CONFLICT (id_hash) DO NOTHING RETURNING player_id",
                          {SecretTools::RandomHex(8), id_hash, now_ms, now_ms});
       result.created = !found.rows.empty();
-      if (found.rows.empty()) {
-        found = tx.Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+      if (!result.created) {
+        result.found = true;
+        return result;
       }
     }
     if (found.rows.empty()) {
       return result;
     }
+    const std::string player_id = found.rows[0][0];
+    if (result.created) {
+      result.issued = true;
+    } else if (!secret_hash.empty()) {
+      if (tx.Execute("UPDATE device_secrets SET used_at = ? WHERE secret_hash = ? AND player_id = ?",
+                     {now_ms, secret_hash, player_id})
+              .changes == 0) {
+        return result;
+      }
+    } else if (create) {
+      // Taken: the caller draws another identifier. Nothing tells it more about the account.
+      result.found = true;
+      return result;
+    } else {
+      // Until one of its devices has signed in with a secret, the account may still be played
+      // from a build that knows none.
+      const bool secured =
+          !tx.Execute("SELECT 1 FROM device_secrets WHERE player_id = ? AND used_at > 0", {player_id}).rows.empty();
+      if (secured || !legacy) {
+        return result;
+      }
+      result.issued = true;
+    }
     result.found = true;
-    result.player_id = found.rows[0][0];
+    result.signed_in = true;
+    result.player_id = player_id;
+    if (result.issued) {
+      tx.Execute("INSERT INTO device_secrets (secret_hash, player_id, created_at, used_at) VALUES (?, ?, ?, ?)",
+                 {new_secret_hash, player_id, now_ms, keeps_secret ? now_ms : int64_t{0}});
+    }
     if (!result.created) {
-      tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, result.player_id});
+      tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, player_id});
     }
     tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
-               {token_hash, result.player_id, expires_ms});
+               {token_hash, player_id, expires_ms});
     tx.Commit();
   }
   // Only once the transaction has given its connection back: a request never holds two.
   AddEvent("login", now_ms);
   return result;
+}
+
+std::optional<std::string> GameStore::PlayerOf(const std::string& id_hash)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r = lease->Execute("SELECT player_id FROM players WHERE id_hash = ?", {id_hash});
+  if (r.rows.empty()) {
+    return std::nullopt;
+  }
+  return r.rows[0][0];
+}
+
+void GameStore::StartSession(const std::string& player_id, const std::string& new_secret_hash,
+                             const std::string& token_hash, int64_t expires_ms, int64_t now_ms)
+{
+  {
+    Transaction tx(pool, eMode::TYPE_WRITE);
+    tx.Execute("INSERT INTO device_secrets (secret_hash, player_id, created_at) VALUES (?, ?, ?)",
+               {new_secret_hash, player_id, now_ms});
+    tx.Execute("UPDATE players SET last_login = ? WHERE player_id = ?", {now_ms, player_id});
+    tx.Execute("INSERT INTO sessions (token_hash, player_id, expires_at) VALUES (?, ?, ?)",
+               {token_hash, player_id, expires_ms});
+    tx.Commit();
+  }
+  AddEvent("login", now_ms);
 }
 
 void GameStore::Ping()
@@ -365,6 +423,18 @@ int64_t GameStore::RevokeSessions(const std::string& player_id)
 {
   auto lease = pool.Acquire();
   return lease->Execute("DELETE FROM sessions WHERE player_id = ?", {player_id}).changes;
+}
+
+void GameStore::StartRecovery(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
+                              int64_t now_ms)
+{
+  Transaction tx(pool, eMode::TYPE_WRITE);
+  tx.Execute("DELETE FROM sessions WHERE player_id = ?", {player_id});
+  tx.Execute("DELETE FROM device_secrets WHERE player_id = ?", {player_id});
+  tx.Execute(
+      "INSERT INTO transfers (player_id, psw_hash, snapshot, used, created_at, used_at) VALUES (?, ?, ?, 0, ?, 0)",
+      {player_id, psw_hash, snapshot, now_ms});
+  tx.Commit();
 }
 
 bool GameStore::SetCheat(const std::string& player_id, bool cheat)

@@ -20,16 +20,30 @@ public:
 
   struct LoginResult
   {
-    bool found = false;   ///< false: no account and creation was not asked
-    bool created = false; ///< the account was made by this call
+    bool found = false;     ///< false: no such account, or the secret is not one of its devices'
+    bool created = false;   ///< the account was made by this call
+    bool signed_in = false; ///< a session was stored (false for creation asked under a taken identifier)
+    bool issued = false;    ///< the new device secret was stored for the account
     std::string player_id;
   };
   /// Runs a trivial statement; throws StoreError when the storage does not answer.
   void Ping();
-  /// Signs in under the hashed identifier, creating the account when asked, and stores the
-  /// session under its hashed token until `expires_ms`.
-  LoginResult Login(const std::string& id_hash, bool create, const std::string& token_hash, int64_t expires_ms,
-                    int64_t now_ms);
+  /// The sign-in of a device: under the hashed identifier and the hashed secret of one of the
+  /// account's devices. Creation makes the account with `new_secret_hash` as its first device's
+  /// secret; asked under an identifier already taken it signs in nothing. Without a secret, and
+  /// when `legacy` allows, an account none of whose devices has yet signed in with a secret (a
+  /// save from before device secrets, or a build that knows none) signs in, and `new_secret_hash`
+  /// becomes one more secret of it. `keeps_secret` (the device says it stores secrets) counts a
+  /// secret given now as used at once. A session is stored under the hashed token until
+  /// `expires_ms`.
+  LoginResult Login(const std::string& id_hash, const std::string& secret_hash, bool create,
+                    const std::string& new_secret_hash, bool keeps_secret, bool legacy, const std::string& token_hash,
+                    int64_t expires_ms, int64_t now_ms);
+  /// A session (and a new device secret) for the account under the hashed identifier, as the
+  /// opening of a transfer gives them; false for an unknown identifier.
+  std::optional<std::string> PlayerOf(const std::string& id_hash);
+  void StartSession(const std::string& player_id, const std::string& new_secret_hash, const std::string& token_hash,
+                    int64_t expires_ms, int64_t now_ms);
   /// The player of a live session, or none.
   std::optional<std::string> SessionPlayer(const std::string& token_hash, int64_t now_ms);
   /// Drops expired sessions and old wrong-guess marks.
@@ -112,6 +126,10 @@ public:
   std::vector<PlayerInfo> FindPlayers(const std::string& query, int64_t limit);
   /// Ends every session of the player; returns how many there were.
   int64_t RevokeSessions(const std::string& player_id);
+  /// Ends every session and forgets every device secret of the player, and stores `snapshot`
+  /// as an unused transfer under the hashed password: the player's way back in.
+  void StartRecovery(const std::string& player_id, const std::string& psw_hash, const std::string& snapshot,
+                     int64_t now_ms);
   /// Sets or clears "cheat" and hides or shows the player's entries; false for an unknown player.
   bool SetCheat(const std::string& player_id, bool cheat);
   struct Summary

@@ -66,6 +66,8 @@ usage: sorano-server [options]
                           (SORANO_OPERATOR_KEY_FILE; without it the console is off)
   --console-dir DIR       the console's page files (SORANO_CONSOLE_DIR)
   --session-seconds N     lifetime of a sign-in session (default 3600)
+  --legacy-sign-in on|off an account from before device secrets signs in by its identifier
+                          alone once and is given its secret (default on)
   --rate R                requests per second allowed per address and per account (default 20;
                           0 turns the limit off)
   --burst N               requests allowed at once above the rate (default 60)
@@ -171,6 +173,9 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       operator_key_file = value;
     } else if (name == "console-dir") {
       console_dir = value;
+    } else if (name == "legacy-sign-in") {
+      ok = value == "on" || value == "off";
+      legacy_sign_in = value == "on";
     } else if (name == "session-seconds") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, session_seconds);
     } else if (name == "rate") {

@@ -14,6 +14,9 @@ struct ServerSettings
   std::string operator_key_file;                   ///< empty: the console is off
   std::string console_dir;                         ///< the console's page files
   int64_t session_seconds = 3600;
+  /// An account that never had a device secret (made before them) signs in by its identifier
+  /// alone once, and is given its secret then. Off once every player has moved on.
+  bool legacy_sign_in = true;
   double rate_per_second = 20; ///< per address and per account; 0: no limit
   double rate_burst = 60;
   int64_t guess_limit = 10; ///< wrong transfer passwords per window and account

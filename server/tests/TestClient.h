@@ -32,8 +32,13 @@ public:
   static std::string NewCustomId();
   static std::string NewPassword();
 
-  /// Signs in; on success the token is used for every later call.
+  /// Signs in as the device that holds the identifier's secret (every client of a test binary
+  /// shares what the server gave), by the identifier alone when none was given yet; on success
+  /// the token is used for every later call and a secret given is kept.
   Answer Login(const std::string& custom_id, bool create);
+  /// The device secret the server gave for `custom_id`, empty when none.
+  static std::string DeviceSecret(const std::string& custom_id);
+  static void KeepDeviceSecret(const std::string& custom_id, const std::string& secret);
   Answer Call(const std::string& method, const std::string& path, const nlohmann::json* body = nullptr);
   Answer CallRaw(const std::string& method, const std::string& path, const std::string& body,
                  const std::string& authorization);
@@ -42,6 +47,9 @@ public:
   /// second machine would; `headers` are extra header lines, each ending in "\r\n".
   Answer CallFrom(const std::string& source_address, const std::string& method, const std::string& path,
                   const std::string& headers = "", const std::string& body = "");
+
+  /// A TCP connection from `source_address` (127.0.0.x) to the server on `port`, or -1.
+  static int ConnectFrom(const std::string& source_address, int port);
 
   std::string token;
   std::string player_id;

@@ -33,18 +33,32 @@ TEST_P(ApiTest, SignInCreatesFindsAndRefuses)
   EXPECT_TRUE(created.body["created"].get<bool>());
   EXPECT_GT(created.body["expires_in"].get<int>(), 0);
 
-  // Creation asked under an existing identifier: the same account, not created.
+  // Creation asked under a taken identifier by another device: nothing is signed in, and
+  // nothing says whose it is.
+  const std::string secret = TestClient::DeviceSecret(id);
+  ASSERT_FALSE(secret.empty()) << "creation gives the device its secret";
+  TestClient other_device(server.Port());
+  const Answer taken = other_device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"create", true}}.dump(), "");
+  EXPECT_EQ(taken.status, 200);
+  EXPECT_EQ(taken.body, (json{{"created", false}}));
+  // The identifier alone, or with a wrong secret, signs in nothing, from the account's making
+  // on (the game keeps its secret): it is shown on the transfer screen and in support mails.
+  for (const json& body : {json{{"custom_id", id}}, json{{"custom_id", id}, {"secret", "wrong"}},
+                           json{{"custom_id", id}, {"secret", secret + "x"}}}) {
+    const Answer refused = other_device.CallRaw("POST", "/v1/login", body.dump(), "");
+    EXPECT_EQ(refused.status, 404) << body;
+    EXPECT_FALSE(refused.body.contains("token"));
+  }
+  EXPECT_EQ(other_device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"secret", 5}}.dump(), "").status, 400);
+
+  // The device with the secret signs in again, with a session of its own.
   TestClient again(server.Port());
-  const Answer existing = again.Login(id, true);
+  const Answer existing = again.Login(id, false);
   ASSERT_EQ(existing.status, 200);
   EXPECT_FALSE(existing.body["created"].get<bool>());
+  EXPECT_FALSE(existing.body.contains("device_secret")) << "a device keeps its secret";
   EXPECT_EQ(existing.body["player_id"], created.body["player_id"]);
   EXPECT_NE(again.token, first.token);
-
-  TestClient plain(server.Port());
-  EXPECT_EQ(plain.Login(id, false).status, 200);
-  EXPECT_FALSE(plain.Login(id, false).body["created"].get<bool>());
-
   TestClient stranger(server.Port());
   const Answer unknown = stranger.Login(TestClient::NewCustomId(), false);
   EXPECT_EQ(unknown.status, 404);
@@ -170,12 +184,29 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   // The snapshot is not player data: nothing lists the passwords.
   EXPECT_EQ(old_device.Call("GET", "/v1/data").body["data"], json::object());
 
+  // The new device has the transfer ID and the password, nothing else: the ID alone opens
+  // nothing, a wrong password neither; the right one gives the snapshot, a session and the new
+  // device's own secret.
   TestClient new_device(server.Port());
-  ASSERT_EQ(new_device.Login(id, false).status, 200);
-  const Answer found = new_device.Call("GET", "/v1/transfers/" + psw);
+  const std::string open_body = json{{"custom_id", id}}.dump();
+  EXPECT_EQ(new_device.CallRaw("POST", "/v1/transfers/" + TestClient::NewPassword() + "/open", open_body, "").status,
+            404);
+  EXPECT_EQ(
+      new_device
+          .CallRaw("POST", "/v1/transfers/" + psw + "/open", json{{"custom_id", TestClient::NewCustomId()}}.dump(), "")
+          .status,
+      404);
+  const Answer found = new_device.CallRaw("POST", "/v1/transfers/" + psw + "/open", open_body, "");
   ASSERT_EQ(found.status, 200);
   EXPECT_FALSE(found.body["used"].get<bool>());
   EXPECT_EQ(found.body["snapshot"], text);
+  EXPECT_EQ(found.body["player_id"], old_device.player_id);
+  new_device.token = found.body["token"].get<std::string>();
+  TestClient::AddSecret(new_device.token);
+  const std::string new_secret = found.body["device_secret"].get<std::string>();
+  TestClient::AddSecret(new_secret);
+  EXPECT_NE(new_secret, TestClient::DeviceSecret(id));
+  EXPECT_EQ(new_device.Call("GET", "/v1/transfers/" + psw).body["snapshot"], text);
   EXPECT_EQ(new_device.Call("GET", "/v1/transfers/" + TestClient::NewPassword()).status, 404);
 
   const json applied{{"snapshot", "@" + text}};
@@ -189,6 +220,18 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   EXPECT_FALSE(used.body.contains("snapshot"));
   EXPECT_EQ(new_device.Call("POST", "/v1/transfers/" + TestClient::NewPassword() + "/use", &applied).status, 404);
   EXPECT_FALSE(new_device.Call("GET", "/v1/transfers/" + older).body["used"].get<bool>());
+
+  // A used transfer opens no session; both devices sign in with their own secrets.
+  const Answer used_open = new_device.CallRaw("POST", "/v1/transfers/" + psw + "/open", open_body, "");
+  EXPECT_EQ(used_open.body, (json{{"used", true}}));
+  for (const std::string& secret : {new_secret, TestClient::DeviceSecret(id)}) {
+    TestClient device(server.Port());
+    const Answer signed_in =
+        device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"secret", secret}}.dump(), "");
+    EXPECT_EQ(signed_in.status, 200);
+    EXPECT_EQ(signed_in.body["player_id"], old_device.player_id);
+    TestClient::AddSecret(signed_in.body.value("token", ""));
+  }
 
   // Another account cannot reach the snapshot under the same password.
   auto stranger = NewPlayer(server);

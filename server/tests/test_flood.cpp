@@ -20,23 +20,9 @@ using json = nlohmann::json;
 namespace {
 using Clock = std::chrono::steady_clock;
 
-/// A connected socket from `source` (a 127.0.0.x address) to the server, or -1.
 int Connect(const std::string& source, int port)
 {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  inet_pton(AF_INET, source.c_str(), &local.sin_addr);
-  sockaddr_in remote{};
-  remote.sin_family = AF_INET;
-  remote.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
-      connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return TestClient::ConnectFrom(source, port);
 }
 
 /// Seconds until the server closes `fd` (reads end or fail), at most `limit`; what it sent

@@ -1,6 +1,8 @@
 // The server's security, one case per rule, each against a fresh server on each storage.
 #include "ServerFixture.h"
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,7 @@ class SecurityTest : public ServerFixture, public ::testing::WithParamInterface<
 {
 public:
   using ServerFixture::DayBoard;
+  using ServerFixture::folder;
   using ServerFixture::NewPlayer;
   using ServerFixture::Operator;
   using ServerFixture::operator_key;
@@ -426,6 +429,98 @@ void OperatorsEndSessions(SecurityTest& t, ServerProcess& server)
   EXPECT_EQ(other->Call("GET", "/v1/data").status, 200);
 }
 
+/// Signs in through the API by hand: the identifier and, when not empty, the device secret.
+Answer SignIn(ServerProcess& server, const std::string& id, const std::string& secret)
+{
+  json body{{"custom_id", id}};
+  if (!secret.empty()) {
+    body["secret"] = secret;
+  }
+  TestClient c(server.Port());
+  const Answer a = c.CallRaw("POST", "/v1/login", body.dump(), "");
+  for (const char* field : {"token", "device_secret"}) {
+    if (a.body.is_object() && a.body.contains(field)) {
+      TestClient::AddSecret(a.body[field].get<std::string>());
+    }
+  }
+  return a;
+}
+
+/// A new account signed in by `owner`, made one from before device secrets, which had none (by
+/// hand in the SQLite file); returns its identifier.
+std::string OldAccount(SecurityTest& t, TestClient& owner)
+{
+  const std::string id = TestClient::NewCustomId();
+  EXPECT_EQ(owner.Login(id, true).status, 200);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open((t.folder + "/game.db").c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, "DELETE FROM device_secrets", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  return id;
+}
+
+void OldSavesSignInOnceByTheirIdentifier(SecurityTest& t, ServerProcess& server)
+{
+  if (t.storage_kind != eStorage::TYPE_SQLITE) {
+    GTEST_SKIP() << "makes an old account by hand in the SQLite file";
+  }
+  TestClient owner(server.Port());
+  const std::string id = OldAccount(t, owner);
+  // Its device signs in by the identifier and is given a secret; an old build, which keeps
+  // none, goes on signing in so. Once a device has signed in with its secret, the identifier
+  // alone is nothing.
+  const Answer first = SignIn(server, id, "");
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first.body["player_id"], owner.player_id);
+  const std::string secret = first.body.value("device_secret", "");
+  ASSERT_FALSE(secret.empty());
+  const Answer old_build = SignIn(server, id, "");
+  EXPECT_EQ(old_build.status, 200);
+  EXPECT_EQ(SignIn(server, id, secret).status, 200);
+  EXPECT_EQ(SignIn(server, id, old_build.body.value("device_secret", "")).status, 200) << "each device its own";
+  EXPECT_EQ(SignIn(server, id, "").status, 404);
+  EXPECT_FALSE(SignIn(server, id, secret).body.contains("device_secret"));
+}
+
+void OldSavesSignInNoMoreWhenTurnedOff(SecurityTest& t, ServerProcess& server)
+{
+  if (t.storage_kind != eStorage::TYPE_SQLITE) {
+    GTEST_SKIP() << "makes an old account by hand in the SQLite file";
+  }
+  TestClient owner(server.Port());
+  EXPECT_EQ(SignIn(server, OldAccount(t, owner), "").status, 404);
+}
+
+void OperatorsRecoverAnAccount(SecurityTest& t, ServerProcess& server)
+{
+  const std::string id = TestClient::NewCustomId();
+  TestClient owner(server.Port());
+  ASSERT_EQ(owner.Login(id, true).status, 200);
+  const json backup{{"value", "DELETE FROM t0"}};
+  ASSERT_EQ(owner.Call("PUT", "/v1/data/Backup", &backup).status, 200);
+  auto without_backup = t.NewPlayer(server);
+  EXPECT_EQ(t.Operator(server, "POST", "/console/api/players/" + without_backup->player_id + "/recovery").status, 409);
+
+  // Every old secret and session ends; the password the operator mails opens the backup as a
+  // transfer, which gives the player's device a new secret.
+  const Answer recovery = t.Operator(server, "POST", "/console/api/players/" + owner.player_id + "/recovery");
+  ASSERT_EQ(recovery.status, 200);
+  const std::string psw = recovery.body["password"].get<std::string>();
+  TestClient::AddSecret(psw);
+  EXPECT_EQ(SignIn(server, id, TestClient::DeviceSecret(id)).status, 404);
+  EXPECT_EQ(owner.Call("GET", "/v1/transfers/" + psw).status, 401);
+  TestClient device(server.Port());
+  const Answer opened = device.CallRaw("POST", "/v1/transfers/" + psw + "/open", json{{"custom_id", id}}.dump(), "");
+  ASSERT_EQ(opened.status, 200);
+  EXPECT_EQ(opened.body["snapshot"], "DELETE FROM t0");
+  const std::string secret = opened.body["device_secret"].get<std::string>();
+  TestClient::AddSecret(secret);
+  TestClient::AddSecret(opened.body["token"].get<std::string>());
+  EXPECT_EQ(SignIn(server, id, secret).status, 200);
+  EXPECT_EQ(without_backup->Call("GET", "/v1/data").status, 200) << "other players are untouched";
+}
+
 void ConsoleIsOffWithoutAKey(SecurityTest&, ServerProcess& server)
 {
   TestClient c(server.Port());
@@ -451,6 +546,9 @@ const SecurityCase CASES[] = {
     {"MalformedInputChangesNothing", {}, MalformedInputChangesNothing},
     {"ConsoleNeedsTheOperatorKey", {}, ConsoleNeedsTheOperatorKey},
     {"OperatorsEndSessions", {}, OperatorsEndSessions},
+    {"OldSavesSignInOnceByTheirIdentifier", {}, OldSavesSignInOnceByTheirIdentifier},
+    {"OldSavesSignInNoMoreWhenTurnedOff", {"--legacy-sign-in", "off"}, OldSavesSignInNoMoreWhenTurnedOff},
+    {"OperatorsRecoverAnAccount", {}, OperatorsRecoverAnAccount},
     {"ConsoleIsOffWithoutAKey", {"--no-console"}, ConsoleIsOffWithoutAKey},
 };
 } // namespace
