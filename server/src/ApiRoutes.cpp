@@ -147,18 +147,25 @@ json SessionAnswer(const GameServer& server, const std::string& player_id, bool 
   return answer;
 }
 
+/// The body's "custom_id", checked; answers 400 otherwise.
+bool CustomIdOf(const json& body, httplib::Response& res, std::string& custom_id)
+{
+  const auto id = body.find("custom_id");
+  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
+    return BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+  }
+  custom_id = id->get<std::string>();
+  return true;
+}
+
 void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return;
   }
   json body;
-  if (!GameServer::ParseBody(req, res, body)) {
-    return;
-  }
-  const auto id = body.find("custom_id");
-  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
-    BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+  std::string custom_id;
+  if (!GameServer::ParseBody(req, res, body) || !CustomIdOf(body, res, custom_id)) {
     return;
   }
   const auto create = body.find("create");
@@ -182,7 +189,7 @@ void Login(GameServer& server, const httplib::Request& req, httplib::Response& r
   const std::string fresh_secret = SecretTools::RandomToken(32);
   const int64_t now = GameServer::NowMs();
   const GameStore::LoginResult r =
-      server.Store().Login(SecretTools::Hash("account:" + id->get<std::string>()),
+      server.Store().Login(SecretTools::Hash("account:" + custom_id),
                            secret != body.end() ? SecretHash(secret->get<std::string>()) : std::string(), may_create,
                            SecretHash(fresh_secret), keeps_secret, server.Settings().legacy_sign_in,
                            SecretTools::Hash(token), now + server.Settings().session_seconds * 1000, now);
@@ -473,15 +480,11 @@ void OpenTransfer(GameServer& server, const httplib::Request& req, httplib::Resp
     return;
   }
   json body;
-  if (!GameServer::ParseBody(req, res, body)) {
+  std::string custom_id;
+  if (!GameServer::ParseBody(req, res, body) || !CustomIdOf(body, res, custom_id)) {
     return;
   }
-  const auto id = body.find("custom_id");
-  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
-    BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
-    return;
-  }
-  const auto player = server.Store().PlayerOf(SecretTools::Hash("account:" + id->get<std::string>()));
+  const auto player = server.Store().PlayerOf(SecretTools::Hash("account:" + custom_id));
   if (!player) {
     GameServer::Fail(res, 404, "not_found", "no transfer under this identifier and password");
     return;
