@@ -49,6 +49,12 @@ std::string BenchId(int64_t i)
   return id;
 }
 
+/// The device secret of player `i`, as the server would have given it.
+std::string BenchSecret(int64_t i)
+{
+  return "bench-device-" + std::to_string(i);
+}
+
 std::vector<std::string> Split(const std::string& text)
 {
   std::vector<std::string> out;
@@ -74,8 +80,10 @@ void Load(ConnectionPool& pool, int64_t n)
   for (int64_t from = 0; from < n; from += BATCH) {
     std::string players = "INSERT INTO players (player_id, id_hash, name, created_at, last_login) VALUES ";
     std::string entries = "INSERT INTO entries (board, player_id, value, ord, reached_at, hidden) VALUES ";
+    std::string secrets = "INSERT INTO device_secrets (secret_hash, player_id, created_at) VALUES ";
     std::vector<SqlValue> pp;
     std::vector<SqlValue> ep;
+    std::vector<SqlValue> sp;
     for (int64_t i = from; i < std::min(n, from + BATCH); ++i) {
       char pid[32];
       std::snprintf(pid, sizeof(pid), "%016llx", static_cast<unsigned long long>(i));
@@ -89,9 +97,12 @@ void Load(ConnectionPool& pool, int64_t n)
       pp.insert(pp.end(),
                 {std::string(pid), SecretTools::Hash("account:" + BenchId(i)), "bench " + std::to_string(i), now, now});
       ep.insert(ep.end(), {BOARD, std::string(pid), value, key, now});
+      secrets += sp.empty() ? "(?, ?, ?)" : ", (?, ?, ?)";
+      sp.insert(sp.end(), {SecretTools::Hash("device:" + BenchSecret(i)), std::string(pid), now});
     }
     tx.Execute(players, pp);
     tx.Execute(entries, ep);
+    tx.Execute(secrets, sp);
   }
   tx.Execute("INSERT INTO board_seq (board, next) VALUES (?, ?)", {BOARD, n + 1});
   std::vector<std::pair<std::pair<int, int64_t>, int64_t>> cells(counts.begin(), counts.end());
@@ -137,8 +148,8 @@ Figures Measure(int port, int clients, double seconds, int64_t players,
       // Each client signs in as a few players first.
       std::vector<std::string> tokens;
       for (int k = 0; k < 16; ++k) {
-        const json body{{"custom_id", BenchId(static_cast<int64_t>(rng() % static_cast<uint64_t>(players)))},
-                        {"create", false}};
+        const int64_t who = static_cast<int64_t>(rng() % static_cast<uint64_t>(players));
+        const json body{{"custom_id", BenchId(who)}, {"secret", BenchSecret(who)}, {"create", false}};
         auto r = http.Post("/v1/login", body.dump(), "application/json");
         if (r && r->status == 200) {
           tokens.push_back(json::parse(r->body)["token"].get<std::string>());
@@ -277,8 +288,8 @@ int main(int argc, char** argv)
           ops[] = {
               {"sign-in",
                [n](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>&) {
-                 const json body{{"custom_id", BenchId(static_cast<int64_t>(rng() % static_cast<uint64_t>(n)))},
-                                 {"create", false}};
+                 const int64_t who = static_cast<int64_t>(rng() % static_cast<uint64_t>(n));
+                 const json body{{"custom_id", BenchId(who)}, {"secret", BenchSecret(who)}, {"create", false}};
                  auto r = h.Post("/v1/login", body.dump(), "application/json");
                  return r ? r->status : 0;
                }},

@@ -127,6 +127,8 @@ async function findPlayers(query) {
     } else {
       button(actions, '不正 / Flag', 'flag', p.player_id);
     }
+    button(actions, 'サインアウト / End sessions', 'revoke', p.player_id);
+    button(actions, '復旧 / Recovery', 'recover', p.player_id);
     rows.appendChild(tr);
   }
   setStatus(found.players.length + ' 人 / players found', false);
@@ -146,6 +148,17 @@ async function refreshAll() {
 async function act(action, player) {
   if (action === 'flag' || action === 'clear') {
     await api('PUT', '/players/' + encodeURIComponent(player) + '/cheat', { cheat: action === 'flag' });
+  } else if (action === 'revoke') {
+    const ended = await api('POST', '/players/' + encodeURIComponent(player) + '/sessions/revoke');
+    await refreshAll();
+    setStatus(ended.revoked + ' 件のセッションを終了しました / sessions ended: ' + player, false);
+    return;
+  } else if (action === 'recover') {
+    // Shown this once: the player types the transfer ID and this password into the game.
+    const recovery = await api('POST', '/players/' + encodeURIComponent(player) + '/recovery');
+    await refreshAll();
+    setStatus('復旧用パスワード / recovery password for ' + player + ': ' + recovery.password, false);
+    return;
   } else if (action === 'remove') {
     await api('DELETE', '/boards/' + encodeURIComponent(state.board) + '/entries/' + encodeURIComponent(player));
   }

@@ -16,6 +16,7 @@ namespace {
 constexpr int64_t VALUE_MAX = 2147483647;
 constexpr int64_t DISPLAY_NAME_MAX = 32;
 constexpr int64_t PAGE_MAX = 100;
+constexpr const char* NUL_MESSAGE = "a text may not hold the NUL character (\\u0000)";
 
 bool BadRequest(httplib::Response& res, const std::string& message)
 {
@@ -38,38 +39,71 @@ bool QueryNumber(const httplib::Request& req, httplib::Response& res, const char
   return true;
 }
 
-/// The password's hash inside one account, so that equal passwords of two accounts differ.
 std::string PasswordHash(const std::string& player_id, const std::string& password)
 {
-  return SecretTools::Hash("transfer:" + player_id + ":" + password);
+  return SecretTools::TransferHash(player_id, password);
 }
 
-/// Refuses a transfer request when its account or its address has used up its wrong guesses.
-bool GuessesLeft(GameServer& server, const httplib::Request& req, httplib::Response& res, const std::string& player)
+/// Refuses a transfer request when its account has used up its wrong guesses. They are counted
+/// by account only: an address can be a whole mobile network or a proxy, and one player's wrong
+/// guesses must not lock another player's own transfers.
+bool GuessesLeft(GameServer& server, httplib::Response& res, const std::string& player)
 {
   const ServerSettings& s = server.Settings();
   const int64_t now = GameServer::NowMs();
   const int64_t window = s.guess_window_seconds * 1000;
   int64_t retry_ms = 0;
-  for (const std::string& scope : {"account:" + player, "address:" + req.remote_addr}) {
-    const GameStore::GuessCount c = server.Store().CountGuesses(scope, now - window);
-    if (c.count >= s.guess_limit) {
-      retry_ms = std::max(retry_ms, c.oldest_ms + window - now);
-    }
+  const GameStore::GuessCount c = server.Store().CountGuesses("account:" + player, now - window);
+  if (c.count >= s.guess_limit) {
+    retry_ms = c.oldest_ms + window - now;
   }
   if (retry_ms <= 0) {
     return true;
   }
   Log::Warn("transfer lookups refused for player " + player + ": too many wrong passwords");
+  server.CountLimit("guesses");
   res.set_header("Retry-After", std::to_string(std::max<int64_t>(1, (retry_ms + 999) / 1000)));
   GameServer::Fail(res, 429, "rate_limited", "too many wrong transfer passwords; try again later");
   return false;
 }
 
-void CountWrongGuess(GameServer& server, const httplib::Request& req, const std::string& player)
+void CountWrongGuess(GameServer& server, const std::string& player)
 {
-  server.Store().AddGuess({"account:" + player, "address:" + req.remote_addr}, GameServer::NowMs());
+  server.Store().AddGuess({"account:" + player}, GameServer::NowMs());
   Log::Info("wrong transfer password for player " + player);
+}
+
+GameStore::Quota QuotaOf(const GameServer& server)
+{
+  const ServerSettings& s = server.Settings();
+  return GameStore::Quota{s.keys_per_account, s.account_bytes, s.transfers_per_day};
+}
+
+/// Answers a write that the account's quota refused; false when there was none.
+bool OverQuota(GameServer& server, httplib::Response& res, GameStore::eQuotaResult result, const std::string& player)
+{
+  const ServerSettings& s = server.Settings();
+  switch (result) {
+  case GameStore::eQuotaResult::TYPE_OVER_KEYS:
+    GameServer::Fail(res, 413, "over_quota",
+                     "an account holds at most " + std::to_string(s.keys_per_account) + " keys; nothing was stored");
+    break;
+  case GameStore::eQuotaResult::TYPE_OVER_BYTES:
+    GameServer::Fail(res, 413, "over_quota",
+                     "an account holds at most " + std::to_string(s.account_bytes) +
+                         " bytes of data and transfers; nothing was stored");
+    break;
+  case GameStore::eQuotaResult::TYPE_OVER_DAILY:
+    res.set_header("Retry-After", "3600");
+    GameServer::Fail(res, 429, "over_quota",
+                     "an account issues at most " + std::to_string(s.transfers_per_day) +
+                         " transfers a day; nothing was stored");
+    break;
+  default: return false;
+  }
+  Log::Info("over its quota: player " + player);
+  server.CountLimit("quota");
+  return true;
 }
 
 bool IsReserved(const GameServer& server, const std::string& key)
@@ -82,21 +116,56 @@ bool IsReserved(const GameServer& server, const std::string& key)
 bool BoardOf(const httplib::Request& req, httplib::Response& res, std::string& board)
 {
   board = req.matches[1];
-  return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a yyyyMMdd date");
+  return Validation::IsBoard(board) || BadRequest(res, "a board is Ranking_ and 0 or a real date as yyyyMMdd");
+}
+
+/// A device secret as the server hands them out: URL-safe base64, and never longer than 128.
+bool IsDeviceSecret(const std::string& text)
+{
+  return !text.empty() && text.size() <= 128 &&
+         text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+             std::string::npos;
+}
+
+std::string SecretHash(const std::string& secret)
+{
+  return SecretTools::Hash("device:" + secret);
+}
+
+/// The answer that opens a session: {"player_id", "created", "token", "expires_in"} and, when
+/// this device was given a secret now, "device_secret" (shown this once, stored only hashed).
+json SessionAnswer(const GameServer& server, const std::string& player_id, bool created, const std::string& token,
+                   const std::string& secret)
+{
+  json answer{{"player_id", player_id},
+              {"created", created},
+              {"token", token},
+              {"expires_in", server.Settings().session_seconds}};
+  if (!secret.empty()) {
+    answer["device_secret"] = secret;
+  }
+  return answer;
+}
+
+/// The body's "custom_id", checked; answers 400 otherwise.
+bool CustomIdOf(const json& body, httplib::Response& res, std::string& custom_id)
+{
+  const auto id = body.find("custom_id");
+  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
+    return BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+  }
+  custom_id = id->get<std::string>();
+  return true;
 }
 
 void Login(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
-  if (!server.Admit("address:" + req.remote_addr, res)) {
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return;
   }
   json body;
-  if (!GameServer::ParseBody(req, res, body)) {
-    return;
-  }
-  const auto id = body.find("custom_id");
-  if (id == body.end() || !id->is_string() || !Validation::IsCustomId(id->get<std::string>())) {
-    BadRequest(res, "custom_id must be 16 characters of the identifier alphabet");
+  std::string custom_id;
+  if (!GameServer::ParseBody(req, res, body) || !CustomIdOf(body, res, custom_id)) {
     return;
   }
   const auto create = body.find("create");
@@ -104,20 +173,40 @@ void Login(GameServer& server, const httplib::Request& req, httplib::Response& r
     BadRequest(res, "create must be true or false");
     return;
   }
-  const bool may_create = create != body.end() && create->get<bool>();
-  const std::string token = SecretTools::RandomToken(32);
-  const int64_t now = GameServer::NowMs();
-  const int64_t ttl = server.Settings().session_seconds;
-  const GameStore::LoginResult r = server.Store().Login(SecretTools::Hash("account:" + id->get<std::string>()),
-                                                        may_create, SecretTools::Hash(token), now + ttl * 1000, now);
-  if (!r.found) {
-    Log::Info("sign-in refused: no account under the identifier");
-    GameServer::Fail(res, 404, "not_found", "no account has this identifier");
+  const auto secret = body.find("secret");
+  if (secret != body.end() && (!secret->is_string() || !IsDeviceSecret(secret->get<std::string>()))) {
+    BadRequest(res, "secret must be the device secret this server gave");
     return;
   }
-  Log::Info(std::string(r.created ? "account created: " : "signed in: ") + r.player_id);
-  GameServer::Reply(res, 200,
-                    json{{"player_id", r.player_id}, {"created", r.created}, {"token", token}, {"expires_in", ttl}});
+  const auto keeps = body.find("keeps_secret");
+  if (keeps != body.end() && !keeps->is_boolean()) {
+    BadRequest(res, "keeps_secret must be true or false");
+    return;
+  }
+  const bool keeps_secret = keeps != body.end() && keeps->get<bool>();
+  const bool may_create = create != body.end() && create->get<bool>();
+  const std::string token = SecretTools::RandomToken(32);
+  const std::string fresh_secret = SecretTools::RandomToken(32);
+  const int64_t now = GameServer::NowMs();
+  const GameStore::LoginResult r =
+      server.Store().Login(SecretTools::Hash("account:" + custom_id),
+                           secret != body.end() ? SecretHash(secret->get<std::string>()) : std::string(), may_create,
+                           SecretHash(fresh_secret), keeps_secret, server.Settings().legacy_sign_in,
+                           SecretTools::Hash(token), now + server.Settings().session_seconds * 1000, now);
+  if (!r.found) {
+    Log::Info("sign-in refused: no account under the identifier and secret");
+    GameServer::Fail(res, 404, "not_found", "no account has this identifier and device secret");
+    return;
+  }
+  if (!r.signed_in) {
+    // Creation asked under an identifier already taken: the caller draws another.
+    GameServer::Reply(res, 200, json{{"created", false}});
+    return;
+  }
+  Log::Info(
+      std::string(r.created ? "account created: " : (r.issued ? "signed in, device secret given: " : "signed in: ")) +
+      r.player_id);
+  GameServer::Reply(res, 200, SessionAnswer(server, r.player_id, r.created, token, r.issued ? fresh_secret : ""));
 }
 
 void ReadData(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -146,8 +235,15 @@ void ReadData(GameServer& server, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  const auto data = server.Store().ReadData(*player, named ? &keys : nullptr);
-  GameServer::Reply(res, 200, json{{"data", data}});
+  auto data = server.Store().ReadData(*player, named ? &keys : nullptr, server.Settings().account_bytes,
+                                      server.Settings().write_only_keys);
+  if (!data) {
+    // Only an account filled before its quota was lowered gets here.
+    server.CountLimit("quota");
+    GameServer::Fail(res, 413, "over_quota", "the data asked for is over the account's quota; ask for fewer keys");
+    return;
+  }
+  GameServer::Reply(res, 200, json{{"data", *data}});
 }
 
 void WriteData(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -175,11 +271,18 @@ void WriteData(GameServer& server, const httplib::Request& req, httplib::Respons
     BadRequest(res, "value must be a text");
     return;
   }
+  if (Validation::HasNul(value->get_ref<const std::string&>())) {
+    BadRequest(res, NUL_MESSAGE);
+    return;
+  }
   if (value->get_ref<const std::string&>().size() > server.Settings().value_limit) {
     GameServer::Fail(res, 413, "too_large", "the value is over the limit");
     return;
   }
-  server.Store().WriteData(*player, key, value->get<std::string>());
+  if (OverQuota(server, res, server.Store().WriteData(*player, key, value->get<std::string>(), QuotaOf(server)),
+                *player)) {
+    return;
+  }
   GameServer::Reply(res, 200, json::object());
 }
 
@@ -193,13 +296,26 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
   const auto board = body.find("board");
   const auto value = body.find("value");
   if (board == body.end() || !board->is_string() || !Validation::IsBoard(board->get<std::string>())) {
-    BadRequest(res, "board must be Ranking_ and 0 or a yyyyMMdd date");
+    BadRequest(res, "board must be Ranking_ and 0 or a real date as yyyyMMdd");
     return;
   }
   if (value == body.end() || !value->is_number_integer() || value->get<int64_t>() < 0 ||
       value->get<int64_t>() > VALUE_MAX || (value->is_number_unsigned() && value->get<uint64_t>() > VALUE_MAX)) {
     BadRequest(res, "value must be a whole number from 0 to 2147483647");
     return;
+  }
+  // Posts go to the all-time board and to today's; today is the server's, give or take the
+  // difference that time zones and devices' clocks make.
+  if (const auto day = Validation::BoardDay(board->get<std::string>())) {
+    const int64_t slack = server.Settings().board_clock_slack_days;
+    const int64_t today = Validation::Today();
+    if (*day < today - slack || *day > today + slack) {
+      server.CountLimit("board_closed");
+      GameServer::Fail(res, 403, "board_closed",
+                       *day < today ? "this day's board is closed; posts go to the all-time board and today's"
+                                    : "this day's board is not open yet; posts go to the all-time board and today's");
+      return;
+    }
   }
   const int64_t kept =
       server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());
@@ -258,6 +374,11 @@ void SetName(GameServer& server, const httplib::Request& req, httplib::Response&
     BadRequest(res, "a name is 1 to 32 characters without control characters");
     return;
   }
+  const std::string problem = Validation::NameProblem(name->get<std::string>());
+  if (!problem.empty()) {
+    BadRequest(res, problem);
+    return;
+  }
   GameServer::Reply(res, 200, json{{"name", server.Store().SetName(*player, name->get<std::string>())}});
 }
 
@@ -281,6 +402,9 @@ bool TransferRequest(GameServer& server, const httplib::Request& req, httplib::R
     return BadRequest(res, "snapshot must be a text");
   }
   snapshot = text->get<std::string>();
+  if (Validation::HasNul(snapshot)) {
+    return BadRequest(res, NUL_MESSAGE);
+  }
   if (snapshot.size() > server.Settings().value_limit) {
     GameServer::Fail(res, 413, "too_large", "the snapshot is over the limit");
     return false;
@@ -293,13 +417,17 @@ void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Res
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string snapshot;
-  if (!player || !TransferRequest(server, req, res, true, password, snapshot) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, true, password, snapshot) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  if (!server.Store().IssueTransfer(*player, PasswordHash(*player, password), snapshot, GameServer::NowMs())) {
+  const GameStore::eQuotaResult issued = server.Store().IssueTransfer(*player, PasswordHash(*player, password),
+                                                                      snapshot, GameServer::NowMs(), QuotaOf(server));
+  if (OverQuota(server, res, issued, *player)) {
+    return;
+  }
+  if (issued == GameStore::eQuotaResult::TYPE_CLASH) {
     // A clash tells that the password exists, so it counts like a wrong guess.
-    CountWrongGuess(server, req, *player);
+    CountWrongGuess(server, *player);
     GameServer::Fail(res, 409, "conflict", "this password is already in use");
     return;
   }
@@ -307,26 +435,78 @@ void IssueTransfer(GameServer& server, const httplib::Request& req, httplib::Res
   GameServer::Reply(res, 200, json::object());
 }
 
+/// The unused snapshot under the password in the account; a wrong password is answered 404 (and
+/// counted), a used one {"used": true}, and then there is none.
+std::optional<std::string> UnusedSnapshot(GameServer& server, httplib::Response& res, const std::string& player,
+                                          const std::string& password, const char* not_found)
+{
+  const auto found = server.Store().LookupTransfer(player, PasswordHash(player, password));
+  if (!found) {
+    CountWrongGuess(server, player);
+    GameServer::Fail(res, 404, "not_found", not_found);
+    return std::nullopt;
+  }
+  if (found->used) {
+    GameServer::Reply(res, 200, json{{"used", true}});
+    return std::nullopt;
+  }
+  return found->snapshot;
+}
+
 void LookupTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string unused;
-  if (!player || !TransferRequest(server, req, res, false, password, unused) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, false, password, unused) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  const auto found = server.Store().LookupTransfer(*player, PasswordHash(*player, password));
-  if (!found) {
-    CountWrongGuess(server, req, *player);
-    GameServer::Fail(res, 404, "not_found", "no transfer under this password");
+  const auto snapshot = UnusedSnapshot(server, res, *player, password, "no transfer under this password");
+  if (snapshot) {
+    GameServer::Reply(res, 200, json{{"used", false}, {"snapshot", *snapshot}});
+  }
+}
+
+/// A new device takes a transfer with the transfer ID and the password alone: the snapshot, and
+/// when it is unused a session and a device secret of that account.
+void OpenTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return;
   }
-  if (found->used) {
-    GameServer::Reply(res, 200, json{{"used", true}});
+  std::string password;
+  std::string unused;
+  if (!TransferRequest(server, req, res, false, password, unused)) {
     return;
   }
-  GameServer::Reply(res, 200, json{{"used", false}, {"snapshot", found->snapshot}});
+  json body;
+  std::string custom_id;
+  if (!GameServer::ParseBody(req, res, body) || !CustomIdOf(body, res, custom_id)) {
+    return;
+  }
+  const auto player = server.Store().PlayerOf(SecretTools::Hash("account:" + custom_id));
+  if (!player) {
+    GameServer::Fail(res, 404, "not_found", "no transfer under this identifier and password");
+    return;
+  }
+  if (!server.Admit("account:" + *player, res) || !GuessesLeft(server, res, *player)) {
+    return;
+  }
+  const auto snapshot =
+      UnusedSnapshot(server, res, *player, password, "no transfer under this identifier and password");
+  if (!snapshot) {
+    return;
+  }
+  const std::string token = SecretTools::RandomToken(32);
+  const std::string secret = SecretTools::RandomToken(32);
+  const int64_t now = GameServer::NowMs();
+  server.Store().StartSession(*player, SecretHash(secret), SecretTools::Hash(token),
+                              now + server.Settings().session_seconds * 1000, now);
+  Log::Info("transfer opened for player " + *player + ": device secret given");
+  json answer = SessionAnswer(server, *player, false, token, secret);
+  answer["used"] = false;
+  answer["snapshot"] = *snapshot;
+  GameServer::Reply(res, 200, answer);
 }
 
 void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -334,11 +514,14 @@ void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Respo
   const auto player = server.Authenticate(req, res);
   std::string password;
   std::string applied;
-  if (!player || !TransferRequest(server, req, res, true, password, applied) ||
-      !GuessesLeft(server, req, res, *player)) {
+  if (!player || !TransferRequest(server, req, res, true, password, applied) || !GuessesLeft(server, res, *player)) {
     return;
   }
-  switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs())) {
+  switch (server.Store().UseTransfer(*player, PasswordHash(*player, password), applied, GameServer::NowMs(),
+                                     QuotaOf(server))) {
+  case GameStore::eUseResult::TYPE_OVER_BYTES:
+    OverQuota(server, res, GameStore::eQuotaResult::TYPE_OVER_BYTES, *player);
+    return;
   case GameStore::eUseResult::TYPE_DONE:
     Log::Info("transfer applied from player " + *player);
     GameServer::Reply(res, 200, json::object());
@@ -347,7 +530,7 @@ void UseTransfer(GameServer& server, const httplib::Request& req, httplib::Respo
     GameServer::Fail(res, 409, "conflict", "this transfer has already been used");
     return;
   case GameStore::eUseResult::TYPE_MISSING:
-    CountWrongGuess(server, req, *player);
+    CountWrongGuess(server, *player);
     GameServer::Fail(res, 404, "not_found", "no transfer under this password");
     return;
   }
@@ -382,6 +565,7 @@ void ApiRoutes::Register(GameServer& server)
       {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
       {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},
       {"POST", R"(/v1/transfers/([^/]+)/use)", "/v1/transfers/{password}/use", UseTransfer},
+      {"POST", R"(/v1/transfers/([^/]+)/open)", "/v1/transfers/{password}/open", OpenTransfer},
       {"GET", "/v1/health", "/v1/health", Health},
   };
   for (const Entry& e : ROUTES) {

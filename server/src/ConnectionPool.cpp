@@ -12,6 +12,8 @@ ConnectionPool::ConnectionPool(Factory factory_, size_t size) : factory(std::mov
     free_list.push_back(i);
   }
   dialect = connections.front()->Dialect();
+  leased_at.resize(connections.size());
+  waited.resize(connections.size());
 }
 
 namespace {
@@ -24,12 +26,15 @@ ConnectionPool::Lease ConnectionPool::Acquire()
 {
   assert(t_leases == 0 && "a request holds one connection at a time: end the transaction first");
   size_t index = 0;
+  const auto asked = std::chrono::steady_clock::now();
   {
     std::unique_lock<std::mutex> lock(mutex);
     available.wait(lock, [&] { return !free_list.empty(); });
     index = free_list.back();
     free_list.pop_back();
   }
+  leased_at[index] = std::chrono::steady_clock::now();
+  waited[index] = std::chrono::duration<double>(leased_at[index] - asked).count();
   Lease lease(*this, index);
   ++t_leases;
   if (!connections[index]->IsHealthy()) {
@@ -40,6 +45,10 @@ ConnectionPool::Lease ConnectionPool::Acquire()
 
 void ConnectionPool::Release(size_t index)
 {
+  if (on_lease_end) {
+    on_lease_end(waited[index],
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - leased_at[index]).count());
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     free_list.push_back(index);

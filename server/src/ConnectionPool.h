@@ -2,6 +2,7 @@
 
 #include "SqlConnection.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
   /// Waits for a free connection. Throws StoreError when a broken one cannot be reopened.
   Lease Acquire();
   SqlConnection::eDialect Dialect() const { return dialect; }
+  /// Called as each lease ends, with how long it waited for its connection and held it (seconds);
+  /// set before the pool is shared.
+  std::function<void(double wait, double held)> on_lease_end;
 
 private:
   void Release(size_t index);
@@ -46,6 +50,8 @@ private:
   SqlConnection::eDialect dialect;
   std::vector<std::unique_ptr<SqlConnection>> connections;
   std::vector<size_t> free_list;
+  std::vector<std::chrono::steady_clock::time_point> leased_at; // by index
+  std::vector<double> waited;                                   // by index
   std::mutex mutex;
   std::condition_variable available;
 };

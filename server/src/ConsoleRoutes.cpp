@@ -44,7 +44,7 @@ bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Respon
     GameServer::Fail(res, 404, "not_found", "the console is off (no operator key file was given)");
     return false;
   }
-  if (!server.Admit("address:" + req.remote_addr, res)) {
+  if (!server.Admit("address:" + server.ClientAddress(req), res)) {
     return false;
   }
   const std::string header = req.get_header_value("Authorization");
@@ -58,6 +58,16 @@ bool IsOperator(GameServer& server, const httplib::Request& req, httplib::Respon
   return true;
 }
 
+/// True for a player the store knows; answers 404 otherwise.
+bool IsPlayer(GameServer& server, const std::string& player, httplib::Response& res)
+{
+  const auto found = server.Store().FindPlayers(player, 1);
+  if (found.empty() || found[0].player_id != player) {
+    GameServer::Fail(res, 404, "not_found", "no such player");
+    return false;
+  }
+  return true;
+}
 } // namespace
 
 void ConsoleRoutes::Register(GameServer& server)
@@ -127,8 +137,9 @@ void ConsoleRoutes::Register(GameServer& server)
                    return;
                  }
                  const std::string query = req.get_param_value("q");
-                 if (query.empty() || query.size() > 128) {
-                   GameServer::Fail(res, 400, "bad_request", "q must be a name or a player id, 1 to 128 bytes");
+                 if (query.empty() || query.size() > 128 || Validation::HasNul(query)) {
+                   GameServer::Fail(res, 400, "bad_request",
+                                    "q must be a name or a player id, 1 to 128 bytes without NUL");
                    return;
                  }
                  json list = json::array();
@@ -164,6 +175,46 @@ void ConsoleRoutes::Register(GameServer& server)
                  Log::Info(std::string("operator ") + (cheat->get<bool>() ? "flagged" : "cleared") + " player " +
                            player);
                  GameServer::Reply(res, 200, json{{"player_id", player}, {"cheat", cheat->get<bool>()}});
+               });
+
+  server.Route("POST", R"(/console/api/players/([0-9a-f]+)/sessions/revoke)",
+               "/console/api/players/{player}/sessions/revoke",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string player = req.matches[1];
+                 if (!IsPlayer(server, player, res)) {
+                   return;
+                 }
+                 const int64_t revoked = server.Store().RevokeSessions(player);
+                 Log::Info("operator ended " + std::to_string(revoked) + " sessions of player " + player);
+                 GameServer::Reply(res, 200, json{{"player_id", player}, {"revoked", revoked}});
+               });
+
+  server.Route("POST", R"(/console/api/players/([0-9a-f]+)/recovery)", "/console/api/players/{player}/recovery",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 const std::string player = req.matches[1];
+                 if (!IsPlayer(server, player, res)) {
+                   return;
+                 }
+                 const std::vector<std::string> backup_key{"Backup"};
+                 const auto data = server.Store().ReadData(player, &backup_key, 1LL << 40, {});
+                 if (!data || data->count("Backup") == 0) {
+                   GameServer::Fail(res, 409, "conflict", "the player has no backup to hand over");
+                   return;
+                 }
+                 // The player types the transfer ID and this password into the game's transfer screen:
+                 // the device gets the backup and a new device secret. Every old one stops working now.
+                 const std::string password =
+                     SecretTools::RandomFrom("23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ", 8);
+                 server.Store().StartRecovery(player, SecretTools::TransferHash(player, password), data->at("Backup"),
+                                              GameServer::NowMs());
+                 Log::Info("operator started a recovery of player " + player + ": sessions and device secrets ended");
+                 GameServer::Reply(res, 200, json{{"player_id", player}, {"password", password}});
                });
 
   server.Route("DELETE", R"(/console/api/boards/([^/]+)/entries/([0-9a-f]+))",

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "GameStore.h"
+#include "HttpFront.h"
+#include "Metrics.h"
 #include "RateLimiter.h"
 #include "ServerSettings.h"
 
@@ -42,6 +44,16 @@ public:
   void Route(const char* method, const std::string& pattern, const std::string& name, Handler handler);
   static void Reply(httplib::Response& res, int status, const nlohmann::json& body);
   static void Fail(httplib::Response& res, int status, const std::string& code, const std::string& message);
+  /// The client's address: the peer's, or when the peer is one of the trusted proxies the one
+  /// it forwarded (X-Forwarded-For, else X-Real-IP). Never taken from anyone else's headers.
+  std::string ClientAddress(const httplib::Request& req) const;
+  bool IsTrustedProxy(const std::string& address) const;
+  /// A refusal by a limit, for /metrics ("guesses", "quota", "board_closed", …).
+  void CountLimit(const std::string& kind) { metrics.CountLimit(kind); }
+  /// Checks everything the settings name without serving: the operator key and the console's
+  /// files, the storage (reached and answering; a SQLite file yet to be made: its folder), the
+  /// address. Returns the problems found, none when it may start; `report` says what it found.
+  static std::vector<std::string> CheckConfig(const ServerSettings& settings, std::string& report);
   /// Refuses with 429 when the bucket is empty; true when the request may go on.
   bool Admit(const std::string& bucket, httplib::Response& res);
   /// The player of the request's session; answers 401 (or 429) and gives none otherwise.
@@ -61,12 +73,15 @@ public:
 
 private:
   void SweepLoop();
+  void ServeMetrics(const httplib::Request& req, httplib::Response& res);
 
   ServerSettings settings;
   std::string operator_key;
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<GameStore> store;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<HttpFront> front;
+  httplib::Server* http = nullptr; ///< the front's router
   RateLimiter limiter;
+  Metrics metrics;
   std::atomic<bool> stopping{false};
 };

@@ -55,6 +55,11 @@ SqlResult PostgresConnection::Execute(const std::string& sql, const std::vector<
       texts[i] = std::to_string(*n);
       values[i] = texts[i].c_str();
     } else if (const std::string* s = std::get_if<std::string>(&params[i])) {
+      // PostgreSQL's texts end at a NUL: the rest would be lost without a word. The routes
+      // refuse such texts; this is the last line.
+      if (s->find('\0') != std::string::npos) {
+        throw StoreError("a text holds a NUL character, which PostgreSQL cannot store");
+      }
       values[i] = s->c_str();
     }
   }

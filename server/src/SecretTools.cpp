@@ -64,6 +64,22 @@ std::string SecretTools::RandomHex(size_t bytes)
   return out;
 }
 
+std::string SecretTools::RandomFrom(const std::string& alphabet, size_t size)
+{
+  // Bytes past the last whole multiple of the alphabet's size are drawn again: no character is
+  // likelier than another.
+  const unsigned limit = 256 - 256 % static_cast<unsigned>(alphabet.size());
+  std::string out;
+  while (out.size() < size) {
+    for (unsigned char b : RandomBytes(size * 2)) {
+      if (b < limit && out.size() < size) {
+        out += alphabet[b % alphabet.size()];
+      }
+    }
+  }
+  return out;
+}
+
 bool SecretTools::SameSecret(const std::string& a, const std::string& b)
 {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

@@ -13,6 +13,15 @@ public:
   static std::string RandomToken(size_t bytes);
   /// `bytes` secure random bytes as lower-case hex.
   static std::string RandomHex(size_t bytes);
+  /// `size` characters drawn uniformly from `alphabet` (at most 256 characters) by the secure
+  /// generator.
+  static std::string RandomFrom(const std::string& alphabet, size_t size);
+  /// The hash of a transfer password inside one account, so that equal passwords of two
+  /// accounts differ.
+  static std::string TransferHash(const std::string& player_id, const std::string& password)
+  {
+    return Hash("transfer:" + player_id + ":" + password);
+  }
   /// Compares in time that does not depend on where the texts differ.
   static bool SameSecret(const std::string& a, const std::string& b);
 };

@@ -1,5 +1,6 @@
 #include "ServerSettings.h"
 
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -67,15 +68,42 @@ usage: sorano-server [options]
   --web-dir DIR           serve the browser's game (the folder bash scripts/web.sh builds) at /play/
                           (SORANO_SERVER_WEB_DIR)
   --session-seconds N     lifetime of a sign-in session (default 3600)
+  --legacy-sign-in on|off an account from before device secrets signs in by its identifier
+                          alone once and is given its secret (default on)
   --rate R                requests per second allowed per address and per account (default 20;
                           0 turns the limit off)
   --burst N               requests allowed at once above the rate (default 60)
-  --guess-limit N         wrong transfer passwords per account and per address (default 10)
+  --guess-limit N         wrong transfer passwords per account (default 10)
   --guess-window N        ... counted over this many seconds (default 3600)
+  --write-only-keys K,K   player-data keys a client may write but never read back (default
+                          Backup: it holds the last transfer password)
+  --board-clock-slack D   days a device's date may differ from the server's (UTC) when it
+                          posts to a day's board (default 1: every time zone); other days'
+                          boards take no posts
   --reserved-keys K,K     player-data keys only operators may write ("cheat" always is)
+  --trusted-proxies A,A   addresses of the reverse proxies in front (SORANO_TRUSTED_PROXIES):
+                          from them, and only from them, the client's address is taken from
+                          X-Forwarded-For (or X-Real-IP); they have no cap on connections
+  --value-limit B         bytes of one player-data value or transfer snapshot (default 4194304)
+  --keys-per-account N    player-data keys of one account (default 32)
+  --account-bytes B       bytes of one account's keys, values and snapshots (default 16777216)
+  --transfers-per-day N   transfers one account may issue in 24 hours (default 10)
+  --metrics-from A,A      client addresses that may read /metrics (default 127.0.0.1,::1;
+                          "none" for nobody)
   --threads N             request threads (default 8)
   --connections N         database connections (default 8)
+  --max-connections N     open connections at once (default 4096)
+  --max-connections-per-address N
+                          open connections from one address (default 64; proxies have none)
+  --idle-timeout S        a connection without a request is closed after S seconds (default 5)
+  --header-timeout S      a request's headers must arrive within S seconds (default 5)
+  --body-timeout S        ... and its body within S seconds more (default 10)
+  --write-timeout S       an answer must be taken within S seconds (default 10)
+  --queue-timeout S       a request read but not started within S seconds is answered 503
+                          (default 8, under the game's own 10 s)
   --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
+  --check-config          check the settings, the operator key, the console's files and the
+                          storage, print what was found and exit (0: it may start)
   --help, --version
 
 Stops cleanly on SIGTERM or SIGINT: requests in flight are finished first.
@@ -87,9 +115,10 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
   console_dir = SORANO_CONSOLE_DIR;
   std::map<std::string, std::string> given;
   const std::pair<const char*, const char*> ENVIRONMENT[] = {
-      {"SORANO_SERVER_ADDRESS", "address"},  {"SORANO_SERVER_PORT", "port"},
-      {"SORANO_SERVER_STORAGE", "storage"},  {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
-      {"SORANO_CONSOLE_DIR", "console-dir"}, {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_SERVER_ADDRESS", "address"},          {"SORANO_SERVER_PORT", "port"},
+      {"SORANO_SERVER_STORAGE", "storage"},          {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
+      {"SORANO_CONSOLE_DIR", "console-dir"},         {"SORANO_SERVER_LOG_LEVEL", "log-level"},
+      {"SORANO_TRUSTED_PROXIES", "trusted-proxies"},
       {"SORANO_SERVER_WEB_DIR", "web-dir"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
@@ -102,6 +131,10 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     if (arg == "--help" || arg == "-h") {
       output = HelpText();
       return false;
+    }
+    if (arg == "--check-config") {
+      check_config = true;
+      continue;
     }
     if (arg == "--version") {
       output = "sorano-server 1\n";
@@ -145,6 +178,9 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       console_dir = value;
     } else if (name == "web-dir") {
       web_dir = value;
+    } else if (name == "legacy-sign-in") {
+      ok = value == "on" || value == "off";
+      legacy_sign_in = value == "on";
     } else if (name == "session-seconds") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, session_seconds);
     } else if (name == "rate") {
@@ -155,15 +191,55 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       ok = ToInt(value, 1, 1000000, guess_limit);
     } else if (name == "guess-window") {
       ok = ToInt(value, 1, 30LL * 24 * 3600, guess_window_seconds);
+    } else if (name == "write-only-keys") {
+      write_only_keys = SplitList(value);
+    } else if (name == "board-clock-slack") {
+      ok = ToInt(value, 0, 1000000, board_clock_slack_days);
     } else if (name == "reserved-keys") {
       reserved_keys = SplitList(value);
       reserved_keys.push_back("cheat");
+    } else if (name == "trusted-proxies") {
+      trusted_proxies = SplitList(value);
+      for (const std::string& a : trusted_proxies) {
+        unsigned char bytes[sizeof(in6_addr)];
+        ok = ok && (inet_pton(AF_INET, a.c_str(), bytes) == 1 || inet_pton(AF_INET6, a.c_str(), bytes) == 1);
+      }
+    } else if (name == "value-limit") {
+      ok = ToInt(value, 1, 4 * 1024 * 1024, n);
+      value_limit = static_cast<size_t>(n);
+    } else if (name == "keys-per-account") {
+      ok = ToInt(value, 1, 1000000, keys_per_account);
+    } else if (name == "account-bytes") {
+      ok = ToInt(value, 1, 1LL << 40, account_bytes);
+    } else if (name == "transfers-per-day") {
+      ok = ToInt(value, 1, 1000000, transfers_per_day);
+    } else if (name == "metrics-from") {
+      metrics_from = value == "none" ? std::vector<std::string>{} : SplitList(value);
+      for (const std::string& a : metrics_from) {
+        unsigned char bytes[sizeof(in6_addr)];
+        ok = ok && (inet_pton(AF_INET, a.c_str(), bytes) == 1 || inet_pton(AF_INET6, a.c_str(), bytes) == 1);
+      }
     } else if (name == "threads") {
       ok = ToInt(value, 1, 1024, n);
       threads = static_cast<int>(n);
     } else if (name == "connections") {
       ok = ToInt(value, 1, 1024, n);
       connections = static_cast<int>(n);
+    } else if (name == "max-connections") {
+      ok = ToInt(value, 1, 1000000, n);
+      max_connections = static_cast<int>(n);
+    } else if (name == "max-connections-per-address") {
+      ok = ToInt(value, 1, 1000000, n);
+      max_connections_per_address = static_cast<int>(n);
+    } else if (name == "idle-timeout" || name == "header-timeout" || name == "body-timeout" ||
+               name == "write-timeout" || name == "queue-timeout") {
+      ok = ToInt(value, 1, 3600, n);
+      int& seconds = name == "idle-timeout"     ? idle_seconds
+                     : name == "header-timeout" ? header_seconds
+                     : name == "body-timeout"   ? body_seconds
+                     : name == "write-timeout"  ? write_seconds
+                                                : queue_seconds;
+      seconds = static_cast<int>(n);
     } else if (name == "log-level") {
       log_level = value;
       ok = value == "debug" || value == "info" || value == "warn" || value == "error";

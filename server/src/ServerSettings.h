@@ -15,16 +15,43 @@ struct ServerSettings
   std::string console_dir;                         ///< the console's page files
   std::string web_dir;                             ///< the browser's game (build/web); empty: not served
   int64_t session_seconds = 3600;
+  /// An account that never had a device secret (made before them) signs in by its identifier
+  /// alone once, and is given its secret then. Off once every player has moved on.
+  bool legacy_sign_in = true;
   double rate_per_second = 20; ///< per address and per account; 0: no limit
   double rate_burst = 60;
-  int64_t guess_limit = 10; ///< wrong transfer passwords per window, per account and per address
+  int64_t guess_limit = 10; ///< wrong transfer passwords per window and account
   int64_t guess_window_seconds = 3600;
+  /// Days a device's date may be off the server's (UTC) for a post to a day's board: 1 covers
+  /// every time zone.
+  int64_t board_clock_slack_days = 1;
   std::vector<std::string> reserved_keys{"cheat"};
+  /// Player-data keys a client writes and never reads back: the backup holds the profile's last
+  /// transfer password, which a session (perhaps a stranger's) must not hand out.
+  std::vector<std::string> write_only_keys{"Backup"};
+  /// Peers whose X-Forwarded-For is believed (the reverse proxies in front), exact addresses.
+  std::vector<std::string> trusted_proxies;
+  /// Client addresses that may read /metrics (empty: nobody).
+  std::vector<std::string> metrics_from{"127.0.0.1", "::1"};
+  bool check_config = false; ///< --check-config: check the settings, storage and files, then exit
   // The transfer text of thirty years of daily play is about 220 KB; a value may be about twenty
   // times that, and its JSON form (every double quote escaped) twice as long again.
   size_t body_limit = 8 * 1024 * 1024 + 4096;
   size_t value_limit = 4 * 1024 * 1024;
+  // What one account may hold: room for the backup and transfers of decades of play, not for
+  // using the server as a file store.
+  int64_t keys_per_account = 32;
+  int64_t account_bytes = 16 * 1024 * 1024; ///< keys, values and transfer snapshots together
+  int64_t transfers_per_day = 10;           ///< issued in any 24 hours
   int threads = 8;
+  // The defences of a server that faces the internet without a proxy (see HttpFront).
+  int max_connections = 4096;
+  int max_connections_per_address = 64;
+  int idle_seconds = 5;
+  int header_seconds = 5;
+  int body_seconds = 10;
+  int write_seconds = 10;
+  int queue_seconds = 8; ///< under the game's 10 s timeout
   int connections = 8;
   std::string log_level = "info";
 

@@ -22,6 +22,17 @@ int main(int argc, char** argv)
     return 0;
   }
 
+  if (settings.check_config) {
+    std::string report;
+    const std::vector<std::string> problems = GameServer::CheckConfig(settings, report);
+    std::fputs(report.c_str(), stdout);
+    for (const std::string& p : problems) {
+      std::fprintf(stderr, "sorano-server: %s\n", p.c_str());
+    }
+    std::puts(problems.empty() ? "configuration ok" : "configuration has problems");
+    return problems.empty() ? 0 : 1;
+  }
+
   // SIGTERM and SIGINT are taken by one waiting thread, never by a request thread, so that the
   // stop can finish the requests in flight.
   sigset_t stop_signals;

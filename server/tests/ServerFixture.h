@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -102,6 +103,17 @@ protected:
   {
     TestClient c(server.Port());
     return c.CallRaw(method, path, body != nullptr ? body->dump() : "", "Bearer " + operator_key);
+  }
+
+  /// The board of today in UTC, as the server reckons it, plus `days`.
+  static std::string DayBoard(int days = 0)
+  {
+    const std::time_t at = std::time(nullptr) + static_cast<std::time_t>(days) * 86400;
+    std::tm utc{};
+    gmtime_r(&at, &utc);
+    char date[16];
+    std::strftime(date, sizeof(date), "%Y%m%d", &utc);
+    return std::string("Ranking_") + date;
   }
 
   std::string operator_key;

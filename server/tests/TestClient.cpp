@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <map>
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
@@ -16,6 +17,7 @@ const std::string ALPHABET = "23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRST
 // of secrets are shared, each behind its own lock.
 std::mutex secrets_mutex;
 std::set<std::string> secrets;
+std::map<std::string, std::string> device_secrets; // by custom identifier, under secrets_mutex
 
 std::string RandomText(size_t size)
 {
@@ -53,9 +55,12 @@ std::set<std::string> TestClient::Secrets()
   return secrets;
 }
 
-TestClient::TestClient(int port_) : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
+TestClient::TestClient(int port_, int timeout_seconds)
+    : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
 {
-  http->set_read_timeout(30);
+  http->set_connection_timeout(timeout_seconds);
+  http->set_read_timeout(timeout_seconds);
+  http->set_write_timeout(timeout_seconds);
 }
 
 TestClient::~TestClient() = default;
@@ -70,15 +75,36 @@ std::string TestClient::NewPassword()
   return RandomText(8);
 }
 
+std::string TestClient::DeviceSecret(const std::string& custom_id)
+{
+  const std::lock_guard<std::mutex> lock(secrets_mutex);
+  const auto it = device_secrets.find(custom_id);
+  return it == device_secrets.end() ? "" : it->second;
+}
+
+void TestClient::KeepDeviceSecret(const std::string& custom_id, const std::string& secret)
+{
+  AddSecret(secret);
+  const std::lock_guard<std::mutex> lock(secrets_mutex);
+  device_secrets[custom_id] = secret;
+}
+
 Answer TestClient::Login(const std::string& custom_id, bool create)
 {
   AddSecret(custom_id);
-  const nlohmann::json body{{"custom_id", custom_id}, {"create", create}};
+  nlohmann::json body{{"custom_id", custom_id}, {"create", create}, {"keeps_secret", true}};
+  const std::string secret = DeviceSecret(custom_id);
+  if (!secret.empty()) {
+    body["secret"] = secret;
+  }
   Answer a = Call("POST", "/v1/login", &body);
-  if (a.status == 200) {
+  if (a.status == 200 && a.body.contains("token")) {
     token = a.body["token"].get<std::string>();
     player_id = a.body["player_id"].get<std::string>();
     AddSecret(token);
+  }
+  if (a.status == 200 && a.body.contains("device_secret")) {
+    KeepDeviceSecret(custom_id, a.body["device_secret"].get<std::string>());
   }
   return a;
 }
@@ -119,9 +145,8 @@ Answer TestClient::Post(const std::string& board, int64_t value)
   return Call("POST", "/v1/stats", &body);
 }
 
-Answer TestClient::CallFrom(const std::string& source_address, const std::string& method, const std::string& path)
+int TestClient::ConnectFrom(const std::string& source_address, int port)
 {
-  Answer a;
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in local{};
   local.sin_family = AF_INET;
@@ -133,10 +158,22 @@ Answer TestClient::CallFrom(const std::string& source_address, const std::string
   if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
       connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) != 0) {
     close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+Answer TestClient::CallFrom(const std::string& source_address, const std::string& method, const std::string& path,
+                            const std::string& headers, const std::string& body)
+{
+  Answer a;
+  const int fd = ConnectFrom(source_address, port);
+  if (fd < 0) {
     return a;
   }
   const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
-                              "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                              "\r\n" + headers + "Content-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
   if (send(fd, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size())) {
     close(fd);
     return a;
@@ -150,9 +187,9 @@ Answer TestClient::CallFrom(const std::string& source_address, const std::string
   if (reply.size() > 12) {
     a.status = std::stoi(reply.substr(9, 3));
   }
-  const size_t body = reply.find("\r\n\r\n");
-  if (body != std::string::npos) {
-    a.body = nlohmann::json::parse(reply.substr(body + 4), nullptr, false);
+  const size_t head_end = reply.find("\r\n\r\n");
+  if (head_end != std::string::npos) {
+    a.body = nlohmann::json::parse(reply.substr(head_end + 4), nullptr, false);
   }
   const size_t retry = reply.find("Retry-After: ");
   if (retry != std::string::npos) {

@@ -33,18 +33,32 @@ TEST_P(ApiTest, SignInCreatesFindsAndRefuses)
   EXPECT_TRUE(created.body["created"].get<bool>());
   EXPECT_GT(created.body["expires_in"].get<int>(), 0);
 
-  // Creation asked under an existing identifier: the same account, not created.
+  // Creation asked under a taken identifier by another device: nothing is signed in, and
+  // nothing says whose it is.
+  const std::string secret = TestClient::DeviceSecret(id);
+  ASSERT_FALSE(secret.empty()) << "creation gives the device its secret";
+  TestClient other_device(server.Port());
+  const Answer taken = other_device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"create", true}}.dump(), "");
+  EXPECT_EQ(taken.status, 200);
+  EXPECT_EQ(taken.body, (json{{"created", false}}));
+  // The identifier alone, or with a wrong secret, signs in nothing, from the account's making
+  // on (the game keeps its secret): it is shown on the transfer screen and in support mails.
+  for (const json& body : {json{{"custom_id", id}}, json{{"custom_id", id}, {"secret", "wrong"}},
+                           json{{"custom_id", id}, {"secret", secret + "x"}}}) {
+    const Answer refused = other_device.CallRaw("POST", "/v1/login", body.dump(), "");
+    EXPECT_EQ(refused.status, 404) << body;
+    EXPECT_FALSE(refused.body.contains("token"));
+  }
+  EXPECT_EQ(other_device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"secret", 5}}.dump(), "").status, 400);
+
+  // The device with the secret signs in again, with a session of its own.
   TestClient again(server.Port());
-  const Answer existing = again.Login(id, true);
+  const Answer existing = again.Login(id, false);
   ASSERT_EQ(existing.status, 200);
   EXPECT_FALSE(existing.body["created"].get<bool>());
+  EXPECT_FALSE(existing.body.contains("device_secret")) << "a device keeps its secret";
   EXPECT_EQ(existing.body["player_id"], created.body["player_id"]);
   EXPECT_NE(again.token, first.token);
-
-  TestClient plain(server.Port());
-  EXPECT_EQ(plain.Login(id, false).status, 200);
-  EXPECT_FALSE(plain.Login(id, false).body["created"].get<bool>());
-
   TestClient stranger(server.Port());
   const Answer unknown = stranger.Login(TestClient::NewCustomId(), false);
   EXPECT_EQ(unknown.status, 404);
@@ -60,7 +74,7 @@ TEST_P(ApiTest, SignInCreatesFindsAndRefuses)
 TEST_P(ApiTest, BoardKeepsHighestAndOrdersTies)
 {
   ServerProcess& server = StartServer();
-  const std::string board = "Ranking_20261224";
+  const std::string board = DayBoard();
   auto a = NewPlayer(server);
   auto b = NewPlayer(server);
   auto c = NewPlayer(server);
@@ -103,12 +117,13 @@ TEST_P(ApiTest, BoardKeepsHighestAndOrdersTies)
   EXPECT_EQ(first.body["entries"][0]["position"], 0);
 
   // A board never used before: empty, then started by the first post.
-  const Answer fresh = a->Call("GET", "/v1/boards/Ranking_20270101");
+  const std::string tomorrow = DayBoard(1);
+  const Answer fresh = a->Call("GET", "/v1/boards/" + tomorrow);
   EXPECT_EQ(fresh.status, 200);
   EXPECT_TRUE(fresh.body["entries"].empty());
-  EXPECT_TRUE(a->Call("GET", "/v1/boards/Ranking_20270101/around").body["entries"].empty());
-  EXPECT_EQ(d->Post("Ranking_20270101", 4).status, 200);
-  EXPECT_EQ(Ids(a->Call("GET", "/v1/boards/Ranking_20270101")), std::vector<std::string>{d->player_id});
+  EXPECT_TRUE(a->Call("GET", "/v1/boards/" + tomorrow + "/around").body["entries"].empty());
+  EXPECT_EQ(d->Post(tomorrow, 4).status, 200);
+  EXPECT_EQ(Ids(a->Call("GET", "/v1/boards/" + tomorrow)), std::vector<std::string>{d->player_id});
   // Boards are apart: d is first there and last on the other.
   EXPECT_EQ(d->Call("GET", "/v1/boards/" + board + "/around").body["entries"][0]["position"], 4);
 }
@@ -125,10 +140,13 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   const json replaced{{"value", "second"}};
   EXPECT_EQ(p->Call("PUT", "/v1/data/Note_1", &replaced).status, 200);
 
+  EXPECT_EQ(p->Call("PUT", "/v1/data/Note_2", &backup).status, 200);
+
+  // The backup is written, never read back: it holds the profile's last transfer password.
   const Answer all = p->Call("GET", "/v1/data");
-  EXPECT_EQ(all.body["data"], (json{{"Backup", backup["value"]}, {"Note_1", "second"}}));
-  const Answer named = p->Call("GET", "/v1/data?keys=cheat,Backup");
-  EXPECT_EQ(named.body["data"], (json{{"Backup", backup["value"]}}));
+  EXPECT_EQ(all.body["data"], (json{{"Note_1", "second"}, {"Note_2", backup["value"]}}));
+  const Answer named = p->Call("GET", "/v1/data?keys=cheat,Backup,Note_2");
+  EXPECT_EQ(named.body["data"], (json{{"Note_2", backup["value"]}}));
   EXPECT_TRUE(other->Call("GET", "/v1/data").body["data"].empty());
 
   const json name{{"name", "   ソラ"}};
@@ -136,7 +154,7 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   EXPECT_EQ(set.status, 200);
   EXPECT_EQ(set.body["name"], "   ソラ");
   p->Post("Ranking_0", 9);
-  p->Post("Ranking_20261224", 9);
+  p->Post(DayBoard(), 9);
   other->Post("Ranking_0", 5);
   EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_0").body["entries"][0]["name"], "   ソラ");
 
@@ -144,7 +162,7 @@ TEST_P(ApiTest, PlayerDataNamesAndEntryRemoval)
   EXPECT_EQ(removed.body["removed"], 2);
   EXPECT_EQ(Ids(p->Call("GET", "/v1/boards/Ranking_0")), std::vector<std::string>{other->player_id});
   EXPECT_EQ(other->Call("GET", "/v1/boards/Ranking_0/around").body["entries"][0]["position"], 0);
-  EXPECT_TRUE(p->Call("GET", "/v1/boards/Ranking_20261224").body["entries"].empty());
+  EXPECT_TRUE(p->Call("GET", "/v1/boards/" + DayBoard()).body["entries"].empty());
   EXPECT_EQ(p->Call("DELETE", "/v1/entries").body["removed"], 0);
 }
 
@@ -166,12 +184,29 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   // The snapshot is not player data: nothing lists the passwords.
   EXPECT_EQ(old_device.Call("GET", "/v1/data").body["data"], json::object());
 
+  // The new device has the transfer ID and the password, nothing else: the ID alone opens
+  // nothing, a wrong password neither; the right one gives the snapshot, a session and the new
+  // device's own secret.
   TestClient new_device(server.Port());
-  ASSERT_EQ(new_device.Login(id, false).status, 200);
-  const Answer found = new_device.Call("GET", "/v1/transfers/" + psw);
+  const std::string open_body = json{{"custom_id", id}}.dump();
+  EXPECT_EQ(new_device.CallRaw("POST", "/v1/transfers/" + TestClient::NewPassword() + "/open", open_body, "").status,
+            404);
+  EXPECT_EQ(
+      new_device
+          .CallRaw("POST", "/v1/transfers/" + psw + "/open", json{{"custom_id", TestClient::NewCustomId()}}.dump(), "")
+          .status,
+      404);
+  const Answer found = new_device.CallRaw("POST", "/v1/transfers/" + psw + "/open", open_body, "");
   ASSERT_EQ(found.status, 200);
   EXPECT_FALSE(found.body["used"].get<bool>());
   EXPECT_EQ(found.body["snapshot"], text);
+  EXPECT_EQ(found.body["player_id"], old_device.player_id);
+  new_device.token = found.body["token"].get<std::string>();
+  TestClient::AddSecret(new_device.token);
+  const std::string new_secret = found.body["device_secret"].get<std::string>();
+  TestClient::AddSecret(new_secret);
+  EXPECT_NE(new_secret, TestClient::DeviceSecret(id));
+  EXPECT_EQ(new_device.Call("GET", "/v1/transfers/" + psw).body["snapshot"], text);
   EXPECT_EQ(new_device.Call("GET", "/v1/transfers/" + TestClient::NewPassword()).status, 404);
 
   const json applied{{"snapshot", "@" + text}};
@@ -186,9 +221,127 @@ TEST_P(ApiTest, TransferIssueLookUpAndUse)
   EXPECT_EQ(new_device.Call("POST", "/v1/transfers/" + TestClient::NewPassword() + "/use", &applied).status, 404);
   EXPECT_FALSE(new_device.Call("GET", "/v1/transfers/" + older).body["used"].get<bool>());
 
+  // A used transfer opens no session; both devices sign in with their own secrets.
+  const Answer used_open = new_device.CallRaw("POST", "/v1/transfers/" + psw + "/open", open_body, "");
+  EXPECT_EQ(used_open.body, (json{{"used", true}}));
+  for (const std::string& secret : {new_secret, TestClient::DeviceSecret(id)}) {
+    TestClient device(server.Port());
+    const Answer signed_in =
+        device.CallRaw("POST", "/v1/login", json{{"custom_id", id}, {"secret", secret}}.dump(), "");
+    EXPECT_EQ(signed_in.status, 200);
+    EXPECT_EQ(signed_in.body["player_id"], old_device.player_id);
+    TestClient::AddSecret(signed_in.body.value("token", ""));
+  }
+
   // Another account cannot reach the snapshot under the same password.
   auto stranger = NewPlayer(server);
   EXPECT_EQ(stranger->Call("GET", "/v1/transfers/" + older).status, 404);
+}
+
+TEST_P(ApiTest, QuotasRefuseAndStoreNothing)
+{
+  const std::vector<std::string> quota = {"--keys-per-account", "3",   "--account-bytes",     "1000",
+                                          "--value-limit",      "600", "--transfers-per-day", "2"};
+  ServerProcess& server = StartServer(quota);
+  auto p = NewPlayer(server);
+  auto put = [&](const std::string& key, const std::string& value) {
+    const json body{{"value", value}};
+    return p->Call("PUT", "/v1/data/" + key, &body);
+  };
+  auto refused = [](const Answer& a, int status) {
+    EXPECT_EQ(a.status, status);
+    EXPECT_EQ(a.Code(), "over_quota");
+    EXPECT_FALSE(a.body["error"]["message"].get<std::string>().empty());
+  };
+  std::string kana;
+  for (int i = 0; i < 200; ++i) {
+    kana += "ソ"; // 600 bytes in UTF-8, 200 characters
+  }
+  ASSERT_EQ(put("A", kana).status, 200);
+  ASSERT_EQ(put("B", std::string(100, 'b')).status, 200);
+  ASSERT_EQ(put("C", std::string(100, 'c')).status, 200);
+  refused(put("D", "d"), 413);
+  EXPECT_EQ(put("C", "c").status, 200); // a key already there is no new key
+  // 601 + 101 + 2 bytes held; 301 more bytes are over 1000, counted in bytes, not characters.
+  ASSERT_EQ(put("C", std::string(100, 'c')).status, 200);
+  refused(put("B", kana.substr(0, 300)), 413);
+  EXPECT_EQ(p->Call("GET", "/v1/data").body["data"]["B"], std::string(100, 'b'));
+
+  // Snapshots count with the data; transfers a day are counted apart.
+  const json big{{"snapshot", std::string(250, 's')}};
+  const json small{{"snapshot", std::string(50, 's')}};
+  const std::string first = TestClient::NewPassword();
+  refused(p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &big), 413);
+  ASSERT_EQ(p->Call("PUT", "/v1/transfers/" + first, &small).status, 200);
+  ASSERT_EQ(p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &small).status, 200);
+  const Answer third = p->Call("PUT", "/v1/transfers/" + TestClient::NewPassword(), &small);
+  refused(third, 429);
+  EXPECT_FALSE(third.retry_after.empty());
+  // The used mark keeps the text as applied only when it fits; otherwise it is not made.
+  const json grown{{"snapshot", "@" + std::string(200, 's')}};
+  refused(p->Call("POST", "/v1/transfers/" + first + "/use", &grown), 413);
+  EXPECT_FALSE(p->Call("GET", "/v1/transfers/" + first).body["used"].get<bool>());
+  const json applied{{"snapshot", "@" + std::string(50, 's')}};
+  EXPECT_EQ(p->Call("POST", "/v1/transfers/" + first + "/use", &applied).status, 200);
+
+  // A lower quota than an account already holds: reading all of it is refused, not built.
+  ASSERT_EQ(server.Stop(), 0);
+  std::vector<std::string> lower = quota;
+  lower[3] = "500";
+  ServerProcess& again = StartServer(lower);
+  TestClient reader(again.Port());
+  reader.token = p->token;
+  refused(reader.Call("GET", "/v1/data"), 413);
+  EXPECT_EQ(reader.Call("GET", "/v1/data?keys=B,C").body["data"].size(), 2u);
+}
+
+// Texts one storage would keep and the other cut or change: refused alike, with a message,
+// and nothing stored.
+TEST_P(ApiTest, TextsBothStoragesKeepAlike)
+{
+  ServerProcess& server = StartServer();
+  auto p = NewPlayer(server);
+  const json name{{"name", "   ab"}};
+  ASSERT_EQ(p->Call("PUT", "/v1/name", &name).status, 200);
+  const std::string nul("a\0b", 3);
+  struct Case
+  {
+    const char* what;
+    const char* method;
+    std::string path;
+    json body;
+  };
+  const std::string psw = TestClient::NewPassword();
+  const Case cases[] = {
+      {"a value with a NUL", "PUT", "/v1/data/Backup", {{"value", nul}}},
+      {"a snapshot with a NUL", "PUT", "/v1/transfers/" + psw, {{"snapshot", nul}}},
+      {"a name with a NUL", "PUT", "/v1/name", {{"name", "abc" + nul}}},
+      {"a right-to-left override", "PUT", "/v1/name", {{"name", "\u202E"}}},
+      {"an override inside a name", "PUT", "/v1/name", {{"name", "abc\u202Edef"}}},
+      {"an isolate inside a name", "PUT", "/v1/name", {{"name", "ab\u2067c\u2069"}}},
+      {"zero-width spaces only", "PUT", "/v1/name", {{"name", "\u200B\u200B\u200B"}}},
+      {"spaces only", "PUT", "/v1/name", {{"name", "   "}}},
+      {"ideographic spaces only", "PUT", "/v1/name", {{"name", "\u3000\u3000\u3000"}}},
+      {"fillers only", "PUT", "/v1/name", {{"name", "\u3164\u3164\uFFA0"}}},
+      {"a joiner and a byte-order mark", "PUT", "/v1/name", {{"name", "\u200D\uFEFF\u2060"}}},
+  };
+  for (const Case& c : cases) {
+    const Answer a = p->Call(c.method, c.path, &c.body);
+    EXPECT_EQ(a.status, 400) << c.what;
+    EXPECT_EQ(a.Code(), "bad_request") << c.what;
+    EXPECT_FALSE(a.body["error"]["message"].get<std::string>().empty()) << c.what;
+  }
+  EXPECT_TRUE(p->Call("GET", "/v1/data").body["data"].empty());
+  EXPECT_EQ(p->Call("GET", "/v1/transfers/" + psw).status, 404);
+  ASSERT_EQ(p->Post("Ranking_0", 1).status, 200);
+  EXPECT_EQ(p->Call("GET", "/v1/boards/Ranking_0").body["entries"][0]["name"], "   ab");
+  // Visible names keep their invisible parts: the joiners of a family emoji, a leading space.
+  for (const std::string& kept : {std::string("\U0001F468\u200D\U0001F469\u200D\U0001F467"), std::string(" \u200Bx")}) {
+    const json body{{"name", kept}};
+    const Answer a = p->Call("PUT", "/v1/name", &body);
+    EXPECT_EQ(a.status, 200) << kept;
+    EXPECT_EQ(a.body["name"], kept);
+  }
 }
 
 // Many players, ties and raises, some flagged and removed: every page and every player's own

@@ -330,6 +330,22 @@ TEST_F(ConsoleTest, OperatorFlagsAPlayerThroughThePage)
   EXPECT_EQ(bob->Call("GET", "/v1/boards/Ranking_0/around").body["entries"].size(), 0u);
   EXPECT_EQ(bob->Call("GET", "/v1/boards/" + today + "/around").body["entries"].size(), 1u);
 
+  // Ending Alice's sessions; then a recovery, whose password the page shows for the operator to
+  // send her (the security cases follow it into the game's transfer).
+  const json backup{{"value", "DELETE FROM t0"}};
+  ASSERT_EQ(alice->Call("PUT", "/v1/data/Backup", &backup).status, 200);
+  browser.Click("#find-rows button[data-action='revoke']");
+  EXPECT_NE(browser.Text("status").find("1 件"), std::string::npos) << browser.Text("status");
+  EXPECT_EQ(alice->Call("GET", "/v1/data").status, 401);
+  EXPECT_EQ(bob->Call("GET", "/v1/data").status, 200);
+  browser.Click("#find-rows button[data-action='recover']");
+  const std::string status = browser.Text("status");
+  ASSERT_GT(status.size(), 8u) << status;
+  const std::string password = status.substr(status.size() - 8);
+  TestClient::AddSecret(password);
+  EXPECT_EQ(password.find_first_not_of("23456789abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ"), std::string::npos)
+      << status;
+
   // A wrong key shows an error and no data.
   Browser stranger(folder + "/other");
   ASSERT_TRUE(stranger.Open("http://127.0.0.1:" + std::to_string(server.Port()) + "/console/"));

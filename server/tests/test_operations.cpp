@@ -2,6 +2,8 @@
 // PostgreSQL.
 #include "ServerFixture.h"
 
+#include <httplib.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -76,8 +78,8 @@ TEST_F(OperationsTest, AcknowledgedWritesSurviveAKill)
   for (int floor = 1; floor <= 20; ++floor) {
     ASSERT_EQ(c.Post("Ranking_0", floor).status, 200);
   }
-  const json backup{{"value", "DELETE FROM t0"}};
-  ASSERT_EQ(c.Call("PUT", "/v1/data/Backup", &backup).status, 200);
+  const json note{{"value", "DELETE FROM t0"}};
+  ASSERT_EQ(c.Call("PUT", "/v1/data/Note", &note).status, 200);
   first.Kill();
 
   ServerProcess& second = StartServer();
@@ -85,7 +87,7 @@ TEST_F(OperationsTest, AcknowledgedWritesSurviveAKill)
   ASSERT_EQ(again.Login(id, false).status, 200);
   EXPECT_EQ(again.player_id, c.player_id);
   EXPECT_EQ(again.Call("GET", "/v1/boards/Ranking_0/around").body["entries"][0]["value"], 20);
-  EXPECT_EQ(again.Call("GET", "/v1/data").body["data"]["Backup"], "DELETE FROM t0");
+  EXPECT_EQ(again.Call("GET", "/v1/data").body["data"]["Note"], "DELETE FROM t0");
   // The session of the killed process is still good: sessions live in the storage.
   TestClient old_session(second.Port());
   old_session.token = c.token;
@@ -224,4 +226,68 @@ TEST_F(OperationsTest, TwoProcessesShareOnePostgres)
   ASSERT_EQ(after.body["entries"].size(), 11u);
   EXPECT_NE(after.body["entries"][0]["player_id"], page_b.body["entries"][0]["player_id"]);
   EXPECT_EQ(after.body["entries"][0]["position"], 0);
+}
+
+TEST_F(OperationsTest, CheckConfigFindsWhatWouldStopAStart)
+{
+  const std::string folder = ServerProcess::TempFolder("check");
+  const std::string key = folder + "/operator.key";
+  std::ofstream(key) << "a-key-long-enough-for-the-console\n";
+  std::string out;
+  const std::pair<std::string, int> cases[] = {
+      {"--storage sqlite:" + folder + "/new.db", 0},
+      {"--storage sqlite:" + folder + "/new.db --operator-key-file " + key, 0},
+      {"--storage sqlite:" + folder + "/new.db --operator-key-file " + folder + "/missing.key", 1},
+      {"--storage sqlite:" + folder + "/new.db --operator-key-file " + key + " --console-dir " + folder, 1},
+      {"--storage sqlite:" + folder + "/no/such/folder/a.db", 1},
+      {"--storage 'postgres:host=127.0.0.1 port=1 dbname=none'", 1},
+      {"--storage sqlite:" + folder + "/new.db --address no.such.host.invalid", 1},
+  };
+  for (const auto& [args, status] : cases) {
+    EXPECT_EQ(RunServer("--check-config " + args, out), status) << args << "\n" << out;
+    EXPECT_NE(out.find(status == 0 ? "configuration ok" : "configuration has problems"), std::string::npos) << out;
+  }
+  // A check makes nothing.
+  EXPECT_FALSE(std::filesystem::exists(folder + "/new.db"));
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(OperationsTest, MetricsAndAccessLog)
+{
+  ServerProcess& server = StartServer({"--trusted-proxies", "127.0.0.1"});
+  auto p = NewPlayer(server);
+  ASSERT_EQ(p->Post("Ranking_0", 3).status, 200);
+  EXPECT_EQ(p->Post(DayBoard(-5), 3).status, 403);
+  TestClient scraper(server.Port());
+  std::string text;
+  {
+    httplib::Client raw("127.0.0.1", server.Port());
+    const auto r = raw.Get("/metrics");
+    ASSERT_TRUE(r);
+    text = r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type").rfind("text/plain; version=0.0.4", 0), 0u);
+  }
+  for (const char* line :
+       {"sorano_requests_total{route=\"/v1/stats\",method=\"POST\",status=\"200\"} 1\n",
+        "sorano_requests_total{route=\"/v1/stats\",method=\"POST\",status=\"403\"} 1\n",
+        "sorano_limits_hit_total{kind=\"board_closed\"} 1\n", "sorano_request_seconds_count{route=\"/v1/login\"} 1\n",
+        "# TYPE sorano_open_connections gauge\n", "# TYPE sorano_storage_seconds histogram\n",
+        "sorano_request_errors_total 0\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  EXPECT_EQ(text.find("sorano_storage_seconds_count 0\n"), std::string::npos);
+  // Only the configured addresses read it: not another machine, nor one behind the proxy.
+  EXPECT_EQ(scraper.CallFrom("127.0.0.2", "GET", "/metrics").status, 404);
+  EXPECT_EQ(scraper.CallFrom("127.0.0.1", "GET", "/metrics", "X-Forwarded-For: 203.0.113.5\r\n").status, 404);
+
+  // One access line per request, with the client's address and the route, never the path.
+  const std::string psw = TestClient::NewPassword();
+  EXPECT_EQ(p->Call("GET", "/v1/transfers/" + psw).status, 404);
+  const std::string log = server.LogText();
+  for (const char* line : {"access 127.0.0.1 POST /v1/login 200 ", "access 127.0.0.1 POST /v1/stats 403 ",
+                           "access 127.0.0.2 GET /metrics 404 ", "access 203.0.113.5 GET /metrics 404 ",
+                           "access 127.0.0.1 GET /v1/transfers/{password} 404 "}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(log.find(psw), std::string::npos);
 }

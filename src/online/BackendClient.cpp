@@ -139,6 +139,7 @@ struct BackendClient::Shared
   std::vector<std::function<void()>> outcomes; // to run on the game thread
   std::string token;                           // the current session
   std::string identity;                        // the identifier of the last successful sign-in
+  std::string identity_secret;                 // and the device secret it signs in with
   bool shut_down = false;
   std::unique_ptr<HttpTransport> transport;
 };
@@ -244,12 +245,18 @@ bool BackendClient::WaitIdle(std::chrono::milliseconds limit)
   }
 }
 
-HttpRequest BackendClient::MakeLoginRequest(const std::string& custom_id, bool create) const
+HttpRequest BackendClient::MakeLoginRequest(const std::string& custom_id, const std::string& secret, bool create) const
 {
   HttpRequest r;
   r.method = "POST";
   r.path = "/v1/login";
-  r.body = Dump(json{{"custom_id", custom_id}, {"create", create}});
+  // This game keeps the secret it is given: from its first sign-in with one, the identifier
+  // alone signs in nothing.
+  json body{{"custom_id", custom_id}, {"create", create}, {"keeps_secret", true}};
+  if (!secret.empty()) {
+    body["secret"] = secret;
+  }
+  r.body = Dump(body);
   return r;
 }
 
@@ -312,13 +319,15 @@ void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse respo
   const json body = json::parse(response.body, nullptr, false);
   if (response.status == 401 && call->authenticated && may_renew) {
     std::string identity;
+    std::string identity_secret;
     {
       std::lock_guard<std::mutex> lock(shared->mutex);
       identity = shared->identity;
+      identity_secret = shared->identity_secret;
     }
     if (!identity.empty()) {
       // The session expired: sign in again under the same identifier, then repeat the call once.
-      HttpRequest login = MakeLoginRequest(identity, false);
+      HttpRequest login = MakeLoginRequest(identity, identity_secret, false);
       login.timeout_seconds = settings.timeout_seconds;
       login.max_response_bytes = settings.max_response_bytes;
       HttpTransport* transport = nullptr;
@@ -428,28 +437,43 @@ std::string TransferPath(const std::string& password)
 }
 } // namespace
 
-void BackendClient::Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail)
+void BackendClient::Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail,
+                          const std::string& secret)
 {
-  const HttpRequest login = MakeLoginRequest(custom_id, create);
+  const HttpRequest login = MakeLoginRequest(custom_id, secret, create);
   auto call = MakeCall("sign-in", "POST", login.path, login.body, std::move(on_fail));
   call->authenticated = false;
   call->secrets = {custom_id};
+  if (!secret.empty()) {
+    call->secrets.push_back(secret);
+  }
   std::shared_ptr<Shared> s = shared;
   call->accept = Accept<BackendLoginResult>(
-      [s, custom_id](const json& body, BackendLoginResult& result, std::string& why) {
+      [s, custom_id, secret](const json& body, BackendLoginResult& result, std::string& why) {
+        if (!ReadBool(body, "created", result.created, why)) {
+          return false;
+        }
+        if (!body.contains("token") && !result.created) {
+          // Creation asked under an identifier already taken: no session, the caller draws anew.
+          return true;
+        }
         std::string token;
-        if (!ReadString(body, "player_id", result.player_id, why) || !ReadBool(body, "created", result.created, why) ||
-            !ReadString(body, "token", token, why)) {
+        if (!ReadString(body, "player_id", result.player_id, why) || !ReadString(body, "token", token, why)) {
           return false;
         }
         if (token.empty()) {
           why = "\"token\" is empty";
           return false;
         }
+        if (body.contains("device_secret") && !ReadString(body, "device_secret", result.device_secret, why)) {
+          return false;
+        }
+        result.signed_in = true;
         // Set before the outcome runs, so that whatever the game sends next acts for this account.
         std::lock_guard<std::mutex> lock(s->mutex);
         s->token = token;
         s->identity = custom_id;
+        s->identity_secret = result.device_secret.empty() ? secret : result.device_secret;
         return true;
       },
       std::move(on_ok));
@@ -561,6 +585,41 @@ void BackendClient::LookupTransfer(const std::string& password, OnOk<BackendTran
       [](const json& body, BackendTransferLookup& lookup, std::string& why) {
         return ReadBool(body, "used", lookup.used, why) &&
                (lookup.used || ReadString(body, "snapshot", lookup.snapshot, why));
+      },
+      std::move(on_ok));
+  Start(std::move(call));
+}
+
+void BackendClient::OpenTransfer(const std::string& custom_id, const std::string& password,
+                                 OnOk<BackendTransferOpen> on_ok, OnFail on_fail)
+{
+  auto call = MakeCall("transfer opening", "POST", TransferPath(password) + "/open",
+                       Dump(json{{"custom_id", custom_id}}), std::move(on_fail));
+  call->authenticated = false;
+  call->secrets = {password, custom_id};
+  std::shared_ptr<Shared> s = shared;
+  call->accept = Accept<BackendTransferOpen>(
+      [s, custom_id](const json& body, BackendTransferOpen& open, std::string& why) {
+        if (!ReadBool(body, "used", open.used, why)) {
+          return false;
+        }
+        if (open.used) {
+          return true;
+        }
+        std::string token;
+        if (!ReadString(body, "snapshot", open.snapshot, why) || !ReadString(body, "token", token, why) ||
+            !ReadString(body, "device_secret", open.device_secret, why)) {
+          return false;
+        }
+        if (token.empty() || open.device_secret.empty()) {
+          why = "\"token\" or \"device_secret\" is empty";
+          return false;
+        }
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->token = token;
+        s->identity = custom_id;
+        s->identity_secret = open.device_secret;
+        return true;
       },
       std::move(on_ok));
   Start(std::move(call));

@@ -35,8 +35,19 @@ struct BackendError
 
 struct BackendLoginResult
 {
-  std::string player_id; ///< the server's own identifier of the account (not a secret)
-  bool created = false;  ///< true when this call created the account
+  std::string player_id;     ///< the server's own identifier of the account (not a secret)
+  bool created = false;      ///< true when this call created the account
+  bool signed_in = false;    ///< false only when creation was asked under an identifier already taken
+  std::string device_secret; ///< given when the account was created, or a save from before secrets
+                             ///< signed in: the device keeps it and signs in with it from then on
+};
+
+/// What opening a transfer with the transfer ID and its password gives a new device.
+struct BackendTransferOpen
+{
+  bool used = false;
+  std::string snapshot;      ///< the transfer text; empty when used
+  std::string device_secret; ///< this device's own secret for that account; empty when used
 };
 
 /// One entry of a board page, in board order.
@@ -86,8 +97,11 @@ public:
   /// False when the game runs offline.
   bool IsOnline() const;
 
-  /// POST /v1/login. On success later requests act for this account.
-  void Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail);
+  /// POST /v1/login with the device's secret (empty: a new account, or a save from before
+  /// secrets). On a sign-in later requests act for this account, and a renewal uses the same
+  /// identifier and secret (the one given, when one is).
+  void Login(const std::string& custom_id, bool create, OnOk<BackendLoginResult> on_ok, OnFail on_fail,
+             const std::string& secret = "");
   /// GET /v1/data with the keys wanted (empty: all). Keys without a value are missing.
   void GetData(const std::vector<std::string>& keys, OnOk<std::map<std::string, std::string>> on_ok, OnFail on_fail);
   /// PUT /v1/data/{key}.
@@ -108,6 +122,10 @@ public:
   void IssueTransfer(const std::string& password, const std::string& snapshot, OnDone on_ok, OnFail on_fail);
   /// GET /v1/transfers/{password} in the signed-in account.
   void LookupTransfer(const std::string& password, OnOk<BackendTransferLookup> on_ok, OnFail on_fail);
+  /// POST /v1/transfers/{password}/open with the transfer ID: the snapshot; when it is unused
+  /// later requests act for that account (to mark it used), under this device's new secret.
+  void OpenTransfer(const std::string& custom_id, const std::string& password, OnOk<BackendTransferOpen> on_ok,
+                    OnFail on_fail);
   /// POST /v1/transfers/{password}/use: marks the snapshot used (only an unused one).
   void MarkTransferUsed(const std::string& password, const std::string& snapshot, OnDone on_ok, OnFail on_fail);
 
@@ -138,7 +156,7 @@ private:
   void SendCall(const std::shared_ptr<Call>& call, bool may_renew);
   void Finish(const std::shared_ptr<Call>& call, HttpResponse response, bool may_renew);
   void Deliver(std::function<void()> outcome);
-  HttpRequest MakeLoginRequest(const std::string& custom_id, bool create) const;
+  HttpRequest MakeLoginRequest(const std::string& custom_id, const std::string& secret, bool create) const;
 
   BackendSettings settings;
   std::shared_ptr<Shared> shared; // reached from transport threads; outlives a late completion

@@ -26,9 +26,12 @@ void BackendLogin::Login()
     return;
   }
   attempt_count += 1;
+  // A stored identifier signs in with this device's secret; a save from before secrets has none
+  // and is given one at this sign-in.
   ServerManager::Instance->GetBackend().Login(
       _customID, _shouldCreateAccount, [this](const BackendLoginResult& result) { OnLoginSuccess(result); },
-      [this](const BackendError& error) { OnLoginFailure(error); });
+      [this](const BackendError& error) { OnLoginFailure(error); },
+      _shouldCreateAccount ? std::string() : ServerManager::LoadDeviceSecret());
 }
 
 std::string BackendLogin::LoadCustomID()
@@ -53,6 +56,7 @@ void BackendLogin::OnLoginSuccess(const BackendLoginResult& result)
   if (result.created) {
     data->SetCustomID(_customID);
     data->SetMasterID(result.player_id);
+    ServerManager::KeepDeviceSecret(result.device_secret);
     Log::Info("オンラインサービスのアカウントを作成しました");
     return;
   }
@@ -61,6 +65,10 @@ void BackendLogin::OnLoginSuccess(const BackendLoginResult& result)
     Log::Warning("生成したカスタムIDは既に使われています。別のIDで作り直します");
     Login();
     return;
+  }
+  if (!result.device_secret.empty()) {
+    ServerManager::KeepDeviceSecret(result.device_secret);
+    Log::Info("この端末のサインイン用の鍵を受け取りました");
   }
   Log::Info("オンラインサービスにサインインしました");
   ServerManager::Instance->GetBackend().GetData(

@@ -423,31 +423,25 @@ void ServerManager::Transfer(const std::string& id, const std::string& psw, Call
     CallBack(callback_error);
     ReLogin();
   };
-  backend->Login(
-      transfer_id, false,
-      [this, password, callback_error, callback_use, invalid](const BackendLoginResult&) {
-        backend->LookupTransfer(
-            password,
-            [this, password, callback_error, callback_use, invalid](const BackendTransferLookup& lookup) {
-              if (lookup.used) {
-                CallBack(callback_use);
-                ReLogin();
-                return;
-              }
-              ApplyTransfer(password, lookup.snapshot, callback_error);
-            },
-            [invalid](const BackendError& error) {
-              Log::Warning("引継ぎ: データが見つかりません\n" + error.report);
-              invalid();
-            });
+  // The transfer ID and the password alone open the transfer; the ID signs in nothing.
+  backend->OpenTransfer(
+      transfer_id, password,
+      [this, password, callback_error, callback_use](const BackendTransferOpen& open) {
+        if (open.used) {
+          CallBack(callback_use);
+          ReLogin();
+          return;
+        }
+        ApplyTransfer(password, open.snapshot, open.device_secret, callback_error);
       },
       [invalid](const BackendError& error) {
-        Log::Warning("引継ぎ: IDでサインインできません\n" + error.report);
+        Log::Warning("引継ぎ: データが見つかりません\n" + error.report);
         invalid();
       });
 }
 
-void ServerManager::ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error)
+void ServerManager::ApplyTransfer(const std::string& psw, const std::string& snapshot, const std::string& device_secret,
+                                  Callback callback_error)
 {
   // One transaction: every line is checked before any runs, the values must pass the same range
   // checks as a loaded save, and a failure anywhere leaves the file exactly as it was. Today's
@@ -460,6 +454,8 @@ void ServerManager::ApplyTransfer(const std::string& psw, const std::string& sna
     ReLogin();
     return;
   }
+  // The profile row is now the sender's; this device signs in to that account with its own secret.
+  KeepDeviceSecret(device_secret);
   Log::Info("引継ぎ: データを適用しました。次の起動から有効です");
   backend->MarkTransferUsed(
       psw, snapshot, [this] { QuitApplication(); },
@@ -472,11 +468,29 @@ void ServerManager::ApplyTransfer(const std::string& psw, const std::string& sna
 void ServerManager::ReLogin()
 {
   backend->Login(
-      DataManager::Instance->custom_id, false, [](const BackendLoginResult&) {},
+      DataManager::Instance->custom_id, false,
+      [](const BackendLoginResult& result) {
+        if (!result.device_secret.empty()) {
+          KeepDeviceSecret(result.device_secret);
+        }
+      },
       [this](const BackendError& error) {
         Log::Error("オンラインサービスへのサインインに失敗しました\n" + error.report);
         QuitApplication();
-      });
+      },
+      LoadDeviceSecret());
+}
+
+std::string ServerManager::LoadDeviceSecret()
+{
+  return SaveManager::Instance != nullptr ? SaveManager::Instance->GetString(SaveManager::eMainField::SUB_TEXT1) : "";
+}
+
+void ServerManager::KeepDeviceSecret(const std::string& secret)
+{
+  if (SaveManager::Instance != nullptr) {
+    SaveManager::Instance->SetData(SaveManager::eMainField::SUB_TEXT1, secret);
+  }
 }
 
 void ServerManager::MakeBackup()

@@ -91,8 +91,14 @@ public:
   /// surrounding spaces and line breaks; a wrong length or a character outside the alphabet is
   /// invalid data without a request.
   void Transfer(const std::string& id, const std::string& psw, Callback callback_error, Callback callback_use);
-  /// Signs in again under the device's own identifier; quits the application when that fails.
+  /// Signs in again under the device's own identifier and secret; quits the application when
+  /// that fails.
   void ReLogin();
+  /// The secret this device signs in with (SUB_TEXT1 of the profile, which no transfer text
+  /// carries); empty before the server gave one.
+  static std::string LoadDeviceSecret();
+  /// Keeps the secret the server gave this device, at once.
+  static void KeepDeviceSecret(const std::string& secret);
   /// Uploads the save's snapshot under "Backup" of the signed-in account; the result is ignored.
   void MakeBackup();
   /// The application quits: the backup is sent and waited for at most QUIT_WAIT_MS, then the
@@ -120,7 +126,8 @@ private:
                  Callback callback);
   bool CanUseBoards() const;
   bool BuildTransferText(std::string& text);
-  void ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error);
+  void ApplyTransfer(const std::string& psw, const std::string& snapshot, const std::string& device_secret,
+                     Callback callback_error);
   void QuitApplication();
 
   std::unique_ptr<BackendClient> backend;

@@ -619,7 +619,11 @@ void SaveManager::MakeTransfer(const std::string& table_name, std::vector<std::s
       if (c > 0) {
         line += ",";
       }
-      line += TransferText::QuoteCell(table.rows[r][c], table_name + "." + table.column_names[c]);
+      // The device's sign-in secret stays on the device: no backup or transfer carries it.
+      const bool secret = table_name == SaveRules::TableName(eTable::TYPE_MAIN) &&
+                          table.column_names[c] == SaveRules::ColumnName(static_cast<int>(eMainField::SUB_TEXT1));
+      line +=
+          TransferText::QuoteCell(secret ? std::string() : table.rows[r][c], table_name + "." + table.column_names[c]);
     }
     line += ")";
   }

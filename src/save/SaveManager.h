@@ -75,8 +75,9 @@ public:
     SUB_INT2 = 15,
     SUB_INT3 = 16,
     SUB_INT4 = 17,
-    SUB_TEXT1 = 18, // reserved texts, likewise
-    SUB_TEXT2 = 19,
+    SUB_TEXT1 = 18, // text: this device's online sign-in secret; transfer texts leave it empty
+                    // (older builds kept it as a reserved text and left it empty)
+    SUB_TEXT2 = 19, // reserved text, carried by transfers only
   };
 
   /// The columns of today's list t1.

@@ -80,11 +80,63 @@ TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreate
   EXPECT_EQ(device.Save().GetString(eMainField::CUSTOM_ID), custom_id);
   EXPECT_EQ(device.Save().GetString(eMainField::MASTER_ID), master_id);
   EXPECT_EQ(device.Data().cheat_flag, 0);
+  // The device keeps the secret the server gave it, and no transfer text carries it.
+  const std::string secret = device.Save().GetString(eMainField::SUB_TEXT1);
+  EXPECT_FALSE(secret.empty());
+  EXPECT_EQ(TransferText(device.Save()).find(secret), std::string::npos);
   device.Quit();
 
-  // The stored identifier names the same account on the server.
-  OtherPlayer again(server->url, custom_id);
+  // The stored identifier and the device's secret name the same account on the server.
+  OtherPlayer again(server->url, custom_id, secret);
   EXPECT_EQ(again.player_id, master_id);
+}
+
+TEST_F(OnlineServer, ASaveFromBeforeDeviceSecretsSignsInAndIsGivenOne)
+{
+  // A device and its account as an older build and server left them: no secret on either side.
+  Device device("old_save");
+  device.Start();
+  const std::string custom_id = device.Save().GetString(eMainField::CUSTOM_ID);
+  const std::string master_id = device.Save().GetString(eMainField::MASTER_ID);
+  device.Save().SetData(eMainField::SUB_TEXT1, std::string());
+  device.Quit();
+  ASSERT_TRUE(server->ForgetDeviceSecrets());
+  Sent().Take();
+
+  // The next start signs in as before, unseen, and keeps the secret it is given.
+  device.Start();
+  std::vector<std::string> sent = Sent().Take();
+  ASSERT_EQ(CountPrefix(sent, "POST /v1/login"), 1);
+  EXPECT_EQ(sent[0].find("\"secret\""), std::string::npos) << "an old save has no secret to send";
+  EXPECT_EQ(CountPrefix(sent, "GET /v1/data?keys=cheat"), 1) << "signed in";
+  const std::string secret = device.Save().GetString(eMainField::SUB_TEXT1);
+  EXPECT_FALSE(secret.empty());
+  EXPECT_EQ(device.Save().GetString(eMainField::CUSTOM_ID), custom_id);
+  device.Quit();
+  Sent().Take();
+
+  // From then on it signs in with the secret; the identifier alone signs in nothing.
+  device.Start();
+  sent = Sent().Take();
+  ASSERT_EQ(CountPrefix(sent, "POST /v1/login"), 1);
+  EXPECT_NE(sent[0].find("\"secret\""), std::string::npos);
+  EXPECT_EQ(CountPrefix(sent, "GET /v1/data?keys=cheat"), 1);
+  EXPECT_EQ(device.Save().GetString(eMainField::SUB_TEXT1), secret);
+  device.Quit();
+  BackendSettings settings;
+  settings.server_url = server->url;
+  BackendClient stranger(settings, std::make_unique<HttplibTransport>(server->url));
+  bool done = false;
+  BackendError refused;
+  stranger.Login(
+      custom_id, false, [&](const BackendLoginResult&) { done = true; },
+      [&](const BackendError& e) {
+        refused = e;
+        done = true;
+      });
+  ASSERT_TRUE(PumpUntil(stranger, [&] { return done; }));
+  EXPECT_EQ(refused.status, 404);
+  EXPECT_FALSE(master_id.empty());
 }
 
 TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
@@ -320,18 +372,7 @@ TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
   b.Quit();
 
   // The backup at B's quits went to the account B is now signed in to: A's.
-  OtherPlayer owner(server->url, a_id);
-  std::map<std::string, std::string> data;
-  EXPECT_TRUE(owner.Run([&](auto ok, auto fail) {
-    owner.client->GetData(
-        {ServerManager::BACKUP_KEY},
-        [&, ok](const std::map<std::string, std::string>& d) {
-          data = d;
-          ok();
-        },
-        fail);
-  }));
-  EXPECT_EQ(data[ServerManager::BACKUP_KEY], b_text);
+  EXPECT_EQ(server->ReadPlayerValue(a_master, ServerManager::BACKUP_KEY), b_text);
 
   // The same password a second time, from a third device.
   Device c("transfer_c");

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -174,26 +175,42 @@ template <class F> bool PumpUntil(BackendClient& client, F done)
   return done();
 }
 
-/// Another player: a bare client signed in to an account of its own.
+/// Another player: a bare client signed in to an account of its own, as the device that holds
+/// its secret (the one the server gave the first OtherPlayer under that identifier, or `secret`).
 class OtherPlayer
 {
 public:
-  OtherPlayer(const std::string& url, const std::string& custom_id)
+  OtherPlayer(const std::string& url, const std::string& custom_id, const std::string& secret = "")
   {
     BackendSettings settings;
     settings.server_url = url;
     client = std::make_unique<BackendClient>(settings, std::make_unique<HttplibTransport>(url));
+    static std::mutex mutex;
+    static std::map<std::string, std::string> secrets; // by identifier, for this test program
+    std::string known = secret;
+    if (known.empty()) {
+      std::lock_guard<std::mutex> lock(mutex);
+      known = secrets[custom_id];
+    }
     bool done = false;
     client->Login(
-        custom_id, true,
+        custom_id, known.empty(),
         [&](const BackendLoginResult& r) {
+          if (!r.signed_in) {
+            ADD_FAILURE() << "the identifier is another device's";
+          }
           player_id = r.player_id;
+          if (!r.device_secret.empty()) {
+            std::lock_guard<std::mutex> lock(mutex);
+            secrets[custom_id] = r.device_secret;
+          }
           done = true;
         },
         [&](const BackendError& e) {
           ADD_FAILURE() << e.report;
           done = true;
-        });
+        },
+        known);
     EXPECT_TRUE(PumpUntil(*client, [&] { return done; }));
   }
 

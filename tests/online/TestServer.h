@@ -83,17 +83,10 @@ public:
     std::ofstream(key_file) << operator_key << "\n";
     std::filesystem::permissions(key_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string port_file = dir + "/port";
-    std::vector<std::string> args = {binary,
-                                     "--address",
-                                     "127.0.0.1",
-                                     "--port",
-                                     "0",
-                                     "--port-file",
-                                     port_file,
-                                     "--storage",
-                                     "sqlite:" + dir + "/server.db",
-                                     "--operator-key-file",
-                                     key_file};
+    std::vector<std::string> args = {binary, "--address", "127.0.0.1", "--port", "0", "--port-file", port_file,
+                                     "--storage", "sqlite:" + dir + "/server.db", "--operator-key-file", key_file,
+                                     // The tests set the device's date to days of their own.
+                                     "--board-clock-slack", "100000"};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     pid = ::fork();
     if (pid == 0) {
@@ -171,6 +164,39 @@ public:
     sqlite3_finalize(st);
     sqlite3_close(db);
     return ok;
+  }
+
+  /// Makes every account one from before device secrets (an older server had none).
+  bool ForgetDeviceSecrets()
+  {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open((dir + "/server.db").c_str(), &db) == SQLITE_OK;
+    sqlite3_busy_timeout(db, 5000);
+    ok = ok && sqlite3_exec(db, "DELETE FROM device_secrets", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+  }
+
+  /// A player-data value as the server stores it, read from its file (the backup is written
+  /// by the game and never handed back out); empty when none.
+  std::string ReadPlayerValue(const std::string& player_id, const std::string& key)
+  {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open((dir + "/server.db").c_str(), &db) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 5000);
+      sqlite3_stmt* st = nullptr;
+      const char* sql = "SELECT value FROM player_data WHERE player_id = ? AND data_key = ?";
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_bind_text(st, 1, player_id.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+          sqlite3_bind_text(st, 2, key.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        value.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+      }
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
   }
 
   std::string url;
