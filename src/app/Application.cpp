@@ -140,7 +140,6 @@ void Session::AfterFrame()
 int Session::Finish()
 {
   recorder->Finish();
-  DataStorage::Keep(); // the replays written at quit
   if (!options.capture_path.empty()) {
     engine->CaptureToFile(options.capture_path);
   }
@@ -250,6 +249,8 @@ int Application::Main(int argc, char** argv)
                     [running] {
                       const int exit_code = running->Finish();
                       delete running;
+                      // The replays written at quit, and the save as its closing left it.
+                      DataStorage::Keep();
                       return exit_code;
                     });
 }

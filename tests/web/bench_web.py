@@ -5,6 +5,7 @@ sorano-server on a free loopback port, in headless Chromium:
   the title's first frame;
 - a seeded headless self-play run per frame in the page against the native program, side by side
   (update and physics: headless frames draw nothing);
+- the worst frame of a 30000-frame run in the page;
 - the page's memory (the program's heap) after many self-play runs.
 
   bench_web.py --web-dir build/web --game build/release/sorano --server build/release/server/sorano-server
@@ -67,6 +68,16 @@ def main():
         print("seeded run of %d frames, update and physics (headless, whole process): native %.3f ms a frame, "
               "page %.3f ms a frame (%.2fx)" % (frames, 1000 * native_s / frames, 1000 * page_s / frames,
                                               page_s / native_s))
+
+        browser = Browser(os.path.join(folder, "chrome-4"))
+        try:
+            browser.open(play + "?headless&selfplay&seed=7&runs=1000&frames=30000")
+            wait_exit(browser, 1800)
+            worst = browser.evaluate("Module.soranoWorstFrameMs")
+            print("a 30000-frame headless self-play run in the page: worst frame %.2f ms (wall time, update and "
+                  "physics)" % worst)
+        finally:
+            browser.close()
 
         browser = Browser(os.path.join(folder, "chrome-3"))
         try:

@@ -146,9 +146,12 @@ def main():
                                        "return FS.analyzePath(d+'sorano.db').exists ? d+'sorano.db' : '';})()")
             floors = []
             if check(bool(db_path), "the save is in the browser's storage after a reload"):
+                # With its write-ahead log, when one is left beside it.
                 local = os.path.join(folder, "page.db")
-                with open(local, "wb") as out:
-                    out.write(browser.read_file(db_path))
+                for suffix in ("", "-wal"):
+                    if suffix == "" or browser.evaluate("FS.analyzePath(%s).exists" % json.dumps(db_path + suffix)):
+                        with open(local + suffix, "wb") as out:
+                            out.write(browser.read_file(db_path + suffix))
                 with sqlite3.connect(local) as db:
                     floors = [str(row[0]) for row in db.execute("select f1 from t2")]
             check(best in floors, "the reloaded profile keeps the run's floor %s (best list: %s)" % (best, floors))
@@ -226,6 +229,21 @@ def main():
             server.stop()
             code = wait_exit(browser, 120)
             check(code == 0, "the page plays on and ends cleanly with its server stopped (exit %s)" % code)
+        finally:
+            browser.close()
+            server.start()
+
+        # Installed: the offline copy starts the game with the server gone.
+        browser = fresh_browser(folder, "chrome-f")
+        try:
+            browser.open(play)
+            kept = browser.wait_for("navigator.serviceWorker.ready.then(function(){return caches.open('sorano-play')})"
+                                    ".then(function(c){return c.keys()}).then(function(k){return k.length >= 10})", 120)
+            check(bool(kept), "the service worker keeps the page's files")
+            server.stop()
+            browser.navigate(play + "?frames=60")
+            code = wait_exit(browser, 120)
+            check(code == 0, "with no server the kept copy starts the game and it plays (exit %s)" % code)
         finally:
             browser.close()
             server.start()

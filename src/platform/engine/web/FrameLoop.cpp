@@ -11,6 +11,7 @@ struct Loop
   std::function<void()> done;
   std::function<bool()> unpaced;
   bool unpaced_timing = false; // the browser calls in at once rather than at the display's frames
+  double worst_frame_ms = 0.0;  // the longest frame so far, for the page's figures
 };
 
 // Frames run back to back within one call from the page for at most this long, so that an
@@ -30,9 +31,17 @@ void Step(void* arg)
   Loop* loop = static_cast<Loop*>(arg);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
+    const auto frame_start = std::chrono::steady_clock::now();
     if (!loop->frame()) {
       Finish(loop);
       return;
+    }
+    const double frame_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frame_start).count();
+    if (frame_ms > loop->worst_frame_ms) {
+      loop->worst_frame_ms = frame_ms;
+      // The page reads it for its figures (Module.soranoWorstFrameMs).
+      EM_ASM({ Module["soranoWorstFrameMs"] = $0; }, frame_ms);
     }
     const bool unpaced = loop->unpaced();
     if (unpaced != loop->unpaced_timing) {
