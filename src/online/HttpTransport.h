@@ -20,10 +20,11 @@ struct HttpRequest
 
 struct HttpResponse
 {
-  int status = 0;              ///< 0 when no answer arrived (see transport_error)
-  std::string body;            ///< the answer's body
-  std::string transport_error; ///< why no (whole) answer arrived; empty when one did
-  int retry_after_seconds = 0; ///< the Retry-After header of a 429, else 0
+  int status = 0;                   ///< 0 when no answer arrived (see transport_error)
+  std::string body;                 ///< the answer's body
+  std::string transport_error;      ///< why no (whole) answer arrived; empty when one did
+  int retry_after_seconds = 0;      ///< the Retry-After header of a 429, else 0
+  bool certificate_refused = false; ///< the server's certificate could not be verified (see transport_error)
 };
 
 class HttpTransport

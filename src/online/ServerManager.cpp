@@ -89,11 +89,10 @@ void ServerManager::Awake()
   if (!settings.offline) {
     if (Config().factory) {
       transport = Config().factory(settings);
-    } else if (HttplibTransport::IsValidServerUrl(settings.server_url)) {
-      transport = std::make_unique<HttplibTransport>(settings.server_url);
+    } else if (const std::string refused = HttplibTransport::CheckServerUrl(settings.server_url); refused.empty()) {
+      transport = std::make_unique<HttplibTransport>(settings.server_url, settings.ca_file);
     } else {
-      Log::Error("オンライン: サーバーのアドレス \"" + settings.server_url +
-                 "\" が正しくありません (例: http://127.0.0.1:8787)。オフラインで遊びます");
+      Log::Error(refused + "。オフラインで遊びます");
     }
   }
   backend = std::make_unique<BackendClient>(settings, std::move(transport));
