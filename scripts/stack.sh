@@ -127,7 +127,7 @@ start_nginx() {
   for i in $(ls "$dir/servers" | sort -n); do
     backends+="    server 127.0.0.1:$(cat "$dir/servers/$i/port") max_fails=1 fail_timeout=5s;"$'\n'
   done
-  for attempt in 1 2 3 4 5 6 7 8; do
+  for _ in 1 2 3 4 5 6 7 8; do
     port=$(free_port)
     sed -e "s|@LISTEN@|127.0.0.1:$port|" -e "s|@SERVER_NAME@|localhost|" \
       -e "s|@CERTIFICATE@|$ndir/tls/server.pem|" -e "s|@CERTIFICATE_KEY@|$ndir/tls/server.key|" \

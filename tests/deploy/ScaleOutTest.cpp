@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,8 +21,11 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
@@ -207,6 +211,40 @@ void PrintFigures(const std::string& label, const LoadResult& r)
   std::fflush(stdout);
 }
 
+/// Opens `count` connections to `port` that never send a byte, then times one sign-in (2 s at
+/// most); returns the milliseconds, or -1 when it got no answer in time.
+double SignInBesideIdleSockets(const std::string& url, const std::string& ca_file, int port, int count)
+{
+  std::vector<int> idle;
+  for (int i = 0; i < count; ++i) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0) {
+      if (fd >= 0) {
+        close(fd);
+      }
+      break;
+    }
+    idle.push_back(fd);
+  }
+  std::this_thread::sleep_for(200ms);
+  auto http = Connect(url, ca_file);
+  http->set_connection_timeout(2);
+  http->set_read_timeout(2);
+  std::mt19937_64 rng(static_cast<uint64_t>(count));
+  const json body{{"custom_id", NewCustomId(rng)}, {"create", true}};
+  const auto t0 = Clock::now();
+  const auto r = http->Post("/v1/login", body.dump(), "application/json");
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  for (int fd : idle) {
+    close(fd);
+  }
+  return r && r->status == 200 ? ms : -1;
+}
+
 /// Each player's value on the board, as the board now keeps it.
 int64_t BoardValue(const std::string& url, const std::string& ca_file, const Player& p)
 {
@@ -268,6 +306,19 @@ TEST(ScaleOut, Benchmark)
     PrintFigures("straight at 1 process (http)",
                  RunLoad("http://127.0.0.1:" + std::to_string(one.ServerPort(1)), "", seconds, nullptr, nullptr));
     PrintFigures("through nginx, 1 process", RunLoad(one.Url(), one.CaFile(), seconds, nullptr, nullptr));
+    // How many connections may sit open and silent before a sign-in waits.
+    const std::string direct = "http://127.0.0.1:" + std::to_string(one.ServerPort(1));
+    for (int n : {4, 7, 8, 16}) {
+      std::printf("idle sockets straight at the process: %5d -> sign-in %8.1f ms (-1: none in 2 s)\n", n,
+                  SignInBesideIdleSockets(direct, "", one.ServerPort(1), n));
+      // The process holds a silent socket until its own read timeout.
+      std::this_thread::sleep_for(6s);
+    }
+    for (int n : {200, 1000, 4000, 8000}) {
+      std::printf("idle sockets at nginx:                %5d -> sign-in %8.1f ms (-1: none in 2 s)\n", n,
+                  SignInBesideIdleSockets(one.Url(), one.CaFile(), one.ProxyPort(), n));
+    }
+    std::fflush(stdout);
   }
   Stack three(3);
   ASSERT_TRUE(three.IsUp()) << three.error;
