@@ -272,15 +272,24 @@ TEST(ScaleOut, AKilledProcessLosesNoAcknowledgedPost)
   Stack stack(3);
   ASSERT_TRUE(stack.IsUp()) << stack.error;
   Clock::time_point kill_at;
+  Clock::time_point dead_at;
   const LoadResult r = RunLoad(
-      stack.Url(), stack.CaFile(), LoadSeconds(), [&] { stack.KillServer(2); }, &kill_at);
+      stack.Url(), stack.CaFile(), LoadSeconds(),
+      [&] {
+        stack.KillServer(2);
+        dead_at = Clock::now();
+      },
+      &kill_at);
   PrintFigures("through nginx, 3 processes, one killed half way", r);
 
-  // Only requests under way at the kill fail: each began before it and ended after it.
+  // Only requests under way at the kill fail: each began before the process was gone (the kill
+  // takes a moment, during which its socket still takes connections) and ended after the kill.
   EXPECT_LE(r.failures.size(), static_cast<size_t>(CLIENTS));
+  std::printf("the kill took %.1f ms\n", std::chrono::duration<double, std::milli>(dead_at - kill_at).count());
   for (const Failure& f : r.failures) {
-    EXPECT_TRUE(f.start <= kill_at && f.end >= kill_at)
-        << f.what << " began " << std::chrono::duration<double>(f.start - kill_at).count() << " s after the kill";
+    EXPECT_TRUE(f.start <= dead_at && f.end >= kill_at)
+        << f.what << " began " << std::chrono::duration<double>(f.start - dead_at).count()
+        << " s after the process was gone";
   }
   for (int i = 0; i < CLIENTS; ++i) {
     EXPECT_GT(r.after_kill[static_cast<size_t>(i)], 0) << "client " << i << " got no answer after the kill";

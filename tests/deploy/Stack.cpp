@@ -87,8 +87,21 @@ pid_t Stack::ServerPid(int index) const
 void Stack::KillServer(int index) const
 {
   const pid_t pid = ServerPid(index);
-  if (pid > 0) {
-    kill(pid, SIGKILL);
+  if (pid <= 0) {
+    return;
+  }
+  kill(pid, SIGKILL);
+  // The process is not our child: it is gone (its sockets closed) once /proc shows it dead.
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int i = 0; i < 5000; ++i) {
+    std::ifstream in(stat);
+    std::string pid_field;
+    std::string name;
+    char state = 0;
+    if (!(in >> pid_field >> name >> state) || state == 'Z' || state == 'X') {
+      return;
+    }
+    usleep(1000);
   }
 }
 

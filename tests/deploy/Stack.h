@@ -23,7 +23,8 @@ public:
   int ProxyPort() const;
   /// The stack's own certificate authority (PEM), for --ca-file.
   std::string CaFile() const { return folder + "/ca.pem"; }
-  /// Server `index` (from 1): its own loopback port, and a crash of it.
+  /// Server `index` (from 1): its own loopback port, and a crash of it (SIGKILL; returns once
+  /// the process is gone).
   int ServerPort(int index) const;
   pid_t ServerPid(int index) const;
   void KillServer(int index) const;
