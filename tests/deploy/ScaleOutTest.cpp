@@ -93,10 +93,10 @@ std::unique_ptr<httplib::Client> Connect(const std::string& url, const std::stri
   return c;
 }
 
-/// Runs the mixed load for `seconds` against `url`; calls `midway` once half way through and
-/// returns the moment it did.
+/// Runs the mixed load (or only sign-ins) for `seconds` against `url`; calls `midway` once half
+/// way through and returns the moment it did.
 LoadResult RunLoad(const std::string& url, const std::string& ca_file, double seconds,
-                   const std::function<void()>& midway, Clock::time_point* midway_at)
+                   const std::function<void()>& midway, Clock::time_point* midway_at, bool only_sign_ins = false)
 {
   LoadResult out;
   out.players.resize(CLIENTS);
@@ -142,7 +142,7 @@ LoadResult RunLoad(const std::string& url, const std::string& ca_file, double se
     }
     for (int64_t step = 0; Clock::now() < end; ++step) {
       const httplib::Headers auth{{"Authorization", "Bearer " + me.token}};
-      switch (step % 10) {
+      switch (only_sign_ins ? 0 : step % 10) {
       case 0: login(false); break;
       case 1:
       case 3:
@@ -204,6 +204,9 @@ void PrintFigures(const std::string& label, const LoadResult& r)
     const auto it = r.latencies_ms.find(op);
     const std::vector<double> none;
     const std::vector<double>& v = it != r.latencies_ms.end() ? it->second : none;
+    if (v.empty()) {
+      continue;
+    }
     std::printf("  %-10s %7zu ok  %8.1f /s  p50 %6.2f ms  p99 %6.2f ms\n", op, v.size(),
                 static_cast<double>(v.size()) / r.seconds, Percentile(v, 0.50), Percentile(v, 0.99));
   }
@@ -315,6 +318,8 @@ TEST(ScaleOut, Benchmark)
     PrintFigures("straight at 1 process (http)",
                  RunLoad("http://127.0.0.1:" + std::to_string(one.ServerPort(1)), "", seconds, nullptr, nullptr));
     PrintFigures("through nginx, 1 process", RunLoad(one.Url(), one.CaFile(), seconds, nullptr, nullptr));
+    PrintFigures("sign-ins only, through nginx, 1 process",
+                 RunLoad(one.Url(), one.CaFile(), seconds / 3, nullptr, nullptr, true));
     // How many connections may sit open and silent before a sign-in waits.
     const std::string direct = "http://127.0.0.1:" + std::to_string(one.ServerPort(1));
     for (int n : {4, 7, 8, 16}) {
@@ -332,4 +337,9 @@ TEST(ScaleOut, Benchmark)
   Stack three(3);
   ASSERT_TRUE(three.IsUp()) << three.error;
   PrintFigures("through nginx, 3 processes", RunLoad(three.Url(), three.CaFile(), seconds, nullptr, nullptr));
+  PrintFigures(
+      "sign-ins only, straight at 1 process (http)",
+      RunLoad("http://127.0.0.1:" + std::to_string(three.ServerPort(1)), "", seconds / 3, nullptr, nullptr, true));
+  PrintFigures("sign-ins only, through nginx, 3 processes",
+               RunLoad(three.Url(), three.CaFile(), seconds / 3, nullptr, nullptr, true));
 }
