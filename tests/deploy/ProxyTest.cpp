@@ -13,11 +13,15 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -200,6 +204,37 @@ TEST_F(ProxyTest, CertificatesThatDoNotVerifyAreRefusedWithAClearLine)
     EXPECT_NE(log.Errors().find("証明書を確認できません"), std::string::npos) << log.Errors();
   }
   Stack::Script("stop", stranger);
+}
+
+TEST_F(ProxyTest, TheGameProgramTrustsTheAuthorityNamedOnItsCommandLine)
+{
+  // The game as a player starts it: a first start makes the account through the proxy with the
+  // stack's authority; without it the system's store refuses the certificate, and says so.
+  struct Case
+  {
+    const char* name;
+    std::string ca_option;
+    const char* expected;
+    const char* absent;
+  };
+  const Case cases[] = {
+      {"with --ca-file", "--ca-file '" + stack->CaFile() + "'", "アカウントを作成しました", "証明書を確認できません"},
+      {"the system's store", "", "証明書を確認できません", "アカウントを作成しました"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = stack->folder + "-game";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" SORANO_BINARY
+                                "' --headless --frames 1800 --seed 1 --server '" +
+                                stack->Url() + "' " + c.ca_option + " --data-dir '" + data + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(data + "/sorano.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find(c.expected), std::string::npos) << log.str();
+    EXPECT_EQ(log.str().find(c.absent), std::string::npos) << log.str();
+    std::filesystem::remove_all(data);
+  }
 }
 
 TEST_F(ProxyTest, PlainHttpReachesNoOneButThisMachine)
