@@ -1,10 +1,13 @@
 #include "deploy/Stack.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -87,18 +90,22 @@ pid_t Stack::ServerPid(int index) const
 void Stack::KillServer(int index) const
 {
   const pid_t pid = ServerPid(index);
+  const int port = ServerPort(index);
   if (pid <= 0) {
     return;
   }
   kill(pid, SIGKILL);
-  // The process is not our child: it is gone (its sockets closed) once /proc shows it dead.
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  // Gone once its port refuses connections: until its last thread has ended, the dying process's
+  // socket still takes them.
   for (int i = 0; i < 5000; ++i) {
-    std::ifstream in(stat);
-    std::string pid_field;
-    std::string name;
-    char state = 0;
-    if (!(in >> pid_field >> name >> state) || state == 'Z' || state == 'X') {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const bool refused = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof(to)) != 0;
+    close(fd);
+    if (refused) {
       return;
     }
     usleep(1000);
