@@ -272,16 +272,18 @@ TEST_F(ProxyTest, ServerRulesHoldThroughTheProxy)
     std::string authorization;
     std::string body;
     int status;
+    const char* code;
   };
   const std::string huge(10 * 1024 * 1024, 'x');
   const Case cases[] = {
-      {"no token", "GET", "/v1/data", "", "", 401},
-      {"forged token", "GET", "/v1/data", "Bearer " + token.substr(0, token.size() - 2) + "zz", "", 401},
-      {"cheat is the operators'", "PUT", "/v1/data/cheat", "Bearer " + token, R"({"value":"0"})", 403},
-      {"bad JSON", "POST", "/v1/stats", "Bearer " + token, "{", 400},
+      {"no token", "GET", "/v1/data", "", "", 401, "unauthorized"},
+      {"forged token", "GET", "/v1/data", "Bearer " + token.substr(0, token.size() - 2) + "zz", "", 401,
+       "unauthorized"},
+      {"cheat is the operators'", "PUT", "/v1/data/cheat", "Bearer " + token, R"({"value":"0"})", 403, "forbidden"},
+      {"bad JSON", "POST", "/v1/stats", "Bearer " + token, "{", 400, "bad_request"},
       {"a body past the limit, stopped at the proxy", "PUT", "/v1/data/Backup", "Bearer " + token,
-       R"({"value":")" + huge + R"("})", 413},
-      {"metrics stay on the host", "GET", "/metrics", "", "", 404},
+       R"({"value":")" + huge + R"("})", 413, "too_large"},
+      {"metrics stay on the host", "GET", "/metrics", "", "", 404, "not_found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,6 +297,10 @@ TEST_F(ProxyTest, ServerRulesHoldThroughTheProxy)
                           : raw->Post(c.path.c_str(), headers, c.body, "application/json");
     ASSERT_TRUE(a) << httplib::to_string(a.error());
     EXPECT_EQ(a->status, c.status) << a->body.substr(0, 200);
+    // Whoever answers, the proxy or a process, the answer keeps the API's error form.
+    const json body = json::parse(a->body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << a->body.substr(0, 200);
+    EXPECT_EQ(body["error"]["code"], c.code);
   }
   // Another player's token reads that player's data, never this one's.
   r = raw->Get("/v1/data", {{"Authorization", "Bearer " + other_token}});
