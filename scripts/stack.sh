@@ -10,6 +10,9 @@
 #       the stack is stopped when that process ends, however it ends.
 #   stack.sh stop DIR
 #       stops the servers, nginx and the database, and removes DIR.
+#   stack.sh front DIR PORT...
+#       only nginx and an authority (DIR/url, DIR/ca.pem), in front of servers already running
+#       on those loopback ports; stop it the same way.
 #   stack.sh ca DIR
 #       only makes an authority and a certificate for localhost and 127.0.0.1 in DIR.
 #
@@ -19,7 +22,7 @@
 # cluster of pg_cluster.sh to take a database from instead of starting one).
 set -Eeuo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-action=${1:?start, stop or ca}
+action=${1:?start, front, stop or ca}
 dir=${2:?a folder}
 shift 2
 
@@ -115,8 +118,9 @@ start_database() {
   fi
 }
 
+# Starts nginx in front of the given loopback ports.
 start_nginx() {
-  local ndir="$dir/nginx" backends="" i port files
+  local ndir="$dir/nginx" backends="" backend port files
   # Each proxied request takes two connections; the worker may open as many files as allowed.
   files=$(ulimit -Hn)
   if [ "$files" = unlimited ] || [ "$files" -gt 65536 ]; then
@@ -124,8 +128,8 @@ start_nginx() {
   fi
   mkdir -p "$ndir/tmp" "$ndir/tls"
   cp "$dir/ca/server.pem" "$dir/ca/server.key" "$ndir/tls/"
-  for i in $(ls "$dir/servers" | sort -n); do
-    backends+="    server 127.0.0.1:$(cat "$dir/servers/$i/port") max_fails=1 fail_timeout=5s;"$'\n'
+  for backend in "$@"; do
+    backends+="    server 127.0.0.1:$backend max_fails=1 fail_timeout=5s;"$'\n'
   done
   for _ in 1 2 3 4 5 6 7 8; do
     port=$(free_port)
@@ -252,10 +256,12 @@ start)
   fi
   echo "$storage" > "$dir/storage"
   # The first server makes the tables; the others start on them.
+  ports=()
   for i in $(seq 1 "$servers"); do
     start_server "$i" "$storage"
+    ports+=("$(cat "$dir/servers/$i/port")")
   done
-  start_nginx
+  start_nginx "${ports[@]}"
   trap - ERR
   if [ -n "$owner" ]; then
     self=$(realpath "$0")
@@ -263,11 +269,21 @@ start)
       >/dev/null 2>&1 &
   fi
   ;;
+front)
+  # Only nginx with a throwaway authority, in front of servers someone else runs.
+  [ $# -gt 0 ] || { echo "stack.sh front DIR PORT...: the servers' ports" >&2; exit 2; }
+  mkdir -p "$dir"
+  trap 'echo "stack.sh: start failed; stopping what started" >&2; stop_stack' ERR
+  make_ca "$dir/ca"
+  cp "$dir/ca/ca.pem" "$dir/ca.pem"
+  start_nginx "$@"
+  trap - ERR
+  ;;
 stop)
   stop_stack
   ;;
 *)
-  echo "stack.sh: start, stop or ca" >&2
+  echo "stack.sh: start, front, stop or ca" >&2
   exit 2
   ;;
 esac

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <mutex>
 #include <netinet/in.h>
 #include <random>
@@ -53,8 +54,16 @@ std::set<std::string> TestClient::Secrets()
   return secrets;
 }
 
-TestClient::TestClient(int port_) : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
+TestClient::TestClient(int port_) : port(port_)
 {
+  // Through the test proxy (see ServerProcess): https, checked against its authority.
+  if (const char* ca = std::getenv("SORANO_TEST_PROXY_CA"); ca != nullptr && *ca != '\0') {
+    http = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port));
+    http->set_ca_cert_path(ca);
+    http->enable_server_certificate_verification(true);
+  } else {
+    http = std::make_unique<httplib::Client>("127.0.0.1", port);
+  }
   http->set_read_timeout(30);
 }
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
@@ -68,8 +69,8 @@ Stack::~Stack()
 {
   Script("stop", folder);
   const std::string parent = folder.substr(0, folder.rfind('/'));
-  std::remove((folder + ".log").c_str());
-  rmdir(parent.c_str());
+  // The stack's folder sits alone in a parent of its own, with the scripts' logs beside it.
+  std::filesystem::remove_all(parent);
 }
 
 int Stack::ProxyPort() const
