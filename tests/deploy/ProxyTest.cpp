@@ -186,18 +186,24 @@ TEST_F(ProxyTest, CertificatesThatDoNotVerifyAreRefusedWithAClearLine)
   {
     const char* name;
     std::string ca_file;
+    std::string url;
   };
+  const std::string port = std::to_string(stack->ProxyPort());
   const Case cases[] = {
-      {"another authority", stranger + "/ca.pem"},
+      {"another authority", stranger + "/ca.pem", stack->Url()},
       // The throwaway authority is in no system store.
-      {"the system's store", ""},
+      {"the system's store", "", stack->Url()},
       // The server's own certificate is no authority.
-      {"the server's certificate", stack->folder + "/nginx/tls/server.pem"},
+      {"the server's certificate", stack->folder + "/nginx/tls/server.pem", stack->Url()},
+      // The right authority, but a name the certificate does not carry ("127.1" reaches
+      // 127.0.0.1 too).
+      {"another name", stack->CaFile(), "https://127.1:" + port},
+      {"an authority file that cannot be read", stack->folder + "/missing.pem", stack->Url()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogWatch log;
-    GameClient game(stack->Url(), c.ca_file);
+    GameClient game(c.url, c.ca_file);
     EXPECT_FALSE(game.Login(NewCustomId(), true));
     ASSERT_TRUE(game.last_error.has_value());
     EXPECT_EQ(game.last_error->code, "transport");
