@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libpng-dev libvorbis-dev zlib1g-dev
   fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth
   libpq-dev postgresql chromium python3
+  nginx openssl sqlite3
 )
 
 missing=()
@@ -31,5 +32,12 @@ fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Installing must not start services: nginx and PostgreSQL run only inside the tests, on
+# loopback ports of their own. Debian's invoke-rc.d asks this script first.
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  printf '#!/bin/sh\nexit 101\n' > /usr/sbin/policy-rc.d
+  chmod 755 /usr/sbin/policy-rc.d
+  trap 'rm -f /usr/sbin/policy-rc.d' EXIT
+fi
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"

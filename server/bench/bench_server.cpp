@@ -3,7 +3,9 @@
 // time the server takes to start on such a board. Prints figures; asserts nothing.
 //
 //   bench_server [--storage sqlite,postgres] [--entries 10000,1000000] [--clients 8]
-//                [--seconds 5] [--cores 0,1]
+//                [--seconds 5] [--cores 0,1] [--setups direct1,nginx1,nginx3]
+// --setups: straight at N processes' first one (directN), or through nginx with TLS in front of
+// N processes (nginxN, scripts/stack.sh front); more than one process needs PostgreSQL.
 // --cores runs the server under taskset on those cores (run the benchmark itself on others:
 // taskset -c 2-5 bench_server --cores 0,1).
 #include "BoardIndex.h"
@@ -25,10 +27,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 
 using json = nlohmann::json;
@@ -130,8 +134,27 @@ struct Figures
   int64_t errors = 0;
 };
 
+/// Where the load goes: a process's port, or nginx's https address with its authority.
+struct Target
+{
+  int port = 0;
+  std::string url; ///< "https://127.0.0.1:PORT" through nginx; empty: straight at `port`
+  std::string ca_file;
+
+  std::unique_ptr<httplib::Client> Connect() const
+  {
+    if (url.empty()) {
+      return std::make_unique<httplib::Client>("127.0.0.1", port);
+    }
+    auto c = std::make_unique<httplib::Client>(url);
+    c->set_ca_cert_path(ca_file);
+    c->enable_server_certificate_verification(true);
+    return c;
+  }
+};
+
 /// `clients` threads run `op` back to back for `seconds`; each op returns the HTTP status.
-Figures Measure(int port, int clients, double seconds, int64_t players,
+Figures Measure(const Target& target, int clients, double seconds, int64_t players,
                 const std::function<int(httplib::Client&, std::mt19937_64&, const std::vector<std::string>&)>& op)
 {
   std::vector<std::vector<double>> latencies(static_cast<size_t>(clients));
@@ -141,7 +164,8 @@ Figures Measure(int port, int clients, double seconds, int64_t players,
   std::atomic<bool> go{false};
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
-      httplib::Client http("127.0.0.1", port);
+      const auto client = target.Connect();
+      httplib::Client& http = *client;
       http.set_keep_alive(true);
       http.set_tcp_nodelay(true);
       std::mt19937_64 rng(static_cast<uint64_t>(c) * 7919 + 1);
@@ -206,6 +230,7 @@ int main(int argc, char** argv)
   int clients = 8;
   double seconds = 5;
   std::string cores;
+  std::vector<std::string> setups{"direct1"};
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];
@@ -222,6 +247,8 @@ int main(int argc, char** argv)
       seconds = std::stod(value);
     } else if (name == "--cores") {
       cores = value;
+    } else if (name == "--setups") {
+      setups = Split(value);
     } else {
       std::fprintf(stderr, "unknown option %s\n", name.c_str());
       return 2;
@@ -233,11 +260,13 @@ int main(int argc, char** argv)
   }
   std::printf("sorano-server load, %d clients, %.0f s per operation, server cores: %s\n", clients, seconds,
               cores.empty() ? "any" : cores.c_str());
-  std::printf("%-9s %9s %-10s %10s %9s %9s %7s\n", "storage", "entries", "operation", "per_second", "p50_ms", "p99_ms",
-              "errors");
+  std::printf("%-9s %9s %-8s %-10s %10s %9s %9s %7s\n", "storage", "entries", "setup", "operation", "per_second",
+              "p50_ms", "p99_ms", "errors");
   for (const std::string& storage : storages) {
     for (const int64_t n : sizes) {
       const std::string folder = ServerProcess::TempFolder("bench");
+      // nginx may run as another user (when this runs as root): it must pass through.
+      chmod(folder.c_str(), 0711);
       std::string storage_setting; // the server's --storage value
       std::vector<std::pair<std::string, std::string>> env;
       ConnectionPool::Factory factory;
@@ -262,61 +291,90 @@ int main(int argc, char** argv)
       }
       const double load_s = std::chrono::duration<double>(Clock::now() - load_start).count();
 
-      const auto start = Clock::now();
-      ServerProcess server(folder, {"--storage", storage_setting, "--rate", "0", "--log-level", "warn"}, env, prefix);
-      if (!server.IsUp()) {
-        std::fprintf(stderr, "%s\n", server.error.c_str());
-        return 1;
-      }
-      {
-        httplib::Client probe("127.0.0.1", server.Port());
-        while (true) {
-          auto r = probe.Get("/v1/health");
-          if (r && r->status == 200) {
-            break;
+      for (const std::string& setup : setups) {
+        const bool through_nginx = setup.rfind("nginx", 0) == 0;
+        const int processes = std::max(1, std::atoi(setup.c_str() + (through_nginx ? 5 : 6)));
+        const auto start = Clock::now();
+        std::vector<std::unique_ptr<ServerProcess>> servers;
+        std::string ports;
+        for (int k = 0; k < processes; ++k) {
+          servers.push_back(std::make_unique<ServerProcess>(
+              folder, std::vector<std::string>{"--storage", storage_setting, "--rate", "0", "--log-level", "warn"}, env,
+              prefix));
+          if (!servers.back()->IsUp()) {
+            std::fprintf(stderr, "%s\n", servers.back()->error.c_str());
+            return 1;
+          }
+          ports += " " + std::to_string(servers.back()->Port());
+        }
+        Target target{servers.front()->Port(), "", ""};
+        const std::string front = folder + "/front";
+        if (through_nginx) {
+          const std::string command =
+              "bash '" SORANO_SERVER_TESTS_DIR "/../../scripts/stack.sh' front '" + front + "'" + ports + " >&2";
+          std::ifstream url;
+          if (std::system(command.c_str()) == 0) {
+            url.open(front + "/url");
+          }
+          if (!(url >> target.url)) {
+            std::fprintf(stderr, "nginx did not come up\n");
+            return 1;
+          }
+          target.ca_file = front + "/ca.pem";
+        }
+        {
+          const auto probe = target.Connect();
+          while (true) {
+            auto r = probe->Get("/v1/health");
+            if (r && r->status == 200) {
+              break;
+            }
           }
         }
-      }
-      const double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      std::printf("%-9s %9lld %-10s %10s %9.1f %9s %7s   (bulk load %.1f s)\n", storage.c_str(),
-                  static_cast<long long>(n), "start", "-", start_ms, "-", "-", load_s);
+        const double start_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        std::printf("%-9s %9lld %-8s %-10s %10s %9.1f %9s %7s   (bulk load %.1f s)\n", storage.c_str(),
+                    static_cast<long long>(n), setup.c_str(), "start", "-", start_ms, "-", "-", load_s);
 
-      const std::string page_path = "/v1/boards/" + BOARD + "?count=100";
-      const std::string around_path = "/v1/boards/" + BOARD + "/around";
-      const std::pair<const char*,
-                      std::function<int(httplib::Client&, std::mt19937_64&, const std::vector<std::string>&)>>
-          ops[] = {
-              {"sign-in",
-               [n](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>&) {
-                 const int64_t who = static_cast<int64_t>(rng() % static_cast<uint64_t>(n));
-                 const json body{{"custom_id", BenchId(who)}, {"secret", BenchSecret(who)}, {"create", false}};
-                 auto r = h.Post("/v1/login", body.dump(), "application/json");
-                 return r ? r->status : 0;
-               }},
-              {"post",
-               [](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-                 const json body{{"board", BOARD}, {"value", 1 + static_cast<int64_t>(rng() % 220)}};
-                 auto r = h.Post("/v1/stats", Bearer(t, rng), body.dump(), "application/json");
-                 return r ? r->status : 0;
-               }},
-              {"top-100",
-               [&page_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-                 auto r = h.Get(page_path.c_str(), Bearer(t, rng));
-                 return r ? r->status : 0;
-               }},
-              {"around",
-               [&around_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
-                 auto r = h.Get(around_path.c_str(), Bearer(t, rng));
-                 return r ? r->status : 0;
-               }},
-          };
-      for (const auto& [name, op] : ops) {
-        const Figures f = Measure(server.Port(), clients, seconds, n, op);
-        std::printf("%-9s %9lld %-10s %10.0f %9.2f %9.2f %7lld\n", storage.c_str(), static_cast<long long>(n), name,
-                    f.per_second, f.p50_ms, f.p99_ms, static_cast<long long>(f.errors));
-        std::fflush(stdout);
+        const std::string page_path = "/v1/boards/" + BOARD + "?count=100";
+        const std::string around_path = "/v1/boards/" + BOARD + "/around";
+        const std::pair<const char*,
+                        std::function<int(httplib::Client&, std::mt19937_64&, const std::vector<std::string>&)>>
+            ops[] = {
+                {"sign-in",
+                 [n](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>&) {
+                   const int64_t who = static_cast<int64_t>(rng() % static_cast<uint64_t>(n));
+                   const json body{{"custom_id", BenchId(who)}, {"secret", BenchSecret(who)}, {"create", false}};
+                   auto r = h.Post("/v1/login", body.dump(), "application/json");
+                   return r ? r->status : 0;
+                 }},
+                {"post",
+                 [](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                   const json body{{"board", BOARD}, {"value", 1 + static_cast<int64_t>(rng() % 220)}};
+                   auto r = h.Post("/v1/stats", Bearer(t, rng), body.dump(), "application/json");
+                   return r ? r->status : 0;
+                 }},
+                {"top-100",
+                 [&page_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                   auto r = h.Get(page_path.c_str(), Bearer(t, rng));
+                   return r ? r->status : 0;
+                 }},
+                {"around",
+                 [&around_path](httplib::Client& h, std::mt19937_64& rng, const std::vector<std::string>& t) {
+                   auto r = h.Get(around_path.c_str(), Bearer(t, rng));
+                   return r ? r->status : 0;
+                 }},
+            };
+        for (const auto& [name, op] : ops) {
+          const Figures f = Measure(target, clients, seconds, n, op);
+          std::printf("%-9s %9lld %-8s %-10s %10.0f %9.2f %9.2f %7lld\n", storage.c_str(), static_cast<long long>(n),
+                      setup.c_str(), name, f.per_second, f.p50_ms, f.p99_ms, static_cast<long long>(f.errors));
+          std::fflush(stdout);
+        }
+        if (through_nginx) {
+          std::system(("bash '" SORANO_SERVER_TESTS_DIR "/../../scripts/stack.sh' stop '" + front + "'").c_str());
+        }
+        servers.clear();
       }
-      server.Stop();
       std::filesystem::remove_all(folder);
     }
   }

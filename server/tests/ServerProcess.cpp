@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +49,9 @@ ServerProcess::ServerProcess(const std::string& folder, const std::vector<std::s
   while (std::chrono::steady_clock::now() < deadline) {
     std::ifstream in(port_file);
     if (in >> port && port > 0) {
+      if (const char* front = std::getenv("SORANO_TEST_THROUGH_PROXY"); front != nullptr && *front != '\0') {
+        StartFront(folder + "/front" + tag);
+      }
       return;
     }
     port = 0;
@@ -69,8 +73,39 @@ ServerProcess::~ServerProcess()
   }
 }
 
+void ServerProcess::StartFront(const std::string& dir)
+{
+  front_dir = dir;
+  // nginx runs as another user when the tests run as root: it must pass through this folder.
+  chmod(dir.substr(0, dir.rfind('/')).c_str(), 0711);
+  const std::string command = "bash '" SORANO_SERVER_TESTS_DIR "/../../scripts/stack.sh' front '" + dir + "' " +
+                              std::to_string(port) + " 2>'" + dir + ".log'";
+  std::ifstream url;
+  if (std::system(command.c_str()) == 0) {
+    url.open(dir + "/url");
+  }
+  std::string text;
+  if (!(url >> text) || text.rfind(':') == std::string::npos) {
+    error = "nginx did not come up in front of the server (" + dir + ".log)";
+    port = 0;
+    return;
+  }
+  port = std::stoi(text.substr(text.rfind(':') + 1));
+  setenv("SORANO_TEST_PROXY_CA", (dir + "/ca.pem").c_str(), 1);
+}
+
+void ServerProcess::StopFront()
+{
+  if (!front_dir.empty()) {
+    const std::string command = "bash '" SORANO_SERVER_TESTS_DIR "/../../scripts/stack.sh' stop '" + front_dir + "'";
+    std::system(command.c_str());
+    front_dir.clear();
+  }
+}
+
 int ServerProcess::Stop()
 {
+  StopFront();
   if (pid <= 0) {
     return -1;
   }
@@ -90,6 +125,7 @@ int ServerProcess::Stop()
 
 void ServerProcess::Kill()
 {
+  StopFront();
   if (pid > 0) {
     kill(pid, SIGKILL);
     int status = 0;

@@ -36,6 +36,12 @@ public:
   static std::string TempFolder(const std::string& name);
 
 private:
+  /// With SORANO_TEST_THROUGH_PROXY set, nginx with TLS goes in front (scripts/stack.sh front):
+  /// Port() is then nginx's, and TestClient speaks https with its authority.
+  void StartFront(const std::string& dir);
+  void StopFront();
+
+  std::string front_dir;
   std::string log_path;
   pid_t pid = -1;
   int port = 0;

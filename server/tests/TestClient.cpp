@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -55,9 +56,16 @@ std::set<std::string> TestClient::Secrets()
   return secrets;
 }
 
-TestClient::TestClient(int port_, int timeout_seconds)
-    : port(port_), http(std::make_unique<httplib::Client>("127.0.0.1", port))
+TestClient::TestClient(int port_, int timeout_seconds) : port(port_)
 {
+  // Through the test proxy (see ServerProcess): https, checked against its authority.
+  if (const char* ca = std::getenv("SORANO_TEST_PROXY_CA"); ca != nullptr && *ca != '\0') {
+    http = std::make_unique<httplib::Client>("https://127.0.0.1:" + std::to_string(port));
+    http->set_ca_cert_path(ca);
+    http->enable_server_certificate_verification(true);
+  } else {
+    http = std::make_unique<httplib::Client>("127.0.0.1", port);
+  }
   http->set_connection_timeout(timeout_seconds);
   http->set_read_timeout(timeout_seconds);
   http->set_write_timeout(timeout_seconds);

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -191,6 +192,11 @@ int Application::Main(int argc, char** argv)
 
   BackendSettings online;
   online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
+  online.ca_file = options.ca_file;
+  if (!options.ca_file.empty() && !std::ifstream(options.ca_file).good()) {
+    std::fprintf(stderr, "ソラノタマ could not start: --ca-file %s cannot be read\n", options.ca_file.c_str());
+    return 2;
+  }
   // Self-play checks the battle's rules; it reaches for a server only when given one.
   online.offline = options.offline || (options.selfplay && options.server_url.empty());
   ServerManager::Configure(online);

@@ -30,7 +30,10 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
-         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787)\n"
+         "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787);\n"
+         "                      https, or http for a server on this machine only\n"
+         "  --ca-file FILE      trust the certificate authorities in FILE (PEM) for an https server,\n"
+         "                      instead of the system's (a test server's own authority)\n"
          "  --offline           play without the online features; nothing is sent\n"
          "  --ads MODE          rewarded videos: normal, ready (always at once), never (none in stock),\n"
          "                      fail (fail as they show), slow (take several seconds to load)\n"
@@ -72,6 +75,12 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       server_url = v;
+    } else if (arg == "--ca-file") {
+      if (!value(v) || v.empty()) {
+        error = "--ca-file takes a file of certificate authorities (PEM)";
+        return false;
+      }
+      ca_file = v;
     } else if (arg == "--ads") {
       eAdMode mode = eAdMode::TYPE_NORMAL;
       if (!value(v) || !AdSettings::ParseMode(std::string(v), mode)) {

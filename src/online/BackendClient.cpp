@@ -300,9 +300,19 @@ void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse respo
     auto fail = call->fail;
     BackendError error{status, code, Scrub(call->what + ": " + report, call->secrets)};
     const bool bad_answer = code == "bad_answer";
-    Deliver([fail, error, bad_answer] {
+    // A certificate that does not verify is never a quiet failure, and nothing is retried
+    // without the check: the player may be talking to someone who is not our server.
+    std::string refused;
+    if (response.certificate_refused) {
+      refused = "オンライン: サーバー " + settings.GetHost() + " の証明書を確認できません (" +
+                response.transport_error + ")。通信しません";
+    }
+    Deliver([fail, error, bad_answer, refused] {
       if (bad_answer) {
         Log::Warning("オンライン: サーバーの応答が契約と違います: " + error.report);
+      }
+      if (!refused.empty()) {
+        Log::Error(refused);
       }
       fail(error);
     });

@@ -69,9 +69,10 @@ struct BackendTransferLookup
 struct BackendSettings
 {
   std::string server_url = "http://127.0.0.1:8787"; ///< scheme, host and port
-  bool offline = false;                             ///< no request is ever sent
-  double timeout_seconds = 10.0;                    ///< per request: connecting, each read and write
-  size_t max_response_bytes = 2u * 1024u * 1024u;   ///< longer answers fail as bad answers
+  std::string ca_file;           ///< https: the authorities to trust instead of the system's (a test stack's)
+  bool offline = false;          ///< no request is ever sent
+  double timeout_seconds = 10.0; ///< per request: connecting, each read and write
+  size_t max_response_bytes = 2u * 1024u * 1024u; ///< longer answers fail as bad answers
 
   /// The default address, then SORANO_SERVER from the environment, then `command_line` when not
   /// empty, in rising weight.

@@ -22,10 +22,11 @@ struct HttpRequest
 
 struct HttpResponse
 {
-  int status = 0;              ///< 0 when no answer arrived (see transport_error)
-  std::string body;            ///< the answer's body
-  std::string transport_error; ///< why no (whole) answer arrived; empty when one did
-  int retry_after_seconds = 0; ///< the Retry-After header of a 429, else 0
+  int status = 0;                   ///< 0 when no answer arrived (see transport_error)
+  std::string body;                 ///< the answer's body
+  std::string transport_error;      ///< why no (whole) answer arrived; empty when one did
+  int retry_after_seconds = 0;      ///< the Retry-After header of a 429, else 0
+  bool certificate_refused = false; ///< the server's certificate could not be verified (see transport_error)
 };
 
 class HttpTransport
@@ -47,9 +48,13 @@ public:
   /// exchanges still under way at Shutdown finish on their own, their answers dropped.
   virtual bool AnswersWhileWaiting() const { return true; }
 
-  /// The platform's own transport to `server_url`; null when the address is not one it can
-  /// use (see IsValidServerUrl). Defined by the platform's build (desktop/ or web/).
-  static std::unique_ptr<HttpTransport> Create(const std::string& server_url);
+  /// The platform's own transport to `server_url` (https verified against the system's store,
+  /// or against the authorities in `ca_file` when not empty); null, with the reason for the log
+  /// in `refused`, when the address is not one it may use. Defined by the platform's build
+  /// (desktop/: plain http only to this machine; web/: the page's own origin, whose https the
+  /// browser checks).
+  static std::unique_ptr<HttpTransport> Create(const std::string& server_url, const std::string& ca_file,
+                                               std::string& refused);
 
   /// True when `url` is an http or https address of a host with an optional port and no path.
   static bool IsValidServerUrl(const std::string& url);

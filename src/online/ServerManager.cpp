@@ -89,9 +89,9 @@ void ServerManager::Awake()
   if (!settings.offline) {
     if (Config().factory) {
       transport = Config().factory(settings);
-    } else if ((transport = HttpTransport::Create(settings.server_url)) == nullptr) {
-      Log::Error("オンライン: サーバーのアドレス \"" + settings.server_url +
-                 "\" が正しくありません (例: http://127.0.0.1:8787)。オフラインで遊びます");
+    } else if (std::string refused;
+               (transport = HttpTransport::Create(settings.server_url, settings.ca_file, refused)) == nullptr) {
+      Log::Error(refused + "。オフラインで遊びます");
     }
   }
   backend = std::make_unique<BackendClient>(settings, std::move(transport));

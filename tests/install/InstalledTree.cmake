@@ -7,7 +7,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PR
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
-foreach(f bin/sorano share/sorano/assets/Layout/play.json share/sorano/assets/sorano.db
+foreach(f games/sorano share/sorano/assets/Layout/play.json share/sorano/assets/sorano.db
           share/sorano/assets/Font/Mplus1-Bold.otf share/applications/soranotama.desktop
           share/icons/hicolor/256x256/apps/soranotama.png)
   if(NOT EXISTS "${PREFIX}/${f}")
@@ -18,7 +18,7 @@ file(READ "${PREFIX}/share/applications/soranotama.desktop" entry)
 if(NOT entry MATCHES "Exec=sorano" OR NOT entry MATCHES "Icon=soranotama")
   message(FATAL_ERROR "the desktop entry does not start the game with its icon")
 endif()
-execute_process(COMMAND "${PREFIX}/bin/sorano" --headless --frames 120 --seed 1 --data-dir "${PREFIX}/data"
+execute_process(COMMAND "${PREFIX}/games/sorano" --headless --frames 120 --seed 1 --data-dir "${PREFIX}/data"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the installed game did not start (${rc}):\n${out}\n${err}")

@@ -280,20 +280,33 @@ TEST(BackendSettings, ServerAddressFromCommandLineEnvironmentOrDefault)
   EXPECT_EQ(BackendSettings::ChooseServerUrl("http://127.0.0.1:1234"), "http://127.0.0.1:1234");
   unsetenv("SORANO_SERVER");
 
+  // Plain http only reaches a server on this machine; anything else must be https.
   struct Case
   {
     const char* url;
     bool valid;
+    bool allowed;
     const char* host;
   };
   const Case cases[] = {
-      {"http://127.0.0.1:8787", true, "127.0.0.1"}, {"https://example.org", true, "example.org"},
-      {"http://[::1]:8787/", true, "[::1]"},        {"ftp://example.org", false, "example.org"},
-      {"127.0.0.1:8787", false, "127.0.0.1"},       {"http://host:8787/v1", false, "host"},
+      {"http://127.0.0.1:8787", true, true, "127.0.0.1"},
+      {"https://example.org", true, true, "example.org"},
+      {"http://[::1]:8787/", true, true, "[::1]"},
+      {"http://localhost:8787", true, true, "localhost"},
+      {"http://127.0.0.2", true, true, "127.0.0.2"},
+      {"http://10.0.0.5:9000", true, false, "10.0.0.5"},
+      {"http://example.org", true, false, "example.org"},
+      {"http://127.0.0.1.example.org", true, false, "127.0.0.1.example.org"},
+      {"http://localhost.example.org:8787", true, false, "localhost.example.org"},
+      {"https://127.0.0.1:8443", true, true, "127.0.0.1"},
+      {"ftp://example.org", false, false, "example.org"},
+      {"127.0.0.1:8787", false, false, "127.0.0.1"},
+      {"http://host:8787/v1", false, false, "host"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(HttplibTransport::IsValidServerUrl(c.url), c.valid);
+    EXPECT_EQ(HttplibTransport::CheckServerUrl(c.url).empty(), c.allowed);
     BackendSettings s;
     s.server_url = c.url;
     EXPECT_EQ(s.GetHost(), c.host);

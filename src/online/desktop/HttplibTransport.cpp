@@ -1,12 +1,21 @@
 #include "online/desktop/HttplibTransport.h"
 
 #include <httplib.h>
+#include <openssl/x509.h>
+
+// Without it httplib takes https addresses for invalid ones, and its library would be built
+// another way than its header is read here.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#error "cpp-httplib must be built and used with CPPHTTPLIB_OPENSSL_SUPPORT (its pkg-config flags give it)"
+#endif
 
 #include <charconv>
 #include <cmath>
+#include <regex>
 #include <thread>
 
-HttplibTransport::HttplibTransport(std::string server_url_, int worker_count) : server_url(std::move(server_url_))
+HttplibTransport::HttplibTransport(std::string server_url_, std::string ca_file_, int worker_count)
+    : server_url(std::move(server_url_)), ca_file(std::move(ca_file_))
 {
   active.assign(static_cast<size_t>(worker_count > 0 ? worker_count : 1), nullptr);
   running = static_cast<int>(active.size());
@@ -20,12 +29,33 @@ HttplibTransport::~HttplibTransport()
   Shutdown();
 }
 
-std::unique_ptr<HttpTransport> HttpTransport::Create(const std::string& server_url)
+std::unique_ptr<HttpTransport> HttpTransport::Create(const std::string& server_url, const std::string& ca_file,
+                                                     std::string& refused)
 {
-  if (!IsValidServerUrl(server_url)) {
+  refused = HttplibTransport::CheckServerUrl(server_url);
+  if (!refused.empty()) {
     return nullptr;
   }
-  return std::make_unique<HttplibTransport>(server_url);
+  return std::make_unique<HttplibTransport>(server_url, ca_file);
+}
+
+std::string HttplibTransport::CheckServerUrl(const std::string& url)
+{
+  if (!IsValidServerUrl(url)) {
+    return "オンライン: サーバーのアドレス \"" + url + "\" が正しくありません (例: https://example.org)";
+  }
+  if (url.rfind("https://", 0) == 0) {
+    return "";
+  }
+  // A plain address: only a server on this machine, where nothing crosses a network.
+  static const std::regex loopback(R"(^http://(127\.[0-9]+\.[0-9]+\.[0-9]+|\[::1\]|localhost)(:[0-9]{1,5})?/?$)",
+                                   std::regex::icase);
+  if (std::regex_match(url, loopback)) {
+    return "";
+  }
+  return "オンライン: \"" + url +
+         "\" は暗号化されない http のアドレスです。http はこの機械の中のサーバー (127.0.0.1, localhost) "
+         "にだけ使えます。https:// のアドレスを指定してください";
 }
 
 void HttplibTransport::Send(HttpRequest request, std::function<void(HttpResponse)> done)
@@ -127,6 +157,16 @@ HttpResponse HttplibTransport::Exchange(const HttpRequest& request, size_t index
   client.set_read_timeout(sec, usec);
   client.set_write_timeout(sec, usec);
   client.set_keep_alive(false);
+  // Headers and body leave in two writes; without this the body waits for the first one's
+  // delayed acknowledgement (40 ms on Linux).
+  client.set_tcp_nodelay(true);
+  const bool secure = server_url.rfind("https://", 0) == 0;
+  if (secure) {
+    client.enable_server_certificate_verification(true);
+    if (!ca_file.empty()) {
+      client.set_ca_cert_path(ca_file);
+    }
+  }
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (stopping) {
@@ -171,6 +211,16 @@ HttpResponse HttplibTransport::Exchange(const HttpRequest& request, size_t index
   }
   if (!ok) {
     out.transport_error = httplib::to_string(error);
+    if (error == httplib::Error::SSLServerVerification) {
+      const long why = client.get_openssl_verify_result();
+      out.certificate_refused = true;
+      out.transport_error =
+          why != X509_V_OK ? X509_verify_cert_error_string(why) : "the certificate is not for this server's name";
+    } else if (error == httplib::Error::SSLLoadingCerts) {
+      out.certificate_refused = true;
+      out.transport_error = ca_file.empty() ? "the system's certificate store cannot be read"
+                                            : "the certificate authority file cannot be read: " + ca_file;
+    }
     return out;
   }
   out.status = res.status;

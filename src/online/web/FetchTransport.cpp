@@ -144,9 +144,12 @@ private:
 };
 } // namespace
 
-std::unique_ptr<HttpTransport> HttpTransport::Create(const std::string& server_url)
+std::unique_ptr<HttpTransport> HttpTransport::Create(const std::string& server_url, const std::string& ca_file,
+                                                     std::string& refused)
 {
+  (void)ca_file; // the browser checks the page's certificate itself
   if (!IsValidServerUrl(server_url)) {
+    refused = "オンライン: サーバーのアドレス \"" + server_url + "\" が正しくありません";
     return nullptr;
   }
   return std::make_unique<FetchTransport>(server_url);

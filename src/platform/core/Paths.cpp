@@ -31,7 +31,8 @@ const std::string& Paths::GetAssetDir()
 
 std::string Paths::GetDefaultAssetDir()
 {
-  // An installed game keeps its assets beside its program: <prefix>/bin and <prefix>/share/sorano.
+  // An installed game keeps its assets beside its program: <prefix>/games (or bin) and
+  // <prefix>/share/sorano.
   if (const std::string base = FolderBackend::GetProgramDir(); !base.empty()) {
     const std::filesystem::path installed = std::filesystem::path(base) / ".." / "share" / "sorano" / "assets";
     std::error_code ec;

@@ -16,7 +16,7 @@ public:
   static const std::string& GetDataDir();
   static void SetDataDir(std::string dir);
 
-  /// The installed assets (<prefix>/share/sorano/assets beside <prefix>/bin) when they are
+  /// The installed assets (<prefix>/share/sorano/assets beside <prefix>/games) when they are
   /// there, else the build's asset folder.
   static std::string GetDefaultAssetDir();
 
