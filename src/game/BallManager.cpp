@@ -1,7 +1,8 @@
 #include "game/BallManager.h"
 
-#include "enemy/EnemyManager.h"
 #include "game/DataManager.h"
+#include "game/FieldEnemy.h"
+#include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "game/ItemManager.h"
 #include "game/ScriptEnemyShot.h"
@@ -21,7 +22,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
-#include "windows/CanvasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +32,7 @@ void BallManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  BallField::PlugIn(this);
   BindLayout();
   // The field holds far fewer balls than this; the turn's snapshot is as large as the list can
   // grow, so that the countdown never allocates in play.
@@ -72,10 +73,11 @@ void BallManager::PrepareLockFonts()
   // changes (the title's first frame, a resized window), not as the first ball is locked.
   Engine* engine = Engine::Get();
   ObjectPool* pool = ObjectPool::Get();
-  if (engine == nullptr || pool == nullptr || CanvasManager::Instance == nullptr) {
+  const FieldLayers* layers = FieldLayers::Get();
+  if (engine == nullptr || pool == nullptr || layers == nullptr) {
     return;
   }
-  const float field = engine->GetCamera().GetPixelScale(*CanvasManager::Instance->canvas);
+  const float field = engine->GetCamera().GetPixelScale(*layers->GetCanvas());
   if (field == m_lock_fonts_scale) {
     return;
   }
@@ -273,7 +275,7 @@ void BallManager::EndTurn()
       ball->AddCount();
     }
   }
-  EnemyManager::Instance->NextTurn();
+  FieldEnemy::Get()->NextTurn();
   Play(false);
 }
 
@@ -355,7 +357,7 @@ void BallManager::Shot(ScriptBall* script_ball, Vec3 p, int heal, int bomb)
   if (orb == nullptr) {
     return;
   }
-  CanvasManager::Instance->SetCanvasFw(orb);
+  FieldLayers::Get()->SetCanvasFw(orb);
   orb->SetPosition(p);
   const Vec3 t = GameManager::Instance->GetPlayerPosition();
   Tweens::DOMove(orb, t, Random::Range(0.4f, 0.6f))
@@ -399,9 +401,10 @@ void BallManager::EnemyShot(ScriptBall* script_ball, Vec3 p)
   ObjectPool* pool = ObjectPool::Get();
   pool->Take("_2D_DarkMagic_01", p, 2.0f);
   AudioManager::Instance->PlaySE("se_enemy_attack", 0.0f);
-  const EnemyManager* enemy = EnemyManager::Instance;
-  const Vec3 e = enemy->image_enemy->GetObject()->GetPosition();
-  for (int i = 0; i < enemy->atk; ++i) {
+  FieldEnemy* enemy = FieldEnemy::Get();
+  const Vec3 e = enemy->GetPicturePosition();
+  const int atk = enemy->GetAtk();
+  for (int i = 0; i < atk; ++i) {
     DisplayObject* object = pool->Take("EnemyShot");
     if (object == nullptr) {
       continue;
@@ -411,7 +414,7 @@ void BallManager::EnemyShot(ScriptBall* script_ball, Vec3 p)
     const Vec3 q{e.x + Random::Range(-2.0f, 2.0f), e.y + 2.0f, e.z};
     shot->SetEnemyShot(script_ball, p, q, static_cast<float>(i) * 0.05f);
   }
-  EnemyManager::Instance->AttackAnimation(EnemyManager::eAttackType::TYPE_DANMAKU);
+  enemy->AttackAnimation(FieldEnemy::eAttackType::TYPE_DANMAKU);
 }
 
 void BallManager::RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot)

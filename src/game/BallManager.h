@@ -5,6 +5,7 @@
 // bomb). It also launches the barrage of a burst ball, chooses the ball the enemy locks on to,
 // and swaps in the continue ball. After every frame's updates it steps the balls on the field.
 
+#include "game/BallField.h"
 #include "game/ScriptBall.h"
 #include "platform/core/Types.h"
 #include "platform/render/Sprite.h"
@@ -18,7 +19,7 @@ class ScriptEnemyShot;
 class ScriptShot;
 struct PointerEventData;
 
-class BallManager : public Manager<BallManager>
+class BallManager : public Manager<BallManager>, public BallField
 {
 public:
   SORANO_COMPONENT(BallManager)
@@ -28,25 +29,25 @@ public:
   void Awake() override;
   void LateUpdate() override;
 
-  Sprite GetSpriteBall(int index) const;
-  Sprite GetSpriteChara(int index) const;
-  void Init();
-  void Play(bool first);
+  Sprite GetSpriteBall(int index) const override;
+  Sprite GetSpriteChara(int index) const override;
+  void Init() override;
+  void Play(bool first) override;
   void OnDrag();
   void OnDragExit();
-  void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to);
+  void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to) override;
   void Shot(ScriptBall* script_ball, Vec3 position, int heal, int bomb);
-  void RemoveBall(ScriptBall* ball);
-  void EnemyShot(ScriptBall* script_ball, Vec3 position);
-  void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot);
+  void RemoveBall(ScriptBall* ball) override;
+  void EnemyShot(ScriptBall* script_ball, Vec3 position) override;
+  void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot) override;
   void AllRemoveEnemyShot();
   ScriptBall* GetRandomBall();
   void ResetLock();
-  void Continue();
+  void Continue() override;
   ScriptBall::eBallType GetRandomBallType() const;
 
   /// True while `ball` is on the field (in ball_list).
-  bool IsOnField(const ScriptBall* ball) const;
+  bool IsOnField(const ScriptBall* ball) const override;
 
   Sprite sprite_ball[10];
   Sprite sprite_chara[10];

@@ -2,10 +2,10 @@
 // The numbers of the current run (floor, EXP score, HP, continues) and of the player's profile
 // (banked EXP, maximum HP, volumes, marks, name, backend identifiers, the two local best lists).
 // Profile values are loaded from the save store when the component wakes and written through
-// the moment they change; run values live only in memory. Changes of floor, score and HP call
-// back into GameManager so the play screen redraws.
+// the moment they change; run values live only in memory. Changes of floor, score and HP are
+// redrawn at once through RunDisplay, which GameManager fills.
 
-#include "online/RankingType.h"
+#include "game/RankingType.h"
 #include "platform/scene/Manager.h"
 
 #include <string>

@@ -2,9 +2,13 @@
 // Starts the whole game and carries a run from the title to the result: the run's state, the
 // play screen's top elements (stage backdrop, floor, EXP counter, the player's HP bar, the dead
 // line), the play music per ten floors, the record cut-ins, the game-over slow motion and the
-// continue. The run's numbers live in DataManager, which calls back here to redraw.
+// continue. The run's numbers live in DataManager, which calls back here to redraw (RunDisplay).
+// What the run needs of the folders above game/ (the enemy, the field's manager, the run-end
+// windows, the online board, sharing) it reaches through the interfaces those fill (FieldEnemy,
+// BallField, RunWindows, RunBoard, RunShare).
 
-#include "online/RankingType.h"
+#include "game/RankingType.h"
+#include "game/RunDisplay.h"
 #include "platform/core/Types.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Tween.h"
@@ -13,7 +17,7 @@ class DisplayObject;
 class Image;
 class Text;
 
-class GameManager : public Manager<GameManager>
+class GameManager : public Manager<GameManager>, public RunDisplay
 {
 public:
   SORANO_COMPONENT(GameManager)
@@ -42,12 +46,12 @@ public:
   bool IsGameType(eGameType type) const { return game_type == type; }
   float GetDeadLine() const { return dead_line; }
   void FlashDeadLine();
-  void UpdateScore(bool effect);
+  void UpdateScore(bool effect) override;
   Vec3 GetScorePosition() const;
-  void UpdateFloor();
+  void UpdateFloor() override;
   /// Lowers the player's HP during play only; a negative value heals.
   void TakeDamage(int damage);
-  void UpdateHp();
+  void UpdateHp() override;
   void GameOver(bool input_name);
   void Continue();
   /// A fresh random point beside the player's HP bar.

@@ -84,6 +84,7 @@ void ServerManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  RunBoard::PlugIn(this);
   const BackendSettings& settings = Config().settings;
   std::unique_ptr<HttpTransport> transport;
   if (!settings.offline) {

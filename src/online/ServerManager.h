@@ -9,9 +9,10 @@
 // (no network, --offline, or no server configured), posts, fetches and the name upload are
 // skipped and their callbacks never come.
 
+#include "game/RankingType.h"
+#include "game/RunBoard.h"
 #include "online/BackendClient.h"
 #include "online/RankingData.h"
-#include "online/RankingType.h"
 #include "platform/scene/Manager.h"
 
 #include <array>
@@ -21,7 +22,7 @@
 #include <string>
 #include <vector>
 
-class ServerManager : public Manager<ServerManager>
+class ServerManager : public Manager<ServerManager>, public RunBoard
 {
 public:
   SORANO_COMPONENT(ServerManager)
@@ -56,6 +57,8 @@ public:
   /// then fetches the board and calls back. Yesterday's board is never posted to. `on_fail` runs
   /// instead when nothing can be sent (offline, a flagged account) or the post or fetch fails.
   void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {}, Callback on_fail = {});
+  /// SaveHighScore without callbacks: the all-time post as a run ends (GameManager's GameOver).
+  void PostFloor(eRankingType ranking_type, int floor) override { SaveHighScore(ranking_type, floor); }
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
   void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});

@@ -275,6 +275,7 @@ void SocialManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  RunShare::PlugIn(this);
   m_links = Settings();
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
   size_t screen_bytes = 0;

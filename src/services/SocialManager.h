@@ -6,6 +6,7 @@
 // Shares go through a ShareSheet: the system's share sheet on a phone, our own share panel on
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
+#include "game/RunShare.h"
 #include "platform/core/Types.h"
 #include "platform/render/CapturedImage.h"
 #include "platform/render/Texture2D.h"
@@ -36,7 +37,7 @@ struct SocialSettings
   std::string web_share = "https://twitter.com/intent/tweet?text=";
 };
 
-class SocialManager : public Manager<SocialManager>
+class SocialManager : public Manager<SocialManager>, public RunShare
 {
 public:
   SORANO_COMPONENT(SocialManager)
@@ -88,7 +89,7 @@ public:
   /// and a fully drawn frame: that frame is recorded, then rasterised a band of rows per frame
   /// (DEFEAT_PIXELS_PER_FRAME), and the picture is here in the frame after its last rows. A
   /// second call while one runs restarts it.
-  void ScreenShotResult();
+  void ScreenShotResult() override;
   /// The last defeat screenshot, or null before the first defeat. Owned here; its pixels are
   /// replaced at the next defeat (the picture itself when the size changed), so a window keeps
   /// the pointer only while it shows the picture.
@@ -103,6 +104,8 @@ public:
   /// Starts a share of kind `type`; `str` is the text for TYPE_RANKING, ignored otherwise (pass
   /// ""). Returns at once; the sheet opens a few frames later with a fresh screenshot.
   void Twitter(eTwitterType type, const std::string& str);
+  /// Twitter(TYPE_PLAY, ""): the play screen's share button.
+  void TwitterPlay() override { Twitter(eTwitterType::TYPE_PLAY, ""); }
   /// Opens the store page and records that the player reviewed.
   void Review();
   void PrivacyPolicy();
