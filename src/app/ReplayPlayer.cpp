@@ -12,7 +12,6 @@
 #include "platform/ui/Input.h"
 #include "save/SaveManager.h"
 #include "services/AdmobManager.h"
-#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,13 +50,18 @@ bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& dat
   if (SystemServices::IsValidDate(SystemServices::FromDateNumber(file.date_number))) {
     SystemServices::SetDateOverride(file.date_number);
   }
-  AdmobManager::Settings().mode = static_cast<eAdMode>(file.ad_mode);
-  // A replay never goes online: it would sign in, post and back up as somebody.
-  BackendSettings online;
-  online.offline = true;
-  ServerManager::Configure(online);
   Random::Seed(file.seed);
   return true;
+}
+
+GameSettings ReplayPlayer::MakeSettings(const ReplayFile& file)
+{
+  GameSettings settings;
+  settings.ads.mode = static_cast<eAdMode>(file.ad_mode);
+  // A replay never goes online: it would sign in, post and back up as somebody.
+  settings.online = ServerManager::OfflineSettings();
+  settings.LoadServiceFile();
+  return settings;
 }
 
 void ReplayPlayer::GetScreenSize(const ReplayFile& file, int& width, int& height)
@@ -139,7 +143,7 @@ int ReplayPlayer::Main(const CommandLine& options)
     return 1;
   }
   Log::OpenFile(Paths::Data("sorano.log"));
-  ServiceConfig::Load(ServiceConfig::FILE);
+  const GameSettings settings = MakeSettings(file);
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;
@@ -159,7 +163,7 @@ int ReplayPlayer::Main(const CommandLine& options)
       started = std::make_unique<ReplayPlayer>(engine, std::move(file));
       started->Start();
     }
-    if (started == nullptr || !Application::BuildScene(engine)) {
+    if (started == nullptr || !Application::BuildScene(engine, settings)) {
       std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
       exit_code = 1;
     } else {

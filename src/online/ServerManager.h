@@ -39,10 +39,16 @@ public:
   /// How long the quit waits for the backup before it quits anyway.
   static constexpr int QUIT_WAIT_MS = 2000;
 
-  /// Where the backend is; read by Awake. The composition root sets it from the command line.
-  static void Configure(const BackendSettings& settings);
-  /// Replaces the transport Awake would make (tests put a fake or a counting one underneath).
-  static void SetTransportFactory(std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory);
+  /// Makes the transport for `settings` in place of the HTTP one (tests put a fake or a counting
+  /// one underneath).
+  using TransportFactory = std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)>;
+
+  /// Where the backend is and how to reach it, fixed for this manager's life; the composition
+  /// root hands them over from the game's settings. The defaults play offline, so that a scene
+  /// built by a test never reaches for a server by accident.
+  explicit ServerManager(BackendSettings settings = OfflineSettings(), TransportFactory transport = {});
+  /// Settings with `offline` set.
+  static BackendSettings OfflineSettings();
 
   /// Registers the single instance, makes the backend client and loads today's transfer password.
   void Awake() override;
@@ -116,6 +122,8 @@ public:
   static bool IsAlphabetText(const std::string& text, int length);
 
 private:
+  BackendSettings m_settings;
+  TransportFactory m_transport_factory;
   std::string GetRankingName(int date) const;
   void FetchRank(eRankingType ranking_type, Callback callback);
   int GetBoardDate(eRankingType ranking_type) const;

@@ -34,7 +34,8 @@ void ReplayRecorder::Start()
   }
   m_header.build_id = InputTape::GetBuildId();
   m_header.date_number = SystemServices::GetDateNumber();
-  m_header.ad_mode = static_cast<int>(AdmobManager::Settings().mode);
+  const AdmobManager* ads = AdmobManager::Instance;
+  m_header.ad_mode = static_cast<int>(ads != nullptr ? ads->GetSettings().mode : eAdMode::TYPE_NORMAL);
   m_header.profile = ReplayProfile::Capture();
   m_started = true;
 }

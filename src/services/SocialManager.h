@@ -70,16 +70,19 @@ public:
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
   static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
-  /// The addresses every new SocialManager reads at creation.
-  static SocialSettings& Settings();
-  /// Replaces the share sheet for managers created from now on (tests, a phone build); an empty
-  /// function restores the desktop share panel.
-  static void SetShareSheetFactory(std::function<std::unique_ptr<ShareSheet>()> factory);
+  /// Makes the share sheet in place of the desktop share panel (tests, a phone build).
+  using ShareSheetFactory = std::function<std::unique_ptr<ShareSheet>()>;
+
+  /// The addresses of the links and the share, fixed for this manager's life; `sheet` makes the
+  /// share sheet at Awake (empty: the desktop share panel). The composition root hands them over
+  /// from the game's settings.
+  explicit SocialManager(SocialSettings links = {}, ShareSheetFactory sheet = {});
 
   /// Writes the share screenshot to a path; by default the engine captures the screen in the
-  /// next frame. Tests replace it to see a slow or failing capture.
+  /// next frame. Tests replace it on the live manager to see a slow or failing capture; an empty
+  /// function restores the default.
   using ScreenShotWriter = std::function<void(const std::string& path)>;
-  static void SetScreenShotWriter(ScreenShotWriter writer);
+  void SetScreenShotWriter(ScreenShotWriter writer);
 
   /// Registers the single instance and binds `rect_screen_shot` from the screen layout.
   void Awake() override;
@@ -142,6 +145,8 @@ private:
   void OpenLink(const std::string& url, const char* what);
 
   SocialSettings m_links;
+  ShareSheetFactory m_sheet_factory;
+  ScreenShotWriter m_screen_shot_writer;
   std::unique_ptr<ShareSheet> m_share_sheet;
   RoutineId m_screen_shot_routine;
   enum class eCapture

@@ -28,7 +28,8 @@
 #define SORANO_VERSION "0.0.0"
 #endif
 
-Engine::Engine(const EngineOptions& options) : m_options(options), m_platform(std::make_unique<WindowBackend>())
+Engine::Engine(const EngineOptions& options)
+    : m_options(options), m_platform(std::make_unique<WindowBackend>()), m_network(options.network)
 {
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/engine/WindowBackend.h"
+#include "platform/io/NetworkReachability.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CapturedImage.h"
 
@@ -42,6 +43,9 @@ struct EngineOptions
   std::string placement_file;
   /// The window's icon, an asset picture path ("Image/UI/icon"); empty: none.
   std::string icon;
+  /// How NetworkReachability answers while this engine lives (the --offline setting, the online
+  /// backend's host; a fixed answer in tests).
+  NetworkSettings network;
 };
 
 struct FrameTimings
@@ -151,6 +155,7 @@ private:
   int m_capture_bottom = 0;
   int m_capture_width = 0;
   int m_capture_height = 0;
+  NetworkReachability m_network;
   std::unique_ptr<Scene> m_scene;
   std::unique_ptr<Input> m_input;
   std::unique_ptr<ObjectPool> m_pool;
