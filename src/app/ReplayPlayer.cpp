@@ -75,15 +75,15 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile file) : m_engine(engine), 
 
 ReplayPlayer::~ReplayPlayer()
 {
-  if (m_engine.GetInput().GetTape() == &m_tape) {
-    m_engine.GetInput().SetTape(nullptr);
+  if (m_engine.GetTape() == &m_tape) {
+    m_engine.SetTape(nullptr);
   }
 }
 
 void ReplayPlayer::Start()
 {
   m_tape.StartPlayback(m_file.tape, m_file.frame_count, m_file.answers);
-  m_engine.GetInput().SetTape(&m_tape);
+  m_engine.SetTape(&m_tape);
   const bool skip = fast_forward_earlier_runs && !m_engine.IsHeadless() && m_file.runs.size() > 1;
   m_engine.SetFastForward(skip);
 }

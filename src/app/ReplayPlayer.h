@@ -8,7 +8,7 @@
 // run the file was kept for shows at once.
 
 #include "app/GameSettings.h"
-#include "platform/ui/InputTape.h"
+#include "platform/tape/InputTape.h"
 #include "replay/ReplayFile.h"
 #include "replay/RunTracker.h"
 

@@ -1,8 +1,5 @@
 #include "platform/io/NetworkReachability.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/InputTape.h"
-
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -24,19 +21,17 @@ NetworkReachability::~NetworkReachability()
 
 bool NetworkReachability::IsReachable()
 {
+  if (s_current == nullptr) {
+    return ProbeInterfaces(false);
+  }
   // A replay is answered as its session was, without asking the system; a recording keeps the
   // answer.
-  InputTape* tape = Input::Get() != nullptr ? Input::Get()->GetTape() : nullptr;
-  if (tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY) {
-    return tape->AnswerReachability(false);
+  ReachabilityRecord* record = s_current->m_record;
+  if (record != nullptr && record->IsReplaying()) {
+    return record->AnswerReachability(false);
   }
-  bool live = false;
-  if (s_current != nullptr) {
-    live = s_current->AskSystem();
-  } else {
-    live = ProbeInterfaces(false);
-  }
-  return tape != nullptr ? tape->AnswerReachability(live) : live;
+  const bool live = s_current->AskSystem();
+  return record != nullptr ? record->AnswerReachability(live) : live;
 }
 
 bool NetworkReachability::AskSystem() const

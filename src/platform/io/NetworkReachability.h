@@ -9,6 +9,20 @@
 #include <optional>
 #include <string>
 
+/// Keeps the answers of a session, or gives them back in its replay: the input tape
+/// (platform/tape/) while it records or plays.
+class ReachabilityRecord
+{
+public:
+  /// True while the answers come from the record alone, without asking the system.
+  virtual bool IsReplaying() const = 0;
+  /// Recording: keeps `live` and returns it. Replaying: the next kept answer, whatever `live` is.
+  virtual bool AnswerReachability(bool live) = 0;
+
+protected:
+  ~ReachabilityRecord() = default;
+};
+
 /// How the network is asked, fixed for the life of the engine that is given it.
 struct NetworkSettings
 {
@@ -37,6 +51,9 @@ public:
   static bool IsReachable();
 
   const NetworkSettings& GetSettings() const { return m_settings; }
+  /// Every answer of this one goes through `record` (not owned; null detaches). The engine sets
+  /// its input tape here (Engine::SetTape).
+  void SetRecord(ReachabilityRecord* record) { m_record = record; }
 
   /// The default probe: an interface that is up and running with an IP address, a loopback one
   /// when `loopback` is true, else any other.
@@ -52,6 +69,7 @@ private:
   NetworkSettings m_settings;
   bool m_loopback_target = false;
   NetworkReachability* m_previous = nullptr; // the one that answered before this one
+  ReachabilityRecord* m_record = nullptr;
 
   inline static NetworkReachability* s_current = nullptr;
 };
