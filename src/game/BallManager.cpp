@@ -5,6 +5,7 @@
 #include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "game/ItemManager.h"
+#include "game/Launcher.h"
 #include "game/ScriptEnemyShot.h"
 #include "game/ScriptShot.h"
 #include "platform/core/Random.h"
@@ -52,6 +53,7 @@ void BallManager::BindLayout()
   m_transform_player_line = Layout::RequireObject(field, "m_transform_player_line");
   m_transform_player_line_continue = Layout::RequireObject(field, "m_transform_player_line_continue");
   script_next_ball = Layout::Require<ScriptShot>(screen, "script_next_ball");
+  m_launcher.Bind(m_transform_player, m_transform_player_line, m_transform_player_line_continue);
 
   // The ten ball and character pictures, entry n - 1 for size n.
   for (int i = 0; i < 10; ++i) {
@@ -214,24 +216,7 @@ void BallManager::OnDrag()
     return;
   }
   is_drag = true;
-  const float x = std::clamp(Input::Get()->GetPointerWorld().x, -DRAG_RANGE, DRAG_RANGE);
-  m_tween_ball_move.Kill();
-  if (m_transform_ball != nullptr) {
-    m_tween_ball_move = Tweens::DOMoveX(m_transform_ball, x, 0.05f);
-  }
-  const float launcher_x = m_transform_player->GetPosition().x;
-  if (std::fabs(x - launcher_x) > 1e-4f) {
-    tween_rotate.Kill();
-    tween_rotate = Tweens::DORotate(m_transform_player, x > launcher_x ? -10.0f : 10.0f, 0.2f).OnComplete([this] {
-      m_transform_player->SetRotation(0.0f);
-    });
-  }
-  m_tween_player_move.Kill();
-  m_tween_line_move.Kill();
-  m_tween_line_continue_move.Kill();
-  m_tween_player_move = Tweens::DOMoveX(m_transform_player, x, 0.05f);
-  m_tween_line_move = Tweens::DOMoveX(m_transform_player_line, x, 0.05f);
-  m_tween_line_continue_move = Tweens::DOMoveX(m_transform_player_line_continue, x, 0.05f);
+  m_launcher.Aim(m_transform_ball);
 }
 
 void BallManager::OnDragExit()
@@ -240,16 +225,9 @@ void BallManager::OnDragExit()
     return;
   }
   is_drag = false;
-  tween_rotate.Complete();
-  m_tween_recoil.Complete();
-  m_tween_recoil = Tweens::DOMoveY(m_transform_player, -0.1f, 0.1f)
-                       .SetRelative()
-                       .SetEase(eEase::TYPE_OUT_QUINT)
-                       .SetLoops(2, eLoopType::TYPE_YOYO);
-
-  ScriptBall* dropped = m_ball;
   // The ball lands where the finger let go, even if its follow tween had a frame left.
-  m_tween_ball_move.Complete();
+  m_launcher.Release();
+  ScriptBall* dropped = m_ball;
   ball_list.push_back(dropped);
   dropped->SetDrop();
   drop_count += 1;

@@ -6,6 +6,7 @@
 // and swaps in the continue ball. After every frame's updates it steps the balls on the field.
 
 #include "game/BallField.h"
+#include "game/Launcher.h"
 #include "game/ScriptBall.h"
 #include "platform/core/Types.h"
 #include "platform/render/Sprite.h"
@@ -24,7 +25,7 @@ class BallManager : public Manager<BallManager>, public BallField
 public:
   SORANO_COMPONENT(BallManager)
 
-  static constexpr float DRAG_RANGE = 2.7f; ///< the launcher's world x range, ± this
+  static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the launcher's world x range, ± this
 
   void Awake() override;
   void LateUpdate() override;
@@ -77,13 +78,9 @@ private:
   void BindLayout();
   void PrepareLockFonts();
 
-  Tween m_tween_ball_move;   // the ball in hand following the finger
-  Tween m_tween_player_move; // the launcher following the finger
-  Tween m_tween_line_move;
-  Tween m_tween_line_continue_move;
-  Tween m_tween_recoil;
-  Tween m_tween_turn;              // the delayed end of the turn after a drop
-  float m_lock_fonts_scale = 0.0f; // the field's pixel scale the lock counts' font sizes were opened for
+  Launcher m_launcher{tween_rotate}; // the launcher's aim, tilt and recoil
+  Tween m_tween_turn;                // the delayed end of the turn after a drop
+  float m_lock_fonts_scale = 0.0f;   // the field's pixel scale the lock counts' font sizes were opened for
 
   static constexpr size_t MAX_BALLS = 128;
   // The balls on the field as the turn ended: a ball that bursts during the countdown leaves

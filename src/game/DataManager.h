@@ -7,6 +7,7 @@
 
 #include "game/RankingType.h"
 #include "platform/scene/Manager.h"
+#include "save/SaveRules.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ class DataManager : public Manager<DataManager>
 public:
   SORANO_COMPONENT(DataManager)
 
-  static constexpr int RANKING_COUNT = 3;
+  static constexpr int RANKING_COUNT = SaveRules::BEST_LIST_PLACES;
 
   /// Registers the instance, loads the profile and runs the day check.
   void Awake() override;
@@ -72,13 +73,13 @@ public:
   // Run values.
   int floor = 1;
   int score = 0;
-  int hp = 20;
+  int hp = SaveRules::MAX_HP_MIN;
   int continue_count = 0;
-  // Profile values.
+  // Profile values: a new player's until LoadProfile (their ranges are the save store's rules).
   int exp = 0;
-  int max_hp = 20;
-  int se = 5;
-  int bgm = 3;
+  int max_hp = SaveRules::MAX_HP_MIN;
+  int se = SaveRules::SE_DEFAULT;
+  int bgm = SaveRules::BGM_DEFAULT;
   int review = 0;
   int tutorial = 0;
   std::string player_name;

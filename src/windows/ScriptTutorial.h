@@ -17,6 +17,7 @@
 // tutorial_alpha (a Button over the whole screen), image_message > text_message, image_chara,
 // image_guard.
 
+#include "game/Launcher.h"
 #include "game/ScriptBall.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
@@ -36,7 +37,7 @@ public:
 
   static constexpr int LAST_STEP = 20;
   static constexpr float GUARD_TIME = 0.2f;
-  static constexpr float DRAG_RANGE = 2.7f;
+  static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the play field's, its launcher being the same
 
   void Awake() override;
   /// At the first frame: removes the tutorial when it has been seen, else starts the script.
@@ -108,8 +109,5 @@ private:
   Tween m_tween_guard;
   Tween m_tween_field;
   Tween m_tween_next;
-  Tween m_tween_ball_move;
-  Tween m_tween_player_move;
-  Tween m_tween_line_move;
-  Tween m_tween_recoil;
+  Launcher m_launcher{tween_rotate}; // moves as the play field's launcher does
 };
