@@ -130,11 +130,17 @@ void BallManager::Init()
     m_transform_ball = nullptr;
   }
   for (ScriptBall* ball : ball_list) {
+    if (ball == nullptr) {
+      continue;
+    }
     ball->ResetLock(false);
     pool->Return(ball->GetObject());
   }
   ball_list.clear();
   for (ScriptEnemyShot* shot : shot_enemy_list) {
+    if (shot == nullptr) {
+      continue;
+    }
     shot->tween_shot.Kill();
     shot->tween_shot2.Kill();
     pool->Return(shot->GetObject());
@@ -247,9 +253,9 @@ void BallManager::EndTurn()
 {
   // Every ball on the field now counts down once, in field order; a ball that bursts leaves the
   // list, so walk a copy taken at this moment and skip balls that are gone by their turn.
-  turn_snapshot.assign(ball_list.begin(), ball_list.end());
+  turn_snapshot = ball_list;
   for (ScriptBall* ball : turn_snapshot) {
-    if (IsOnField(ball) && !ball->IsMuteki()) {
+    if (ball != nullptr && IsOnField(ball) && !ball->IsMuteki()) {
       ball->AddCount();
     }
   }
@@ -312,7 +318,7 @@ void BallManager::Shot(ScriptBall* script_ball, Vec3 p, int heal, int bomb)
     AudioManager::Instance->PlaySE("se_bomb", 0.0f);
     for (size_t i = 0; i < ball_list.size(); ++i) {
       ScriptBall* ball = ball_list[i];
-      if (ball->GetValue() > script_ball->GetValue()) {
+      if (ball == nullptr || ball->GetValue() > script_ball->GetValue()) {
         continue;
       }
       for (int k = 0; k < bomb; ++k) {
@@ -407,7 +413,9 @@ void BallManager::RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot)
 void BallManager::AllRemoveEnemyShot()
 {
   for (ScriptEnemyShot* shot : shot_enemy_list) {
-    shot->RemoveEffect();
+    if (shot != nullptr) {
+      shot->RemoveEffect();
+    }
   }
   shot_enemy_list.clear();
 }
@@ -420,7 +428,7 @@ ScriptBall* BallManager::GetRandomBall()
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int position = Random::Range(0, static_cast<int>(ball_list.size()));
     ScriptBall* ball = ball_list[static_cast<size_t>(position)];
-    if (!ball->GetLock() && position <= 10) {
+    if (ball != nullptr && !ball->GetLock() && position <= 10) {
       return ball;
     }
   }
@@ -430,7 +438,9 @@ ScriptBall* BallManager::GetRandomBall()
 void BallManager::ResetLock()
 {
   for (size_t i = 0; i < ball_list.size(); ++i) {
-    ball_list[i]->ResetLock(true);
+    if (ScriptBall* ball = ball_list[i]) {
+      ball->ResetLock(true);
+    }
   }
 }
 
@@ -461,6 +471,8 @@ void BallManager::LateUpdate()
   }
   // Merges remove and append entries while we walk, so some balls wait for the next frame.
   for (size_t i = 0; i < ball_list.size(); ++i) {
-    ball_list[i]->SendUpdate();
+    if (ScriptBall* ball = ball_list[i]) {
+      ball->SendUpdate();
+    }
   }
 }

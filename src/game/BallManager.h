@@ -9,6 +9,7 @@
 #include "game/Launcher.h"
 #include "game/ScriptBall.h"
 #include "platform/core/Types.h"
+#include "platform/pool/PoolList.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Tween.h"
@@ -52,8 +53,11 @@ public:
 
   Sprite sprite_ball[10];
   Sprite sprite_chara[10];
-  std::vector<ScriptBall*> ball_list;
-  std::vector<ScriptEnemyShot*> shot_enemy_list;
+  /// The balls on the field, in the order they came; by handle, so that an entry whose ball went
+  /// back to the pool reads as null rather than as the ball's next life.
+  PoolList<ScriptBall> ball_list;
+  /// The barrage shots in flight, likewise.
+  PoolList<ScriptEnemyShot> shot_enemy_list;
   DisplayObject* m_transform_player = nullptr;
   DisplayObject* m_transform_player_line = nullptr;
   DisplayObject* m_transform_player_line_continue = nullptr;
@@ -85,5 +89,5 @@ private:
   static constexpr size_t MAX_BALLS = 128;
   // The balls on the field as the turn ended: a ball that bursts during the countdown leaves
   // ball_list, so the countdown walks this copy.
-  std::vector<ScriptBall*> turn_snapshot;
+  PoolList<ScriptBall> turn_snapshot;
 };

@@ -281,7 +281,7 @@ void ScriptTutorial::RunStep()
     TransformExtension::DOScaleFromTo(image_message->GetObject(), 0.0f, 1.0f, 0.2f, 0.0f).SetEase(eEase::TYPE_OUT_BACK);
     break;
   case 9:
-    if (ball_list.size() >= 3 && m_ball != nullptr) {
+    if (ball_list.size() >= 3 && ball_list[2] != nullptr && m_ball != nullptr) {
       const Color blink(1.0f, 1.0f, 1.0f, 0.6f);
       tween1 = Tweens::DOColor(ball_list[2]->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
       tween2 = Tweens::DOColor(m_ball->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
@@ -290,7 +290,7 @@ void ScriptTutorial::RunStep()
   case 10:
     tween1.Kill();
     tween2.Kill();
-    if (ball_list.size() >= 3) {
+    if (ball_list.size() >= 3 && ball_list[2] != nullptr) {
       ball_list[2]->image_ball->SetColor(Color::White());
     }
     if (m_ball != nullptr) {
@@ -324,7 +324,9 @@ void ScriptTutorial::End()
 {
   ObjectPool* pool = ObjectPool::Get();
   for (ScriptBall* ball : ball_list) {
-    pool->Return(ball->GetObject());
+    if (ball != nullptr) {
+      pool->Return(ball->GetObject());
+    }
   }
   ball_list.clear();
   AudioManager::Instance->PlaySE("se_ok", 0.0f);

@@ -19,6 +19,7 @@
 
 #include "game/Launcher.h"
 #include "game/ScriptBall.h"
+#include "platform/pool/PoolList.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 
@@ -78,7 +79,7 @@ public:
   ScriptShot* script_next_ball = nullptr;
   bool is_play_ok = false;
   int tutorial_no = 0;
-  std::vector<ScriptBall*> ball_list;
+  PoolList<ScriptBall> ball_list; ///< the balls dropped in the tutorial, by handle
   Tween tween_arrow;
   Tween tween_arrow_move;
   Tween tween1;
