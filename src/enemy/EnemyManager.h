@@ -71,6 +71,7 @@ public:
   /// counter, and for a boss the banners, cut-in and warning sound. Needs Awake to have run.
   void Init() override;
 
+  /// Which enemy `floor` holds: a big boss on every 10th, a mid boss on every other 5th.
   static eEnemyType GetEnemyType(int floor);
   /// The starting numbers of an enemy on `floor` for the turn draw `b` (5 to 9) and the
   /// toughness draw `r` (1 to 2), in single precision exactly as Init computes them.
@@ -80,6 +81,7 @@ public:
   std::string_view GetEnemyName(int enemy_no) const;
   /// A fresh random point on the picture, where a player shot lands.
   Vec3 GetEnemyPosition() const override;
+  /// Where the picture stands (its pivot, on its bottom edge).
   Vec3 GetPicturePosition() const override;
   int GetAtk() const override { return atk; }
   /// Redraws the attack value, red while one direct hit would end the run. Called whenever the

@@ -28,24 +28,51 @@ public:
 
   static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the launcher's world x range, ± this
 
+  /// Registers the single instance (and fills BallField), binds the field from the screen
+  /// layout and loads the ten ball and character pictures. Must run before GameManager wakes.
   void Awake() override;
+  /// During play, steps every ball on the field once (merges, the dead line); a merge changes
+  /// ball_list while it is walked, so a ball born in the frame steps in the next one.
   void LateUpdate() override;
 
+  /// The pictures of size `index` (1 to 10); an empty sprite for any other size.
   Sprite GetSpriteBall(int index) const override;
   Sprite GetSpriteChara(int index) const override;
+  /// Empties the field for a new run (GameManager's Init): every ball, the ball in hand and every
+  /// barrage shot go back to the pool, the pending turn is dropped.
   void Init() override;
+  /// Takes the next ball into the launcher; `first` for a run's first ball (the aim line grows).
+  /// A finger still down aims it at once.
   void Play(bool first) override;
+  /// The field's press and drag (bound to its touch area): on the title, starts the run; in play,
+  /// with a ball in hand, aims it.
   void OnDrag();
+  /// The field's release: drops the ball in hand; the turn ends 0.3 s of game time later (after
+  /// the continue ball, the next ball comes instead).
   void OnDragExit();
+  /// Merges two balls of one size: both leave, the next size comes between them (two 10s
+  /// vanish in EXP), and the merge fires its attack. Called from the older ball's step only.
   void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to) override;
+  /// The attack of a merge at `position`: `script_ball`'s size in shots, the bomb's shots from
+  /// every smaller ball, and a heal orb worth `heal` when it is above 0.
   void Shot(ScriptBall* script_ball, Vec3 position, int heal, int bomb);
+  /// Takes `ball` off the field (its lock too) and back to the pool at once.
   void RemoveBall(ScriptBall* ball) override;
+  /// A burst ball's barrage from `position`: the enemy's attack in shots, and its log line.
   void EnemyShot(ScriptBall* script_ball, Vec3 position) override;
+  /// A barrage shot that arrived leaves the list and goes back to the pool.
   void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot) override;
+  /// Every barrage shot in flight fades out (the enemy died); the list is emptied.
   void AllRemoveEnemyShot();
+  /// The ball the enemy locks on to: up to four draws among the first eleven balls for one not
+  /// locked yet; null when none was found (or the field is empty).
   ScriptBall* GetRandomBall();
+  /// Frees every locked ball (the enemy's death, the continue).
   void ResetLock();
+  /// Swaps the piercing continue ball into the launcher and frees every lock.
   void Continue() override;
+  /// The kind of a ball of size 6 or more born of a merge: one draw of the generator, mostly a
+  /// normal ball, an item ball likelier while the player's HP is low.
   ScriptBall::eBallType GetRandomBallType() const;
 
   /// True while `ball` is on the field (in ball_list).

@@ -68,6 +68,8 @@ public:
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
   void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});
+  /// True once the board's rows were fetched since the last RankingDataValidReset: the ranking
+  /// window then shows them without fetching again.
   bool GetRankingDataValid(eRankingType ranking_type) const;
   /// All three boards count as not fetched again (the ranking window, each time it opens).
   void RankingDataValidReset();

@@ -24,6 +24,7 @@ public:
   void SetCanvasFw(DisplayObject* t) override;
   void SetCanvasText(DisplayObject* t);
 
+  /// The layers' roots, for as long as the screen lives.
   DisplayObject* GetCanvas() const override { return canvas; }
   DisplayObject* GetCanvasFw() const { return canvas_fw; }
   DisplayObject* GetCanvasText() const { return canvas_text; }

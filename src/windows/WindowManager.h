@@ -53,17 +53,23 @@ public:
 
   /// True when that window has registered and its root was found: a Show request then opens it.
   bool CanShow(eWindow type) const;
+  /// CanShow for the two windows a run's end may open (RunWindows).
   bool CanShowContinue() const override { return CanShow(eWindow::TYPE_CONTINUE); }
   bool CanShowInputName() const override { return CanShow(eWindow::TYPE_INPUT_NAME); }
 
   /// Flashes the overlay for 0.5 s and, at its full opacity, opens the result window.
   void ShowResult() override;
+  /// Opens the continue window (GameManager's game over, after 0.5 s); its buttons end in
+  /// GameManager's Continue or GameOver.
   void ShowContine() override;
   /// Bound to the play screen's option button.
   void ShowOption();
   /// `result` is true when the result window asks, false when the option window asks.
   void ShowRanking(bool result);
+  /// Opens the help window on its first page (from the option window).
   void ShowHelp();
+  /// Opens the name input window (the run's end, when the player has no name); it calls
+  /// GameManager's GameOver(false) as it closes.
   void ShowInputName() override;
   /// The overlay flash: shown at alpha 0, to 1 over `time` and back to 0 over `time` (linear,
   /// game clock), then hidden.
