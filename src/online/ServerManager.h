@@ -124,8 +124,6 @@ public:
   static bool IsAlphabetText(const std::string& text, int length);
 
 private:
-  BackendSettings m_settings;
-  TransportFactory m_transport_factory;
   std::string GetRankingName(int date) const;
   void FetchRank(eRankingType ranking_type, Callback callback);
   int GetBoardDate(eRankingType ranking_type) const;
@@ -136,6 +134,8 @@ private:
   void ApplyTransfer(const std::string& psw, const std::string& snapshot, Callback callback_error);
   void QuitApplication();
 
+  BackendSettings m_settings;           // from the composition root, read by Awake
+  TransportFactory m_transport_factory; // empty: the HTTP transport
   std::unique_ptr<BackendClient> backend;
   std::array<std::vector<RankingData>, 3> rankingDataList;
   std::array<bool, 3> IsRankingDataValid = {false, false, false};
