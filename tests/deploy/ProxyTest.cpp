@@ -4,7 +4,7 @@
 // never send a byte stay at the proxy.
 #include "deploy/Stack.h"
 #include "online/BackendClient.h"
-#include "online/HttplibTransport.h"
+#include "online/desktop/HttplibTransport.h"
 #include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
