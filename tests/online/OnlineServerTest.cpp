@@ -94,7 +94,7 @@ TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreate
 TEST_F(OnlineServer, ASaveFromBeforeDeviceSecretsSignsInAndIsGivenOne)
 {
   // A device and its account as an older build and server left them: no secret on either side.
-  Device device("old_save");
+  Device device("old_save", Online());
   device.Start();
   const std::string custom_id = device.Save().GetString(eMainField::CUSTOM_ID);
   const std::string master_id = device.Save().GetString(eMainField::MASTER_ID);
