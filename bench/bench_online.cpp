@@ -28,16 +28,18 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 std::unique_ptr<Engine> StartGame(const std::string& url, const std::string& data_dir)
 {
-  BackendSettings settings;
-  settings.server_url = url;
-  ServerManager::Configure(settings);
+  GameSettings settings;
+  settings.online.server_url = url;
+  settings.online.offline = false;
+  settings.network.target_host = settings.online.GetHost();
   Time::Reset();
   Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
   Paths::SetDataDir(data_dir);
   EngineOptions options;
   options.headless = true;
+  options.network = settings.network;
   auto engine = std::make_unique<Engine>(options);
-  if (!engine->Start() || !Application::BuildScene(*engine)) {
+  if (!engine->Start() || !Application::BuildScene(*engine, settings)) {
     return nullptr;
   }
   return engine;

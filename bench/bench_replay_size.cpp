@@ -9,8 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/engine/Engine.h"
+#include "platform/tape/InputTape.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/InputTape.h"
 #include "replay/ReplayFile.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
   InputTape tape;
   tape.StartRecording();
   Input& input = engine.GetInput();
-  input.SetTape(&tape);
+  engine.SetTape(&tape);
 
   std::mt19937 random(seed);
   std::normal_distribution<float> jitter(0.0f, 0.0004f);
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     engine.StepFrame(std::round(dt * 10000.0f) / 10000.0f);
   }
   tape.Stop();
-  input.SetTape(nullptr);
+  engine.SetTape(nullptr);
 
   ReplayFile file;
   file.build_id = InputTape::GetBuildId();

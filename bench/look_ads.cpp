@@ -9,7 +9,6 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/ui/Input.h"
 #include "services/AdmobManager.h"
 #include "services/SocialManager.h"
@@ -32,14 +31,16 @@ int main(int argc, char** argv)
   Random::Seed(11);
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   // Videos load at once and the network is taken as there: the look needs a video in stock.
-  NetworkReachability::SetOverride(true);
-  AdmobManager::Settings().mode = eAdMode::TYPE_READY;
+  GameSettings settings;
+  settings.network.answer = true;
+  settings.ads.mode = eAdMode::TYPE_READY;
 
   EngineOptions options;
   options.width = 540;
   options.height = 960;
+  options.network = settings.network;
   Engine engine(options);
-  if (!engine.Start() || !Application::BuildScene(engine)) {
+  if (!engine.Start() || !Application::BuildScene(engine, settings)) {
     std::fprintf(stderr, "the game could not start: build the content first\n");
     return 1;
   }

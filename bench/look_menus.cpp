@@ -12,7 +12,6 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/layout/Layout.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Button.h"
@@ -111,17 +110,17 @@ int main(int argc, char** argv)
   std::filesystem::create_directories(out);
   Random::Seed(7);
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
-  NetworkReachability::SetOverride(true);
-  BackendSettings online;
-  online.offline = false;
-  ServerManager::Configure(online);
-  ServerManager::SetTransportFactory([](const BackendSettings&) { return std::make_unique<CannedBackend>(); });
+  GameSettings settings;
+  settings.network.answer = true;
+  settings.online.offline = false;
+  settings.transport = [](const BackendSettings&) { return std::make_unique<CannedBackend>(); };
 
   EngineOptions options;
   options.width = 540;
   options.height = 960;
+  options.network = settings.network;
   Engine engine(options);
-  if (!engine.Start() || !Application::BuildScene(engine)) {
+  if (!engine.Start() || !Application::BuildScene(engine, settings)) {
     std::fprintf(stderr, "the game could not start: build the content first\n");
     return 1;
   }

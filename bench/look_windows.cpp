@@ -71,10 +71,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "the size is WxH, for example 432x960\n");
     return 2;
   }
-  // Nothing goes online from a look.
-  BackendSettings offline;
-  offline.offline = true;
-  ServerManager::Configure(offline);
+  // Nothing goes online from a look: the settings' default.
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
     return 1;

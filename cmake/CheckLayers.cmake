@@ -1,5 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a source file includes a header of a folder its own folder may not use.
+# Fails when a source file includes a header of a folder its own folder may not use, and when a
+# folder's DEPENDS names a folder declared after it.
 #   cmake -DSOURCE_DIR=... -DLAYERS_FILE=... -DBACKEND=sdl -DSTAMP=... -P CheckLayers.cmake
 # LAYERS_FILE lists each library folder with its DEPENDS as "dir=dep;dep;dir2=;..." ("platform"
 # stands for every engine folder). A library's BACKEND subfolder (src/platform/render/sdl/) is part
@@ -28,6 +29,23 @@ foreach(item ${entries})
   endif()
 endforeach()
 
+# One way only: a folder may use only folders declared before it (LAYERS_FILE keeps the order of
+# CMakeLists.txt), so no two folders, and no ring of folders, lean on each other.
+set(order_errors "")
+set(declared "")
+foreach(dir ${dirs})
+  foreach(dep ${allowed_${dir}})
+    if(dep STREQUAL dir OR (dep STREQUAL "platform" AND NOT dir MATCHES "^platform/"))
+      continue()
+    endif()
+    if(NOT dep IN_LIST declared)
+      string(APPEND order_errors "  src/${dir}/ uses src/${dep}/, which is declared after it (or is not a folder): "
+             "declare the lower folder first, and turn the upward use into an interface the lower folder owns\n")
+    endif()
+  endforeach()
+  list(APPEND declared "${dir}")
+endforeach()
+
 # Every engine folder for "platform".
 set(engine_dirs "")
 foreach(d ${dirs})
@@ -36,7 +54,7 @@ foreach(d ${dirs})
   endif()
 endforeach()
 
-set(errors "")
+set(errors "${order_errors}")
 file(GLOB stray "${SOURCE_DIR}/src/platform/*.cpp" "${SOURCE_DIR}/src/platform/*.h")
 foreach(f ${stray})
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")

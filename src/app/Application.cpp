@@ -10,7 +10,6 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/io/SecureRandom.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
@@ -20,8 +19,6 @@
 #include "replay/ReplayRecorder.h"
 #include "save/SaveManager.h"
 #include "save/SqliteDatabase.h"
-#include "services/AdmobManager.h"
-#include "services/ServiceConfig.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,30 +38,30 @@ uint64_t FreshSeed()
 }
 } // namespace
 
-bool Application::SetUpPaths(const CommandLine& options, std::string& error)
+bool Application::SetUpPaths(const GameSettings& settings, std::string& error)
 {
-  if (!options.asset_dir.empty()) {
-    Paths::SetAssetDir(options.asset_dir);
+  if (!settings.asset_dir.empty()) {
+    Paths::SetAssetDir(settings.asset_dir);
   }
-  if (!options.data_dir.empty()) {
+  if (!settings.data_dir.empty()) {
     // A folder that does not exist yet is made; anything else that is not a folder is refused,
     // since the save would otherwise silently go nowhere.
     std::error_code ec;
-    std::filesystem::create_directories(options.data_dir, ec);
-    if (!std::filesystem::is_directory(options.data_dir)) {
-      error = "--data-dir " + options.data_dir + " is not a usable folder" +
+    std::filesystem::create_directories(settings.data_dir, ec);
+    if (!std::filesystem::is_directory(settings.data_dir)) {
+      error = "--data-dir " + settings.data_dir + " is not a usable folder" +
               (ec ? " (" + ec.message() + ")" : std::string(" (it exists and is no folder)"));
       return false;
     }
-    Paths::SetDataDir(options.data_dir);
+    Paths::SetDataDir(settings.data_dir);
   }
   Log::OpenFile(Paths::Data("sorano.log"));
   return true;
 }
 
-bool Application::BuildScene(Engine& engine)
+bool Application::BuildScene(Engine& engine, const GameSettings& settings)
 {
-  GameComponents::RegisterAll();
+  GameComponents::RegisterAll(settings);
   Layout::ClearBindErrors();
   if (!Layout::LoadTemplateFolder("Layout/templates")) {
     return false;
@@ -181,38 +178,28 @@ int Application::Main(int argc, char** argv)
   if (!options.replay_path.empty()) {
     return ReplayPlayer::Main(options);
   }
-  if (!SetUpPaths(options, error)) {
+  GameSettings settings = GameSettings::FromCommandLine(options);
+  if (!settings.online.ca_file.empty() && !std::ifstream(settings.online.ca_file).good()) {
+    std::fprintf(stderr, "ソラノタマ could not start: --ca-file %s cannot be read\n", settings.online.ca_file.c_str());
+    return 2;
+  }
+  if (!SetUpPaths(settings, error)) {
     std::fprintf(stderr, "ソラノタマ could not start: %s\n", error.c_str());
     return 2;
   }
-  ServiceConfig::Load(ServiceConfig::FILE);
-  AdSettings::ParseMode(options.ads, AdmobManager::Settings().mode);
+  settings.LoadServiceFile();
   const uint64_t seed = options.seed ? *options.seed : FreshSeed();
   Random::Seed(seed);
-
-  BackendSettings online;
-  online.server_url = BackendSettings::ChooseServerUrl(options.server_url);
-  online.ca_file = options.ca_file;
-  if (!options.ca_file.empty() && !std::ifstream(options.ca_file).good()) {
-    std::fprintf(stderr, "ソラノタマ could not start: --ca-file %s cannot be read\n", options.ca_file.c_str());
-    return 2;
-  }
-  // Self-play checks the battle's rules; it reaches for a server only when given one.
-  online.offline = options.offline || (options.selfplay && options.server_url.empty());
-  ServerManager::Configure(online);
-  if (options.offline) {
-    // The player's choice: no network at all, for the backend as for anything else.
-    NetworkReachability::SetEnabled(false);
-  }
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;
   engine_options.draw_every_frame = options.draw;
-  engine_options.width = options.width;
-  engine_options.height = options.height;
+  engine_options.width = settings.width;
+  engine_options.height = settings.height;
   engine_options.icon = "Image/UI/icon";
+  engine_options.network = settings.network;
   // A size given on the command line is the one wanted this time: the kept one is not used.
-  if (!options.headless && !options.size_given) {
+  if (!options.headless && !settings.size_given) {
     engine_options.placement_file = Paths::Data("window.txt");
   }
   session->engine = std::make_unique<Engine>(engine_options);
@@ -221,7 +208,7 @@ int Application::Main(int argc, char** argv)
     return 1;
   }
   // Every session is recorded; its runs are kept as replays in the data folder.
-  session->recorder = std::make_unique<ReplayRecorder>(engine, seed, options.record_path, Paths::Data("replays"));
+  session->recorder = std::make_unique<ReplayRecorder>(engine, seed, settings.record_path, Paths::Data("replays"));
   session->recorder->Attach();
   // Every screen is text; without a font the game would show an empty screen.
   if (TextRasterizer::Measure("bold", 32, "ソ") <= 0 || TextRasterizer::Measure("regular", 32, "ソ") <= 0) {
@@ -229,7 +216,7 @@ int Application::Main(int argc, char** argv)
                  Paths::Asset("Font").c_str());
     return 1;
   }
-  if (!BuildScene(engine)) {
+  if (!BuildScene(engine, settings)) {
     std::fprintf(stderr, "ソラノタマ could not start: the screen layout is incomplete (see the log above)\n");
     return 1;
   }

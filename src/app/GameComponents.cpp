@@ -2,6 +2,7 @@
 
 #include "app/DesktopControls.h"
 #include "app/DeveloperKeys.h"
+#include "app/GameSettings.h"
 #include "app/PauseOverlay.h"
 #include "app/SaveNotice.h"
 #include "enemy/EnemyComponents.h"
@@ -32,11 +33,15 @@ template <class T> void RegisterPlain(const char* name)
 }
 } // namespace
 
-void GameComponents::RegisterAll()
+void GameComponents::RegisterAll(const GameSettings& settings)
 {
   RegisterPlain<SaveManager>("SaveManager");
   RegisterPlain<DataManager>("DataManager");
-  RegisterPlain<ServerManager>("ServerManager");
+  Layout::RegisterComponent("ServerManager", {},
+                            [online = settings.online,
+                             transport = settings.transport](DisplayObject* o, const nlohmann::json&) -> Component* {
+                              return o->AddComponent<ServerManager>(online, transport);
+                            });
   RegisterPlain<BackendLogin>("BackendLogin");
   RegisterPlain<GameManager>("GameManager");
   RegisterPlain<BallManager>("BallManager");
@@ -46,8 +51,16 @@ void GameComponents::RegisterAll()
   RegisterPlain<ScriptEnemyShot>("ScriptEnemyShot");
   RegisterPlain<DeveloperKeys>("DeveloperKeys");
   RegisterPlain<SaveNotice>("SaveNotice");
-  RegisterPlain<AdmobManager>("AdmobManager");
-  RegisterPlain<SocialManager>("SocialManager");
+  Layout::RegisterComponent(
+      "AdmobManager", {},
+      [ads = settings.ads, provider = settings.ad_provider](DisplayObject* o, const nlohmann::json&) -> Component* {
+        return o->AddComponent<AdmobManager>(ads, provider);
+      });
+  Layout::RegisterComponent(
+      "SocialManager", {},
+      [links = settings.links, sheet = settings.share_sheet](DisplayObject* o, const nlohmann::json&) -> Component* {
+        return o->AddComponent<SocialManager>(links, sheet);
+      });
   RegisterPlain<DesktopControls>("DesktopControls");
   RegisterPlain<PauseOverlay>("PauseOverlay");
   Layout::RegisterComponent("EscapeButton", {"only_in_play"},

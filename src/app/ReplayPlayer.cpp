@@ -12,7 +12,6 @@
 #include "platform/ui/Input.h"
 #include "save/SaveManager.h"
 #include "services/AdmobManager.h"
-#include "services/ServiceConfig.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,13 +50,18 @@ bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& dat
   if (SystemServices::IsValidDate(SystemServices::FromDateNumber(file.date_number))) {
     SystemServices::SetDateOverride(file.date_number);
   }
-  AdmobManager::Settings().mode = static_cast<eAdMode>(file.ad_mode);
-  // A replay never goes online: it would sign in, post and back up as somebody.
-  BackendSettings online;
-  online.offline = true;
-  ServerManager::Configure(online);
   Random::Seed(file.seed);
   return true;
+}
+
+GameSettings ReplayPlayer::MakeSettings(const ReplayFile& file)
+{
+  GameSettings settings;
+  settings.ads.mode = static_cast<eAdMode>(file.ad_mode);
+  // A replay never goes online: it would sign in, post and back up as somebody.
+  settings.online = ServerManager::OfflineSettings();
+  settings.LoadServiceFile();
+  return settings;
 }
 
 void ReplayPlayer::GetScreenSize(const ReplayFile& file, int& width, int& height)
@@ -71,15 +75,15 @@ ReplayPlayer::ReplayPlayer(Engine& engine, ReplayFile file) : m_engine(engine), 
 
 ReplayPlayer::~ReplayPlayer()
 {
-  if (m_engine.GetInput().GetTape() == &m_tape) {
-    m_engine.GetInput().SetTape(nullptr);
+  if (m_engine.GetTape() == &m_tape) {
+    m_engine.SetTape(nullptr);
   }
 }
 
 void ReplayPlayer::Start()
 {
   m_tape.StartPlayback(m_file.tape, m_file.frame_count, m_file.answers);
-  m_engine.GetInput().SetTape(&m_tape);
+  m_engine.SetTape(&m_tape);
   const bool skip = fast_forward_earlier_runs && !m_engine.IsHeadless() && m_file.runs.size() > 1;
   m_engine.SetFastForward(skip);
 }
@@ -139,7 +143,7 @@ int ReplayPlayer::Main(const CommandLine& options)
     return 1;
   }
   Log::OpenFile(Paths::Data("sorano.log"));
-  ServiceConfig::Load(ServiceConfig::FILE);
+  const GameSettings settings = MakeSettings(file);
 
   EngineOptions engine_options;
   engine_options.headless = options.headless;
@@ -209,7 +213,7 @@ int ReplayPlayer::Main(const CommandLine& options)
     playback->player = std::make_unique<ReplayPlayer>(engine, std::move(file));
     playback->player->Start();
   }
-  if (playback->player == nullptr || !Application::BuildScene(engine)) {
+  if (playback->player == nullptr || !Application::BuildScene(engine, settings)) {
     std::fprintf(stderr, "ソラノタマ could not start the replay (see the log above)\n");
     return 1;
   }

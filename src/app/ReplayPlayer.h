@@ -7,7 +7,8 @@
 // In the window the runs before the last one are skipped through without drawing, so that the
 // run the file was kept for shows at once.
 
-#include "platform/ui/InputTape.h"
+#include "app/GameSettings.h"
+#include "platform/tape/InputTape.h"
 #include "replay/ReplayFile.h"
 #include "replay/RunTracker.h"
 
@@ -27,9 +28,11 @@ public:
   static int Main(const CommandLine& options);
 
   /// Makes `data_dir` a fresh data folder holding the file's starting profile and points the game
-  /// at it; sets the recorded date and ad mode, keeps the game offline and seeds the generator.
-  /// Call before the engine is made.
+  /// at it; sets the recorded date and seeds the generator. Call before the engine is made.
   static bool PrepareSession(const ReplayFile& file, const std::string& data_dir, std::string& error);
+  /// The settings the scene of `file` is built with: the recorded ad mode, offline (a replay
+  /// never signs in, posts or backs up), the publisher's links. The asset folder must be set.
+  static GameSettings MakeSettings(const ReplayFile& file);
   /// The screen size of the recording's first frame (the window or offscreen target to open).
   static void GetScreenSize(const ReplayFile& file, int& width, int& height);
 

@@ -92,6 +92,10 @@ void SelfPlay::CheckInvariants()
   }
   for (size_t i = 0; i < balls->ball_list.size(); ++i) {
     const ScriptBall* ball = balls->ball_list[i];
+    if (ball == nullptr) {
+      Fail("a ball on the field went back to the pool while still listed");
+      return;
+    }
     const DisplayObject* object = ball->GetObject();
     if (std::count(balls->ball_list.begin(), balls->ball_list.end(), ball) != 1) {
       Fail("ball " + std::to_string(ball->GetId()) + " is listed more than once");
@@ -115,7 +119,7 @@ void SelfPlay::CheckInvariants()
     return;
   }
   for (const ScriptEnemyShot* shot : balls->shot_enemy_list) {
-    if (!shot->GetObject()->IsActiveSelf()) {
+    if (shot == nullptr || !shot->GetObject()->IsActiveSelf()) {
       Fail("a barrage shot in flight is back in the pool");
       return;
     }

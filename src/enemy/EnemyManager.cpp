@@ -66,6 +66,7 @@ void EnemyManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  FieldEnemy::PlugIn(this);
   BindLayout();
   LoadSprites();
   // The enemy's ripples at an attack and at its death, built before play needs them; the log
@@ -405,6 +406,11 @@ std::string_view EnemyManager::GetEnemyName(int enemy_no) const
     return enemy_name[static_cast<size_t>(enemy_no - 1)];
   }
   return {};
+}
+
+Vec3 EnemyManager::GetPicturePosition() const
+{
+  return image_enemy->GetObject()->GetPosition();
 }
 
 Vec3 EnemyManager::GetEnemyPosition() const

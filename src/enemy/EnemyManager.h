@@ -10,6 +10,7 @@
 // panel's elements come from Layout/enemy_panel.json and are bound below its root
 // ("enemy_panel") in the screen; the log lines are pooled EnemyLogDetail objects.
 
+#include "game/FieldEnemy.h"
 #include "platform/core/Types.h"
 #include "platform/render/Image.h"
 #include "platform/render/Sprite.h"
@@ -26,18 +27,13 @@ class DisplayObject;
 class ScriptEnemyLogDetail;
 class Text;
 
-class EnemyManager : public Manager<EnemyManager>
+class EnemyManager : public Manager<EnemyManager>, public FieldEnemy
 {
 public:
   SORANO_COMPONENT(EnemyManager)
 
-  /// The kind of enemy action, shown by the dip of the picture and a log line.
-  enum class eAttackType
-  {
-    TYPE_NORMAL = 0,  ///< a direct hit on the player's HP: "攻撃"
-    TYPE_LOCKON = 1,  ///< a ball has been locked on: "照準"
-    TYPE_DANMAKU = 2, ///< a locked ball burst into a barrage: "弾幕"
-  };
+  /// The kind of enemy action (declared with the interface the field calls: FieldEnemy).
+  using eAttackType = FieldEnemy::eAttackType;
 
   /// Which enemy a floor holds; decided by the floor alone.
   enum class eEnemyType
@@ -73,8 +69,9 @@ public:
 
   /// Sets up the enemy of DataManager's current floor: kind, picture, name, HP, attack, turn
   /// counter, and for a boss the banners, cut-in and warning sound. Needs Awake to have run.
-  void Init();
+  void Init() override;
 
+  /// Which enemy `floor` holds: a big boss on every 10th, a mid boss on every other 5th.
   static eEnemyType GetEnemyType(int floor);
   /// The starting numbers of an enemy on `floor` for the turn draw `b` (5 to 9) and the
   /// toughness draw `r` (1 to 2), in single precision exactly as Init computes them.
@@ -83,20 +80,22 @@ public:
   /// The name of monster number `enemy_no` (1 to 355), or the empty text for any other number.
   std::string_view GetEnemyName(int enemy_no) const;
   /// A fresh random point on the picture, where a player shot lands.
-  Vec3 GetEnemyPosition() const;
-  int GetAtk() const { return atk; }
+  Vec3 GetEnemyPosition() const override;
+  /// Where the picture stands (its pivot, on its bottom edge).
+  Vec3 GetPicturePosition() const override;
+  int GetAtk() const override { return atk; }
   /// Redraws the attack value, red while one direct hit would end the run. Called whenever the
   /// player's HP changes.
-  void UpdateAtk();
+  void UpdateAtk() override;
 
   /// A player shot lands: HP down by `value` (not below 0), the hit shake and flash; the death
   /// at 0. Ignored while the enemy is dying or the run is not in play.
-  void TakeDamage(int value);
+  void TakeDamage(int value) override;
   /// One turn passes (once per dropped ball); at 0 the enemy acts. Ignored while dying.
-  void NextTurn();
+  void NextTurn() override;
   /// The dip of the picture, the log line of `attack_type` and, except for a lock-on, the
   /// pulse of the attack icon. Also called by the ball field for lock-ons and barrages.
-  void AttackAnimation(eAttackType attack_type);
+  void AttackAnimation(eAttackType attack_type) override;
   /// Refills the turn counter.
   void ResetAttack();
   /// Appends a line to the action log in `color` (an all-zero colour draws white); it slides in,

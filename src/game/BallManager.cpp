@@ -1,9 +1,11 @@
 #include "game/BallManager.h"
 
-#include "enemy/EnemyManager.h"
 #include "game/DataManager.h"
+#include "game/FieldEnemy.h"
+#include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "game/ItemManager.h"
+#include "game/Launcher.h"
 #include "game/ScriptEnemyShot.h"
 #include "game/ScriptShot.h"
 #include "platform/core/Random.h"
@@ -21,7 +23,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
-#include "windows/CanvasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ void BallManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  BallField::PlugIn(this);
   BindLayout();
   // The field holds far fewer balls than this; the turn's snapshot is as large as the list can
   // grow, so that the countdown never allocates in play.
@@ -51,6 +53,7 @@ void BallManager::BindLayout()
   m_transform_player_line = Layout::RequireObject(field, "m_transform_player_line");
   m_transform_player_line_continue = Layout::RequireObject(field, "m_transform_player_line_continue");
   script_next_ball = Layout::Require<ScriptShot>(screen, "script_next_ball");
+  m_launcher.Bind(m_transform_player, m_transform_player_line, m_transform_player_line_continue);
 
   // The ten ball and character pictures, entry n - 1 for size n.
   for (int i = 0; i < 10; ++i) {
@@ -72,10 +75,11 @@ void BallManager::PrepareLockFonts()
   // changes (the title's first frame, a resized window), not as the first ball is locked.
   Engine* engine = Engine::Get();
   ObjectPool* pool = ObjectPool::Get();
-  if (engine == nullptr || pool == nullptr || CanvasManager::Instance == nullptr) {
+  const FieldLayers* layers = FieldLayers::Get();
+  if (engine == nullptr || pool == nullptr || layers == nullptr) {
     return;
   }
-  const float field = engine->GetCamera().GetPixelScale(*CanvasManager::Instance->canvas);
+  const float field = engine->GetCamera().GetPixelScale(*layers->GetCanvas());
   if (field == m_lock_fonts_scale) {
     return;
   }
@@ -126,11 +130,17 @@ void BallManager::Init()
     m_transform_ball = nullptr;
   }
   for (ScriptBall* ball : ball_list) {
+    if (ball == nullptr) {
+      continue;
+    }
     ball->ResetLock(false);
     pool->Return(ball->GetObject());
   }
   ball_list.clear();
   for (ScriptEnemyShot* shot : shot_enemy_list) {
+    if (shot == nullptr) {
+      continue;
+    }
     shot->tween_shot.Kill();
     shot->tween_shot2.Kill();
     pool->Return(shot->GetObject());
@@ -212,24 +222,7 @@ void BallManager::OnDrag()
     return;
   }
   is_drag = true;
-  const float x = std::clamp(Input::Get()->GetPointerWorld().x, -DRAG_RANGE, DRAG_RANGE);
-  m_tween_ball_move.Kill();
-  if (m_transform_ball != nullptr) {
-    m_tween_ball_move = Tweens::DOMoveX(m_transform_ball, x, 0.05f);
-  }
-  const float launcher_x = m_transform_player->GetPosition().x;
-  if (std::fabs(x - launcher_x) > 1e-4f) {
-    tween_rotate.Kill();
-    tween_rotate = Tweens::DORotate(m_transform_player, x > launcher_x ? -10.0f : 10.0f, 0.2f).OnComplete([this] {
-      m_transform_player->SetRotation(0.0f);
-    });
-  }
-  m_tween_player_move.Kill();
-  m_tween_line_move.Kill();
-  m_tween_line_continue_move.Kill();
-  m_tween_player_move = Tweens::DOMoveX(m_transform_player, x, 0.05f);
-  m_tween_line_move = Tweens::DOMoveX(m_transform_player_line, x, 0.05f);
-  m_tween_line_continue_move = Tweens::DOMoveX(m_transform_player_line_continue, x, 0.05f);
+  m_launcher.Aim(m_transform_ball);
 }
 
 void BallManager::OnDragExit()
@@ -238,16 +231,9 @@ void BallManager::OnDragExit()
     return;
   }
   is_drag = false;
-  tween_rotate.Complete();
-  m_tween_recoil.Complete();
-  m_tween_recoil = Tweens::DOMoveY(m_transform_player, -0.1f, 0.1f)
-                       .SetRelative()
-                       .SetEase(eEase::TYPE_OUT_QUINT)
-                       .SetLoops(2, eLoopType::TYPE_YOYO);
-
-  ScriptBall* dropped = m_ball;
   // The ball lands where the finger let go, even if its follow tween had a frame left.
-  m_tween_ball_move.Complete();
+  m_launcher.Release();
+  ScriptBall* dropped = m_ball;
   ball_list.push_back(dropped);
   dropped->SetDrop();
   drop_count += 1;
@@ -267,13 +253,13 @@ void BallManager::EndTurn()
 {
   // Every ball on the field now counts down once, in field order; a ball that bursts leaves the
   // list, so walk a copy taken at this moment and skip balls that are gone by their turn.
-  turn_snapshot.assign(ball_list.begin(), ball_list.end());
+  turn_snapshot = ball_list;
   for (ScriptBall* ball : turn_snapshot) {
-    if (IsOnField(ball) && !ball->IsMuteki()) {
+    if (ball != nullptr && IsOnField(ball) && !ball->IsMuteki()) {
       ball->AddCount();
     }
   }
-  EnemyManager::Instance->NextTurn();
+  FieldEnemy::Get()->NextTurn();
   Play(false);
 }
 
@@ -332,7 +318,7 @@ void BallManager::Shot(ScriptBall* script_ball, Vec3 p, int heal, int bomb)
     AudioManager::Instance->PlaySE("se_bomb", 0.0f);
     for (size_t i = 0; i < ball_list.size(); ++i) {
       ScriptBall* ball = ball_list[i];
-      if (ball->GetValue() > script_ball->GetValue()) {
+      if (ball == nullptr || ball->GetValue() > script_ball->GetValue()) {
         continue;
       }
       for (int k = 0; k < bomb; ++k) {
@@ -355,7 +341,7 @@ void BallManager::Shot(ScriptBall* script_ball, Vec3 p, int heal, int bomb)
   if (orb == nullptr) {
     return;
   }
-  CanvasManager::Instance->SetCanvasFw(orb);
+  FieldLayers::Get()->SetCanvasFw(orb);
   orb->SetPosition(p);
   const Vec3 t = GameManager::Instance->GetPlayerPosition();
   Tweens::DOMove(orb, t, Random::Range(0.4f, 0.6f))
@@ -399,9 +385,10 @@ void BallManager::EnemyShot(ScriptBall* script_ball, Vec3 p)
   ObjectPool* pool = ObjectPool::Get();
   pool->Take("_2D_DarkMagic_01", p, 2.0f);
   AudioManager::Instance->PlaySE("se_enemy_attack", 0.0f);
-  const EnemyManager* enemy = EnemyManager::Instance;
-  const Vec3 e = enemy->image_enemy->GetObject()->GetPosition();
-  for (int i = 0; i < enemy->atk; ++i) {
+  FieldEnemy* enemy = FieldEnemy::Get();
+  const Vec3 e = enemy->GetPicturePosition();
+  const int atk = enemy->GetAtk();
+  for (int i = 0; i < atk; ++i) {
     DisplayObject* object = pool->Take("EnemyShot");
     if (object == nullptr) {
       continue;
@@ -411,7 +398,7 @@ void BallManager::EnemyShot(ScriptBall* script_ball, Vec3 p)
     const Vec3 q{e.x + Random::Range(-2.0f, 2.0f), e.y + 2.0f, e.z};
     shot->SetEnemyShot(script_ball, p, q, static_cast<float>(i) * 0.05f);
   }
-  EnemyManager::Instance->AttackAnimation(EnemyManager::eAttackType::TYPE_DANMAKU);
+  enemy->AttackAnimation(FieldEnemy::eAttackType::TYPE_DANMAKU);
 }
 
 void BallManager::RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot)
@@ -426,7 +413,9 @@ void BallManager::RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot)
 void BallManager::AllRemoveEnemyShot()
 {
   for (ScriptEnemyShot* shot : shot_enemy_list) {
-    shot->RemoveEffect();
+    if (shot != nullptr) {
+      shot->RemoveEffect();
+    }
   }
   shot_enemy_list.clear();
 }
@@ -439,7 +428,7 @@ ScriptBall* BallManager::GetRandomBall()
   for (int attempt = 0; attempt < 4; ++attempt) {
     const int position = Random::Range(0, static_cast<int>(ball_list.size()));
     ScriptBall* ball = ball_list[static_cast<size_t>(position)];
-    if (!ball->GetLock() && position <= 10) {
+    if (ball != nullptr && !ball->GetLock() && position <= 10) {
       return ball;
     }
   }
@@ -449,7 +438,9 @@ ScriptBall* BallManager::GetRandomBall()
 void BallManager::ResetLock()
 {
   for (size_t i = 0; i < ball_list.size(); ++i) {
-    ball_list[i]->ResetLock(true);
+    if (ScriptBall* ball = ball_list[i]) {
+      ball->ResetLock(true);
+    }
   }
 }
 
@@ -480,6 +471,8 @@ void BallManager::LateUpdate()
   }
   // Merges remove and append entries while we walk, so some balls wait for the next frame.
   for (size_t i = 0; i < ball_list.size(); ++i) {
-    ball_list[i]->SendUpdate();
+    if (ScriptBall* ball = ball_list[i]) {
+      ball->SendUpdate();
+    }
   }
 }

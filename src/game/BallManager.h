@@ -5,8 +5,11 @@
 // bomb). It also launches the barrage of a burst ball, chooses the ball the enemy locks on to,
 // and swaps in the continue ball. After every frame's updates it steps the balls on the field.
 
+#include "game/BallField.h"
+#include "game/Launcher.h"
 #include "game/ScriptBall.h"
 #include "platform/core/Types.h"
+#include "platform/pool/PoolList.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Tween.h"
@@ -18,40 +21,70 @@ class ScriptEnemyShot;
 class ScriptShot;
 struct PointerEventData;
 
-class BallManager : public Manager<BallManager>
+class BallManager : public Manager<BallManager>, public BallField
 {
 public:
   SORANO_COMPONENT(BallManager)
 
-  static constexpr float DRAG_RANGE = 2.7f; ///< the launcher's world x range, ± this
+  static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the launcher's world x range, ± this
 
+  /// Registers the single instance (and fills BallField), binds the field from the screen
+  /// layout and loads the ten ball and character pictures. Must run before GameManager wakes.
   void Awake() override;
+  /// During play, steps every ball on the field once (merges, the dead line); a merge changes
+  /// ball_list while it is walked, so a ball born in the frame steps in the next one.
   void LateUpdate() override;
 
-  Sprite GetSpriteBall(int index) const;
-  Sprite GetSpriteChara(int index) const;
-  void Init();
-  void Play(bool first);
+  /// The pictures of size `index` (1 to 10); an empty sprite for any other size.
+  Sprite GetSpriteBall(int index) const override;
+  Sprite GetSpriteChara(int index) const override;
+  /// Empties the field for a new run (GameManager's Init): every ball, the ball in hand and every
+  /// barrage shot go back to the pool, the pending turn is dropped.
+  void Init() override;
+  /// Takes the next ball into the launcher; `first` for a run's first ball (the aim line grows).
+  /// A finger still down aims it at once.
+  void Play(bool first) override;
+  /// The field's press and drag (bound to its touch area): on the title, starts the run; in play,
+  /// with a ball in hand, aims it.
   void OnDrag();
+  /// The field's release: drops the ball in hand; the turn ends 0.3 s of game time later (after
+  /// the continue ball, the next ball comes instead).
   void OnDragExit();
-  void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to);
+  /// Merges two balls of one size: both leave, the next size comes between them (two 10s
+  /// vanish in EXP), and the merge fires its attack. Called from the older ball's step only.
+  void Merge(ScriptBall* script_ball_from, ScriptBall* script_ball_to) override;
+  /// The attack of a merge at `position`: `script_ball`'s size in shots, the bomb's shots from
+  /// every smaller ball, and a heal orb worth `heal` when it is above 0.
   void Shot(ScriptBall* script_ball, Vec3 position, int heal, int bomb);
-  void RemoveBall(ScriptBall* ball);
-  void EnemyShot(ScriptBall* script_ball, Vec3 position);
-  void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot);
+  /// Takes `ball` off the field (its lock too) and back to the pool at once.
+  void RemoveBall(ScriptBall* ball) override;
+  /// A burst ball's barrage from `position`: the enemy's attack in shots, and its log line.
+  void EnemyShot(ScriptBall* script_ball, Vec3 position) override;
+  /// A barrage shot that arrived leaves the list and goes back to the pool.
+  void RemoveEnemyShot(ScriptEnemyShot* script_enemy_shot) override;
+  /// Every barrage shot in flight fades out (the enemy died); the list is emptied.
   void AllRemoveEnemyShot();
+  /// The ball the enemy locks on to: up to four draws among the first eleven balls for one not
+  /// locked yet; null when none was found (or the field is empty).
   ScriptBall* GetRandomBall();
+  /// Frees every locked ball (the enemy's death, the continue).
   void ResetLock();
-  void Continue();
+  /// Swaps the piercing continue ball into the launcher and frees every lock.
+  void Continue() override;
+  /// The kind of a ball of size 6 or more born of a merge: one draw of the generator, mostly a
+  /// normal ball, an item ball likelier while the player's HP is low.
   ScriptBall::eBallType GetRandomBallType() const;
 
   /// True while `ball` is on the field (in ball_list).
-  bool IsOnField(const ScriptBall* ball) const;
+  bool IsOnField(const ScriptBall* ball) const override;
 
   Sprite sprite_ball[10];
   Sprite sprite_chara[10];
-  std::vector<ScriptBall*> ball_list;
-  std::vector<ScriptEnemyShot*> shot_enemy_list;
+  /// The balls on the field, in the order they came; by handle, so that an entry whose ball went
+  /// back to the pool reads as null rather than as the ball's next life.
+  PoolList<ScriptBall> ball_list;
+  /// The barrage shots in flight, likewise.
+  PoolList<ScriptEnemyShot> shot_enemy_list;
   DisplayObject* m_transform_player = nullptr;
   DisplayObject* m_transform_player_line = nullptr;
   DisplayObject* m_transform_player_line_continue = nullptr;
@@ -76,16 +109,12 @@ private:
   void BindLayout();
   void PrepareLockFonts();
 
-  Tween m_tween_ball_move;   // the ball in hand following the finger
-  Tween m_tween_player_move; // the launcher following the finger
-  Tween m_tween_line_move;
-  Tween m_tween_line_continue_move;
-  Tween m_tween_recoil;
-  Tween m_tween_turn;              // the delayed end of the turn after a drop
-  float m_lock_fonts_scale = 0.0f; // the field's pixel scale the lock counts' font sizes were opened for
+  Launcher m_launcher{tween_rotate}; // the launcher's aim, tilt and recoil
+  Tween m_tween_turn;                // the delayed end of the turn after a drop
+  float m_lock_fonts_scale = 0.0f;   // the field's pixel scale the lock counts' font sizes were opened for
 
   static constexpr size_t MAX_BALLS = 128;
   // The balls on the field as the turn ended: a ball that bursts during the countdown leaves
   // ball_list, so the countdown walks this copy.
-  std::vector<ScriptBall*> turn_snapshot;
+  PoolList<ScriptBall> turn_snapshot;
 };

@@ -1,6 +1,6 @@
 #include "game/DataManager.h"
 
-#include "game/GameManager.h"
+#include "game/RunDisplay.h"
 #include "platform/io/SystemServices.h"
 #include "presentation/AudioManager.h"
 #include "save/SaveManager.h"
@@ -62,14 +62,14 @@ void DataManager::Init()
 void DataManager::AddFloor()
 {
   floor += 1;
-  GameManager::Instance->UpdateFloor();
+  RunDisplay::Get()->UpdateFloor();
 }
 
 void DataManager::AddScore(int val)
 {
   AudioManager::Instance->PlaySE("se_kati", 0.0f);
   score += val;
-  GameManager::Instance->UpdateScore(true);
+  RunDisplay::Get()->UpdateScore(true);
 }
 
 void DataManager::AddHp(int val)
@@ -77,7 +77,7 @@ void DataManager::AddHp(int val)
   // Wide arithmetic: a give-up of −hp or a huge heal never wraps.
   const long long next = static_cast<long long>(hp) + val;
   hp = static_cast<int>(std::min<long long>(max_hp, std::max<long long>(0, next)));
-  GameManager::Instance->UpdateHp();
+  RunDisplay::Get()->UpdateHp();
 }
 
 void DataManager::AddMaxHp(int val)

@@ -2,11 +2,12 @@
 // The numbers of the current run (floor, EXP score, HP, continues) and of the player's profile
 // (banked EXP, maximum HP, volumes, marks, name, backend identifiers, the two local best lists).
 // Profile values are loaded from the save store when the component wakes and written through
-// the moment they change; run values live only in memory. Changes of floor, score and HP call
-// back into GameManager so the play screen redraws.
+// the moment they change; run values live only in memory. Changes of floor, score and HP are
+// redrawn at once through RunDisplay, which GameManager fills.
 
-#include "online/RankingType.h"
+#include "game/RankingType.h"
 #include "platform/scene/Manager.h"
+#include "save/SaveRules.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ class DataManager : public Manager<DataManager>
 public:
   SORANO_COMPONENT(DataManager)
 
-  static constexpr int RANKING_COUNT = 3;
+  static constexpr int RANKING_COUNT = SaveRules::BEST_LIST_PLACES;
 
   /// Registers the instance, loads the profile and runs the day check.
   void Awake() override;
@@ -27,26 +28,40 @@ public:
 
   /// Starts a run: floor 1, score 0, full HP, no continue used.
   void Init();
+  /// The next floor; redraws it at once through RunDisplay (music, record cut-ins). The enemy's
+  /// hand-over calls it, before it sets up the next enemy.
   void AddFloor();
+  /// The run's EXP + val, with its sound and the counter's swell (RunDisplay).
   void AddScore(int val);
   /// HP + val, kept within 0 … max_hp, then the HP display redraws.
   void AddHp(int val);
+  /// The maximum HP + val, written through; the store keeps it within its range and the value
+  /// here is the one it kept. The HP itself is not changed.
   void AddMaxHp(int val);
+  /// Continues used in this run (run value, not stored).
   void AddContineCont(int val);
+  /// The banked EXP + val in memory only; SetExp writes a value through.
   void AddExp(int val);
+  /// The banked EXP, written through; the store bounds it below the next point's cost at the
+  /// current maximum HP, so raise the maximum HP first when both change.
   void SetExp(int val);
   /// The name fields keep their old value when the store refuses `val` (a NUL or a line break).
   void SetPlayerName(const std::string& val);
   void SetCustomID(const std::string& val);
   void SetMasterID(const std::string& val);
+  /// The volumes (0 … 10), written through and handed to AudioManager at once.
   void SetSE(int val);
   void SetBGM(int val);
+  /// The marks (0 or 1), written through.
   void SetTutorial(int val);
   void SetReview(int val);
+  /// The backend's "cheat" mark of the account (1 bars it from the boards); set at sign-in, never
+  /// stored.
   void SetCheatFlag(int val);
   /// Empties today's list when the date changed (either way) since it was filled.
   void DailyCheck();
 
+  /// Plain reads of the values below.
   int GetFloor() const { return floor; }
   int GetScore() const { return score; }
   int GetContineCount() const { return continue_count; }
@@ -72,13 +87,13 @@ public:
   // Run values.
   int floor = 1;
   int score = 0;
-  int hp = 20;
+  int hp = SaveRules::MAX_HP_MIN;
   int continue_count = 0;
-  // Profile values.
+  // Profile values: a new player's until LoadProfile (their ranges are the save store's rules).
   int exp = 0;
-  int max_hp = 20;
-  int se = 5;
-  int bgm = 3;
+  int max_hp = SaveRules::MAX_HP_MIN;
+  int se = SaveRules::SE_DEFAULT;
+  int bgm = SaveRules::BGM_DEFAULT;
   int review = 0;
   int tutorial = 0;
   std::string player_name;

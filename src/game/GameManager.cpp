@@ -1,10 +1,12 @@
 #include "game/GameManager.h"
 
-#include "enemy/EnemyManager.h"
-#include "game/BallManager.h"
+#include "game/BallField.h"
 #include "game/CommonLib.h"
 #include "game/DataManager.h"
-#include "online/ServerManager.h"
+#include "game/FieldEnemy.h"
+#include "game/RunBoard.h"
+#include "game/RunShare.h"
+#include "game/RunWindows.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
@@ -24,8 +26,6 @@
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveRules.h"
-#include "services/SocialManager.h"
-#include "windows/WindowManager.h"
 
 #include <cmath>
 #include <string>
@@ -43,6 +43,7 @@ void GameManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  RunDisplay::PlugIn(this);
   BindLayout();
   // The dead line is read once the layout has settled; the first sample guards the frames before.
   dead_line = image_dead_line->GetObject()->GetPosition().y;
@@ -118,8 +119,8 @@ void GameManager::Init()
 {
   game_type = eGameType::TYPE_TITLE;
   DataManager::Instance->Init();
-  EnemyManager::Instance->Init();
-  BallManager::Instance->Init();
+  FieldEnemy::Get()->Init();
+  BallField::Get()->Init();
   ChangeStage(true);
   UpdateHp();
   UpdateFloor();
@@ -141,7 +142,7 @@ void GameManager::Play()
   image_hand->GetObject()->SetActive(false);
   RichTextExtension::Spread(text_tap_to_start, 1.2f, 0.0f, 0.2f);
   text_tap_to_start->GetObject()->SetActive(false);
-  BallManager::Instance->Play(true);
+  BallField::Get()->Play(true);
 }
 
 void GameManager::LateUpdate()
@@ -191,8 +192,8 @@ void GameManager::PrepareTextAhead()
   for (const DisplayObject* record : {transform_daily_record, transform_total_record}) {
     Text::WarmGlyphsUnder(*record, camera);
   }
-  if (WindowManager::Instance != nullptr) {
-    WindowManager::Instance->WarmRunEndGlyphs(camera);
+  if (const RunWindows* windows = RunWindows::Get()) {
+    windows->WarmRunEndGlyphs(camera);
   }
 }
 
@@ -208,7 +209,7 @@ void GameManager::UpdateHp()
   } else {
     text_hp->color = {1.0f, 1.0f, 1.0f, 1.0f};
   }
-  EnemyManager::Instance->UpdateAtk();
+  FieldEnemy::Get()->UpdateAtk();
   const Vec3 front = hp_transform->GetLocalScale();
   hp_transform->SetLocalScale({r, front.y, front.z});
   Tweens::DOScaleX(hp_back_transform, r, 0.5f);
@@ -218,13 +219,13 @@ void GameManager::UpdateHp()
   }
   game_type = eGameType::TYPE_GAMEOVER;
   AudioManager::Instance->PlaySE("se_gameover", 0.0f);
-  if (SocialManager::Instance != nullptr) {
-    SocialManager::Instance->ScreenShotResult();
+  if (RunShare* share = RunShare::Get()) {
+    share->ScreenShotResult();
   }
   Time::SetTimeScale(0.3f);
   Tweens::DelayedCall(0.2f, [] { Time::SetTimeScale(1.0f); });
-  if (data->continue_count <= 0 && WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_CONTINUE)) {
-    Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowContine(); });
+  if (data->continue_count <= 0 && RunWindows::Get()->CanShowContinue()) {
+    Tweens::DelayedCall(0.5f, [] { RunWindows::Get()->ShowContine(); });
   } else {
     GameOver(true);
   }
@@ -243,18 +244,17 @@ void GameManager::GameOver(bool input_name)
 {
   game_type = eGameType::TYPE_RESULT;
   const DataManager* data = DataManager::Instance;
-  if (input_name && data->player_name.empty() &&
-      WindowManager::Instance->CanShow(WindowManager::eWindow::TYPE_INPUT_NAME)) {
-    Tweens::DelayedCall(0.5f, [] { WindowManager::Instance->ShowInputName(); });
+  if (input_name && data->player_name.empty() && RunWindows::Get()->CanShowInputName()) {
+    Tweens::DelayedCall(0.5f, [] { RunWindows::Get()->ShowInputName(); });
     return;
   }
   // The all-time board, before the result window enters the run into the local lists.
   const int floor = data->floor;
   if ((data->custom_id.empty() || data->GetRankingFloor(eRankingType::TYPE_TOTAL, 0) < floor) &&
-      ServerManager::Instance != nullptr) {
-    ServerManager::Instance->SaveHighScore(eRankingType::TYPE_TOTAL, floor);
+      RunBoard::Get() != nullptr) {
+    RunBoard::Get()->PostFloor(eRankingType::TYPE_TOTAL, floor);
   }
-  Tweens::DelayedCall(1.0f, [] { WindowManager::Instance->ShowResult(); });
+  Tweens::DelayedCall(1.0f, [] { RunWindows::Get()->ShowResult(); });
 }
 
 void GameManager::Continue()
@@ -266,7 +266,7 @@ void GameManager::Continue()
   ObjectPool::Get()->Take("_2D_PickItem_03", p, 1.0f);
   DataManager::Instance->AddHp(data->max_hp);
   AudioManager::Instance->PlaySE("se_heal", 0.0f);
-  BallManager::Instance->Continue();
+  BallField::Get()->Continue();
   DataManager::Instance->AddContineCont(1);
   Play();
 }
@@ -375,8 +375,8 @@ void GameManager::FlashDeadLine()
 
 void GameManager::OnTwitter()
 {
-  if (SocialManager::Instance != nullptr) {
-    SocialManager::Instance->Twitter(SocialManager::eTwitterType::TYPE_PLAY, "");
+  if (RunShare* share = RunShare::Get()) {
+    share->TwitterPlay();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/ItemManager.h"
 
 #include "game/DataManager.h"
+#include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
@@ -8,7 +9,6 @@
 #include "platform/tween/Sequence.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/TextManager.h"
-#include "windows/CanvasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ void ItemManager::AddItem(Vec3 pos, int count, float radius)
       continue;
     }
     item->SetLocalScale({1, 1, 1});
-    CanvasManager::Instance->SetCanvasFw(item);
+    FieldLayers::Get()->SetCanvasFw(item);
     item->SetPosition(pos);
 
     const float theta = (a0 + step * static_cast<float>(i) + 90.0f) * 3.14159265f / 180.0f;

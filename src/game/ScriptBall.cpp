@@ -1,8 +1,8 @@
 #include "game/ScriptBall.h"
 
-#include "enemy/EnemyManager.h"
-#include "game/BallLooks.h"
-#include "game/BallManager.h"
+#include "game/BallField.h"
+#include "game/FieldEnemy.h"
+#include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "platform/core/Time.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -13,11 +13,12 @@
 #include "platform/render/Text.h"
 #include "platform/render/Trail.h"
 #include "platform/scene/DisplayObject.h"
+#include "platform/scene/FrameSystem.h"
+#include "platform/scene/Scene.h"
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ImageExtension.h"
 #include "presentation/TransformExtension.h"
-#include "windows/CanvasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,71 @@ const char* ItemIconPath(ScriptBall::eBallType type)
   }
 }
 } // namespace
+
+// The balls out of the pool, stepped together once a frame right after the scene's Update walk:
+// their portraits' sway and their glow (StepLooks). A ball's own Update leaves the walk while it
+// is out, so that a field of resting balls costs one pass down a list, not a walk entry and a
+// call for every ball. Only what a ball shows is stepped here, and nothing in the walk reads it,
+// so the pass may come after it.
+class ScriptBall::LooksPass final : public FrameSystem
+{
+public:
+  /// A ball taken from the pool joins (again: nothing); the pass registers with the current
+  /// scene when its first ball joins.
+  static void Join(ScriptBall* ball);
+  /// A ball going back to the pool, or destroyed, leaves; false if it was not among them. The
+  /// pass leaves its scene with its last ball.
+  static bool Leave(ScriptBall* ball);
+
+  eFramePhase GetPhase() const override { return eFramePhase::TYPE_UPDATE; }
+  void Step() override { StepLooksOfAll(m_balls); }
+
+private:
+  static constexpr size_t MOST_BALLS = 256; // more than a field holds: taking a ball never allocates
+
+  LooksPass() { m_balls.reserve(MOST_BALLS); }
+  static LooksPass& Get()
+  {
+    static LooksPass looks;
+    return looks;
+  }
+
+  std::vector<ScriptBall*> m_balls; // in no particular order
+  Scene* m_scene = nullptr;
+};
+
+void ScriptBall::LooksPass::Join(ScriptBall* ball)
+{
+  LooksPass& looks = Get();
+  if (ball->m_out_place != NOT_OUT) {
+    return;
+  }
+  Scene* scene = Scene::GetCurrent();
+  if (scene != looks.m_scene) {
+    looks.m_scene = scene;
+    scene->AddSystem(&looks);
+  }
+  ball->m_out_place = looks.m_balls.size();
+  looks.m_balls.push_back(ball);
+}
+
+bool ScriptBall::LooksPass::Leave(ScriptBall* ball)
+{
+  const size_t place = ball->m_out_place;
+  if (place == NOT_OUT) {
+    return false;
+  }
+  LooksPass& looks = Get();
+  looks.m_balls[place] = looks.m_balls.back();
+  looks.m_balls[place]->m_out_place = place;
+  looks.m_balls.pop_back();
+  ball->m_out_place = NOT_OUT;
+  if (looks.m_balls.empty() && looks.m_scene != nullptr) {
+    looks.m_scene->RemoveSystem(&looks);
+    looks.m_scene = nullptr;
+  }
+  return true;
+}
 
 float ScriptBall::GetScale(int value)
 {
@@ -91,7 +157,7 @@ void ScriptBall::Awake()
 
 ScriptBall::~ScriptBall()
 {
-  BallLooks::Leave(this); // the object is going: its walk counts go with it
+  LooksPass::Leave(this); // the object is going: its walk counts go with it
 }
 
 void ScriptBall::OnTakenFromPool()
@@ -99,13 +165,13 @@ void ScriptBall::OnTakenFromPool()
   if (m_transform == nullptr) {
     m_transform = GetObject(); // taken before it woke: Awake finds the rest
   }
-  BallLooks::Join(this);
+  LooksPass::Join(this);
   SetHook(eHook::TYPE_UPDATE, false);
 }
 
 void ScriptBall::OnReturnedToPool()
 {
-  if (BallLooks::Leave(this)) {
+  if (LooksPass::Leave(this)) {
     SetHook(eHook::TYPE_UPDATE, true); // in the walk again, for a life outside the pool
   }
 }
@@ -158,7 +224,7 @@ void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_
   m_id = id;
   m_value = value;
   is_ready = true;
-  CanvasManager::Instance->SetCanvas(m_transform);
+  FieldLayers::Get()->SetCanvas(m_transform);
   m_transform->SetPosition({pos.x, pos.y, 0.0f});
   m_ball_type = ball_type;
 
@@ -181,10 +247,10 @@ void ScriptBall::SetData(int id, int value, Vec2 pos, bool init, eBallType ball_
   }
   if (m_ball_type != eBallType::TYPE_CONTINUE) {
     if (image_chara != nullptr) {
-      image_chara->sprite = BallManager::Instance->GetSpriteChara(value);
+      image_chara->sprite = BallField::Get()->GetSpriteChara(value);
     }
     if (image_ball != nullptr) {
-      image_ball->sprite = BallManager::Instance->GetSpriteBall(value);
+      image_ball->sprite = BallField::Get()->GetSpriteBall(value);
     }
   }
 
@@ -217,7 +283,7 @@ void ScriptBall::SetDrop()
   if (m_ball_type == eBallType::TYPE_CONTINUE) {
     is_ready = false;
     // The continue ball vanishes one second after it is dropped, in this life only.
-    Tweens::DelayedCall(1.0f, [this] { BallManager::Instance->RemoveBall(this); }).BindLife(GetObject());
+    Tweens::DelayedCall(1.0f, [this] { BallField::Get()->RemoveBall(this); }).BindLife(GetObject());
   }
 }
 
@@ -265,7 +331,7 @@ void ScriptBall::SendUpdate()
   }
   muteki_time -= Time::GetDeltaTime();
   if (!collision_list.empty()) {
-    BallManager* manager = BallManager::Instance;
+    BallField* manager = BallField::Get();
     // A partner that left the field or started another life since it touched is skipped.
     auto resolve = [manager](PoolHandle h) -> ScriptBall* {
       DisplayObject* o = ObjectPool::Resolve(h);
@@ -309,7 +375,7 @@ void ScriptBall::LockOn(bool over)
   if (over) {
     lock_count = 1;
     muteki_time = 0.3f;
-    EnemyManager::Instance->AttackAnimation(EnemyManager::eAttackType::TYPE_LOCKON);
+    FieldEnemy::Get()->AttackAnimation(FieldEnemy::eAttackType::TYPE_LOCKON);
   } else {
     lock_count = 10;
   }
@@ -360,8 +426,8 @@ void ScriptBall::AddCount()
     UpdateCount();
     return;
   }
-  BallManager::Instance->EnemyShot(this, m_transform->GetPosition());
-  BallManager::Instance->RemoveBall(this);
+  BallField::Get()->EnemyShot(this, m_transform->GetPosition());
+  BallField::Get()->RemoveBall(this);
 }
 
 void ScriptBall::ResetLock(bool effect)

@@ -100,13 +100,15 @@ private:
   void RecordPartner(DisplayObject* other);
   /// One frame of what the ball shows on its own: the portrait's sway and the glow.
   void StepLooks();
-  /// StepLooks for each ball out of the pool that is switched on (BallLooks's pass).
+  /// StepLooks for each ball out of the pool that is switched on (LooksPass's step).
   static void StepLooksOfAll(const std::vector<ScriptBall*>& balls);
 
-  // This ball's place among the balls out of the pool that BallLooks steps.
+  // The balls out of the pool, stepped together once a frame right after the scene's Update
+  // walk (ScriptBall.cpp).
+  class LooksPass;
+  // This ball's place among the balls out of the pool that LooksPass steps.
   static constexpr size_t NOT_OUT = static_cast<size_t>(-1);
   size_t m_out_place = NOT_OUT;
-  friend class BallLooks;
 
   float m_sway_base = 0.0f; // the portrait's rotation at rest
   float m_sway_time = 0.0f; // seconds into the sway's back-and-forth

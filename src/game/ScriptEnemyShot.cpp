@@ -1,6 +1,7 @@
 #include "game/ScriptEnemyShot.h"
 
-#include "game/BallManager.h"
+#include "game/BallField.h"
+#include "game/FieldLayers.h"
 #include "game/GameManager.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
@@ -10,7 +11,6 @@
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
-#include "windows/CanvasManager.h"
 
 void ScriptEnemyShot::Awake()
 {
@@ -39,7 +39,7 @@ void ScriptEnemyShot::SetEnemyShot(ScriptBall* script_ball, Vec3 pos, Vec3 enemy
   atk = script_ball->GetValue();
 
   DisplayObject* object = GetObject();
-  CanvasManager::Instance->SetCanvasFw(object);
+  FieldLayers::Get()->SetCanvasFw(object);
   object->SetPosition(pos);
 
   tween_shot = Tweens::DOMove(object, enemy_pos, 0.4f).BindLife(object);
@@ -59,7 +59,7 @@ void ScriptEnemyShot::Arrive()
   ObjectPool::Get()->Take("scratch_1", target, 1.0f);
   GameManager::Instance->TakeDamage(atk);
   AudioManager::Instance->PlaySE("se_damage", 0.0f);
-  BallManager::Instance->RemoveEnemyShot(this);
+  BallField::Get()->RemoveEnemyShot(this);
 }
 
 void ScriptEnemyShot::RemoveEffect()

@@ -1,7 +1,8 @@
 #include "game/ScriptShot.h"
 
-#include "enemy/EnemyManager.h"
 #include "game/CommonLib.h"
+#include "game/FieldEnemy.h"
+#include "game/FieldLayers.h"
 #include "platform/core/Random.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Image.h"
@@ -10,7 +11,6 @@
 #include "platform/tween/Tweens.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
-#include "windows/CanvasManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +57,11 @@ void ScriptShot::SetShot(ScriptBall* script_ball, bool bomb)
           script_ball->image_chara != nullptr ? script_ball->image_chara->sprite : Sprite{},
           ScriptBall::eBallType::TYPE_NORMAL);
   DisplayObject* object = GetObject();
-  CanvasManager::Instance->SetCanvasFw(object);
+  FieldLayers::Get()->SetCanvasFw(object);
   object->SetPosition(script_ball->GetObject()->GetPosition());
   object->SetAsLastSibling();
 
-  target = EnemyManager::Instance->GetEnemyPosition();
+  target = FieldEnemy::Get()->GetEnemyPosition();
   atk = script_ball->GetValue();
 
   const Vec3 start = object->GetPosition();
@@ -79,7 +79,7 @@ void ScriptShot::Arrive()
 {
   TextManager::Instance->SetText(atk, GetNumberPosition(target.XY()), TextManager::eTextType::TYPE_ATTACK);
   EffectAttack(target);
-  EnemyManager::Instance->TakeDamage(atk);
+  FieldEnemy::Get()->TakeDamage(atk);
   AudioAttack();
   ObjectPool::Get()->Return(GetObject());
 }
@@ -88,7 +88,7 @@ Vec2 ScriptShot::GetNumberPosition(Vec2 hit)
 {
   // The number pops out towards the rim of the picture, not on the enemy's face where the hit
   // flashes: the same side of the centre as the hit, at least NUMBER_RIM from it.
-  const Vec3 p = EnemyManager::Instance->image_enemy->GetObject()->GetPosition();
+  const Vec3 p = FieldEnemy::Get()->GetPicturePosition();
   const Vec2 centre{p.x, p.y + 1.0f};
   const Vec2 out = hit - centre;
   const float length = std::sqrt(out.x * out.x + out.y * out.y);

@@ -16,24 +16,6 @@
 using eMainField = SaveManager::eMainField;
 
 namespace {
-struct OnlineConfig
-{
-  // Until the composition root configures it the game stays offline, so that a scene built by a
-  // test never reaches for a server by accident.
-  BackendSettings settings = [] {
-    BackendSettings s;
-    s.offline = true;
-    return s;
-  }();
-  std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory;
-};
-
-OnlineConfig& Config()
-{
-  static OnlineConfig config;
-  return config;
-}
-
 size_t Index(eRankingType ranking_type)
 {
   const int i = static_cast<int>(ranking_type);
@@ -68,15 +50,16 @@ ServerManager::Timed::~Timed()
   }
 }
 
-void ServerManager::Configure(const BackendSettings& settings)
+ServerManager::ServerManager(BackendSettings settings, TransportFactory transport)
+    : m_settings(std::move(settings)), m_transport_factory(std::move(transport))
 {
-  Config().settings = settings;
-  NetworkReachability::SetTargetHost(settings.GetHost());
 }
 
-void ServerManager::SetTransportFactory(std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory)
+BackendSettings ServerManager::OfflineSettings()
 {
-  Config().factory = std::move(factory);
+  BackendSettings s;
+  s.offline = true;
+  return s;
 }
 
 void ServerManager::Awake()
@@ -84,11 +67,12 @@ void ServerManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
-  const BackendSettings& settings = Config().settings;
+  RunBoard::PlugIn(this);
+  const BackendSettings& settings = m_settings;
   std::unique_ptr<HttpTransport> transport;
   if (!settings.offline) {
-    if (Config().factory) {
-      transport = Config().factory(settings);
+    if (m_transport_factory) {
+      transport = m_transport_factory(settings);
     } else if (std::string refused;
                (transport = HttpTransport::Create(settings.server_url, settings.ca_file, refused)) == nullptr) {
       Log::Error(refused + "。オフラインで遊びます");

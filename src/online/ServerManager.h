@@ -9,9 +9,10 @@
 // (no network, --offline, or no server configured), posts, fetches and the name upload are
 // skipped and their callbacks never come.
 
+#include "game/RankingType.h"
+#include "game/RunBoard.h"
 #include "online/BackendClient.h"
 #include "online/RankingData.h"
-#include "online/RankingType.h"
 #include "platform/scene/Manager.h"
 
 #include <array>
@@ -21,7 +22,7 @@
 #include <string>
 #include <vector>
 
-class ServerManager : public Manager<ServerManager>
+class ServerManager : public Manager<ServerManager>, public RunBoard
 {
 public:
   SORANO_COMPONENT(ServerManager)
@@ -38,10 +39,16 @@ public:
   /// How long the quit waits for the backup before it quits anyway.
   static constexpr int QUIT_WAIT_MS = 2000;
 
-  /// Where the backend is; read by Awake. The composition root sets it from the command line.
-  static void Configure(const BackendSettings& settings);
-  /// Replaces the transport Awake would make (tests put a fake or a counting one underneath).
-  static void SetTransportFactory(std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)> factory);
+  /// Makes the transport for `settings` in place of the HTTP one (tests put a fake or a counting
+  /// one underneath).
+  using TransportFactory = std::function<std::unique_ptr<HttpTransport>(const BackendSettings&)>;
+
+  /// Where the backend is and how to reach it, fixed for this manager's life; the composition
+  /// root hands them over from the game's settings. The defaults play offline, so that a scene
+  /// built by a test never reaches for a server by accident.
+  explicit ServerManager(BackendSettings settings = OfflineSettings(), TransportFactory transport = {});
+  /// Settings with `offline` set.
+  static BackendSettings OfflineSettings();
 
   /// Registers the single instance, makes the backend client and loads today's transfer password.
   void Awake() override;
@@ -56,9 +63,13 @@ public:
   /// then fetches the board and calls back. Yesterday's board is never posted to. `on_fail` runs
   /// instead when nothing can be sent (offline, a flagged account) or the post or fetch fails.
   void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {}, Callback on_fail = {});
+  /// SaveHighScore without callbacks: the all-time post as a run ends (GameManager's GameOver).
+  void PostFloor(eRankingType ranking_type, int floor) override { SaveHighScore(ranking_type, floor); }
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
   void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});
+  /// True once the board's rows were fetched since the last RankingDataValidReset: the ranking
+  /// window then shows them without fetching again.
   bool GetRankingDataValid(eRankingType ranking_type) const;
   /// All three boards count as not fetched again (the ranking window, each time it opens).
   void RankingDataValidReset();
@@ -130,6 +141,8 @@ private:
                      Callback callback_error);
   void QuitApplication();
 
+  BackendSettings m_settings;           // from the composition root, read by Awake
+  TransportFactory m_transport_factory; // empty: the HTTP transport
   std::unique_ptr<BackendClient> backend;
   std::array<std::vector<RankingData>, 3> rankingDataList;
   std::array<bool, 3> IsRankingDataValid = {false, false, false};

@@ -47,6 +47,7 @@ public:
   void PlayVOICE(const std::string& voiceName, float delay);
   /// Starts that music from its beginning, looping (also when it is already playing).
   void PlayBGM(const std::string& bgmName);
+  /// Stops the music (PlayBGM starts it again from its beginning).
   void StopBGM();
 
   /// Stores the step and sets every source of that kind to step ÷ 10 (10 = full, 0 = silent).

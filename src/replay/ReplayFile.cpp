@@ -1,6 +1,6 @@
 #include "replay/ReplayFile.h"
 
-#include "platform/ui/InputTape.h"
+#include "platform/tape/InputTape.h"
 #include "services/AdmobManager.h"
 
 #include <zlib.h>

@@ -4,6 +4,8 @@
 // volumes. The identifiers of the backend account and the transfer password are left out on
 // purpose: a replay is made to be handed around, and they are the keys to the player's account.
 
+#include "save/SaveRules.h"
+
 #include <string>
 #include <vector>
 
@@ -13,14 +15,14 @@ struct ReplayProfile
 {
   std::string player_name;
   int exp = 0;
-  int max_hp = 20;
-  int se = 5;
-  int bgm = 3;
+  int max_hp = SaveRules::MAX_HP_MIN;
+  int se = SaveRules::SE_DEFAULT;
+  int bgm = SaveRules::BGM_DEFAULT;
   int review = 0;
   int tutorial = 0;
   int play_count = 0;
-  std::vector<int> daily_list = std::vector<int>(3, 0);
-  std::vector<int> total_list = std::vector<int>(3, 0);
+  std::vector<int> daily_list = std::vector<int>(SaveRules::BEST_LIST_PLACES, 0);
+  std::vector<int> total_list = std::vector<int>(SaveRules::BEST_LIST_PLACES, 0);
 
   /// The values the running game holds now (after the profile loaded and the day check ran).
   static ReplayProfile Capture();

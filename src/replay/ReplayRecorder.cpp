@@ -15,15 +15,15 @@ ReplayRecorder::ReplayRecorder(Engine& engine, uint64_t seed, std::string record
 
 ReplayRecorder::~ReplayRecorder()
 {
-  if (m_attached && m_engine.GetInput().GetTape() == &m_tape) {
-    m_engine.GetInput().SetTape(nullptr);
+  if (m_attached && m_engine.GetTape() == &m_tape) {
+    m_engine.SetTape(nullptr);
   }
 }
 
 void ReplayRecorder::Attach()
 {
   m_tape.StartRecording();
-  m_engine.GetInput().SetTape(&m_tape);
+  m_engine.SetTape(&m_tape);
   m_attached = true;
 }
 
@@ -34,7 +34,8 @@ void ReplayRecorder::Start()
   }
   m_header.build_id = InputTape::GetBuildId();
   m_header.date_number = SystemServices::GetDateNumber();
-  m_header.ad_mode = static_cast<int>(AdmobManager::Settings().mode);
+  const AdmobManager* ads = AdmobManager::Instance;
+  m_header.ad_mode = static_cast<int>(ads != nullptr ? ads->GetSettings().mode : eAdMode::TYPE_NORMAL);
   m_header.profile = ReplayProfile::Capture();
   m_started = true;
 }
@@ -98,7 +99,7 @@ void ReplayRecorder::Finish()
     Keep(file); // a run whose result was on screen at quit is kept too
   }
   Write(file);
-  m_engine.GetInput().SetTape(nullptr);
+  m_engine.SetTape(nullptr);
   m_tape.Stop();
   m_started = false;
   m_attached = false;

@@ -4,7 +4,7 @@
 // reached the result, and with --record to that file. At quit the --record file is written once
 // more with the run under way, if any, and that run is kept when its result was on screen.
 
-#include "platform/ui/InputTape.h"
+#include "platform/tape/InputTape.h"
 #include "replay/ReplayFile.h"
 #include "replay/RunTracker.h"
 

@@ -33,6 +33,9 @@ public:
 
   /// The starting maximum HP, which the cost table begins from.
   static constexpr int MAX_HP_MIN = 20;
+  /// A new player's volumes, as the shipped save file holds them (assets/save/schema.sql).
+  static constexpr int SE_DEFAULT = 5;
+  static constexpr int BGM_DEFAULT = 3;
   /// No honest play gets here: the points from 20 to 100 cost about 7·10⁹ EXP together.
   static constexpr int MAX_HP_CAP = 100;
   static constexpr int VOLUME_MAX = 10;

@@ -9,12 +9,6 @@
 #include "services/HouseAdProvider.h"
 
 namespace {
-AdmobManager::ProviderFactory& Factory()
-{
-  static AdmobManager::ProviderFactory factory;
-  return factory;
-}
-
 void PauseAudio(bool paused)
 {
   if (AudioDevice* audio = AudioDevice::Get()) {
@@ -38,15 +32,9 @@ bool AdSettings::ParseMode(const std::string& name, eAdMode& out)
   return false;
 }
 
-AdSettings& AdmobManager::Settings()
+AdmobManager::AdmobManager(AdSettings settings, ProviderFactory provider)
+    : m_settings(std::move(settings)), m_provider_factory(std::move(provider))
 {
-  static AdSettings settings;
-  return settings;
-}
-
-void AdmobManager::SetProviderFactory(ProviderFactory factory)
-{
-  Factory() = std::move(factory);
 }
 
 AdmobManager::~AdmobManager()
@@ -66,12 +54,12 @@ void AdmobManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
-  const AdSettings& settings = Settings();
+  const AdSettings& settings = m_settings;
   Android_Banner = settings.android_banner;
   Android_Reward = settings.android_reward;
   iOS_Banner = settings.ios_banner;
   iOS_Reward = settings.ios_reward;
-  m_provider = Factory() ? Factory()(settings) : std::make_unique<HouseAdProvider>(settings.mode);
+  m_provider = m_provider_factory ? m_provider_factory(settings) : std::make_unique<HouseAdProvider>(settings.mode);
   m_provider->Initialize();
   InitBannerAd();
   InitRewardAd();

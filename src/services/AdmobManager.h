@@ -5,8 +5,8 @@
 // and every sound is paused; both come back when the video closes or fails. Without a video in
 // stock the pressed button gets a floating note and a new video is fetched.
 //
-// The SDK behind it is an AdProvider: our house ads unless a test or a phone build installs
-// another before the scene is built (SetProviderFactory).
+// The SDK behind it is an AdProvider: our house ads unless a test or a phone build hands another
+// to the manager as it is made.
 
 #include "platform/core/Types.h"
 #include "platform/scene/Manager.h"
@@ -50,10 +50,11 @@ public:
   /// Game seconds after a request without a video during which further requests are ignored.
   static constexpr float WAIT_TIME = 1.0f;
 
-  /// The settings every new AdmobManager reads at creation (set them before the scene is built).
-  static AdSettings& Settings();
-  /// Replaces the SDK for managers created from now on; an empty function restores the house ads.
-  static void SetProviderFactory(ProviderFactory factory);
+  /// The unit identifiers and the house ads' mode, fixed for this manager's life; `provider`
+  /// makes the SDK in place of the house ads (empty: the house ads). The composition root hands
+  /// them over from the game's settings.
+  explicit AdmobManager(AdSettings settings = {}, ProviderFactory provider = {});
+  const AdSettings& GetSettings() const { return m_settings; }
 
   /// Registers the single instance, starts the SDK, the banner and the first video load.
   void Awake() override;
@@ -89,6 +90,8 @@ public:
 private:
   void OnAdClosed();
 
+  AdSettings m_settings;
+  ProviderFactory m_provider_factory;
   std::unique_ptr<AdProvider> m_provider;
   bool m_showing = false;
   uint32_t m_load_generation = 0; // a load completing for a manager that moved on is dropped

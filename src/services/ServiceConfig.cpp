@@ -37,13 +37,14 @@ void ReadLink(const json& section, const char* key, std::string& out)
 }
 } // namespace
 
-bool ServiceConfig::Parse(const std::string& text, std::string& error)
+bool ServiceConfig::Parse(const std::string& text, AdSettings& ad_settings, SocialSettings& link_settings,
+                          std::string& error)
 {
   try {
     const json root = json::parse(text);
     if (root.contains("ads")) {
       const json& ads = root.at("ads");
-      AdSettings& s = AdmobManager::Settings();
+      AdSettings& s = ad_settings;
       for (auto [key, field] : {std::pair{"android_banner", &AdSettings::android_banner},
                                 {"android_reward", &AdSettings::android_reward},
                                 {"ios_banner", &AdSettings::ios_banner},
@@ -53,7 +54,7 @@ bool ServiceConfig::Parse(const std::string& text, std::string& error)
     }
     if (root.contains("links")) {
       const json& links = root.at("links");
-      SocialSettings& s = SocialManager::Settings();
+      SocialSettings& s = link_settings;
       for (auto [key, field] : {std::pair{"developer_page", &SocialSettings::developer_page},
                                 {"hp_page", &SocialSettings::hp_page},
                                 {"android_store", &SocialSettings::android_store},
@@ -78,7 +79,7 @@ bool ServiceConfig::Parse(const std::string& text, std::string& error)
   return true;
 }
 
-bool ServiceConfig::Load(const std::string& asset_path)
+bool ServiceConfig::Load(const std::string& asset_path, AdSettings& ads, SocialSettings& links)
 {
   std::ifstream in(Paths::Asset(asset_path));
   if (!in) {
@@ -87,7 +88,7 @@ bool ServiceConfig::Load(const std::string& asset_path)
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
-  if (!Parse(text.str(), error)) {
+  if (!Parse(text.str(), ads, links, error)) {
     Log::Warning("設定ファイルが読めません: " + asset_path + ": " + error);
     return false;
   }

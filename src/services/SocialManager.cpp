@@ -20,18 +20,6 @@
 #include <system_error>
 
 namespace {
-std::function<std::unique_ptr<ShareSheet>()>& SheetFactory()
-{
-  static std::function<std::unique_ptr<ShareSheet>()> factory;
-  return factory;
-}
-
-SocialManager::ScreenShotWriter& Writer()
-{
-  static SocialManager::ScreenShotWriter writer;
-  return writer;
-}
-
 bool FileExists(const std::string& path)
 {
   std::error_code ec;
@@ -75,20 +63,14 @@ Routine Share(SocialManager* social, SocialManager::eTwitterType type, std::stri
 }
 } // namespace
 
-SocialSettings& SocialManager::Settings()
+SocialManager::SocialManager(SocialSettings links, ShareSheetFactory sheet)
+    : m_links(std::move(links)), m_sheet_factory(std::move(sheet))
 {
-  static SocialSettings settings;
-  return settings;
-}
-
-void SocialManager::SetShareSheetFactory(std::function<std::unique_ptr<ShareSheet>()> factory)
-{
-  SheetFactory() = std::move(factory);
 }
 
 void SocialManager::SetScreenShotWriter(ScreenShotWriter writer)
 {
-  Writer() = std::move(writer);
+  m_screen_shot_writer = std::move(writer);
 }
 
 SocialManager::~SocialManager()
@@ -275,7 +257,7 @@ void SocialManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
-  m_links = Settings();
+  RunShare::PlugIn(this);
   rect_screen_shot = Layout::RequireObject(Layout::GetScreenRoot(), "rect_screen_shot");
   size_t screen_bytes = 0;
   if (Engine* engine = Engine::Get()) {
@@ -287,8 +269,8 @@ void SocialManager::Awake()
   m_png_writer = std::make_unique<BackgroundPngWriter>(screen_bytes);
   m_share_path.reserve(512);
   m_share_part.reserve(512);
-  if (SheetFactory()) {
-    m_share_sheet = SheetFactory()();
+  if (m_sheet_factory) {
+    m_share_sheet = m_sheet_factory();
   } else {
     auto panel = std::make_unique<SharePanel>(m_links.web_share);
     panel->Build(); // now, so that the first share parses no layout
@@ -327,8 +309,8 @@ Rect SocialManager::GetScreenShotRect() const
 
 void SocialManager::RequestScreenShotFile(const std::string& path)
 {
-  if (Writer()) {
-    Writer()(path);
+  if (m_screen_shot_writer) {
+    m_screen_shot_writer(path);
     return;
   }
   Routines::Start(GetObject(), WriteScreenShot(this, path));

@@ -6,6 +6,7 @@
 // Shares go through a ShareSheet: the system's share sheet on a phone, our own share panel on
 // the desktop. Addresses open through SystemServices::OpenURL (xdg-open on Linux).
 
+#include "game/RunShare.h"
 #include "platform/core/Types.h"
 #include "platform/render/CapturedImage.h"
 #include "platform/render/Texture2D.h"
@@ -36,7 +37,7 @@ struct SocialSettings
   std::string web_share = "https://twitter.com/intent/tweet?text=";
 };
 
-class SocialManager : public Manager<SocialManager>
+class SocialManager : public Manager<SocialManager>, public RunShare
 {
 public:
   SORANO_COMPONENT(SocialManager)
@@ -69,16 +70,19 @@ public:
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
   static constexpr int SCREEN_SHOT_WRITE_FRAMES = 6;
 
-  /// The addresses every new SocialManager reads at creation.
-  static SocialSettings& Settings();
-  /// Replaces the share sheet for managers created from now on (tests, a phone build); an empty
-  /// function restores the desktop share panel.
-  static void SetShareSheetFactory(std::function<std::unique_ptr<ShareSheet>()> factory);
+  /// Makes the share sheet in place of the desktop share panel (tests, a phone build).
+  using ShareSheetFactory = std::function<std::unique_ptr<ShareSheet>()>;
+
+  /// The addresses of the links and the share, fixed for this manager's life; `sheet` makes the
+  /// share sheet at Awake (empty: the desktop share panel). The composition root hands them over
+  /// from the game's settings.
+  explicit SocialManager(SocialSettings links = {}, ShareSheetFactory sheet = {});
 
   /// Writes the share screenshot to a path; by default the engine captures the screen in the
-  /// next frame. Tests replace it to see a slow or failing capture.
+  /// next frame. Tests replace it on the live manager to see a slow or failing capture; an empty
+  /// function restores the default.
   using ScreenShotWriter = std::function<void(const std::string& path)>;
-  static void SetScreenShotWriter(ScreenShotWriter writer);
+  void SetScreenShotWriter(ScreenShotWriter writer);
 
   /// Registers the single instance and binds `rect_screen_shot` from the screen layout.
   void Awake() override;
@@ -88,7 +92,7 @@ public:
   /// and a fully drawn frame: that frame is recorded, then rasterised a band of rows per frame
   /// (DEFEAT_PIXELS_PER_FRAME), and the picture is here in the frame after its last rows. A
   /// second call while one runs restarts it.
-  void ScreenShotResult();
+  void ScreenShotResult() override;
   /// The last defeat screenshot, or null before the first defeat. Owned here; its pixels are
   /// replaced at the next defeat (the picture itself when the size changed), so a window keeps
   /// the pointer only while it shows the picture.
@@ -103,6 +107,8 @@ public:
   /// Starts a share of kind `type`; `str` is the text for TYPE_RANKING, ignored otherwise (pass
   /// ""). Returns at once; the sheet opens a few frames later with a fresh screenshot.
   void Twitter(eTwitterType type, const std::string& str);
+  /// Twitter(TYPE_PLAY, ""): the play screen's share button.
+  void TwitterPlay() override { Twitter(eTwitterType::TYPE_PLAY, ""); }
   /// Opens the store page and records that the player reviewed.
   void Review();
   void PrivacyPolicy();
@@ -139,6 +145,8 @@ private:
   void OpenLink(const std::string& url, const char* what);
 
   SocialSettings m_links;
+  ShareSheetFactory m_sheet_factory;
+  ScreenShotWriter m_screen_shot_writer;
   std::unique_ptr<ShareSheet> m_share_sheet;
   RoutineId m_screen_shot_routine;
   enum class eCapture

@@ -8,6 +8,7 @@ void CanvasManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  FieldLayers::PlugIn(this);
   DisplayObject* screen = Layout::GetScreenRoot();
   canvas = Layout::RequireObject(screen, "canvas");
   canvas_fw = Layout::RequireObject(screen, "canvas_fw");

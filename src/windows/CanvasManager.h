@@ -4,11 +4,12 @@
 // from the pool are moved onto their layer here; the layer roots come from the screen layout
 // (elements "canvas", "canvas_fw", "canvas_text") and live as long as the screen.
 
+#include "game/FieldLayers.h"
 #include "platform/scene/Manager.h"
 
 class DisplayObject;
 
-class CanvasManager : public Manager<CanvasManager>
+class CanvasManager : public Manager<CanvasManager>, public FieldLayers
 {
 public:
   SORANO_COMPONENT(CanvasManager)
@@ -19,11 +20,12 @@ public:
   /// Makes `t` a child of that layer, keeping its local position, rotation and scale (not its
   /// world position: set the position after the call). Nothing at all happens when `t` already
   /// is a child of that layer, not even a change of its sibling order.
-  void SetCanvas(DisplayObject* t);
-  void SetCanvasFw(DisplayObject* t);
+  void SetCanvas(DisplayObject* t) override;
+  void SetCanvasFw(DisplayObject* t) override;
   void SetCanvasText(DisplayObject* t);
 
-  DisplayObject* GetCanvas() const { return canvas; }
+  /// The layers' roots, for as long as the screen lives.
+  DisplayObject* GetCanvas() const override { return canvas; }
   DisplayObject* GetCanvasFw() const { return canvas_fw; }
   DisplayObject* GetCanvasText() const { return canvas_text; }
 

@@ -10,7 +10,7 @@
 // each carrying its floor label "text_rank_value_0" … "text_rank_value_3" as a child, so moving a
 // rank label moves the whole row.
 
-#include "online/RankingType.h"
+#include "game/RankingType.h"
 #include "platform/core/Types.h"
 #include "platform/scene/Component.h"
 

@@ -61,6 +61,7 @@ void ScriptTutorial::Awake()
   object_arrow = Layout::RequireObject(root, "object_arrow");
   m_transform_player = Layout::RequireObject(root, "m_transform_player");
   m_transform_player_line = Layout::RequireObject(root, "m_transform_player_line");
+  m_launcher.Bind(m_transform_player, m_transform_player_line, nullptr);
 
   button_option = Layout::Require<Button>(screen, "button_option");
   object_option = button_option->GetObject();
@@ -117,10 +118,10 @@ void ScriptTutorial::Init()
 
 void ScriptTutorial::OnDestroy()
 {
-  for (Tween* t : {&tween_arrow, &tween_arrow_move, &tween1, &tween2, &tween_rotate, &m_tween_guard, &m_tween_field,
-                   &m_tween_next, &m_tween_ball_move, &m_tween_player_move, &m_tween_line_move, &m_tween_recoil}) {
+  for (Tween* t : {&tween_arrow, &tween_arrow_move, &tween1, &tween2, &m_tween_guard, &m_tween_field, &m_tween_next}) {
     t->Kill();
   }
+  m_launcher.Kill();
 }
 
 bool ScriptTutorial::IsGuarded() const
@@ -227,20 +228,7 @@ void ScriptTutorial::OnDrag()
     return;
   }
   is_drag = true;
-  const float x = std::clamp(Input::Get()->GetPointerWorld().x, -DRAG_RANGE, DRAG_RANGE);
-  m_tween_ball_move.Kill();
-  m_tween_ball_move = Tweens::DOMoveX(m_transform_ball, x, 0.05f);
-  const float launcher_x = m_transform_player->GetPosition().x;
-  if (std::fabs(x - launcher_x) > 1e-4f) {
-    tween_rotate.Kill();
-    tween_rotate = Tweens::DORotate(m_transform_player, x > launcher_x ? -10.0f : 10.0f, 0.2f).OnComplete([this] {
-      m_transform_player->SetRotation(0.0f);
-    });
-  }
-  m_tween_player_move.Kill();
-  m_tween_line_move.Kill();
-  m_tween_player_move = Tweens::DOMoveX(m_transform_player, x, 0.05f);
-  m_tween_line_move = Tweens::DOMoveX(m_transform_player_line, x, 0.05f);
+  m_launcher.Aim(m_transform_ball);
 }
 
 void ScriptTutorial::OnDragExit()
@@ -249,13 +237,7 @@ void ScriptTutorial::OnDragExit()
     return;
   }
   is_drag = false;
-  tween_rotate.Complete();
-  m_tween_recoil.Complete();
-  m_tween_recoil = Tweens::DOMoveY(m_transform_player, -0.1f, 0.1f)
-                       .SetRelative()
-                       .SetEase(eEase::TYPE_OUT_QUINT)
-                       .SetLoops(2, eLoopType::TYPE_YOYO);
-  m_tween_ball_move.Complete();
+  m_launcher.Release();
   ball_list.push_back(m_ball);
   m_ball->SetDrop();
   m_ball = nullptr;
@@ -299,7 +281,7 @@ void ScriptTutorial::RunStep()
     TransformExtension::DOScaleFromTo(image_message->GetObject(), 0.0f, 1.0f, 0.2f, 0.0f).SetEase(eEase::TYPE_OUT_BACK);
     break;
   case 9:
-    if (ball_list.size() >= 3 && m_ball != nullptr) {
+    if (ball_list.size() >= 3 && ball_list[2] != nullptr && m_ball != nullptr) {
       const Color blink(1.0f, 1.0f, 1.0f, 0.6f);
       tween1 = Tweens::DOColor(ball_list[2]->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
       tween2 = Tweens::DOColor(m_ball->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
@@ -308,7 +290,7 @@ void ScriptTutorial::RunStep()
   case 10:
     tween1.Kill();
     tween2.Kill();
-    if (ball_list.size() >= 3) {
+    if (ball_list.size() >= 3 && ball_list[2] != nullptr) {
       ball_list[2]->image_ball->SetColor(Color::White());
     }
     if (m_ball != nullptr) {
@@ -342,7 +324,9 @@ void ScriptTutorial::End()
 {
   ObjectPool* pool = ObjectPool::Get();
   for (ScriptBall* ball : ball_list) {
-    pool->Return(ball->GetObject());
+    if (ball != nullptr) {
+      pool->Return(ball->GetObject());
+    }
   }
   ball_list.clear();
   AudioManager::Instance->PlaySE("se_ok", 0.0f);

@@ -17,7 +17,9 @@
 // tutorial_alpha (a Button over the whole screen), image_message > text_message, image_chara,
 // image_guard.
 
+#include "game/Launcher.h"
 #include "game/ScriptBall.h"
+#include "platform/pool/PoolList.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 
@@ -36,7 +38,7 @@ public:
 
   static constexpr int LAST_STEP = 20;
   static constexpr float GUARD_TIME = 0.2f;
-  static constexpr float DRAG_RANGE = 2.7f;
+  static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the play field's, its launcher being the same
 
   void Awake() override;
   /// At the first frame: removes the tutorial when it has been seen, else starts the script.
@@ -77,7 +79,7 @@ public:
   ScriptShot* script_next_ball = nullptr;
   bool is_play_ok = false;
   int tutorial_no = 0;
-  std::vector<ScriptBall*> ball_list;
+  PoolList<ScriptBall> ball_list; ///< the balls dropped in the tutorial, by handle
   Tween tween_arrow;
   Tween tween_arrow_move;
   Tween tween1;
@@ -108,8 +110,5 @@ private:
   Tween m_tween_guard;
   Tween m_tween_field;
   Tween m_tween_next;
-  Tween m_tween_ball_move;
-  Tween m_tween_player_move;
-  Tween m_tween_line_move;
-  Tween m_tween_recoil;
+  Launcher m_launcher{tween_rotate}; // moves as the play field's launcher does
 };

@@ -14,7 +14,7 @@
 // button_close, button_twitter, scroll_ranking (a ScrollView whose "content" receives the rows),
 // text_ranking_note.
 
-#include "online/RankingType.h"
+#include "game/RankingType.h"
 #include "platform/scene/Component.h"
 #include "platform/tween/Tween.h"
 

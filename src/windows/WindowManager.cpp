@@ -52,6 +52,7 @@ void WindowManager::Awake()
   if (!RegisterInstance()) {
     return;
   }
+  RunWindows::PlugIn(this);
   DisplayObject* screen = Layout::GetScreenRoot();
   image_alpha = Layout::Require<Image>(screen, "image_alpha");
   for (int i = 0; i < static_cast<int>(eWindow::TYPE_MAX); ++i) {

@@ -10,13 +10,14 @@
 // built); the router then binds that window's root in the screen layout by its name
 // ("window_result", "window_continue", ...) and deactivates it at creation.
 
+#include "game/RunWindows.h"
 #include "platform/scene/Manager.h"
 
 class Camera;
 class DisplayObject;
 class Image;
 
-class WindowManager : public Manager<WindowManager>
+class WindowManager : public Manager<WindowManager>, public RunWindows
 {
 public:
   SORANO_COMPONENT(WindowManager)
@@ -48,20 +49,28 @@ public:
   /// Queues the glyphs of the windows that end a run (continue, name, result) for drawing ahead
   /// on the title (TextWarmUp) at the sizes `camera` draws them: called when the screen's scale is
   /// new (the title's first frame, a resized window).
-  void WarmRunEndGlyphs(const Camera& camera) const;
+  void WarmRunEndGlyphs(const Camera& camera) const override;
 
   /// True when that window has registered and its root was found: a Show request then opens it.
   bool CanShow(eWindow type) const;
+  /// CanShow for the two windows a run's end may open (RunWindows).
+  bool CanShowContinue() const override { return CanShow(eWindow::TYPE_CONTINUE); }
+  bool CanShowInputName() const override { return CanShow(eWindow::TYPE_INPUT_NAME); }
 
   /// Flashes the overlay for 0.5 s and, at its full opacity, opens the result window.
-  void ShowResult();
-  void ShowContine();
+  void ShowResult() override;
+  /// Opens the continue window (GameManager's game over, after 0.5 s); its buttons end in
+  /// GameManager's Continue or GameOver.
+  void ShowContine() override;
   /// Bound to the play screen's option button.
   void ShowOption();
   /// `result` is true when the result window asks, false when the option window asks.
   void ShowRanking(bool result);
+  /// Opens the help window on its first page (from the option window).
   void ShowHelp();
-  void ShowInputName();
+  /// Opens the name input window (the run's end, when the player has no name); it calls
+  /// GameManager's GameOver(false) as it closes.
+  void ShowInputName() override;
   /// The overlay flash: shown at alpha 0, to 1 over `time` and back to 0 over `time` (linear,
   /// game clock), then hidden.
   void ShowAlpla(float time);

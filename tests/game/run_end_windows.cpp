@@ -8,7 +8,6 @@
 #include "online/ServerManager.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Time.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
@@ -51,26 +50,12 @@ protected:
   {
     // Videos in stock at once, so a press of a video button plays one. The videos want the
     // network; the online requests go to a server that never answers, so none of them fails.
-    was_enabled = NetworkReachability::IsEnabled();
-    NetworkReachability::SetOverride(true);
-    AdmobManager::Settings().mode = eAdMode::TYPE_READY;
-    BackendSettings online;
-    online.offline = false;
-    ServerManager::Configure(online);
-    ServerManager::SetTransportFactory([](const BackendSettings&) { return std::make_unique<SilentTransport>(); });
+    settings.network.answer = true;
+    settings.ads.mode = eAdMode::TYPE_READY;
+    settings.online.offline = false;
+    settings.transport = [](const BackendSettings&) { return std::make_unique<SilentTransport>(); };
     GameFixture::SetUp();
     engine->GetAudio().ClearHistory();
-  }
-  void TearDown() override
-  {
-    GameFixture::TearDown();
-    BackendSettings offline;
-    offline.offline = true;
-    ServerManager::Configure(offline);
-    ServerManager::SetTransportFactory({});
-    AdmobManager::Settings().mode = eAdMode::TYPE_NORMAL;
-    NetworkReachability::SetOverride(std::nullopt);
-    NetworkReachability::SetEnabled(was_enabled);
   }
 
   /// Presses a video button and watches the video to its end, closing it as a player does.
@@ -139,8 +124,6 @@ protected:
   }
 
   int PlayCount() const { return SaveManager::Instance->GetInt(eMainField::PLAY_COUNT); }
-
-  bool was_enabled = true;
 };
 
 // EXP paid point by point into (stored EXP, maximum HP), as the result window pays it.

@@ -7,7 +7,6 @@
 #include "app/SelfPlayAds.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Time.h"
-#include "platform/io/NetworkReachability.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/tween/Tweens.h"
@@ -27,20 +26,16 @@ class AdsTest : public GameFixture
 protected:
   void Start(eAdMode mode)
   {
-    NetworkReachability::SetOverride(true);
-    AdmobManager::Settings().mode = mode;
+    // The network answers as the test says, through the probe the engine is made with.
+    settings.network.probe = [this] { return reachable; };
+    settings.ads.mode = mode;
     GameFixture::SetUp();
     ads = AdmobManager::Instance;
     ASSERT_NE(ads, nullptr);
     provider = static_cast<HouseAdProvider*>(ads->GetProvider());
   }
   void SetUp() override {}
-  void TearDown() override
-  {
-    GameFixture::TearDown();
-    AdmobManager::Settings().mode = eAdMode::TYPE_NORMAL;
-    NetworkReachability::SetOverride(std::nullopt);
-  }
+  void TearDown() override { GameFixture::TearDown(); }
 
   /// A press of a video button at the launcher's height, as the windows pass it.
   void Press()
@@ -70,6 +65,7 @@ protected:
   HouseAdProvider* provider = nullptr;
   int rewards = 0;
   int granted = 0;
+  bool reachable = true;
 };
 
 TEST_F(AdsTest, TwoPressesHalfASecondApartWithNoVideoGiveOneNoteAndOneLoad)
@@ -110,7 +106,7 @@ TEST_F(AdsTest, APressAfterTheWaitWhileTheLoadIsInFlightNotesAgainWithoutASecond
 TEST_F(AdsTest, WithoutNetworkNoLoadIsTriedAndThePressStillNotes)
 {
   Start(eAdMode::TYPE_READY);
-  NetworkReachability::SetOverride(false);
+  reachable = false;
   ads->rewardedAd.reset();
   Press();
   EXPECT_EQ(Notes(), 1);

@@ -70,16 +70,10 @@ class SocialTest : public GameFixture
 protected:
   void SetUp() override
   {
-    SocialManager::SetShareSheetFactory([this] { return std::make_unique<RecordingSheet>(shares); });
+    settings.share_sheet = [this] { return std::make_unique<RecordingSheet>(shares); };
     GameFixture::SetUp();
     social = SocialManager::Instance;
     ASSERT_NE(social, nullptr);
-  }
-  void TearDown() override
-  {
-    GameFixture::TearDown();
-    SocialManager::SetShareSheetFactory({});
-    SocialManager::SetScreenShotWriter({});
   }
   std::string SharePath() const { return Paths::Data(SocialManager::FILE_NAME); }
 
@@ -131,7 +125,7 @@ TEST_F(SocialTest, AnOldScreenshotIsNeverAttached)
 {
   std::ofstream(SharePath()) << "an old picture";
   // The engine's screenshot never comes: the sheet opens with the text alone after 2 s.
-  SocialManager::SetScreenShotWriter([](const std::string&) {});
+  social->SetScreenShotWriter([](const std::string&) {});
   social->Twitter(eTwitterType::TYPE_PLAY, "");
   StepSeconds(0.1f + 1.8f);
   EXPECT_TRUE(shares.empty()) << "waits up to 2 s of real time for the file";
@@ -143,7 +137,7 @@ TEST_F(SocialTest, AnOldScreenshotIsNeverAttached)
   // A writer that takes its time still gets the new picture attached, never the old one.
   shares.clear();
   std::ofstream(SharePath()) << "an old picture";
-  SocialManager::SetScreenShotWriter([](const std::string& path) {
+  social->SetScreenShotWriter([](const std::string& path) {
     Tweens::DelayedCall(
         1.0f, [path] { std::ofstream(path) << "the new picture"; }, true);
   });
@@ -159,7 +153,7 @@ TEST_F(SocialTest, AnOldScreenshotIsNeverAttached)
 
 TEST_F(SocialTest, TheShareWaitsOnTheRealClockEvenWhenTheGameClockStands)
 {
-  SocialManager::SetScreenShotWriter([](const std::string&) {});
+  social->SetScreenShotWriter([](const std::string&) {});
   social->Twitter(eTwitterType::TYPE_PLAY, "");
   StepSeconds(0.2f); // past the 0.1 s of game time
   Time::SetTimeScale(0.0f);
@@ -409,19 +403,20 @@ TEST(UserFoldersTest, PicturesFolderFromTheUserDirsFile)
 
 TEST(ServiceConfigTest, LinksMustBeWebAddressesAndTheMailAPlainAddress)
 {
-  const SocialSettings before = SocialManager::Settings();
+  const SocialSettings before;
+  AdSettings ads;
+  SocialSettings links;
   std::string error;
-  EXPECT_TRUE(ServiceConfig::Parse(R"({"links": {"hp_page": "https://game.example/"}})", error)) << error;
-  EXPECT_EQ(SocialManager::Settings().hp_page, "https://game.example/");
-  EXPECT_FALSE(ServiceConfig::Parse(R"({"links": {"note": "file:///etc/passwd"}})", error));
-  EXPECT_EQ(SocialManager::Settings().note, before.note);
-  EXPECT_FALSE(ServiceConfig::Parse(R"({"links": {"support_mail": "a@b.example?cc=c@d.example"}})", error));
-  EXPECT_EQ(SocialManager::Settings().support_mail, before.support_mail);
-  EXPECT_FALSE(ServiceConfig::Parse(R"({"ads": {"android_reward": 7}})", error));
-  EXPECT_FALSE(ServiceConfig::Parse("{", error));
+  EXPECT_TRUE(ServiceConfig::Parse(R"({"links": {"hp_page": "https://game.example/"}})", ads, links, error)) << error;
+  EXPECT_EQ(links.hp_page, "https://game.example/");
+  EXPECT_FALSE(ServiceConfig::Parse(R"({"links": {"note": "file:///etc/passwd"}})", ads, links, error));
+  EXPECT_EQ(links.note, before.note);
+  EXPECT_FALSE(ServiceConfig::Parse(R"({"links": {"support_mail": "a@b.example?cc=c@d.example"}})", ads, links, error));
+  EXPECT_EQ(links.support_mail, before.support_mail);
+  EXPECT_FALSE(ServiceConfig::Parse(R"({"ads": {"android_reward": 7}})", ads, links, error));
+  EXPECT_FALSE(ServiceConfig::Parse("{", ads, links, error));
   Paths::SetAssetDir(test_util::AssetDir());
   ASSERT_TRUE(std::filesystem::exists(Paths::Asset(ServiceConfig::FILE)));
-  EXPECT_TRUE(ServiceConfig::Load(ServiceConfig::FILE)) << "the shipped settings are valid";
-  SocialManager::Settings() = before;
+  EXPECT_TRUE(ServiceConfig::Load(ServiceConfig::FILE, ads, links)) << "the shipped settings are valid";
 }
 } // namespace

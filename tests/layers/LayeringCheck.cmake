@@ -27,6 +27,18 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the clean tree was refused:\n${text}")
 endif()
 
+# The check must fail on what `what` planted and say `expected`.
+function(expect_refused what expected)
+  run_check(rc text)
+  if(rc EQUAL 0)
+    message(FATAL_ERROR "the check passed with ${what}")
+  endif()
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the check did not say '${expected}':\n${text}")
+  endif()
+endfunction()
+
 # Each planted include: file, the line, and what the message must say about it.
 set(planted
   "src/game/Field.cpp|#include <SDL.h>|src/game/Field.cpp includes <SDL.h>"
@@ -49,15 +61,20 @@ foreach(row ${planted})
     file(READ "${tree}/${file}" before)
   endif()
   file(APPEND "${tree}/${file}" "${line}\n")
-  run_check(rc text)
-  if(rc EQUAL 0)
-    message(FATAL_ERROR "the check passed with '${line}' in ${file}")
-  endif()
-  string(FIND "${text}" "${expected}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the check did not say '${expected}':\n${text}")
-  endif()
+  expect_refused("'${line}' in ${file}" "${expected}")
   file(WRITE "${tree}/${file}" "${before}")
 endforeach()
 list(LENGTH planted count)
-message(STATUS "layering check: the clean tree passed, each of ${count} planted includes was named")
+
+# Two folders that lean on each other, declared as a pair: refused even with no include between
+# them, and the folder that names the later one is named.
+file(READ "${WORK}/layers.txt" layers)
+file(WRITE "${WORK}/layers.txt" "${layers}enemy=game;platform;")
+run_check(rc text)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "a folder above game/ was refused:\n${text}")
+endif()
+string(REPLACE "game=platform;" "game=platform;windows;" upward "${layers}enemy=game;platform;windows=enemy;game;platform;")
+file(WRITE "${WORK}/layers.txt" "${upward}")
+expect_refused("game/ using windows/, declared after it" "src/game/ uses src/windows/, which is declared after it")
+message(STATUS "layering check: the clean tree passed, each of ${count} planted includes and an upward folder were named")

@@ -105,7 +105,7 @@ TEST_F(MenuServer, TheThreeBoardsWithSharedPlacesTheOwnRowAndTheirShareTexts)
   PostAs("brdsC22222222222", "Ranking_0", 12);
   PostAs("brdsA22222222222", "Ranking_20270301", 9);
   PostAs("brdsB22222222222", "Ranking_20270228", 4);
-  Device device("boards");
+  Device device("boards", Online());
   StartPlayer(device);
   device.Save().SetTotal(1, 25);
   device.Save().SetDaily(1, 9);
@@ -182,11 +182,11 @@ TEST_F(MenuServer, TheThreeBoardsWithSharedPlacesTheOwnRowAndTheirShareTexts)
 
 TEST_F(MenuServer, ABoardThatCannotBeHadShowsANoteAndFreesTheButtons)
 {
-  Device device("board_fails");
+  Device device("board_fails", Online());
   StartPlayer(device);
   device.Quit();
   // The server is gone: the fetch fails.
-  ConfigureOnline("http://127.0.0.1:1", 1.0);
+  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
   device.Start();
   OpenOption(device);
   Press(device, Option()->button_ranking);
@@ -204,7 +204,7 @@ TEST_F(MenuServer, RankingDeletionRemovesThePlayersEntriesAndForgetsThePostedFlo
 {
   SystemServices::SetDateOverride(20270310);
   PostAs("dxtA222222222222", "Ranking_0", 40);
-  Device device("deletion");
+  Device device("deletion", Online());
   StartPlayer(device);
   device.Save().SetTotal(1, 33);
   device.Data().LoadProfile();
@@ -262,7 +262,7 @@ TEST_F(MenuServer, RankingDeletionRemovesThePlayersEntriesAndForgetsThePostedFlo
 TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOneTheSameDay)
 {
   SystemServices::SetDateOverride(20270320);
-  Device old_device("transfer_old");
+  Device old_device("transfer_old", Online());
   StartPlayer(old_device);
   old_device.Data().SetPlayerName("ふるい");
   const std::string old_id = old_device.Data().custom_id;
@@ -283,7 +283,7 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
   EXPECT_EQ(SystemServices::GetClipboardText(), old_id);
   old_device.Quit();
 
-  Device new_device("transfer_new");
+  Device new_device("transfer_new", Online());
   StartPlayer(new_device);
   const std::string own_id = new_device.Data().custom_id;
   OpenOption(new_device);
@@ -332,10 +332,10 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
 
 TEST_F(MenuServer, AFailedIssueShowsNoPasswordAndLetsThePlayerTryAgain)
 {
-  Device device("issue_fails");
+  Device device("issue_fails", Online());
   StartPlayer(device);
   device.Quit();
-  ConfigureOnline("http://127.0.0.1:1", 1.0);
+  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
   device.Start();
   OpenOption(device);
   ScriptWindowOption* option = Option();

@@ -15,12 +15,7 @@ protected:
     Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
     Sent().Take();
   }
-  void TearDown() override
-  {
-    ConfigureOnline("");
-    ServerManager::SetTransportFactory({});
-    Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
-  }
+  void TearDown() override { Log::SetConsoleLevel(eLogLevel::TYPE_INFO); }
 
   /// Plays a short run to its end on the running device, as far as the game-over post.
   static void PlayToGameOver(Device& device)
@@ -38,8 +33,7 @@ protected:
 
 TEST_F(Offline, WithTheOnlineSideOffNothingIsSentAndTheGamePlaysOn)
 {
-  ConfigureOnline("");
-  Device device("offline");
+  Device device("offline", OnlineAt(""));
   device.Start();
   EXPECT_FALSE(device.Server().GetBackend().IsOnline());
   PlayToGameOver(device);
@@ -58,8 +52,7 @@ TEST_F(Offline, WithTheOnlineSideOffNothingIsSentAndTheGamePlaysOn)
 
 TEST_F(Offline, WithoutAServerTheGamePlaysOnAndQuitsAtOnce)
 {
-  ConfigureOnline("http://127.0.0.1:" + std::to_string(FreePort()));
-  Device device("no_server");
+  Device device("no_server", OnlineAt("http://127.0.0.1:" + std::to_string(FreePort())));
   int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
   device.Start();
   EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors) << "the failed sign-in is logged";
@@ -87,11 +80,10 @@ TEST_F(Offline, AServerThatNeverAnswersDoesNotHoldTheQuit)
   ASSERT_EQ(::listen(s, 16), 0);
   socklen_t len = sizeof(a);
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ConfigureOnline("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), 30.0);
-  Device device("silent");
-  device.engine = test_util::MakeHeadlessEngine("online_scratch");
+  Device device("silent", OnlineAt("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), 30.0));
+  device.engine = test_util::MakeHeadlessEngine("online_scratch", 540, 960, device.settings.network);
   Paths::SetDataDir(device.dir);
-  ASSERT_TRUE(Application::BuildScene(*device.engine));
+  ASSERT_TRUE(Application::BuildScene(*device.engine, device.settings));
   test_util::StepFrames(*device.engine, 10);
   EXPECT_EQ(device.Server().GetBackend().GetPendingCount(), 1) << "the sign-in is still in flight";
   const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);

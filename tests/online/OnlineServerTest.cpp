@@ -60,7 +60,7 @@ protected:
 
 TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreatesNothing)
 {
-  Device device("first_start");
+  Device device("first_start", Online());
   device.Start();
   const std::string custom_id = device.Save().GetString(eMainField::CUSTOM_ID);
   const std::string master_id = device.Save().GetString(eMainField::MASTER_ID);
@@ -94,7 +94,7 @@ TEST_F(OnlineServer, TheFirstStartCreatesAndStoresBothIdentifiersTheSecondCreate
 TEST_F(OnlineServer, ASaveFromBeforeDeviceSecretsSignsInAndIsGivenOne)
 {
   // A device and its account as an older build and server left them: no secret on either side.
-  Device device("old_save");
+  Device device("old_save", Online());
   device.Start();
   const std::string custom_id = device.Save().GetString(eMainField::CUSTOM_ID);
   const std::string master_id = device.Save().GetString(eMainField::MASTER_ID);
@@ -149,7 +149,7 @@ TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
   const Case cases[] = {{"1", 1}, {"0", 0}, {"true", 0}, {" 1", 0}, {"", 0}, {std::nullopt, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cheat.value_or("(never set)"));
-    Device device("cheat");
+    Device device("cheat", Online());
     device.Start();
     const std::string master_id = device.Data().master_id;
     device.Quit();
@@ -173,7 +173,7 @@ TEST_F(OnlineServer, OnlyACheatValueOfExactlyOneBarsTheBoards)
 TEST_F(OnlineServer, OnlyImprovementsArePostedAndBoardsAreFetchedWhenAsked)
 {
   SystemServices::SetDateOverride(20261101);
-  Device device("posts");
+  Device device("posts", Online());
   device.Start();
   ServerManager& online = device.Server();
   using eType = eRankingType;
@@ -243,7 +243,7 @@ TEST_F(OnlineServer, EqualFloorsSharePlacesAndThePlayerFindsTheirRow)
     OtherPlayer other(server->url, "shared" + std::string(10, "23456789ab"[n++]));
     EXPECT_TRUE(other.Run([&](auto ok, auto fail) { other.client->PostStat(board, floor, ok, fail); }));
   }
-  Device device("places");
+  Device device("places", Online());
   device.Start();
   int called = 0;
   device.Server().SaveHighScore(eRankingType::TYPE_DAILY, 25, [&] { ++called; });
@@ -268,7 +268,7 @@ TEST_F(OnlineServer, APlayerBelowTheFetchedRowsGetsTheServersPosition)
 {
   SystemServices::SetDateOverride(20261111);
   const std::string board = "Ranking_20261111";
-  Device device("below");
+  Device device("below", Online());
   device.Start();
   device.Server().SaveHighScore(eRankingType::TYPE_DAILY, 3);
   device.Settle();
@@ -294,7 +294,7 @@ TEST_F(OnlineServer, APlayerBelowTheFetchedRowsGetsTheServersPosition)
 TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
 {
   const std::string quoted_name = R"(   "Sora", it's (me))";
-  Device a("transfer_a");
+  Device a("transfer_a", Online());
   a.Start();
   a.Server().SetName(quoted_name);
   a.Data().AddMaxHp(7);
@@ -321,7 +321,7 @@ TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
   a.Quit();
   SystemServices::ClearDateOverride();
 
-  Device b("transfer_b");
+  Device b("transfer_b", Online());
   b.Start();
   const std::string b_id = b.Data().custom_id;
   struct Failure
@@ -375,7 +375,7 @@ TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
   EXPECT_EQ(server->ReadPlayerValue(a_master, ServerManager::BACKUP_KEY), b_text);
 
   // The same password a second time, from a third device.
-  Device c("transfer_c");
+  Device c("transfer_c", Online());
   c.Start();
   errors = used = 0;
   c.Server().Transfer(
@@ -389,7 +389,7 @@ TEST_F(OnlineServer, TheSaveMovesFromOneDeviceToAnotherOnce)
 TEST_F(OnlineServer, ASnapshotThatFailsAnywhereLeavesTheFileByteIdentical)
 {
   OtherPlayer sender(server->url, "sender2345678abc");
-  Device b("bad_snapshot");
+  Device b("bad_snapshot", Online());
   b.Start();
   std::string good = TransferText(b.Save());
   struct Case
@@ -426,7 +426,7 @@ TEST_F(OnlineServer, ASnapshotThatFailsAnywhereLeavesTheFileByteIdentical)
 
 TEST_F(OnlineServer, TheGameOverPostsTheAllTimeFloor)
 {
-  Device device("game_over");
+  Device device("game_over", Online());
   device.Start();
   Sent().Take();
   GameManager* game = GameManager::Instance;
@@ -443,7 +443,7 @@ TEST_F(OnlineServer, NoSecretReachesTheLog)
 {
   std::vector<std::string> lines;
   Log::SetListener([&](eLogLevel, std::string_view line) { lines.emplace_back(line); });
-  Device a("secrets_a");
+  Device a("secrets_a", Online());
   a.Start();
   a.Server().MakeTransferData([] {});
   a.Settle();
@@ -451,7 +451,7 @@ TEST_F(OnlineServer, NoSecretReachesTheLog)
   const std::string a_id = a.Data().custom_id;
   const std::string a_text = TransferText(a.Save());
   a.Quit();
-  Device b("secrets_b");
+  Device b("secrets_b", Online());
   b.Start();
   const std::string b_id = b.Data().custom_id;
   b.Server().Transfer(
@@ -475,8 +475,7 @@ TEST_F(OnlineServer, AnExpiredSessionIsRenewedUnseen)
 {
   TestServer short_lived;
   ASSERT_TRUE(short_lived.Start("short_session", {"--session-seconds", "1"})) << short_lived.error;
-  ConfigureOnline(short_lived.url);
-  Device device("renewal");
+  Device device("renewal", OnlineAt(short_lived.url));
   device.Start();
   Sent().Take();
   std::this_thread::sleep_for(1500ms);
@@ -497,7 +496,7 @@ TEST_F(OnlineServer, AnExpiredSessionIsRenewedUnseen)
 
 TEST_F(OnlineServer, AFailedSignInBackAfterATransferAttemptQuits)
 {
-  Device device("relogin_fails");
+  Device device("relogin_fails", Online());
   device.Start();
   // This device's own account is gone from the server (another server, a reset, ...).
   device.Data().SetCustomID("gxne23456789wabc");

@@ -93,24 +93,30 @@ inline std::string ReadBytes(const std::string& path)
   return s.str();
 }
 
-/// Points the game's online side at `url` (offline when empty), through the recording transport.
-inline void ConfigureOnline(const std::string& url, double timeout_seconds = 5.0)
+/// Settings with the game's online side at `url` (offline when empty), through the recording
+/// transport.
+inline GameSettings OnlineAt(const std::string& url, double timeout_seconds = 5.0)
 {
-  BackendSettings settings;
-  settings.server_url = url;
-  settings.offline = url.empty();
-  settings.timeout_seconds = timeout_seconds;
-  ServerManager::Configure(settings);
-  ServerManager::SetTransportFactory([](const BackendSettings& s) -> std::unique_ptr<HttpTransport> {
+  GameSettings settings;
+  settings.online.server_url = url;
+  settings.online.offline = url.empty();
+  settings.online.timeout_seconds = timeout_seconds;
+  settings.network.target_host = settings.online.GetHost();
+  settings.transport = [](const BackendSettings& s) -> std::unique_ptr<HttpTransport> {
     return std::make_unique<RecordingTransport>(s.server_url);
-  });
+  };
+  return settings;
 }
 
 /// One device: a data folder that outlives the application's starts.
 class Device
 {
 public:
-  explicit Device(const std::string& name) : dir(test_util::MakeTempDir("online_" + name)) {}
+  /// `settings` are what every start of the application on this device is made with.
+  explicit Device(const std::string& name, GameSettings settings_ = OnlineAt(""))
+      : dir(test_util::MakeTempDir("online_" + name)), settings(std::move(settings_))
+  {
+  }
   ~Device()
   {
     if (engine) {
@@ -124,10 +130,10 @@ public:
   void Start()
   {
     ASSERT_EQ(engine, nullptr) << "quit the running device first";
-    engine = test_util::MakeHeadlessEngine("online_scratch");
+    engine = test_util::MakeHeadlessEngine("online_scratch", 540, 960, settings.network);
     ASSERT_NE(engine, nullptr);
     Paths::SetDataDir(dir);
-    ASSERT_TRUE(Application::BuildScene(*engine));
+    ASSERT_TRUE(Application::BuildScene(*engine, settings));
     Settle();
   }
 
@@ -160,6 +166,7 @@ public:
   bool IsQuitRequested() const { return engine && engine->IsQuitRequested(); }
 
   std::string dir;
+  GameSettings settings; ///< change between starts to start it otherwise
   std::unique_ptr<Engine> engine;
   double last_quit_ms = 0.0;
 };

@@ -32,15 +32,15 @@ protected:
   {
     ASSERT_TRUE(start_error.empty()) << start_error;
     Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
-    ConfigureOnline(server->url);
   }
   void TearDown() override
   {
-    ConfigureOnline("");
-    ServerManager::SetTransportFactory({});
     SystemServices::ClearDateOverride();
     Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
   }
+
+  /// Settings that reach the suite's server.
+  static GameSettings Online() { return OnlineAt(server->url); }
 
   inline static TestServer* server = nullptr;
   inline static std::string start_error;

@@ -63,12 +63,7 @@ class SignInFake : public ::testing::Test
 {
 protected:
   void SetUp() override { Log::SetConsoleLevel(eLogLevel::TYPE_ERROR); }
-  void TearDown() override
-  {
-    ConfigureOnline("");
-    ServerManager::SetTransportFactory({});
-    Log::SetConsoleLevel(eLogLevel::TYPE_INFO);
-  }
+  void TearDown() override { Log::SetConsoleLevel(eLogLevel::TYPE_INFO); }
 };
 
 TEST_F(SignInFake, ATakenIdentifierLeadsToANewOneAndOnlyTheNewOneIsStored)
@@ -83,8 +78,7 @@ TEST_F(SignInFake, ATakenIdentifierLeadsToANewOneAndOnlyTheNewOneIsStored)
           nlohmann::json{{"player_id", "p" + std::to_string(logins.size())}, {"created", created}, {"token", "t"}}
               .dump());
   });
-  ConfigureOnline(fake.Start());
-  Device device("taken");
+  Device device("taken", OnlineAt(fake.Start()));
   device.Start();
   ASSERT_EQ(logins.size(), 2u);
   const std::string first = logins[0]["custom_id"];
@@ -105,8 +99,7 @@ TEST_F(SignInFake, AFailedFirstSignInStoresNothingAndTheNextStartDrawsAgain)
     ids.push_back(nlohmann::json::parse(req.body)["custom_id"]);
     Reply(res, 500, R"({"error": {"code": "internal", "message": "down"}})");
   });
-  ConfigureOnline(fake.Start());
-  Device device("failed_first");
+  Device device("failed_first", OnlineAt(fake.Start()));
   for (int start = 0; start < 2; ++start) {
     device.Start();
     EXPECT_EQ(device.Save().GetString(SaveManager::eMainField::CUSTOM_ID), "");
@@ -123,8 +116,7 @@ TEST_F(SignInFake, ATransferWithAMalformedIdOrPasswordIsRefusedWithoutARequest)
   fake.server.Post("/v1/login", [&](const httplib::Request&, httplib::Response& res) {
     Reply(res, 200, R"({"player_id": "p1", "created": true, "token": "t"})");
   });
-  ConfigureOnline(fake.Start());
-  Device device("malformed");
+  Device device("malformed", OnlineAt(fake.Start()));
   device.Start();
   Sent().Take();
   const char* ids[] = {"abcdefghijkmnpq", "abcdefghijkmnpqrs", "abcdefghijkmnpq0"};

@@ -2,6 +2,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
 #include "platform/layout/Layout.h"
+#include "platform/pool/PoolList.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/tween/TweenManager.h"
@@ -10,10 +11,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
+struct Mark : Component
+{
+  SORANO_COMPONENT(Mark)
+};
+
 // A scene with a pool whose one template, "Spark", comes from a template file of the fixture.
 struct PoolFixture : ::testing::Test
 {
@@ -142,4 +150,29 @@ TEST_F(PoolFixture, AStaleDelayedReturnLeavesAReusedInstanceAlone)
   Frame(0.3f);
   Frame(0.3f);
   EXPECT_FALSE(again->IsActiveSelf());
+}
+
+TEST_F(PoolFixture, AListByHandleReadsNullForAnInstanceInItsNextLife)
+{
+  pool.Prefill("Spark", 3);
+  std::vector<Mark*> marks;
+  PoolList<Mark> list;
+  for (int i = 0; i < 3; ++i) {
+    marks.push_back(pool.Take("Spark")->AddComponent<Mark>());
+    list.push_back(marks.back());
+  }
+  // Still listed, the second goes back to the pool and out again: a stranger to the list now.
+  pool.Return(marks[1]->GetObject());
+  EXPECT_EQ(list[1], marks[1]) << "back in the pool, it is still in the life it was listed in";
+  ASSERT_EQ(pool.Take("Spark"), marks[1]->GetObject());
+  EXPECT_EQ(list[1], nullptr);
+  EXPECT_EQ(list[0], marks[0]);
+  EXPECT_EQ(list.back(), marks[2]);
+  EXPECT_EQ(std::find(list.begin(), list.end(), marks[1]), list.end()) << "the new life is not found";
+
+  // Erasing keeps the order of the others.
+  list.erase(std::find(list.begin(), list.end(), marks[0]));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], nullptr);
+  EXPECT_EQ(list[1], marks[2]);
 }

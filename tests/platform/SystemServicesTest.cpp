@@ -102,11 +102,11 @@ TEST(SystemServices, DeviceAndSystemNamesAreFilledIn)
       << SystemServices::GetOperatingSystem();
 }
 
-TEST(NetworkReachability, OverrideThenSettingThenProbe)
+TEST(NetworkReachability, FixedAnswerThenSettingThenProbe)
 {
   struct Case
   {
-    std::optional<bool> override_value;
+    std::optional<bool> answer;
     bool enabled;
     bool probe;
     bool expected;
@@ -117,19 +117,29 @@ TEST(NetworkReachability, OverrideThenSettingThenProbe)
   };
   int probes = 0;
   for (const Case& c : cases) {
-    NetworkReachability::SetOverride(c.override_value);
-    NetworkReachability::SetEnabled(c.enabled);
-    NetworkReachability::SetProbe([&probes, answer = c.probe] {
+    NetworkSettings settings;
+    settings.answer = c.answer;
+    settings.enabled = c.enabled;
+    settings.probe = [&probes, answer = c.probe] {
       ++probes;
       return answer;
-    });
+    };
+    const NetworkReachability network(settings);
     EXPECT_EQ(NetworkReachability::IsReachable(), c.expected);
   }
-  EXPECT_EQ(probes, 2) << "the probe runs only when neither override nor setting decide";
-  NetworkReachability::SetOverride(std::nullopt);
-  NetworkReachability::SetEnabled(true);
-  NetworkReachability::SetProbe({});
+  EXPECT_EQ(probes, 2) << "the probe runs only when neither the fixed answer nor the setting decide";
+  // With none alive, the defaults answer; an inner one answers while it lives.
   EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::ProbeInterfaces());
+  NetworkSettings off;
+  off.enabled = false;
+  const NetworkReachability outer(off);
+  {
+    NetworkSettings on;
+    on.answer = true;
+    const NetworkReachability inner(on);
+    EXPECT_TRUE(NetworkReachability::IsReachable());
+  }
+  EXPECT_FALSE(NetworkReachability::IsReachable()) << "the outer one answers again";
 }
 
 TEST(NetworkReachability, AServerOnThisMachineIsReachedThroughLoopback)
@@ -147,9 +157,11 @@ TEST(NetworkReachability, AServerOnThisMachineIsReachedThroughLoopback)
   }
   // Every machine running these tests has its loopback interface up.
   EXPECT_TRUE(NetworkReachability::ProbeInterfaces(true));
-  NetworkReachability::SetTargetHost("127.0.0.1");
-  EXPECT_TRUE(NetworkReachability::IsReachable());
-  NetworkReachability::SetTargetHost("example.org");
-  EXPECT_EQ(NetworkReachability::IsReachable(), NetworkReachability::ProbeInterfaces(false));
-  NetworkReachability::SetTargetHost("");
+  for (const auto& [host, expected] :
+       {std::pair{"127.0.0.1", true}, std::pair{"example.org", NetworkReachability::ProbeInterfaces(false)}}) {
+    NetworkSettings settings;
+    settings.target_host = host;
+    const NetworkReachability network(settings);
+    EXPECT_EQ(NetworkReachability::IsReachable(), expected) << host;
+  }
 }

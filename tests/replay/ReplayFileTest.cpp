@@ -199,3 +199,17 @@ TEST(ReplayFile, RandomInputStreamsAreCheckedWithoutFault)
   }
   EXPECT_GT(accepted, 0) << "some random streams are well formed";
 }
+
+TEST(ReplayFile, ANewPlayersProfileIsTheDefaultOneEverywhere)
+{
+  // The shipped save file, the game's values before it loads them and a replay's starting
+  // profile all start a new player alike: a replay of a first session needs no profile of its own.
+  Paths::SetDataDir(MakeTempDir("replay_new_profile"));
+  std::unique_ptr<Engine> engine = StartGame([](Engine&) {});
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(ReplayProfile::Capture() == ReplayProfile{});
+  const DataManager fresh;
+  EXPECT_EQ(fresh.max_hp, DataManager::Instance->max_hp);
+  EXPECT_EQ(fresh.se, DataManager::Instance->se);
+  EXPECT_EQ(fresh.bgm, DataManager::Instance->bgm);
+}

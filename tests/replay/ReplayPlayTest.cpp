@@ -120,21 +120,21 @@ TEST(ReplayPlay, TheNetworkIsAnsweredAsTheRecordingWas)
 {
   // Recorded with the network up and videos in stock, so the bot continues by video; played back
   // with the network down, the recorded answers still bring the videos.
-  AdmobManager::Settings().mode = eAdMode::TYPE_READY;
-  NetworkReachability::SetOverride(true);
-  RecordedSession recorded = RecordBotSession("replay_network", 9, 1, 1, Steady);
-  NetworkReachability::SetOverride(false);
+  GameSettings up;
+  up.ads.mode = eAdMode::TYPE_READY;
+  up.network.answer = true;
+  RecordedSession recorded = RecordBotSession("replay_network", 9, 1, 1, Steady, "", false, up);
   ASSERT_FALSE(recorded.file.answers.empty());
   ASSERT_FALSE(recorded.file.runs.empty());
 
-  const PlayedSession played = PlayBack("replay_network_play", recorded.file);
+  NetworkSettings down;
+  down.answer = false;
+  const PlayedSession played = PlayBack("replay_network_play", recorded.file, down);
   EXPECT_EQ(played.differences, "");
   EXPECT_EQ(played.end_state, recorded.end_state);
 
   // Without its answers the same input meets no video and the run comes out otherwise.
   ReplayFile unanswered = recorded.file;
   unanswered.answers.clear();
-  EXPECT_NE(PlayBack("replay_network_none", unanswered).differences, "");
-  NetworkReachability::SetOverride(std::nullopt);
-  AdmobManager::Settings().mode = eAdMode::TYPE_NORMAL;
+  EXPECT_NE(PlayBack("replay_network_none", unanswered, down).differences, "");
 }

@@ -14,21 +14,23 @@
 #include <string>
 
 namespace test_util {
-/// A headless engine with the game's scene on the data folder Paths points at now;
-/// `before_scene` runs once the engine has started, before the scene is built.
-inline std::unique_ptr<Engine> StartGame(const std::function<void(Engine&)>& before_scene)
+/// A headless engine with the game's scene, made with `settings`, on the data folder Paths points
+/// at now; `before_scene` runs once the engine has started, before the scene is built.
+inline std::unique_ptr<Engine> StartGame(const std::function<void(Engine&)>& before_scene,
+                                         const GameSettings& settings = {})
 {
   Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
   Time::Reset();
   Paths::SetAssetDir(AssetDir());
   EngineOptions options;
   options.headless = true;
+  options.network = settings.network;
   auto engine = std::make_unique<Engine>(options);
   if (!engine->Start()) {
     return nullptr;
   }
   before_scene(*engine);
-  if (!Application::BuildScene(*engine)) {
+  if (!Application::BuildScene(*engine, settings)) {
     return nullptr;
   }
   return engine;
@@ -43,10 +45,10 @@ struct RecordedSession
 
 /// Records a session from start-up: the bot plays until `runs` runs have ended, then
 /// `extra_frames` more. Frame f lasts `delta(f)` seconds of real time. The profile has seen the
-/// first-run tutorial unless `with_tutorial`.
+/// first-run tutorial unless `with_tutorial`. The scene is made with `settings`.
 inline RecordedSession RecordBotSession(const std::string& name, uint64_t seed, size_t runs, int extra_frames,
                                         const std::function<float(int64_t)>& delta, const std::string& keep_folder = "",
-                                        bool with_tutorial = false)
+                                        bool with_tutorial = false, const GameSettings& settings = {})
 {
   RecordedSession out;
   Random::Seed(seed);
@@ -58,10 +60,12 @@ inline RecordedSession RecordBotSession(const std::string& name, uint64_t seed, 
     store.SetData(SaveManager::eMainField::TUTORIAL, 1);
   }
   std::unique_ptr<ReplayRecorder> recorder;
-  std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
-    recorder = std::make_unique<ReplayRecorder>(e, seed, "", keep_folder);
-    recorder->Attach();
-  });
+  std::unique_ptr<Engine> engine = StartGame(
+      [&](Engine& e) {
+        recorder = std::make_unique<ReplayRecorder>(e, seed, "", keep_folder);
+        recorder->Attach();
+      },
+      settings);
   EXPECT_NE(engine, nullptr);
   if (engine == nullptr) {
     return out;
@@ -96,17 +100,23 @@ struct PlayedSession
   std::vector<RunReport> runs;
 };
 
-/// Plays `file` back in a fresh engine, stepping every frame at 1/60 s (the tape overrides it).
-inline PlayedSession PlayBack(const std::string& name, const ReplayFile& file)
+/// Plays `file` back in a fresh engine made with the replay's settings and `network`, stepping
+/// every frame at 1/60 s (the tape overrides it).
+inline PlayedSession PlayBack(const std::string& name, const ReplayFile& file, const NetworkSettings& network = {})
 {
   PlayedSession out;
   std::string error;
   EXPECT_TRUE(ReplayPlayer::PrepareSession(file, MakeTempDir(name), error)) << error;
   std::unique_ptr<ReplayPlayer> started;
-  std::unique_ptr<Engine> engine = StartGame([&](Engine& e) {
-    started = std::make_unique<ReplayPlayer>(e, file);
-    started->Start();
-  });
+  Paths::SetAssetDir(AssetDir());
+  GameSettings settings = ReplayPlayer::MakeSettings(file);
+  settings.network = network;
+  std::unique_ptr<Engine> engine = StartGame(
+      [&](Engine& e) {
+        started = std::make_unique<ReplayPlayer>(e, file);
+        started->Start();
+      },
+      settings);
   EXPECT_NE(engine, nullptr);
   if (engine != nullptr) {
     ReplayPlayer& player = *started;

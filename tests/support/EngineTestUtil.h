@@ -34,7 +34,8 @@ inline std::string AssetDir()
 }
 
 /// A started headless engine on the built assets, with its own data folder.
-inline std::unique_ptr<Engine> MakeHeadlessEngine(const std::string& name, int width = 540, int height = 960)
+inline std::unique_ptr<Engine> MakeHeadlessEngine(const std::string& name, int width = 540, int height = 960,
+                                                  NetworkSettings network = {})
 {
   Time::Reset();
   Paths::SetAssetDir(AssetDir());
@@ -43,6 +44,7 @@ inline std::unique_ptr<Engine> MakeHeadlessEngine(const std::string& name, int w
   options.headless = true;
   options.width = width;
   options.height = height;
+  options.network = std::move(network);
   auto engine = std::make_unique<Engine>(options);
   if (!engine->Start()) {
     return nullptr;

@@ -50,9 +50,10 @@ protected:
   {
     Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
     Random::Seed(seed);
-    engine = MakeHeadlessEngine(::testing::UnitTest::GetInstance()->current_test_info()->name(), width, height);
+    engine = MakeHeadlessEngine(::testing::UnitTest::GetInstance()->current_test_info()->name(), width, height,
+                                settings.network);
     ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(Application::BuildScene(*engine));
+    ASSERT_TRUE(Application::BuildScene(*engine, settings));
     if (skip_tutorial) {
       // A profile that has seen the first-run tutorial; it removes itself at its first frame.
       DataManager::Instance->SetTutorial(1);
@@ -115,6 +116,8 @@ protected:
   bool skip_tutorial = true; ///< false: a fresh profile, the tutorial runs
   int width = 540;           ///< the headless screen
   int height = 960;
+  /// What the scene is built with (offline, house ads, the default links); set before SetUp.
+  GameSettings settings;
   std::unique_ptr<Engine> engine;
 };
 } // namespace test_util

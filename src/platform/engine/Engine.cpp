@@ -17,9 +17,9 @@
 #include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/tape/InputTape.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Input.h"
-#include "platform/ui/InputTape.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +30,8 @@
 #define SORANO_VERSION "0.0.0"
 #endif
 
-Engine::Engine(const EngineOptions& options) : m_options(options), m_platform(std::make_unique<WindowBackend>())
+Engine::Engine(const EngineOptions& options)
+    : m_options(options), m_platform(std::make_unique<WindowBackend>()), m_network(options.network)
 {
 }
 
@@ -248,6 +249,13 @@ void Engine::PollEvents()
   }
 }
 
+void Engine::SetTape(InputTape* tape)
+{
+  m_tape = tape;
+  m_input->SetFilter(tape);
+  m_network.SetRecord(tape);
+}
+
 void Engine::StepFrame(float real_seconds)
 {
   using Clock = std::chrono::steady_clock;
@@ -256,7 +264,7 @@ void Engine::StepFrame(float real_seconds)
   } else {
     m_platform->PumpEvents();
   }
-  if (InputTape* tape = m_input->GetTape()) {
+  if (InputTape* tape = m_tape) {
     int w = m_camera.GetScreenWidth();
     int h = m_camera.GetScreenHeight();
     real_seconds = tape->BeginFrame(real_seconds, w, h);
@@ -341,7 +349,7 @@ bool Engine::RunFrame()
   if (HasWindow() && !m_fast_forward && !FrameLoop::IsPacedByDisplay()) {
     // Vsync usually paces us; this keeps the target on displays without it. A tape being
     // played keeps the pace of its recorded frames instead.
-    const InputTape* tape = m_input->GetTape();
+    const InputTape* tape = m_tape;
     const double budget = tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY
                               ? static_cast<double>(Time::GetUnscaledDeltaTime())
                               : 1.0 / static_cast<double>(m_target_fps);

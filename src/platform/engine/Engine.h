@@ -9,6 +9,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/engine/WindowBackend.h"
+#include "platform/io/NetworkReachability.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CapturedImage.h"
 
@@ -21,6 +22,7 @@
 
 class AudioDevice;
 class Input;
+class InputTape;
 class ObjectPool;
 class PhysicsWorld;
 class TweenManager;
@@ -43,6 +45,9 @@ struct EngineOptions
   std::string placement_file;
   /// The window's icon, an asset picture path ("Image/UI/icon"); empty: none.
   std::string icon;
+  /// How NetworkReachability answers while this engine lives (the --offline setting, the online
+  /// backend's host; a fixed answer in tests).
+  NetworkSettings network;
 };
 
 struct FrameTimings
@@ -70,6 +75,11 @@ public:
   Scene& GetScene() { return *m_scene; }
   Camera& GetCamera() { return m_camera; }
   Input& GetInput() { return *m_input; }
+  /// Records or plays everything that enters the engine through `tape` (not owned; null
+  /// detaches): the frame's length and screen size, the input before it is routed, and the
+  /// network's answers. Call after Start; detach before the tape goes.
+  void SetTape(InputTape* tape);
+  InputTape* GetTape() const { return m_tape; }
   ObjectPool& GetPool() { return *m_pool; }
   TweenManager& GetTweens() { return *m_tweens; }
   PhysicsWorld& GetPhysics() { return *m_physics; }
@@ -163,6 +173,8 @@ private:
   int m_capture_bottom = 0;
   int m_capture_width = 0;
   int m_capture_height = 0;
+  NetworkReachability m_network;
+  InputTape* m_tape = nullptr;
   std::unique_ptr<Scene> m_scene;
   std::unique_ptr<Input> m_input;
   std::unique_ptr<ObjectPool> m_pool;

@@ -1,74 +1,45 @@
 #include "platform/io/NetworkReachability.h"
 
-#include "platform/ui/Input.h"
-#include "platform/ui/InputTape.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-namespace {
-struct ReachabilityState
+NetworkReachability::NetworkReachability(NetworkSettings settings)
+    : m_settings(std::move(settings)), m_loopback_target(IsLoopbackHost(m_settings.target_host)), m_previous(s_current)
 {
-  bool enabled = true;
-  std::optional<bool> override_value;
-  std::function<bool()> probe;
-  bool loopback_target = false;
-};
-
-ReachabilityState& State()
-{
-  static ReachabilityState state;
-  return state;
+  s_current = this;
 }
-} // namespace
+
+NetworkReachability::~NetworkReachability()
+{
+  if (s_current == this) {
+    s_current = m_previous;
+  }
+}
 
 bool NetworkReachability::IsReachable()
 {
+  if (s_current == nullptr) {
+    return ProbeInterfaces(false);
+  }
   // A replay is answered as its session was, without asking the system; a recording keeps the
   // answer.
-  InputTape* tape = Input::Get() != nullptr ? Input::Get()->GetTape() : nullptr;
-  if (tape != nullptr && tape->GetMode() == InputTape::eMode::TYPE_PLAY) {
-    return tape->AnswerReachability(false);
+  ReachabilityRecord* record = s_current->m_record;
+  if (record != nullptr && record->IsReplaying()) {
+    return record->AnswerReachability(false);
   }
-  const bool live = AskSystem();
-  return tape != nullptr ? tape->AnswerReachability(live) : live;
+  const bool live = s_current->AskSystem();
+  return record != nullptr ? record->AnswerReachability(live) : live;
 }
 
-bool NetworkReachability::AskSystem()
+bool NetworkReachability::AskSystem() const
 {
-  const ReachabilityState& s = State();
-  if (s.override_value) {
-    return *s.override_value;
+  if (m_settings.answer) {
+    return *m_settings.answer;
   }
-  if (!s.enabled) {
+  if (!m_settings.enabled) {
     return false;
   }
-  return s.probe ? s.probe() : ProbeInterfaces(s.loopback_target);
-}
-
-void NetworkReachability::SetEnabled(bool enabled)
-{
-  State().enabled = enabled;
-}
-
-bool NetworkReachability::IsEnabled()
-{
-  return State().enabled;
-}
-
-void NetworkReachability::SetOverride(std::optional<bool> reachable)
-{
-  State().override_value = reachable;
-}
-
-void NetworkReachability::SetProbe(std::function<bool()> probe)
-{
-  State().probe = std::move(probe);
-}
-
-void NetworkReachability::SetTargetHost(const std::string& host)
-{
-  State().loopback_target = IsLoopbackHost(host);
+  return m_settings.probe ? m_settings.probe() : ProbeInterfaces(m_loopback_target);
 }
 
 bool NetworkReachability::IsLoopbackHost(const std::string& host)

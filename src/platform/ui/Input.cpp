@@ -5,7 +5,6 @@
 #include "platform/render/Graphic.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/InputTape.h"
 
 #include <algorithm>
 
@@ -89,8 +88,8 @@ void Input::SetFocus(Component* focus)
 
 void Input::Step()
 {
-  if (m_tape != nullptr) {
-    m_tape->StepInput(*this);
+  if (m_filter != nullptr) {
+    m_filter->StepInput(*this);
   }
   const bool had_focus = m_window_focus;
   for (bool focused : m_window_focus_queue) {

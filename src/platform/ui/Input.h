@@ -12,7 +12,19 @@
 
 class Camera;
 class Component;
+class Input;
 class InputTape;
+
+/// Sees a frame's input before it is routed: the input tape (platform/tape/) records the queued
+/// events, or replaces them by the taped ones. Input calls StepInput at the start of its routing.
+class InputFilter
+{
+public:
+  virtual void StepInput(Input& input) = 0;
+
+protected:
+  ~InputFilter() = default;
+};
 class DisplayObject;
 class Scene;
 
@@ -61,9 +73,9 @@ public:
   /// Set each frame by the engine; what it moves reaches the game as pointer input.
   void SetAimAxis(float axis) { m_aim_axis = axis < -1.0f ? -1.0f : axis > 1.0f ? 1.0f : axis; }
 
-  /// Records or plays this input through `tape` (not owned; null detaches). See InputTape.
-  void SetTape(InputTape* tape) { m_tape = tape; }
-  InputTape* GetTape() const { return m_tape; }
+  /// Passes this input through `filter` before each routing (not owned; null detaches). The
+  /// engine sets its input tape here (Engine::SetTape).
+  void SetFilter(InputFilter* filter) { m_filter = filter; }
 
   // State after this frame's routing.
   bool IsPressed() const { return m_pressed; }
@@ -99,7 +111,7 @@ public:
   void SetFocus(Component* focus);
 
 private:
-  friend class InputTape;
+  friend class InputTape; // records the queued events, or refills the queues from its stream
 
   enum class eEventType
   {
@@ -144,5 +156,5 @@ private:
   bool m_window_focus = true;
   bool m_window_focus_changed = false;
   float m_aim_axis = 0.0f;
-  InputTape* m_tape = nullptr;
+  InputFilter* m_filter = nullptr;
 };

@@ -8,8 +8,10 @@
 // makes the same frames happen again, whatever the window, the mouse and the clock do meanwhile.
 //
 // Recording appends each frame to a byte stream; playing reads the stream back in place of the
-// platform's input. The engine calls BeginFrame before the frame's clocks advance and Input calls
-// StepInput at the start of its routing; both are no-ops while the tape is off. A frame length is
+// platform's input. Attached with Engine::SetTape, the tape is the engine's input filter and
+// reachability record: the engine calls BeginFrame before the frame's clocks advance, Input calls
+// StepInput at the start of its routing, and NetworkReachability passes its answers through
+// AnswerReachability; all are no-ops while the tape is off. A frame length is
 // kept as the exact float the frame ran with (within 0 to 1 s), so playback feeds exactly what the
 // game used.
 //
@@ -18,13 +20,14 @@
 //   items    zero or more, each a tag byte and its values (see eItem in InputTape.cpp)
 //   0        end of frame
 
+#include "platform/io/NetworkReachability.h"
+#include "platform/ui/Input.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class Input;
-
-class InputTape
+class InputTape final : public InputFilter, public ReachabilityRecord
 {
 public:
   enum class eMode
@@ -75,10 +78,12 @@ public:
   float BeginFrame(float real_seconds, int& width, int& height);
   /// NetworkReachability's hook. Recording: keeps `live` and returns it. Playing: returns the
   /// next recorded answer (false once they run out), whatever `live` says. Off: `live`.
-  bool AnswerReachability(bool live);
+  bool AnswerReachability(bool live) override;
+  /// True while playing: the answers come from the tape alone.
+  bool IsReplaying() const override { return m_mode == eMode::TYPE_PLAY; }
   /// Input hook before routing. Recording: appends the events queued for this frame. Playing:
   /// replaces whatever the platform queued by the taped events of this frame.
-  void StepInput(Input& input);
+  void StepInput(Input& input) override;
 
 private:
   /// Back to the first frame in `mode`, the stream kept.

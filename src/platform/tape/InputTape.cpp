@@ -1,7 +1,6 @@
-#include "platform/ui/InputTape.h"
+#include "platform/tape/InputTape.h"
 
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/Input.h"
 
 #include <algorithm>
 #include <cmath>
