@@ -86,7 +86,7 @@ bool Engine::Start()
   Resources::Init(m_platform->GetRenderer());
   TextRasterizer::Init();
   Layout::RegisterEngineComponents();
-  m_render_context = std::make_unique<RenderContext>(m_platform->GetRenderer());
+  m_render_context = std::make_unique<RenderContext>(m_platform->GetRenderer(), m_options.direct_pixels);
   m_scene = std::make_unique<Scene>();
   m_input = std::make_unique<Input>(*m_scene, m_camera);
   m_pool = std::make_unique<ObjectPool>(*m_scene);

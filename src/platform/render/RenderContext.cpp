@@ -35,9 +35,13 @@ Color Lerp(const Color& a, const Color& b, float t)
 }
 } // namespace
 
-RenderContext::RenderContext(NativeRenderer* renderer) : m_renderer(renderer)
+// The colour the screen is cleared to under everything.
+constexpr uint8_t BACKGROUND[3] = {20, 24, 40};
+
+RenderContext::RenderContext(NativeRenderer* renderer, bool direct_pixels) : m_renderer(renderer)
 {
   m_software = RenderBackend::IsSoftware(renderer);
+  m_direct = m_software && direct_pixels;
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
@@ -56,13 +60,27 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
   m_camera = &camera;
   m_draw_calls = 0;
   m_quads = 0;
+  m_direct_quads = 0;
   m_clips.clear();
   if (m_submit) {
     RenderBackend::ClearClip(m_renderer);
-    RenderBackend::Clear(m_renderer, 20, 24, 40);
+    // Put off to the first batch: a backdrop that covers the whole screen leaves nothing of it.
+    m_clear_pending = true;
+    if (!m_direct) {
+      ResolveClear();
+    }
   }
   DrawObject(root, 1.0f);
   Flush();
+  ResolveClear();
+}
+
+void RenderContext::ResolveClear()
+{
+  if (m_clear_pending) {
+    m_clear_pending = false;
+    RenderBackend::Clear(m_renderer, BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]);
+  }
 }
 
 void RenderContext::DrawObject(DisplayObject* object, float alpha)
@@ -339,12 +357,76 @@ void RenderContext::Flush()
     m_indices.clear();
     return;
   }
-  RenderBackend::DrawTriangles(m_renderer, m_batch_texture, m_batch_additive, m_vertices.data(),
-                               static_cast<int>(m_vertices.size()), m_indices.data(),
-                               static_cast<int>(m_indices.size()));
+  Submit(m_batch_texture, m_batch_additive, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
+         static_cast<int>(m_indices.size()));
   m_draw_calls++;
   m_vertices.clear();
   m_indices.clear();
+}
+
+void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVertex* vertices, int vertex_count,
+                           const int* indices, int index_count)
+{
+  PixelView pixels;
+  if (!m_direct || !RenderBackend::LockTexture(texture, pixels)) {
+    ResolveClear();
+    RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices, index_count);
+    return;
+  }
+  const auto takes = [&](int q) { return QuadBlitter::Takes(vertices + indices[q * 6], pixels.width, pixels.height); };
+  const int quads = index_count / 6;
+  PixelView target;
+  PixelRect clip;
+  bool locked = false; // the target's pixels hold everything drawn so far
+  for (int q = 0; q < quads;) {
+    if (!takes(q)) {
+      // A run of quads for the rasteriser, in one call.
+      int end = q + 1;
+      while (end < quads && !takes(end)) {
+        ++end;
+      }
+      ResolveClear();
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices + q * 6,
+                                   (end - q) * 6);
+      locked = false;
+      q = end;
+      continue;
+    }
+    const RenderVertex* quad = vertices + indices[q * 6];
+    bool over_clear = false;
+    for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
+      int c[4] = {0, 0, 0, 0};
+      locked = RenderBackend::LockTarget(m_renderer, target, c);
+      clip = {c[0], c[1], c[0] + c[2], c[1] + c[3]};
+      if (locked && m_clear_pending) {
+        const PixelRect covers = QuadBlitter::Covers(quad);
+        over_clear = clip.x0 == 0 && clip.y0 == 0 && clip.x1 == target.width && clip.y1 == target.height &&
+                     covers.x0 <= 0 && covers.y0 <= 0 && covers.x1 >= target.width && covers.y1 >= target.height;
+        if (!over_clear) {
+          ResolveClear();
+          locked = false; // lock again, which makes the clear first
+        }
+      }
+    }
+    if (!locked) {
+      // The target cannot be reached: the rest of the batch goes to the rasteriser.
+      ResolveClear();
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices + q * 6,
+                                   (quads - q) * 6);
+      return;
+    }
+    if (over_clear) {
+      // Drawn over the colour of the clear, which then need not be made at all.
+      m_clear_pending = false;
+      m_blitter.Draw(pixels, target, clip, quad, additive, BACKGROUND);
+      ++m_direct_quads;
+      ++q;
+      continue;
+    }
+    m_blitter.Draw(pixels, target, clip, quad, additive);
+    ++m_direct_quads;
+    ++q;
+  }
 }
 
 void RenderContext::PushClip(const DisplayObject* object)
@@ -494,9 +576,10 @@ void RenderContext::ReplayRecorded(int top, int bottom)
   if (bottom <= top) {
     return;
   }
+  m_direct_quads = 0;
   // The background DrawScene clears to, on these rows only.
   ApplyClipRect(nullptr, top, bottom);
-  RenderBackend::Fill(m_renderer, 20, 24, 40);
+  RenderBackend::Fill(m_renderer, BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]);
   for (const RecordedBatch& batch : m_recorded_batches) {
     // A band is a few dozen rows: most batches lie wholly above or below it, and the software
     // rasteriser would still set up every one of their triangles only to clip them away.
@@ -508,8 +591,8 @@ void RenderContext::ReplayRecorded(int top, int bottom)
       continue;
     }
     ApplyClipRect(batch.clipped ? &batch.clip : nullptr, top, bottom);
-    RenderBackend::DrawTriangles(m_renderer, texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex,
-                                 batch.vertex_count, m_recorded_indices.data() + batch.first_index, batch.index_count);
+    Submit(texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex, batch.vertex_count,
+           m_recorded_indices.data() + batch.first_index, batch.index_count);
   }
   RenderBackend::ClearClip(m_renderer);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/CapturedImage.h"
+#include "platform/render/RenderBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -75,6 +76,9 @@ WindowBackend::~WindowBackend()
     SDL_GameControllerClose(pad);
   }
   if (n.renderer != nullptr) {
+    if (n.offscreen != nullptr) {
+      RenderBackend::SetOffscreenTarget(nullptr, nullptr);
+    }
     SDL_DestroyRenderer(n.renderer);
   }
   if (n.offscreen != nullptr) {
@@ -120,6 +124,8 @@ bool WindowBackend::OpenOffscreen(int width, int height)
   if (n.renderer != nullptr) {
     SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    RenderBackend::SetOffscreenTarget(reinterpret_cast<NativeRenderer*>(n.renderer),
+                                      reinterpret_cast<NativePicture*>(n.offscreen));
   }
   return n.renderer != nullptr;
 }

@@ -1,0 +1,268 @@
+#include "platform/render/QuadBlitter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace {
+// Corners further out than this are left to the rasteriser (which cuts them to ints as well).
+constexpr float FAR = 1.0e8f;
+
+// A quad as the rasteriser sees it: corners cut to whole pixels (toward zero, as it takes them),
+// texel corners cut the same way and the larger of each pair moved in by one (it interpolates up
+// to the last texel included).
+struct Mapped
+{
+  int left = 0, right = 0, top = 0, bottom = 0; // pixel edges of the top-left and bottom-right corners
+  int u_left = 0, u_right = 0, v_top = 0, v_bottom = 0;
+};
+
+bool Map(const RenderVertex quad[4], int texture_width, int texture_height, Mapped& m)
+{
+  int dx[4];
+  int dy[4];
+  int sx[4];
+  int sy[4];
+  for (int i = 0; i < 4; ++i) {
+    const RenderVertex& v = quad[i];
+    if (!(std::fabs(v.x) < FAR && std::fabs(v.y) < FAR && v.u >= 0.0f && v.u <= 1.0f && v.v >= 0.0f && v.v <= 1.0f)) {
+      return false;
+    }
+    dx[i] = static_cast<int>(v.x);
+    dy[i] = static_cast<int>(v.y);
+    sx[i] = static_cast<int>(v.u * static_cast<float>(texture_width));
+    sy[i] = static_cast<int>(v.v * static_cast<float>(texture_height));
+  }
+  if (dx[0] != dx[2] || dx[1] != dx[3] || dy[0] != dy[1] || dy[2] != dy[3] || sx[0] != sx[2] || sx[1] != sx[3] ||
+      sy[0] != sy[1] || sy[2] != sy[3]) {
+    return false;
+  }
+  m.left = dx[0];
+  m.right = dx[1];
+  m.top = dy[0];
+  m.bottom = dy[2];
+  m.u_left = sx[0];
+  m.u_right = sx[1];
+  m.v_top = sy[0];
+  m.v_bottom = sy[2];
+  if (m.u_left < m.u_right) {
+    --m.u_right;
+  } else if (m.u_right < m.u_left) {
+    --m.u_left;
+  }
+  if (m.v_top < m.v_bottom) {
+    --m.v_bottom;
+  } else if (m.v_bottom < m.v_top) {
+    --m.v_top;
+  }
+  if (std::min(m.u_left, m.u_right) < 0 || std::max(m.u_left, m.u_right) >= texture_width ||
+      std::min(m.v_top, m.v_bottom) < 0 || std::max(m.v_top, m.v_bottom) >= texture_height) {
+    return false;
+  }
+  // The rasteriser refuses (draws nothing for) a triangle whose texel corner times its doubled
+  // area in half pixels leaves an int; both triangles take the bottom-left corner for that.
+  const int64_t area = 4 * static_cast<int64_t>(std::abs(m.right - m.left)) * std::abs(m.bottom - m.top);
+  return static_cast<int64_t>(m.u_left) * area <= INT_MAX && static_cast<int64_t>(m.v_bottom) * area <= INT_MAX;
+}
+
+// The texel the rasteriser reads at the centre of pixel `p` on an axis along which the quad runs
+// from pixel edge `e0` (texel `s0`) to `e1` (texel `s1`): the affine value at the centre, rounded
+// down, in half pixels as it counts.
+int Texel(int p, int e0, int e1, int s0, int s1)
+{
+  int64_t den = 2 * (static_cast<int64_t>(e1) - e0);
+  int64_t t = 2 * static_cast<int64_t>(p) + 1 - 2 * static_cast<int64_t>(e0);
+  if (den < 0) {
+    den = -den;
+    t = -t;
+  }
+  return static_cast<int>((s0 * den + (static_cast<int64_t>(s1) - s0) * t) / den);
+}
+
+struct Channels
+{
+  int r, g, b, a;
+};
+
+// One row: `columns` holds each pixel's texel offset in the source row. The sums are the
+// rasteriser's own (colour and alpha modulated, then the colour multiplied by the alpha, then
+// blended or added), so that every byte comes out the same.
+template <bool kAdditive, bool kModulate, bool kBackground>
+void Row(const uint8_t* src_row, uint8_t* dst, const int* columns, int count, Channels s, Channels d, bool dst_alpha,
+         const uint8_t mod[4], const uint8_t* background)
+{
+  for (int i = 0; i < count; ++i, dst += 4) {
+    const uint8_t* px = src_row + columns[i];
+    uint32_t sr = px[s.r];
+    uint32_t sg = px[s.g];
+    uint32_t sb = px[s.b];
+    uint32_t sa = px[s.a];
+    if (kModulate) {
+      sr = sr * mod[0] / 255;
+      sg = sg * mod[1] / 255;
+      sb = sb * mod[2] / 255;
+      sa = sa * mod[3] / 255;
+    }
+    if (sa == 0 && !kBackground) {
+      continue; // adds nothing and blends to the same bytes
+    }
+    uint32_t dr;
+    uint32_t dg;
+    uint32_t db;
+    uint32_t da;
+    if (kBackground) {
+      dr = background[0];
+      dg = background[1];
+      db = background[2];
+      da = 255;
+    } else {
+      dr = dst[d.r];
+      dg = dst[d.g];
+      db = dst[d.b];
+      da = dst_alpha ? dst[d.a] : 255;
+    }
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    if (kAdditive) {
+      dr = std::min<uint32_t>(sr + dr, 255);
+      dg = std::min<uint32_t>(sg + dg, 255);
+      db = std::min<uint32_t>(sb + db, 255);
+    } else {
+      dr = sr + (255 - sa) * dr / 255;
+      dg = sg + (255 - sa) * dg / 255;
+      db = sb + (255 - sa) * db / 255;
+      da = sa + (255 - sa) * da / 255;
+    }
+    dst[d.r] = static_cast<uint8_t>(dr);
+    dst[d.g] = static_cast<uint8_t>(dg);
+    dst[d.b] = static_cast<uint8_t>(db);
+    dst[d.a] = dst_alpha ? static_cast<uint8_t>(da) : 0;
+  }
+}
+
+// Row for the commonest quad: blended, white, full alpha. An opaque texel is copied and a clear
+// one skipped; only the edges between are blended.
+void PlainRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count, Channels s, Channels d,
+              bool dst_alpha, bool same_layout)
+{
+  for (int i = 0; i < count; ++i, dst += 4) {
+    const uint8_t* px = src_row + columns[i];
+    const uint32_t sa = px[s.a];
+    if (sa == 255) {
+      if (same_layout) {
+        std::memcpy(dst, px, 4);
+      } else {
+        dst[d.r] = px[s.r];
+        dst[d.g] = px[s.g];
+        dst[d.b] = px[s.b];
+        dst[d.a] = dst_alpha ? 255 : 0;
+      }
+      continue;
+    }
+    if (sa == 0) {
+      continue;
+    }
+    const uint32_t rest = 255 - sa;
+    dst[d.r] = static_cast<uint8_t>(px[s.r] * sa / 255 + rest * dst[d.r] / 255);
+    dst[d.g] = static_cast<uint8_t>(px[s.g] * sa / 255 + rest * dst[d.g] / 255);
+    dst[d.b] = static_cast<uint8_t>(px[s.b] * sa / 255 + rest * dst[d.b] / 255);
+    dst[d.a] = dst_alpha ? static_cast<uint8_t>(sa + rest * dst[d.a] / 255) : 0;
+  }
+}
+} // namespace
+
+QuadBlitter::QuadBlitter()
+{
+  m_columns.reserve(4096); // a row of the largest screens, so that drawing allocates nothing
+}
+
+bool QuadBlitter::Takes(const RenderVertex quad[4], int texture_width, int texture_height)
+{
+  for (int i = 1; i < 4; ++i) {
+    if (quad[i].r != quad[0].r || quad[i].g != quad[0].g || quad[i].b != quad[0].b || quad[i].a != quad[0].a) {
+      return false;
+    }
+  }
+  // The renderer copies a quad mirrored along one axis as a scaled rectangle instead of as two
+  // triangles (its second triangle then holds the rectangle's top-left and bottom-right corners),
+  // and one whose texture has no width or height as a filled one: both stay its own.
+  const RenderVertex* q = quad;
+  const bool upright = q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[1].y && q[2].y == q[3].y;
+  if (upright && (q[1].x < q[0].x) != (q[2].y < q[0].y)) {
+    return false;
+  }
+  if (q[0].u == q[1].u || q[0].v == q[2].v) {
+    return false;
+  }
+  Mapped m;
+  return Map(quad, texture_width, texture_height, m);
+}
+
+PixelRect QuadBlitter::Covers(const RenderVertex quad[4])
+{
+  // Every pixel centre lies strictly inside or outside the cut rectangle, never on its edge, and
+  // the rasteriser's top-left rule gives a centre on the diagonal to one of the two triangles.
+  const int left = static_cast<int>(quad[0].x);
+  const int right = static_cast<int>(quad[1].x);
+  const int top = static_cast<int>(quad[0].y);
+  const int bottom = static_cast<int>(quad[2].y);
+  return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+}
+
+void QuadBlitter::Draw(const PixelView& texture, const PixelView& target, PixelRect clip, const RenderVertex quad[4],
+                       bool additive, const uint8_t* background)
+{
+  Mapped m;
+  if (!Map(quad, texture.width, texture.height, m)) {
+    return;
+  }
+  PixelRect r = Covers(quad);
+  r.x0 = std::max({r.x0, clip.x0, 0});
+  r.y0 = std::max({r.y0, clip.y0, 0});
+  r.x1 = std::min({r.x1, clip.x1, target.width});
+  r.y1 = std::min({r.y1, clip.y1, target.height});
+  if (r.IsEmpty()) {
+    return;
+  }
+  const int count = r.x1 - r.x0;
+  if (static_cast<int>(m_columns.size()) < count) {
+    m_columns.resize(static_cast<size_t>(count));
+  }
+  for (int x = r.x0; x < r.x1; ++x) {
+    m_columns[static_cast<size_t>(x - r.x0)] = Texel(x, m.left, m.right, m.u_left, m.u_right) * 4;
+  }
+  const Channels s{texture.r, texture.g, texture.b, texture.a};
+  const Channels d{target.r, target.g, target.b, target.a};
+  const uint8_t mod[4] = {quad[0].r, quad[0].g, quad[0].b, quad[0].a};
+  const bool modulate = mod[0] != 255 || mod[1] != 255 || mod[2] != 255 || mod[3] != 255;
+  const bool same_layout = target.has_alpha && s.r == d.r && s.g == d.g && s.b == d.b && s.a == d.a;
+  const int* columns = m_columns.data();
+  for (int y = r.y0; y < r.y1; ++y) {
+    const uint8_t* src_row =
+        texture.pixels + static_cast<std::ptrdiff_t>(Texel(y, m.top, m.bottom, m.v_top, m.v_bottom)) * texture.pitch;
+    uint8_t* dst =
+        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(r.x0) * 4;
+    const bool alpha = target.has_alpha;
+    if (background != nullptr) {
+      if (additive) {
+        modulate ? Row<true, true, true>(src_row, dst, columns, count, s, d, alpha, mod, background)
+                 : Row<true, false, true>(src_row, dst, columns, count, s, d, alpha, mod, background);
+      } else {
+        modulate ? Row<false, true, true>(src_row, dst, columns, count, s, d, alpha, mod, background)
+                 : Row<false, false, true>(src_row, dst, columns, count, s, d, alpha, mod, background);
+      }
+    } else if (additive) {
+      modulate ? Row<true, true, false>(src_row, dst, columns, count, s, d, alpha, mod, nullptr)
+               : Row<true, false, false>(src_row, dst, columns, count, s, d, alpha, mod, nullptr);
+    } else if (modulate) {
+      Row<false, true, false>(src_row, dst, columns, count, s, d, alpha, mod, nullptr);
+    } else {
+      PlainRow(src_row, dst, columns, count, s, d, alpha, same_layout);
+    }
+  }
+}
