@@ -251,8 +251,8 @@ void Engine::StepFrame(float real_seconds)
   using Clock = std::chrono::steady_clock;
   if (HasWindow()) {
     PollEvents();
-  } else {
-    m_platform->PumpEvents();
+  } else if (m_platform->PumpEvents()) {
+    m_quit = true; // a headless run stops when asked, as a window's close stops it
   }
   if (InputTape* tape = m_input->GetTape()) {
     int w = m_camera.GetScreenWidth();

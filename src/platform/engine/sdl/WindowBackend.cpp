@@ -348,9 +348,11 @@ bool WindowBackend::PollEvent(WindowEvent& event)
   return false;
 }
 
-void WindowBackend::PumpEvents()
+bool WindowBackend::PumpEvents()
 {
   SDL_PumpEvents();
+  SDL_Event quit;
+  return SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
 float WindowBackend::GetHeldAim() const
