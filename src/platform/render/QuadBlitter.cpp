@@ -188,14 +188,8 @@ bool QuadBlitter::Takes(const RenderVertex quad[4], int texture_width, int textu
       return false;
     }
   }
-  // The renderer copies a quad mirrored along one axis as a scaled rectangle instead of as two
-  // triangles (its second triangle then holds the rectangle's top-left and bottom-right corners),
-  // and one whose texture has no width or height as a filled one: both stay its own.
+  // A quad whose texture has no width or height the renderer fills with its colour instead.
   const RenderVertex* q = quad;
-  const bool upright = q[0].x == q[2].x && q[1].x == q[3].x && q[0].y == q[1].y && q[2].y == q[3].y;
-  if (upright && (q[1].x < q[0].x) != (q[2].y < q[0].y)) {
-    return false;
-  }
   if (q[0].u == q[1].u || q[0].v == q[2].v) {
     return false;
   }

@@ -322,8 +322,15 @@ void RenderContext::PushQuadBytes(const Vec2 screen[4], const float uv[4][2], co
     const Vec2 p = screen[i];
     m_vertices.push_back({p.x, p.y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]});
   }
-  const int quad[6] = {0, 1, 2, 1, 3, 2};
-  for (int q : quad) {
+  // The software renderer copies two triangles that form a rectangle with the top-left and
+  // bottom-right corners in the second as a scaled rectangle, not as triangles (and makes working
+  // pictures for it): a quad mirrored along one axis is cut along its other diagonal.
+  static constexpr int QUAD[6] = {0, 1, 2, 1, 3, 2};
+  static constexpr int MIRRORED[6] = {0, 1, 3, 0, 3, 2};
+  const bool upright = screen[0].x == screen[2].x && screen[1].x == screen[3].x && screen[0].y == screen[1].y &&
+                       screen[2].y == screen[3].y;
+  const bool mirrored = m_software && upright && (screen[1].x < screen[0].x) != (screen[2].y < screen[0].y);
+  for (int q : mirrored ? MIRRORED : QUAD) {
     m_indices.push_back(base + q);
   }
   m_quads++;
