@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     }
     int64_t differing = 0;
     int largest = 0;
+    int x0 = w0, y0 = h0, x1 = -1, y1 = -1; // the box of the pixels that differ
     double squares = 0.0;
     for (size_t i = 0; i < a.size(); i += 4) {
       bool differs = false;
@@ -79,6 +80,13 @@ int main(int argc, char** argv)
         differs = differs || d != 0;
       }
       differing += differs ? 1 : 0;
+      if (differs) {
+        const int pixel = static_cast<int>(i / 4);
+        x0 = std::min(x0, pixel % w0);
+        x1 = std::max(x1, pixel % w0);
+        y0 = std::min(y0, pixel / w0);
+        y1 = std::max(y1, pixel / w0);
+      }
     }
     const double mse = squares / (static_cast<double>(a.size()) / 4.0 * 3.0);
     const double psnr = mse == 0.0 ? std::numeric_limits<double>::infinity() : 10.0 * std::log10(255.0 * 255.0 / mse);
@@ -88,6 +96,9 @@ int main(int argc, char** argv)
                 static_cast<long long>(differing),
                 100.0 * static_cast<double>(differing) / (w0 * static_cast<double>(h0)), largest,
                 std::isinf(psnr) ? "inf (the same pixels)" : (std::to_string(psnr) + " dB").c_str());
+    if (differing > 0) {
+      std::printf("%-40s   within x %d to %d, y %d to %d\n", "", x0, x1, y0, y1);
+    }
   }
   std::printf("%zu pictures, lowest PSNR %s\n", files.size(),
               std::isinf(lowest) ? "inf" : (std::to_string(lowest) + " dB").c_str());

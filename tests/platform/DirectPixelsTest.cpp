@@ -1,9 +1,9 @@
-// The software renderer's direct fills of upright quads against its own triangle rasteriser: the
-// same scene, drawn both ways, must come out byte for byte the same, in a drawn frame and in a
+// The software renderer's direct fills of quads against its own triangle rasteriser: the same
+// scene, drawn both ways, must come out byte for byte the same, in a drawn frame and in a
 // capture made in bands. The scene holds what the game draws: a backdrop over the whole screen
 // (or none, or one that leaves an edge), sprites at fractional places, shrunk, enlarged, mirrored,
 // tinted, faded, in a fading group, flashed white (the hit flash), added (glows), cut by a mask,
-// partly off the screen, turned (left to the rasteriser, between the direct ones), and labels.
+// partly off the screen, turned, and labels (with gradients, whose corners differ in colour).
 
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -164,7 +164,7 @@ std::string Differences(const CapturedImage& a, const CapturedImage& b)
 }
 } // namespace
 
-TEST(DirectPixels, UprightQuadsFillTheSameBytesAsTheRasteriser)
+TEST(DirectPixels, QuadsFillTheSameBytesAsTheRasteriser)
 {
   struct Case
   {
@@ -186,8 +186,8 @@ TEST(DirectPixels, UprightQuadsFillTheSameBytesAsTheRasteriser)
     EXPECT_EQ(Differences(exact.banded, direct.banded), "");
     EXPECT_EQ(Differences(exact.frame, exact.banded), "") << "the capture in bands draws what the frame drew";
     EXPECT_EQ(exact.direct_quads, 0);
-    // Most quads are filled directly; the turned, the mirrored and the gradients' are not.
-    EXPECT_GT(direct.direct_quads, direct.quads / 2) << direct.quads;
-    EXPECT_LT(direct.direct_quads, direct.quads);
+    // Every quad is filled directly: the upright ones a row at a time, the turned ones and the
+    // gradients' as the rasteriser's triangles.
+    EXPECT_EQ(direct.direct_quads, direct.quads);
   }
 }

@@ -1,6 +1,7 @@
 #include "platform/render/QuadBlitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -174,6 +175,102 @@ void PlainRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int coun
     dst[d.a] = dst_alpha ? static_cast<uint8_t>(sa + rest * dst[d.a] / 255) : 0;
   }
 }
+
+// The same sums on whole pixels, where texture and target keep the channels in the same bytes
+// (the offscreen target and every texture are RGBA): two channels at a time in the halves of a
+// word, so that an opaque texel is one store and an edge a few multiplies. `alpha_shift` and
+// `shifts` are the channels' places in the word.
+constexpr uint32_t EVEN = 0x00FF00FFu;
+
+// Each 16-bit half of `t` (at most 255 * 255) divided by 255, rounded down, exactly.
+inline uint32_t Div255(uint32_t t)
+{
+  return ((t + 0x00010001u + ((t >> 8) & EVEN)) >> 8) & EVEN;
+}
+
+// Every byte of `w` times `k` / 255, rounded down.
+inline uint32_t Scale(uint32_t w, uint32_t k)
+{
+  return Div255((w & EVEN) * k) | (Div255(((w >> 8) & EVEN) * k) << 8);
+}
+
+template <bool kAdditive, bool kModColour, bool kModAlpha, bool kBackground>
+void WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count, int alpha_shift, const uint8_t mod[4],
+             Channels shifts, uint32_t background)
+{
+  const uint32_t alpha_mask = 0xFFu << alpha_shift;
+  // The texel last read and what it became (modulated, its alpha, its colour times its alpha):
+  // neighbours of an enlarged texture and every texel of a plain one are the same.
+  uint32_t last = 0;
+  uint32_t sa = 0;
+  uint32_t premultiplied = 0;
+  bool have_last = false;
+  for (int i = 0; i < count; ++i, dst += 4) {
+    uint32_t s;
+    std::memcpy(&s, src_row + columns[i], 4);
+    if (!have_last || s != last) {
+      have_last = true;
+      last = s;
+      if (kModColour) {
+        // Each colour byte times its own factor, in registers (a byte written to memory and read
+        // back as a word stalls the pipeline).
+        const uint32_t r = (s >> shifts.r & 0xFFu) * mod[0] / 255;
+        const uint32_t g = (s >> shifts.g & 0xFFu) * mod[1] / 255;
+        const uint32_t b = (s >> shifts.b & 0xFFu) * mod[2] / 255;
+        s = (s & alpha_mask) | r << shifts.r | g << shifts.g | b << shifts.b;
+      }
+      sa = s >> alpha_shift & 0xFFu;
+      if (kModAlpha) {
+        sa = sa * mod[3] / 255;
+        s = (s & ~alpha_mask) | (sa << alpha_shift);
+      }
+      // The colour times its alpha, the alpha kept.
+      premultiplied = sa == 255 ? s : (Scale(s, sa) & ~alpha_mask) | (sa << alpha_shift);
+    }
+    if (!kBackground && sa == 0) {
+      continue;
+    }
+    if (!kAdditive && sa == 255) {
+      std::memcpy(dst, &premultiplied, 4);
+      continue;
+    }
+    uint32_t d = background;
+    if (!kBackground) {
+      std::memcpy(&d, dst, 4);
+    }
+    uint32_t out;
+    if (kAdditive) {
+      // Each colour byte added and held at 255; the target's alpha stays.
+      const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
+      const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
+      const uint32_t even_over = even & 0x01000100u;
+      const uint32_t odd_over = odd & 0x01000100u;
+      const uint32_t sum =
+          ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
+      out = (sum & ~alpha_mask) | (d & alpha_mask);
+    } else {
+      out = premultiplied + Scale(d, 255 - sa);
+    }
+    std::memcpy(dst, &out, 4);
+  }
+}
+
+template <bool kAdditive, bool kBackground>
+void WordRowFor(bool mod_colour, bool mod_alpha, const uint8_t* src_row, uint8_t* dst, const int* columns, int count,
+                int alpha_shift, const uint8_t mod[4], Channels shifts, uint32_t background)
+{
+  if (mod_colour) {
+    mod_alpha ? WordRow<kAdditive, true, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                                            background)
+              : WordRow<kAdditive, true, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                                             background);
+  } else {
+    mod_alpha ? WordRow<kAdditive, false, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                                             background)
+              : WordRow<kAdditive, false, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                                              background);
+  }
+}
 } // namespace
 
 QuadBlitter::QuadBlitter()
@@ -236,11 +333,41 @@ void QuadBlitter::Draw(const PixelView& texture, const PixelView& target, PixelR
   const bool modulate = mod[0] != 255 || mod[1] != 255 || mod[2] != 255 || mod[3] != 255;
   const bool same_layout = target.has_alpha && s.r == d.r && s.g == d.g && s.b == d.b && s.a == d.a;
   const int* columns = m_columns.data();
+  // The alpha byte's place in a word read from memory.
+  const bool little = std::endian::native == std::endian::little;
+  const auto shift_of = [little](int byte) { return 8 * (little ? byte : 3 - byte); };
+  const int alpha_shift = shift_of(d.a);
+  const Channels shifts{shift_of(d.r), shift_of(d.g), shift_of(d.b), alpha_shift};
+  uint32_t background_word = 0;
+  if (background != nullptr) {
+    uint8_t b[4];
+    b[d.r] = background[0];
+    b[d.g] = background[1];
+    b[d.b] = background[2];
+    b[d.a] = 255;
+    std::memcpy(&background_word, b, 4);
+  }
+  const bool mod_colour = mod[0] != 255 || mod[1] != 255 || mod[2] != 255;
+  const bool mod_alpha = mod[3] != 255;
   for (int y = r.y0; y < r.y1; ++y) {
     const uint8_t* src_row =
         texture.pixels + static_cast<std::ptrdiff_t>(Texel(y, m.top, m.bottom, m.v_top, m.v_bottom)) * texture.pitch;
     uint8_t* dst =
         target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(r.x0) * 4;
+    if (same_layout) {
+      if (background != nullptr) {
+        additive ? WordRowFor<true, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                          background_word)
+                 : WordRowFor<false, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
+                                           shifts, background_word);
+      } else {
+        additive
+            ? WordRowFor<true, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts, 0)
+            : WordRowFor<false, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts,
+                                       0);
+      }
+      continue;
+    }
     const bool alpha = target.has_alpha;
     if (background != nullptr) {
       if (additive) {
@@ -256,7 +383,274 @@ void QuadBlitter::Draw(const PixelView& texture, const PixelView& target, PixelR
     } else if (modulate) {
       Row<false, true, false>(src_row, dst, columns, count, s, d, alpha, mod, nullptr);
     } else {
-      PlainRow(src_row, dst, columns, count, s, d, alpha, same_layout);
+      PlainRow(src_row, dst, columns, count, s, d, alpha, false);
     }
   }
+}
+
+namespace {
+// A triangle as the rasteriser sets it up: corners in half pixels, texel corners (the larger of
+// each axis moved in by one), the edge functions at the first pixel centre and their steps.
+struct Triangle
+{
+  int64_t area = 0;              // twice the area in half pixels, made positive
+  PixelRect rect;                // the pixels tried: the bounding box cut to the clip
+  int64_t row[3] = {0, 0, 0};    // edge functions at the centre of the box's first pixel
+  int64_t step_x[3] = {0, 0, 0}; // their change a pixel to the right
+  int64_t step_y[3] = {0, 0, 0}; // and a row down
+  int bias[3] = {0, 0, 0};       // the top-left rule: -1 where a centre on that edge is left out
+  int64_t s_x[3] = {0, 0, 0};    // texel x of corner 0 and 1 less corner 2, and corner 2 times area
+  int64_t s_y[3] = {0, 0, 0};
+  uint8_t colour[3][4] = {};
+  bool uniform = true;
+};
+
+int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy)
+{
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+bool IsTopLeft(int64_t ax, int64_t ay, int64_t bx, int64_t by, bool clockwise)
+{
+  if (clockwise) {
+    return (ay == by && ax < bx) || by < ay;
+  }
+  return (ay == by && bx < ax) || ay < by;
+}
+
+// False where the rasteriser would refuse the triangle or a sum could leave the ranges it keeps
+// them in; an empty `rect` draws nothing (as a flat triangle draws nothing).
+bool SetUp(const RenderVertex* v[3], int texture_width, int texture_height, PixelRect clip, Triangle& t)
+{
+  int64_t dx[3];
+  int64_t dy[3];
+  int sx[3];
+  int sy[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!(std::fabs(v[i]->x) < FAR && std::fabs(v[i]->y) < FAR && v[i]->u >= 0.0f && v[i]->u <= 1.0f &&
+          v[i]->v >= 0.0f && v[i]->v <= 1.0f)) {
+      return false;
+    }
+    dx[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->x));
+    dy[i] = 2 * static_cast<int64_t>(static_cast<int>(v[i]->y));
+    sx[i] = static_cast<int>(v[i]->u * static_cast<float>(texture_width));
+    sy[i] = static_cast<int>(v[i]->v * static_cast<float>(texture_height));
+    t.colour[i][0] = v[i]->r;
+    t.colour[i][1] = v[i]->g;
+    t.colour[i][2] = v[i]->b;
+    t.colour[i][3] = v[i]->a;
+  }
+  t.uniform = std::memcmp(t.colour[0], t.colour[1], 4) == 0 && std::memcmp(t.colour[1], t.colour[2], 4) == 0;
+  int64_t area = Cross(dx[0], dy[0], dx[1], dy[1], dx[2], dy[2]);
+  t.rect = {};
+  if (area == 0) {
+    return true;
+  }
+  const int64_t min_x = std::min({dx[0], dx[1], dx[2]});
+  const int64_t max_x = std::max({dx[0], dx[1], dx[2]});
+  const int64_t min_y = std::min({dy[0], dy[1], dy[2]});
+  const int64_t max_y = std::max({dy[0], dy[1], dy[2]});
+  const int box_x = static_cast<int>(min_x / 2);
+  const int box_y = static_cast<int>(min_y / 2);
+  const PixelRect box{box_x, box_y, box_x + static_cast<int>((max_x - min_x) / 2),
+                      box_y + static_cast<int>((max_y - min_y) / 2)};
+  // Texel corners: the largest of each axis moved in by one.
+  const int max_sx = std::max({sx[0], sx[1], sx[2]});
+  const int max_sy = std::max({sy[0], sy[1], sy[2]});
+  const bool wide = max_sx > std::min({sx[0], sx[1], sx[2]});
+  const bool tall = max_sy > std::min({sy[0], sy[1], sy[2]});
+  for (int i = 0; i < 3; ++i) {
+    sx[i] -= wide && sx[i] == max_sx ? 1 : 0;
+    sy[i] -= tall && sy[i] == max_sy ? 1 : 0;
+    if (sx[i] < 0 || sx[i] >= texture_width || sy[i] < 0 || sy[i] >= texture_height) {
+      return false;
+    }
+  }
+  t.rect = {std::max(box.x0, clip.x0), std::max(box.y0, clip.y0), std::min(box.x1, clip.x1), std::min(box.y1, clip.y1)};
+  const bool clockwise = area > 0;
+  area = std::abs(area);
+  if (area > INT_MAX || static_cast<int64_t>(sx[2]) * area > INT_MAX || static_cast<int64_t>(sy[2]) * area > INT_MAX) {
+    return false;
+  }
+  t.area = area;
+  const int64_t sign = clockwise ? 1 : -1;
+  // Edge k runs between the corners other than k.
+  const int a_of[3] = {1, 2, 0};
+  const int b_of[3] = {2, 0, 1};
+  const int64_t px = 2 * static_cast<int64_t>(t.rect.x0) + 1;
+  const int64_t py = 2 * static_cast<int64_t>(t.rect.y0) + 1;
+  for (int k = 0; k < 3; ++k) {
+    const int a = a_of[k];
+    const int b = b_of[k];
+    t.row[k] = sign * Cross(dx[a], dy[a], dx[b], dy[b], px, py);
+    t.step_x[k] = sign * 2 * (dy[a] - dy[b]);
+    t.step_y[k] = sign * 2 * (dx[b] - dx[a]);
+    t.bias[k] = IsTopLeft(dx[a], dy[a], dx[b], dy[b], clockwise) ? 0 : -1;
+    if (std::abs(t.row[k]) > INT_MAX) {
+      return false;
+    }
+  }
+  t.s_x[0] = sx[0] - sx[2];
+  t.s_x[1] = sx[1] - sx[2];
+  t.s_x[2] = static_cast<int64_t>(sx[2]) * area;
+  t.s_y[0] = sy[0] - sy[2];
+  t.s_y[1] = sy[1] - sy[2];
+  t.s_y[2] = static_cast<int64_t>(sy[2]) * area;
+  return true;
+}
+
+// floor(n / d) and its remainder for d > 0, stepped along a row without dividing again.
+struct Stepper
+{
+  int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+
+  void Start(int64_t n, int64_t step, int64_t divisor)
+  {
+    d = divisor;
+    q = n / d; // n is never negative where a pixel is drawn
+    r = n - q * d;
+    dq = step / d;
+    dr = step - dq * d;
+    if (dr < 0) {
+      dr += d;
+      --dq;
+    }
+  }
+  void Next()
+  {
+    q += dq;
+    r += dr;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+// The first and last x of a row where w(x) = w + x * step, plus the bias, stays at or above 0.
+void Span(int64_t w, int64_t step, int bias, int64_t& lo, int64_t& hi)
+{
+  const int64_t a = w + bias;
+  if (step == 0) {
+    if (a < 0) {
+      lo = 1;
+      hi = 0;
+    }
+    return;
+  }
+  if (step > 0) {
+    if (a < 0) {
+      lo = std::max(lo, (-a + step - 1) / step);
+    }
+  } else {
+    hi = a < 0 ? -1 : std::min(hi, a / -step);
+  }
+}
+} // namespace
+
+bool QuadBlitter::DrawTriangles(const PixelView& texture, const PixelView& target, PixelRect clip,
+                                const RenderVertex* vertices, const int indices[6], bool additive)
+{
+  const bool same_layout = target.has_alpha && texture.r == target.r && texture.g == target.g &&
+                           texture.b == target.b && texture.a == target.a;
+  if (!same_layout) {
+    return false;
+  }
+  clip = {std::max(clip.x0, 0), std::max(clip.y0, 0), std::min(clip.x1, target.width),
+          std::min(clip.y1, target.height)};
+  Triangle triangles[2];
+  for (int n = 0; n < 2; ++n) {
+    const RenderVertex* v[3] = {vertices + indices[n * 3], vertices + indices[n * 3 + 1],
+                                vertices + indices[n * 3 + 2]};
+    if (!SetUp(v, texture.width, texture.height, clip, triangles[n])) {
+      return false;
+    }
+  }
+  const bool little = std::endian::native == std::endian::little;
+  const auto shift_of = [little](int byte) { return 8 * (little ? byte : 3 - byte); };
+  const int alpha_shift = shift_of(target.a);
+  const uint32_t alpha_mask = 0xFFu << alpha_shift;
+  const int shift_r = shift_of(target.r);
+  const int shift_g = shift_of(target.g);
+  const int shift_b = shift_of(target.b);
+  for (const Triangle& t : triangles) {
+    if (t.rect.IsEmpty()) {
+      continue;
+    }
+    int64_t rows[3] = {t.row[0], t.row[1], t.row[2]};
+    const int width = t.rect.x1 - t.rect.x0;
+    for (int y = t.rect.y0; y < t.rect.y1; ++y) {
+      int64_t lo = 0;
+      int64_t hi = width - 1;
+      for (int k = 0; k < 3; ++k) {
+        Span(rows[k], t.step_x[k], t.bias[k], lo, hi);
+      }
+      if (lo <= hi) {
+        const int64_t w0 = rows[0] + lo * t.step_x[0];
+        const int64_t w1 = rows[1] + lo * t.step_x[1];
+        const int64_t w2 = rows[2] + lo * t.step_x[2];
+        Stepper u;
+        Stepper v;
+        u.Start(w0 * t.s_x[0] + w1 * t.s_x[1] + t.s_x[2], t.step_x[0] * t.s_x[0] + t.step_x[1] * t.s_x[1], t.area);
+        v.Start(w0 * t.s_y[0] + w1 * t.s_y[1] + t.s_y[2], t.step_x[0] * t.s_y[0] + t.step_x[1] * t.s_y[1], t.area);
+        Stepper colour[4];
+        if (!t.uniform) {
+          for (int c = 0; c < 4; ++c) {
+            colour[c].Start(w0 * t.colour[0][c] + w1 * t.colour[1][c] + w2 * t.colour[2][c],
+                            t.step_x[0] * t.colour[0][c] + t.step_x[1] * t.colour[1][c] + t.step_x[2] * t.colour[2][c],
+                            t.area);
+          }
+        }
+        uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                       static_cast<std::ptrdiff_t>(t.rect.x0 + lo) * 4;
+        for (int64_t x = lo; x <= hi; ++x, dst += 4) {
+          uint32_t s;
+          std::memcpy(&s, texture.pixels + static_cast<std::ptrdiff_t>(v.q) * texture.pitch + u.q * 4, 4);
+          uint32_t m[4] = {t.colour[0][0], t.colour[0][1], t.colour[0][2], t.colour[0][3]};
+          if (!t.uniform) {
+            for (int c = 0; c < 4; ++c) {
+              m[c] = static_cast<uint32_t>(colour[c].q);
+              colour[c].Next();
+            }
+          }
+          u.Next();
+          v.Next();
+          if (m[0] != 255 || m[1] != 255 || m[2] != 255) {
+            const uint32_t r = (s >> shift_r & 0xFFu) * m[0] / 255;
+            const uint32_t g = (s >> shift_g & 0xFFu) * m[1] / 255;
+            const uint32_t b = (s >> shift_b & 0xFFu) * m[2] / 255;
+            s = (s & alpha_mask) | r << shift_r | g << shift_g | b << shift_b;
+          }
+          uint32_t sa = s >> alpha_shift & 0xFFu;
+          if (m[3] != 255) {
+            sa = sa * m[3] / 255;
+            s = (s & ~alpha_mask) | (sa << alpha_shift);
+          }
+          if (sa == 0) {
+            continue;
+          }
+          const uint32_t premultiplied = sa == 255 ? s : (Scale(s, sa) & ~alpha_mask) | (sa << alpha_shift);
+          uint32_t d;
+          std::memcpy(&d, dst, 4);
+          uint32_t out;
+          if (additive) {
+            const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
+            const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
+            const uint32_t even_over = even & 0x01000100u;
+            const uint32_t odd_over = odd & 0x01000100u;
+            const uint32_t sum =
+                ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
+            out = (sum & ~alpha_mask) | (d & alpha_mask);
+          } else {
+            out = sa == 255 ? premultiplied : premultiplied + Scale(d, 255 - sa);
+          }
+          std::memcpy(dst, &out, 4);
+        }
+      }
+      for (int k = 0; k < 3; ++k) {
+        rows[k] += t.step_y[k];
+      }
+    }
+  }
+  return true;
 }

@@ -43,6 +43,15 @@ public:
   void Draw(const PixelView& texture, const PixelView& target, PixelRect clip, const RenderVertex quad[4],
             bool additive, const uint8_t* background = nullptr);
 
+  /// Draws the two triangles of `indices` (six, into `vertices`) of a quad Takes refuses (turned,
+  /// or with corners of several colours) as the triangle rasteriser draws them: the same pixels
+  /// covered, the same texel and colour interpolated at each centre, the same sums. False, with
+  /// nothing drawn, for triangles it would refuse or that lie beyond the ranges handled here, and
+  /// where texture and target keep their channels in different bytes: the caller hands those to
+  /// the renderer.
+  bool DrawTriangles(const PixelView& texture, const PixelView& target, PixelRect clip, const RenderVertex* vertices,
+                     const int indices[6], bool additive);
+
 private:
   std::vector<int> m_columns; // texel offset in bytes of each column drawn, kept between quads
 };

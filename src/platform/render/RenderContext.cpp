@@ -380,26 +380,14 @@ void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVe
     RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices, index_count);
     return;
   }
-  const auto takes = [&](int q) { return QuadBlitter::Takes(vertices + indices[q * 6], pixels.width, pixels.height); };
   const int quads = index_count / 6;
   PixelView target;
   PixelRect clip;
   bool locked = false; // the target's pixels hold everything drawn so far
-  for (int q = 0; q < quads;) {
-    if (!takes(q)) {
-      // A run of quads for the rasteriser, in one call.
-      int end = q + 1;
-      while (end < quads && !takes(end)) {
-        ++end;
-      }
-      ResolveClear();
-      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices + q * 6,
-                                   (end - q) * 6);
-      locked = false;
-      q = end;
-      continue;
-    }
-    const RenderVertex* quad = vertices + indices[q * 6];
+  for (int q = 0; q < quads; ++q) {
+    const int* quad_indices = indices + q * 6;
+    const RenderVertex* quad = vertices + quad_indices[0];
+    const bool upright = QuadBlitter::Takes(quad, pixels.width, pixels.height);
     bool over_clear = false;
     for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
       int c[4] = {0, 0, 0, 0};
@@ -407,7 +395,7 @@ void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVe
       clip = {c[0], c[1], c[0] + c[2], c[1] + c[3]};
       if (locked && m_clear_pending) {
         const PixelRect covers = QuadBlitter::Covers(quad);
-        over_clear = clip.x0 == 0 && clip.y0 == 0 && clip.x1 == target.width && clip.y1 == target.height &&
+        over_clear = upright && clip.x0 == 0 && clip.y0 == 0 && clip.x1 == target.width && clip.y1 == target.height &&
                      covers.x0 <= 0 && covers.y0 <= 0 && covers.x1 >= target.width && covers.y1 >= target.height;
         if (!over_clear) {
           ResolveClear();
@@ -418,7 +406,7 @@ void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVe
     if (!locked) {
       // The target cannot be reached: the rest of the batch goes to the rasteriser.
       ResolveClear();
-      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices + q * 6,
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, quad_indices,
                                    (quads - q) * 6);
       return;
     }
@@ -427,12 +415,15 @@ void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVe
       m_clear_pending = false;
       m_blitter.Draw(pixels, target, clip, quad, additive, BACKGROUND);
       ++m_direct_quads;
-      ++q;
-      continue;
+    } else if (upright) {
+      m_blitter.Draw(pixels, target, clip, quad, additive);
+      ++m_direct_quads;
+    } else if (m_blitter.DrawTriangles(pixels, target, clip, vertices, quad_indices, additive)) {
+      ++m_direct_quads;
+    } else {
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, quad_indices, 6);
+      locked = false;
     }
-    m_blitter.Draw(pixels, target, clip, quad, additive);
-    ++m_direct_quads;
-    ++q;
   }
 }
 
