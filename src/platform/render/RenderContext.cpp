@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 uint8_t ToByte(float v)
@@ -296,6 +297,16 @@ void RenderContext::SplitQuad(const Vec2 screen[4], const float uv[4][2], const 
 
 void RenderContext::ColorBytes(const Color corners[4], uint8_t bytes[4][4]) const
 {
+  if (std::memcmp(&corners[0], &corners[1], sizeof(Color)) == 0 &&
+      std::memcmp(&corners[0], &corners[2], sizeof(Color) * 2) == 0) {
+    // One colour on every corner (every image, most labels): worked out once.
+    const Color& c = corners[0];
+    const uint8_t one[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * m_group_alpha)};
+    for (int i = 0; i < 4; ++i) {
+      std::memcpy(bytes[i], one, 4);
+    }
+    return;
+  }
   for (int i = 0; i < 4; ++i) {
     const Color& c = corners[i];
     bytes[i][0] = ToByte(c.r);
