@@ -81,7 +81,7 @@ struct Case
 {
   int balls = 100;
   bool asleep = false;
-  int rounds = 1; // measured this many times in a row; the fastest counts (wall clock on a busy machine)
+  int rounds = 1;  // measured this many times in a row; the fastest counts (wall clock on a busy machine)
   int width = 540; // the screen of a drawn case
   int height = 960;
   bool exact = false; // a drawn case through the renderer's triangles alone, as before the direct fills
@@ -302,8 +302,8 @@ struct Result
   int contacts = 0; // touching pairs
   int pairs = 0;    // contacts Box2D keeps, touching or not
   int balls = 0;
-  int tweens_stepped = -1; // top-level tweens the last frame advanced (the game only)
-  int tweens_waiting = -1; // endless loops waiting for their hidden object (the game only)
+  int tweens_stepped = -1;  // top-level tweens the last frame advanced (the game only)
+  int tweens_waiting = -1;  // endless loops waiting for their hidden object (the game only)
   double draw_ms = 0.0;     // a drawn case: drawing's wall time a frame
   double draw_cpu_ms = 0.0; // and the frame's thread CPU time less update and physics
 };

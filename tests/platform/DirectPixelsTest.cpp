@@ -1,9 +1,9 @@
 // The software renderer's direct fills of quads against its own triangle rasteriser: the same
 // scene, drawn both ways, must come out byte for byte the same, in a drawn frame and in a
 // capture made in bands. The scene holds what the game draws: a backdrop over the whole screen
-// (or none, or one that leaves an edge), sprites at fractional places, shrunk, enlarged, mirrored,
-// tinted, faded, in a fading group, flashed white (the hit flash), added (glows), cut by a mask,
-// partly off the screen, turned, and labels (with gradients, whose corners differ in colour).
+// (or none, or one that leaves an edge, or a plain colour), plain panels and a dimming layer, sprites at fractional
+// places, shrunk, enlarged, mirrored, tinted, faded, in a fading group, flashed white (the hit flash), added (glows),
+// cut by a mask, partly off the screen, turned, and labels (with gradients, whose corners differ in colour).
 
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -34,6 +34,7 @@ enum class eBackdrop
   TYPE_WHOLE,   // covers the screen: the clear is never made
   TYPE_NONE,    // the clear shows
   TYPE_PARTIAL, // leaves a strip of the clear at the top
+  TYPE_PLAIN,   // a plain colour over the whole screen comes first
 };
 
 struct Drawn
@@ -64,7 +65,10 @@ void BuildScene(DisplayObject* canvas, eBackdrop backdrop)
   const std::vector<Sprite> balls = Resources::LoadAll("Image/Ball/");
   ASSERT_FALSE(stage.IsNone());
   ASSERT_FALSE(balls.empty());
-  if (backdrop != eBackdrop::TYPE_NONE) {
+  if (backdrop == eBackdrop::TYPE_PLAIN) {
+    Image* plain = AddImage(canvas, Resources::LoadSprite("Image/UI/white"), {0, 0}, {3000, 3000});
+    plain->color = {0.3f, 0.6f, 0.9f, 0.7f};
+  } else if (backdrop != eBackdrop::TYPE_NONE) {
     DisplayObject* o = DisplayObject::Create("backdrop", canvas);
     RectLayout r;
     r.anchor_min = {0, 0};
@@ -100,6 +104,18 @@ void BuildScene(DisplayObject* canvas, eBackdrop backdrop)
       o->SetLocalScale({i % 12 == 2 ? -1.0f : 1.0f, i % 12 == 2 ? 1.0f : -1.0f, 1.0f}); // mirrored
     }
   }
+  // Plain white stretched (panels, a dimming layer over the screen): one texel throughout.
+  const Sprite white = Resources::LoadSprite("Image/UI/white");
+  ASSERT_FALSE(white.IsNone());
+  for (int i = 0; i < 9; ++i) {
+    const Vec2 at{Random::Range(-300.0f, 300.0f), Random::Range(-600.0f, 600.0f)};
+    Image* image = AddImage(parents[i % 3], white, at, {Random::Range(5.0f, 500.0f), Random::Range(5.0f, 500.0f)});
+    image->material = materials[i % 3];
+    image->color = {Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f), Random::Range(0.0f, 1.0f),
+                    i % 4 == 0 ? 1.0f : Random::Range(0.0f, 1.0f)};
+  }
+  Image* dim = AddImage(canvas, white, {0, 0}, {2000, 3000});
+  dim->color = {0, 0, 0, 0.25f};
   for (int i = 0; i < 12; ++i) {
     DisplayObject* o = DisplayObject::Create("label", parents[i % 3]);
     RectLayout r;
@@ -175,6 +191,7 @@ TEST(DirectPixels, QuadsFillTheSameBytesAsTheRasteriser)
   const Case cases[] = {{540, 960, eBackdrop::TYPE_WHOLE},
                         {540, 960, eBackdrop::TYPE_NONE},
                         {360, 640, eBackdrop::TYPE_PARTIAL},
+                        {360, 640, eBackdrop::TYPE_PLAIN},
                         {1080, 1920, eBackdrop::TYPE_WHOLE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " backdrop " +

@@ -194,10 +194,13 @@ inline uint32_t Scale(uint32_t w, uint32_t k)
   return Div255((w & EVEN) * k) | (Div255(((w >> 8) & EVEN) * k) << 8);
 }
 
+// True when the row it wrote did not depend on what the target held (every texel opaque, or
+// drawn over the clear's colour), so that a row of the same texels can be copied from it.
 template <bool kAdditive, bool kModColour, bool kModAlpha, bool kBackground>
-void WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count, int alpha_shift, const uint8_t mod[4],
+bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count, int alpha_shift, const uint8_t mod[4],
              Channels shifts, uint32_t background)
 {
+  bool own = !kAdditive;
   const uint32_t alpha_mask = 0xFFu << alpha_shift;
   // The texel last read and what it became (modulated, its alpha, its colour times its alpha):
   // neighbours of an enlarged texture and every texel of a plain one are the same.
@@ -228,6 +231,7 @@ void WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
       premultiplied = sa == 255 ? s : (Scale(s, sa) & ~alpha_mask) | (sa << alpha_shift);
     }
     if (!kBackground && sa == 0) {
+      own = false;
       continue;
     }
     if (!kAdditive && sa == 255) {
@@ -237,6 +241,7 @@ void WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
     uint32_t d = background;
     if (!kBackground) {
       std::memcpy(&d, dst, 4);
+      own = false;
     }
     uint32_t out;
     if (kAdditive) {
@@ -253,22 +258,129 @@ void WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
     }
     std::memcpy(dst, &out, 4);
   }
+  return kBackground || own;
 }
 
 template <bool kAdditive, bool kBackground>
-void WordRowFor(bool mod_colour, bool mod_alpha, const uint8_t* src_row, uint8_t* dst, const int* columns, int count,
+bool WordRowFor(bool mod_colour, bool mod_alpha, const uint8_t* src_row, uint8_t* dst, const int* columns, int count,
                 int alpha_shift, const uint8_t mod[4], Channels shifts, uint32_t background)
 {
   if (mod_colour) {
-    mod_alpha ? WordRow<kAdditive, true, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                                            background)
-              : WordRow<kAdditive, true, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                                             background);
+    return mod_alpha ? WordRow<kAdditive, true, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod,
+                                                                   shifts, background)
+                     : WordRow<kAdditive, true, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod,
+                                                                    shifts, background);
   } else {
-    mod_alpha ? WordRow<kAdditive, false, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                                             background)
-              : WordRow<kAdditive, false, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                                              background);
+    return mod_alpha ? WordRow<kAdditive, false, true, kBackground>(src_row, dst, columns, count, alpha_shift, mod,
+                                                                    shifts, background)
+                     : WordRow<kAdditive, false, false, kBackground>(src_row, dst, columns, count, alpha_shift, mod,
+                                                                     shifts, background);
+  }
+}
+
+// A row under a quad of one texel throughout (a plain panel, a dimming layer): the same sums,
+// branch-free over the bytes so that the compiler can do many at once. `add` is the texel's
+// colour times its alpha (its alpha in the alpha byte), `rest` 255 less its alpha.
+void SolidBlendRow(uint8_t* dst, int count, const uint8_t add[4], uint32_t rest)
+{
+  for (int i = 0; i < count; ++i, dst += 4) {
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t t = dst[c] * rest;
+      dst[c] = static_cast<uint8_t>(add[c] + ((t + 1 + (t >> 8)) >> 8));
+    }
+  }
+}
+
+// The same for an added one: `add` holds 0 in the alpha byte, which then stays.
+void SolidAddRow(uint8_t* dst, int count, const uint8_t add[4])
+{
+  for (int i = 0; i < count; ++i, dst += 4) {
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t sum = dst[c] + add[c];
+      dst[c] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
+    }
+  }
+}
+
+// True when every texel of the rectangle [x0, x1] × [y0, y1] is `texel`'s; only small ones are
+// looked at (a plain texture stretched), larger ones count as not plain.
+bool IsPlain(const PixelView& texture, int x0, int x1, int y0, int y1, uint32_t& texel)
+{
+  if (static_cast<int64_t>(x1 - x0 + 1) * (y1 - y0 + 1) > 256) {
+    return false;
+  }
+  std::memcpy(&texel, texture.pixels + static_cast<std::ptrdiff_t>(y0) * texture.pitch + x0 * 4, 4);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      uint32_t t;
+      std::memcpy(&t, texture.pixels + static_cast<std::ptrdiff_t>(y) * texture.pitch + x * 4, 4);
+      if (t != texel) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Draws the rows `r` of a quad whose every texel is `texel`: worked out once, then each row.
+void DrawPlain(uint32_t texel, const PixelView& target, PixelRect r, const uint8_t mod[4], Channels shifts,
+               int alpha_shift, bool additive, uint32_t background, bool over_background)
+{
+  const uint32_t alpha_mask = 0xFFu << alpha_shift;
+  uint32_t s = texel;
+  const uint32_t cr = (s >> shifts.r & 0xFFu) * mod[0] / 255;
+  const uint32_t cg = (s >> shifts.g & 0xFFu) * mod[1] / 255;
+  const uint32_t cb = (s >> shifts.b & 0xFFu) * mod[2] / 255;
+  const uint32_t sa = (s >> alpha_shift & 0xFFu) * mod[3] / 255;
+  s = cr << shifts.r | cg << shifts.g | cb << shifts.b | sa << alpha_shift;
+  const uint32_t premultiplied = sa == 255 ? s : (Scale(s, sa) & ~alpha_mask) | (sa << alpha_shift);
+  const int count = r.x1 - r.x0;
+  if (over_background) {
+    // Every pixel the same: the texel over the clear's colour.
+    uint32_t out = 0;
+    if (additive) {
+      uint8_t b[4];
+      uint8_t p[4];
+      std::memcpy(b, &background, 4);
+      std::memcpy(p, &premultiplied, 4);
+      for (int c = 0; c < 4; ++c) {
+        const uint32_t sum = b[c] + p[c];
+        b[c] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
+      }
+      std::memcpy(&out, b, 4);
+      out = (out & ~alpha_mask) | (background & alpha_mask);
+    } else {
+      out = premultiplied + Scale(background, 255 - sa);
+    }
+    for (int y = r.y0; y < r.y1; ++y) {
+      uint8_t* dst =
+          target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(r.x0) * 4;
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(dst + 4 * i, &out, 4);
+      }
+    }
+    return;
+  }
+  if (sa == 0) {
+    return; // adds nothing and blends to the same bytes
+  }
+  uint8_t add[4];
+  std::memcpy(add, &premultiplied, 4);
+  if (additive) {
+    add[target.a] = 0; // the target's alpha stays
+  }
+  for (int y = r.y0; y < r.y1; ++y) {
+    uint8_t* dst =
+        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(r.x0) * 4;
+    if (additive) {
+      SolidAddRow(dst, count, add);
+    } else if (sa == 255) {
+      for (int i = 0; i < count; ++i) {
+        std::memcpy(dst + 4 * i, &premultiplied, 4);
+      }
+    } else {
+      SolidBlendRow(dst, count, add, 255 - sa);
+    }
   }
 }
 } // namespace
@@ -349,23 +461,39 @@ void QuadBlitter::Draw(const PixelView& texture, const PixelView& target, PixelR
   }
   const bool mod_colour = mod[0] != 255 || mod[1] != 255 || mod[2] != 255;
   const bool mod_alpha = mod[3] != 255;
+  uint32_t plain = 0;
+  if (same_layout && IsPlain(texture, std::min(m.u_left, m.u_right), std::max(m.u_left, m.u_right),
+                             std::min(m.v_top, m.v_bottom), std::max(m.v_top, m.v_bottom), plain)) {
+    DrawPlain(plain, target, r, mod, shifts, alpha_shift, additive, background_word, background != nullptr);
+    return;
+  }
+  int last_texel_row = -1;           // the texture row the last target row was drawn from
+  const uint8_t* last_dst = nullptr; // and that row, when it did not depend on the target
   for (int y = r.y0; y < r.y1; ++y) {
-    const uint8_t* src_row =
-        texture.pixels + static_cast<std::ptrdiff_t>(Texel(y, m.top, m.bottom, m.v_top, m.v_bottom)) * texture.pitch;
+    const int texel_row = Texel(y, m.top, m.bottom, m.v_top, m.v_bottom);
+    const uint8_t* src_row = texture.pixels + static_cast<std::ptrdiff_t>(texel_row) * texture.pitch;
     uint8_t* dst =
         target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::ptrdiff_t>(r.x0) * 4;
     if (same_layout) {
-      if (background != nullptr) {
-        additive ? WordRowFor<true, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                          background_word)
-                 : WordRowFor<false, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
-                                           shifts, background_word);
-      } else {
-        additive
-            ? WordRowFor<true, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts, 0)
-            : WordRowFor<false, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod, shifts,
-                                       0);
+      if (last_dst != nullptr && texel_row == last_texel_row) {
+        // An enlarged texture's next row of the same texels, which wrote the same bytes.
+        std::memcpy(dst, last_dst, static_cast<size_t>(count) * 4);
+        continue;
       }
+      bool own = false;
+      if (background != nullptr) {
+        own = additive ? WordRowFor<true, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
+                                                shifts, background_word)
+                       : WordRowFor<false, true>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
+                                                 shifts, background_word);
+      } else {
+        own = additive ? WordRowFor<true, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
+                                                 shifts, 0)
+                       : WordRowFor<false, false>(mod_colour, mod_alpha, src_row, dst, columns, count, alpha_shift, mod,
+                                                  shifts, 0);
+      }
+      last_texel_row = texel_row;
+      last_dst = own ? dst : nullptr;
       continue;
     }
     const bool alpha = target.has_alpha;
