@@ -332,6 +332,23 @@ int main(int argc, char** argv)
     }
   }
   {
+    // The frames that waited longest (wall time beyond their thread CPU time): on another thread,
+    // the disk, or the machine's other work.
+    std::vector<size_t> order(cpu_ms.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    const size_t shown = std::min<size_t>(5, order.size());
+    const auto waited = [&](size_t i) { return frame_wall_ms[i] - cpu_ms[i]; };
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return waited(a) > waited(b); });
+    std::printf("  longest waits (wall less thread CPU):");
+    for (size_t k = 0; k < shown; ++k) {
+      std::printf(" %zu: %.3f ms (wall %.3f)", order[k], waited(order[k]), frame_wall_ms[order[k]]);
+    }
+    std::printf("\n");
+  }
+  {
     // The frames that ran statements on the save file (a run's end: play count, best lists,
     // EXP and maximum HP), the heaviest by thread CPU with user and system time apart
     // (getrusage splits the thread's time by scheduler ticks, so one frame's split is rough) and

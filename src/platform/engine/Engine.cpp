@@ -268,6 +268,7 @@ void Engine::StepFrame(float real_seconds)
   }
   UpdateAimAxis();
   Time::BeginFrame(real_seconds);
+  Resources::Update(); // pictures the loader finished, into the sprites taken before them
   CanvasScaler::ApplyAll(m_camera);
   m_scene->Tick();
   m_timings.physics_ms = m_scene->GetLastPhysicsMs();
