@@ -279,11 +279,25 @@ bool WordRowFor(bool mod_colour, bool mod_alpha, const uint8_t* src_row, uint8_t
 }
 
 // A row under a quad of one texel throughout (a plain panel, a dimming layer): the same sums,
-// branch-free over the bytes so that the compiler can do many at once. `add` is the texel's
-// colour times its alpha (its alpha in the alpha byte), `rest` 255 less its alpha.
+// two pixels at a time in the four 16-bit lanes of each half of a 64-bit word. `add` is the
+// texel's colour times its alpha (its alpha in the alpha byte), `rest` 255 less its alpha.
 void SolidBlendRow(uint8_t* dst, int count, const uint8_t add[4], uint32_t rest)
 {
-  for (int i = 0; i < count; ++i, dst += 4) {
+  constexpr uint64_t LANES = 0x00FF00FF00FF00FFull;
+  const auto div255 = [](uint64_t t) { return ((t + 0x0001000100010001ull + ((t >> 8) & LANES)) >> 8) & LANES; };
+  uint32_t add_word;
+  std::memcpy(&add_word, add, 4);
+  const uint64_t add_pair = static_cast<uint64_t>(add_word) | static_cast<uint64_t>(add_word) << 32;
+  int i = 0;
+  for (; i + 1 < count; i += 2, dst += 8) {
+    uint64_t d;
+    std::memcpy(&d, dst, 8);
+    const uint64_t even = div255((d & LANES) * rest);
+    const uint64_t odd = div255(((d >> 8) & LANES) * rest);
+    const uint64_t out = add_pair + (even | odd << 8);
+    std::memcpy(dst, &out, 8);
+  }
+  for (; i < count; ++i, dst += 4) {
     for (int c = 0; c < 4; ++c) {
       const uint32_t t = dst[c] * rest;
       dst[c] = static_cast<uint8_t>(add[c] + ((t + 1 + (t >> 8)) >> 8));
