@@ -688,6 +688,80 @@ void Span(int64_t w, int64_t step, int bias, int64_t& lo, int64_t& hi)
     hi = a < 0 ? -1 : std::min(hi, a / -step);
   }
 }
+
+// The channels' places in a word, for the spans below.
+struct Places
+{
+  int r, g, b, alpha;
+  uint32_t alpha_mask;
+};
+
+// One row's run of a triangle's pixels [lo, hi], the texel and (unless `kUniform`) the colour
+// stepped along it. `kPlain`: one white, opaque colour, so the texel goes in unmodulated.
+template <bool kAdditive, bool kPlain, bool kUniform = true>
+void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper& u, Stepper& v, Stepper colour[4], const uint32_t* uniform,
+          const PixelView& texture, const Places& p)
+{
+  uint32_t last = 0;
+  uint32_t sa = 0;
+  uint32_t premultiplied = 0;
+  bool have_last = false;
+  for (int64_t x = lo; x <= hi; ++x, dst += 4) {
+    uint32_t s;
+    std::memcpy(&s, texture.pixels + static_cast<std::ptrdiff_t>(v.q) * texture.pitch + u.q * 4, 4);
+    u.Next();
+    v.Next();
+    uint32_t m[4] = {255, 255, 255, 255};
+    if (!kUniform) {
+      for (int c = 0; c < 4; ++c) {
+        m[c] = static_cast<uint32_t>(colour[c].q);
+        colour[c].Next();
+      }
+    } else if (!kPlain) {
+      m[0] = uniform[0];
+      m[1] = uniform[1];
+      m[2] = uniform[2];
+      m[3] = uniform[3];
+    }
+    // Neighbouring pixels often read the same texel: what it becomes is kept (one colour only).
+    if (!kUniform || !have_last || s != last) {
+      have_last = true;
+      last = s;
+      if (!kPlain) {
+        const uint32_t r = (s >> p.r & 0xFFu) * m[0] / 255;
+        const uint32_t g = (s >> p.g & 0xFFu) * m[1] / 255;
+        const uint32_t b = (s >> p.b & 0xFFu) * m[2] / 255;
+        sa = (s >> p.alpha & 0xFFu) * m[3] / 255;
+        s = r << p.r | g << p.g | b << p.b | sa << p.alpha;
+      } else {
+        sa = s >> p.alpha & 0xFFu;
+      }
+      premultiplied = sa == 255 ? s : (Scale(s, sa) & ~p.alpha_mask) | (sa << p.alpha);
+    }
+    if (sa == 0) {
+      continue;
+    }
+    if (!kAdditive && sa == 255) {
+      std::memcpy(dst, &premultiplied, 4);
+      continue;
+    }
+    uint32_t d;
+    std::memcpy(&d, dst, 4);
+    uint32_t out;
+    if (kAdditive) {
+      const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
+      const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
+      const uint32_t even_over = even & 0x01000100u;
+      const uint32_t odd_over = odd & 0x01000100u;
+      const uint32_t sum =
+          ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
+      out = (sum & ~p.alpha_mask) | (d & p.alpha_mask);
+    } else {
+      out = premultiplied + Scale(d, 255 - sa);
+    }
+    std::memcpy(dst, &out, 4);
+  }
+}
 } // namespace
 
 bool QuadBlitter::DrawTriangles(const PixelView& texture, const PixelView& target, PixelRect clip,
@@ -712,9 +786,7 @@ bool QuadBlitter::DrawTriangles(const PixelView& texture, const PixelView& targe
   const auto shift_of = [little](int byte) { return 8 * (little ? byte : 3 - byte); };
   const int alpha_shift = shift_of(target.a);
   const uint32_t alpha_mask = 0xFFu << alpha_shift;
-  const int shift_r = shift_of(target.r);
-  const int shift_g = shift_of(target.g);
-  const int shift_b = shift_of(target.b);
+  const Places places{shift_of(target.r), shift_of(target.g), shift_of(target.b), alpha_shift, alpha_mask};
   for (const Triangle& t : triangles) {
     if (t.rect.IsEmpty()) {
       continue;
@@ -745,48 +817,16 @@ bool QuadBlitter::DrawTriangles(const PixelView& texture, const PixelView& targe
         }
         uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
                        static_cast<std::ptrdiff_t>(t.rect.x0 + lo) * 4;
-        for (int64_t x = lo; x <= hi; ++x, dst += 4) {
-          uint32_t s;
-          std::memcpy(&s, texture.pixels + static_cast<std::ptrdiff_t>(v.q) * texture.pitch + u.q * 4, 4);
-          uint32_t m[4] = {t.colour[0][0], t.colour[0][1], t.colour[0][2], t.colour[0][3]};
-          if (!t.uniform) {
-            for (int c = 0; c < 4; ++c) {
-              m[c] = static_cast<uint32_t>(colour[c].q);
-              colour[c].Next();
-            }
-          }
-          u.Next();
-          v.Next();
-          if (m[0] != 255 || m[1] != 255 || m[2] != 255) {
-            const uint32_t r = (s >> shift_r & 0xFFu) * m[0] / 255;
-            const uint32_t g = (s >> shift_g & 0xFFu) * m[1] / 255;
-            const uint32_t b = (s >> shift_b & 0xFFu) * m[2] / 255;
-            s = (s & alpha_mask) | r << shift_r | g << shift_g | b << shift_b;
-          }
-          uint32_t sa = s >> alpha_shift & 0xFFu;
-          if (m[3] != 255) {
-            sa = sa * m[3] / 255;
-            s = (s & ~alpha_mask) | (sa << alpha_shift);
-          }
-          if (sa == 0) {
-            continue;
-          }
-          const uint32_t premultiplied = sa == 255 ? s : (Scale(s, sa) & ~alpha_mask) | (sa << alpha_shift);
-          uint32_t d;
-          std::memcpy(&d, dst, 4);
-          uint32_t out;
-          if (additive) {
-            const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
-            const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
-            const uint32_t even_over = even & 0x01000100u;
-            const uint32_t odd_over = odd & 0x01000100u;
-            const uint32_t sum =
-                ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
-            out = (sum & ~alpha_mask) | (d & alpha_mask);
-          } else {
-            out = sa == 255 ? premultiplied : premultiplied + Scale(d, 255 - sa);
-          }
-          std::memcpy(dst, &out, 4);
+        if (t.uniform) {
+          const uint32_t m[4] = {t.colour[0][0], t.colour[0][1], t.colour[0][2], t.colour[0][3]};
+          const bool plain = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
+          plain ? (additive ? Span<true, true>(dst, lo, hi, u, v, colour, m, texture, places)
+                            : Span<false, true>(dst, lo, hi, u, v, colour, m, texture, places))
+                : (additive ? Span<true, false>(dst, lo, hi, u, v, colour, m, texture, places)
+                            : Span<false, false>(dst, lo, hi, u, v, colour, m, texture, places));
+        } else {
+          additive ? Span<true, false, false>(dst, lo, hi, u, v, colour, nullptr, texture, places)
+                   : Span<false, false, false>(dst, lo, hi, u, v, colour, nullptr, texture, places);
         }
       }
       for (int k = 0; k < 3; ++k) {
