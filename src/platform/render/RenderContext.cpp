@@ -328,10 +328,12 @@ void RenderContext::PushQuadBytes(const Vec2 screen[4], const float uv[4][2], co
   if (m_vertices.size() >= 4000) {
     Flush();
   }
-  const int base = static_cast<int>(m_vertices.size());
+  // Written in place: the room was reserved at construction (and a batch flushes before 4000).
+  const size_t base = m_vertices.size();
+  m_vertices.resize(base + 4);
+  RenderVertex* v = m_vertices.data() + base;
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = screen[i];
-    m_vertices.push_back({p.x, p.y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]});
+    v[i] = {screen[i].x, screen[i].y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]};
   }
   // The software renderer copies two triangles that form a rectangle with the top-left and
   // bottom-right corners in the second as a scaled rectangle, not as triangles (and makes working
@@ -341,8 +343,12 @@ void RenderContext::PushQuadBytes(const Vec2 screen[4], const float uv[4][2], co
   const bool upright = screen[0].x == screen[2].x && screen[1].x == screen[3].x && screen[0].y == screen[1].y &&
                        screen[2].y == screen[3].y;
   const bool mirrored = m_software && upright && (screen[1].x < screen[0].x) != (screen[2].y < screen[0].y);
-  for (int q : mirrored ? MIRRORED : QUAD) {
-    m_indices.push_back(base + q);
+  const int* order = mirrored ? MIRRORED : QUAD;
+  const size_t at = m_indices.size();
+  m_indices.resize(at + 6);
+  int* index = m_indices.data() + at;
+  for (int k = 0; k < 6; ++k) {
+    index[k] = static_cast<int>(base) + order[k];
   }
   m_quads++;
 }
