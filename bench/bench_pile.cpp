@@ -16,11 +16,12 @@
 //
 //   build/release/bench/bench_pile                         all piles, wall-clock figures (best of 5)
 //   build/release/bench/bench_pile BALLS awake|asleep game|bare|fallen [FRAMES]
-//   build/release/bench/bench_pile BALLS awake|asleep draw [FRAMES] [WxH] [exact]
+//   build/release/bench/bench_pile BALLS awake|asleep draw [FRAMES] [WxH] [exact|batch]
 //
 // "draw" measures the game's frame with drawing, its pixels filled by the software renderer (the
 // field of BALLS balls under the game's own screen, 540x960 unless WxH), against a memcpy of the
-// screen; "exact" draws every quad through the renderer's triangles, as before the direct fills.
+// screen; "exact" draws every quad through the renderer's triangles, as before the direct fills;
+// "batch" walks and batches without filling a pixel (the CPU side a device with a GPU pays).
 //
 // The second form measures one side; under callgrind only the measured frames are counted:
 //   valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_pile 100 awake game
@@ -85,6 +86,7 @@ struct Case
   int width = 540; // the screen of a drawn case
   int height = 960;
   bool exact = false; // a drawn case through the renderer's triangles alone, as before the direct fills
+  bool batch = false; // a drawn case walked and batched only, no pixel filled (a GPU device's CPU side)
 };
 
 b2BodyType ToB2(eBodyType type);
@@ -424,7 +426,7 @@ Result RunIn(const Case& c, eSide side, int frames, const std::string& data_dir)
   options.headless = true;
   if (side == eSide::TYPE_DRAW) {
     options.draw_every_frame = true;
-    options.rasterize = true;
+    options.rasterize = !c.batch;
     options.width = c.width;
     options.height = c.height;
     options.direct_pixels = !c.exact;
@@ -481,6 +483,7 @@ int main(int argc, char** argv)
       return 1;
     }
     c.exact = argc >= 7 && std::strcmp(argv[6], "exact") == 0;
+    c.batch = argc >= 7 && std::strcmp(argv[6], "batch") == 0;
     const char* name = side == eSide::TYPE_BARE     ? "bare Box2D, built at rest"
                        : side == eSide::TYPE_FALLEN ? "bare Box2D, fallen into place"
                        : side == eSide::TYPE_DRAW   ? "game, drawn"
@@ -505,8 +508,11 @@ int main(int argc, char** argv)
       const double copy_ms = (ThreadCpuMs() - before) / copies;
       std::printf("bench_pile: %dx%d%s: drawing %.3f ms a frame (wall), %.3f ms thread CPU; a memcpy of the screen "
                   "%.3f ms (%d), so %.0fx that\n",
-                  c.width, c.height, c.exact ? ", every quad through the renderer's triangles" : "", r.draw_ms,
-                  r.draw_cpu_ms, copy_ms, to[7], r.draw_cpu_ms / copy_ms);
+                  c.width, c.height,
+                  c.exact   ? ", every quad through the renderer's triangles"
+                  : c.batch ? ", walked and batched only (no pixel filled)"
+                            : "",
+                  r.draw_ms, r.draw_cpu_ms, copy_ms, to[7], r.draw_cpu_ms / copy_ms);
     }
     if (r.tweens_stepped >= 0) {
       std::printf("bench_pile: tweens per frame: %d stepped, %d endless loops waiting for their hidden object\n",

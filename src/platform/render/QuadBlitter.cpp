@@ -194,6 +194,18 @@ inline uint32_t Scale(uint32_t w, uint32_t k)
   return Div255((w & EVEN) * k) | (Div255(((w >> 8) & EVEN) * k) << 8);
 }
 
+// `premultiplied` added onto `d`, each colour byte held at 255; `d`'s alpha stays.
+inline uint32_t AddWord(uint32_t premultiplied, uint32_t d, uint32_t alpha_mask)
+{
+  const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
+  const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
+  const uint32_t even_over = even & 0x01000100u;
+  const uint32_t odd_over = odd & 0x01000100u;
+  const uint32_t sum =
+      ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
+  return (sum & ~alpha_mask) | (d & alpha_mask);
+}
+
 // True when the row it wrote did not depend on what the target held (every texel opaque, or
 // drawn over the clear's colour), so that a row of the same texels can be copied from it.
 template <bool kAdditive, bool kModColour, bool kModAlpha, bool kBackground>
@@ -245,14 +257,7 @@ bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
     }
     uint32_t out;
     if (kAdditive) {
-      // Each colour byte added and held at 255; the target's alpha stays.
-      const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
-      const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
-      const uint32_t even_over = even & 0x01000100u;
-      const uint32_t odd_over = odd & 0x01000100u;
-      const uint32_t sum =
-          ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
-      out = (sum & ~alpha_mask) | (d & alpha_mask);
+      out = AddWord(premultiplied, d, alpha_mask);
     } else {
       out = premultiplied + Scale(d, 255 - sa);
     }
@@ -353,16 +358,7 @@ void DrawPlain(uint32_t texel, const PixelView& target, PixelRect r, const uint8
     // Every pixel the same: the texel over the clear's colour.
     uint32_t out = 0;
     if (additive) {
-      uint8_t b[4];
-      uint8_t p[4];
-      std::memcpy(b, &background, 4);
-      std::memcpy(p, &premultiplied, 4);
-      for (int c = 0; c < 4; ++c) {
-        const uint32_t sum = b[c] + p[c];
-        b[c] = static_cast<uint8_t>(sum > 255 ? 255 : sum);
-      }
-      std::memcpy(&out, b, 4);
-      out = (out & ~alpha_mask) | (background & alpha_mask);
+      out = AddWord(premultiplied, background, alpha_mask);
     } else {
       out = premultiplied + Scale(background, 255 - sa);
     }
@@ -749,13 +745,7 @@ void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper& u, Stepper& v, Stepper 
     std::memcpy(&d, dst, 4);
     uint32_t out;
     if (kAdditive) {
-      const uint32_t even = (premultiplied & EVEN) + (d & EVEN);
-      const uint32_t odd = ((premultiplied >> 8) & EVEN) + ((d >> 8) & EVEN);
-      const uint32_t even_over = even & 0x01000100u;
-      const uint32_t odd_over = odd & 0x01000100u;
-      const uint32_t sum =
-          ((even | (even_over - (even_over >> 8))) & EVEN) | (((odd | (odd_over - (odd_over >> 8))) & EVEN) << 8);
-      out = (sum & ~p.alpha_mask) | (d & p.alpha_mask);
+      out = AddWord(premultiplied, d, p.alpha_mask);
     } else {
       out = premultiplied + Scale(d, 255 - sa);
     }
