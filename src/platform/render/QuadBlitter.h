@@ -4,8 +4,8 @@
 // triangles of the same quad: the same corners (cut to whole pixels), the same texel picked for
 // each pixel centre, the same blending sums. It only looks the texel up once per column and row
 // instead of interpolating per pixel, and copies opaque texels without blending them, which makes
-// it tens of times faster on the backdrop, the balls' faces and the labels. RenderContext hands
-// it the quads it takes (Takes) and the rasteriser the rest. Plain C++: no platform calls.
+// it tens of times faster on the backdrop, the panels and the labels. RenderContext hands it the
+// quads it takes (Takes) and TriangleBlitter the rest. Plain C++: no platform calls.
 
 #include "platform/render/RenderBackend.h"
 
@@ -42,15 +42,6 @@ public:
   /// never made. Both views must stay valid for the call; main thread only.
   void Draw(const PixelView& texture, const PixelView& target, PixelRect clip, const RenderVertex quad[4],
             bool additive, const uint8_t* background = nullptr);
-
-  /// Draws the two triangles of `indices` (six, into `vertices`) of a quad Takes refuses (turned,
-  /// or with corners of several colours) as the triangle rasteriser draws them: the same pixels
-  /// covered, the same texel and colour interpolated at each centre, the same sums. False, with
-  /// nothing drawn, for triangles it would refuse or that lie beyond the ranges handled here, and
-  /// where texture and target keep their channels in different bytes: the caller hands those to
-  /// the renderer.
-  bool DrawTriangles(const PixelView& texture, const PixelView& target, PixelRect clip, const RenderVertex* vertices,
-                     const int indices[6], bool additive);
 
 private:
   std::vector<int> m_columns; // texel offset in bytes of each column drawn, kept between quads

@@ -5,6 +5,7 @@
 #include "platform/render/Graphic.h"
 #include "platform/render/RectMask.h"
 #include "platform/render/Resources.h"
+#include "platform/render/TriangleBlitter.h"
 #include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
@@ -435,7 +436,7 @@ void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVe
     } else if (upright) {
       m_blitter.Draw(pixels, target, clip, quad, additive);
       ++m_direct_quads;
-    } else if (m_blitter.DrawTriangles(pixels, target, clip, vertices, quad_indices, additive)) {
+    } else if (TriangleBlitter::Draw(pixels, target, clip, vertices, quad_indices, additive)) {
       ++m_direct_quads;
     } else {
       RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, quad_indices, 6);
