@@ -7,10 +7,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+// Set by SIGTERM or SIGINT in a headless run (a window's run hears them as SDL's quit event).
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+extern "C" void OnQuitSignal(int)
+{
+  g_quit_signal = 1;
+}
+
 eKey MapKey(SDL_Keycode key, Uint16 mod)
 {
   switch (key) {
@@ -107,6 +116,12 @@ bool WindowBackend::Start(bool headless)
     Log::Warning(std::string("ゲームパッドは使えません: ") + SDL_GetError()); // the keyboard still plays
   }
   m_native->started = true;
+  if (headless) {
+    // In place of SDL's own handlers, which only queue a quit event: a flag costs a frame nothing
+    // to read.
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
+  }
   IMG_Init(IMG_INIT_PNG);
   return true;
 }
@@ -351,8 +366,7 @@ bool WindowBackend::PollEvent(WindowEvent& event)
 bool WindowBackend::PumpEvents()
 {
   SDL_PumpEvents();
-  SDL_Event quit;
-  return SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
+  return g_quit_signal != 0;
 }
 
 float WindowBackend::GetHeldAim() const
