@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -131,14 +132,14 @@ void BuildScene(DisplayObject* canvas, eBackdrop backdrop)
   }
 }
 
-Drawn DrawBothWays(bool direct, int width, int height, eBackdrop backdrop)
+Drawn DrawBothWays(bool direct, int width, int height, eBackdrop backdrop, bool headless = true)
 {
   Drawn drawn;
   Time::Reset();
   Paths::SetAssetDir(AssetDir());
   Paths::SetDataDir(MakeTempDir("direct_pixels"));
   EngineOptions options;
-  options.headless = true;
+  options.headless = headless;
   options.width = width;
   options.height = height;
   options.direct_pixels = direct;
@@ -207,4 +208,21 @@ TEST(DirectPixels, QuadsFillTheSameBytesAsTheRasteriser)
     // gradients' as the rasteriser's triangles.
     EXPECT_EQ(direct.direct_quads, direct.quads);
   }
+}
+
+// A window on the software renderer (a machine without GPU acceleration) draws into the window's
+// own pixels, which keep their channels in other bytes than the textures: the same check there.
+// Run by the ctest entry test_platform_windowed_software (a virtual X server, SDL's software
+// renderer forced); skipped elsewhere.
+TEST(DirectPixels, AWindowOnTheSoftwareRendererFillsTheSameBytes)
+{
+  if (std::getenv("SORANO_WINDOWED_TEST") == nullptr) {
+    GTEST_SKIP() << "needs a display (ctest runs it under xvfb-run)";
+  }
+  const Drawn exact = DrawBothWays(false, 540, 960, eBackdrop::TYPE_WHOLE, false);
+  const Drawn direct = DrawBothWays(true, 540, 960, eBackdrop::TYPE_WHOLE, false);
+  ASSERT_EQ(exact.frame.width, 540);
+  EXPECT_EQ(Differences(exact.frame, direct.frame), "");
+  EXPECT_EQ(Differences(exact.banded, direct.banded), "");
+  EXPECT_GT(direct.direct_quads, direct.quads / 2) << "the window's pixels were not reached";
 }
