@@ -129,17 +129,22 @@ struct Stepper
 {
   int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
 
-  void Start(int64_t n, int64_t step, int64_t divisor)
+  /// The step's quotient and remainder, worked out once for a triangle's rows.
+  void SetStep(int64_t step, int64_t divisor)
   {
     d = divisor;
-    q = n / d; // n is never negative where a pixel is drawn
-    r = n - q * d;
     dq = step / d;
     dr = step - dq * d;
     if (dr < 0) {
       dr += d;
       --dq;
     }
+  }
+  /// Starts a row at `n` (never negative where a pixel is drawn).
+  void Start(int64_t n)
+  {
+    q = n / d;
+    r = n - q * d;
   }
   void Next()
   {
@@ -269,6 +274,18 @@ bool TriangleBlitter::Draw(const PixelView& texture, const PixelView& target, Pi
       continue;
     }
     int64_t rows[3] = {t.row[0], t.row[1], t.row[2]};
+    // What the texel and colour sums gain a pixel to the right, divided by the area once.
+    Stepper u;
+    Stepper v;
+    Stepper colour[4];
+    u.SetStep(t.step_x[0] * t.s_x[0] + t.step_x[1] * t.s_x[1], t.area);
+    v.SetStep(t.step_x[0] * t.s_y[0] + t.step_x[1] * t.s_y[1], t.area);
+    if (!t.uniform) {
+      for (int c = 0; c < 4; ++c) {
+        colour[c].SetStep(t.step_x[0] * t.colour[0][c] + t.step_x[1] * t.colour[1][c] + t.step_x[2] * t.colour[2][c],
+                          t.area);
+      }
+    }
     const int width = t.rect.x1 - t.rect.x0;
     for (int y = t.rect.y0; y < t.rect.y1; ++y) {
       int64_t lo = 0;
@@ -280,16 +297,11 @@ bool TriangleBlitter::Draw(const PixelView& texture, const PixelView& target, Pi
         const int64_t w0 = rows[0] + lo * t.step_x[0];
         const int64_t w1 = rows[1] + lo * t.step_x[1];
         const int64_t w2 = rows[2] + lo * t.step_x[2];
-        Stepper u;
-        Stepper v;
-        u.Start(w0 * t.s_x[0] + w1 * t.s_x[1] + t.s_x[2], t.step_x[0] * t.s_x[0] + t.step_x[1] * t.s_x[1], t.area);
-        v.Start(w0 * t.s_y[0] + w1 * t.s_y[1] + t.s_y[2], t.step_x[0] * t.s_y[0] + t.step_x[1] * t.s_y[1], t.area);
-        Stepper colour[4];
+        u.Start(w0 * t.s_x[0] + w1 * t.s_x[1] + t.s_x[2]);
+        v.Start(w0 * t.s_y[0] + w1 * t.s_y[1] + t.s_y[2]);
         if (!t.uniform) {
           for (int c = 0; c < 4; ++c) {
-            colour[c].Start(w0 * t.colour[0][c] + w1 * t.colour[1][c] + w2 * t.colour[2][c],
-                            t.step_x[0] * t.colour[0][c] + t.step_x[1] * t.colour[1][c] + t.step_x[2] * t.colour[2][c],
-                            t.area);
+            colour[c].Start(w0 * t.colour[0][c] + w1 * t.colour[1][c] + w2 * t.colour[2][c]);
           }
         }
         uint8_t* dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch +
