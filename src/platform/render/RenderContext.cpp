@@ -248,6 +248,13 @@ void RenderContext::DrawQuads(const TexturedRect* quads, int count, const Affine
 void RenderContext::PushTexturedQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4],
                                      const uint8_t bytes[4][4], Vec2 size)
 {
+  // A quad that lands nowhere (a label at a scale of 0 places its glyphs at infinity) draws
+  // nothing: the rasteriser finds no area in it either, and is spared the batch.
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(screen[i].x) || !std::isfinite(screen[i].y)) {
+      return;
+    }
+  }
   if (m_software) {
     // Twice the area of each of the quad's two triangles (top-left, top-right, bottom-left and
     // top-right, bottom-right, bottom-left), the larger one counting.
