@@ -7,14 +7,22 @@
 // from start to the first frame of the title and the peak resident memory. Figures to watch,
 // not pass/fail.
 //
-//   build/release/bench/bench_frame [frames] [seed] [nodraw]
+//   build/release/bench/bench_frame [frames] [seed] [nodraw|raster] [WxH]
+//
+// By default drawing is walked and batched without filling pixels (what a phone with a GPU pays on
+// its CPU); "raster" fills them with the software renderer as well (headless --draw, captures, a
+// window without GPU), and then also prints the drawn frames of a busy field (55 balls or more)
+// against a memcpy of the screen's pixels. WxH sets the screen (540x960 by default). Every
+// frame's wall time is printed beside its thread CPU time. SORANO_EXACT_RASTER=1 draws every quad
+// through the renderer's triangles, as before the direct fills, for comparing.
 //
 // SORANO_SAVE_FRAMES=1 lists every frame that ran statements on the save file.
 // SORANO_FRAME_RANGE=first:last lists the thread CPU time of every frame in that range.
 // SORANO_ALLOC_TRACE=N prints a backtrace of the first allocation in each of the first N frames
 // that allocate (see AllocationCounter.h).
 // SORANO_PROFILE_FRAME=N counts only frame N under callgrind, to see what a slow frame does:
-//   SORANO_PROFILE_FRAME=7706 valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_frame 7710 7 nodraw
+//   SORANO_PROFILE_FRAME=7706 valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_frame 7710 7
+//   nodraw
 
 #include "AllocationCounter.h"
 #include "app/Application.h"
@@ -42,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +111,7 @@ int main(int argc, char** argv)
   const int frames = argc > 1 ? std::atoi(argv[1]) : 20000;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 7;
   const bool draw = !(argc > 3 && std::string(argv[3]) == "nodraw");
+  const bool raster = argc > 3 && std::string(argv[3]) == "raster";
   const auto start = std::chrono::steady_clock::now();
 
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
@@ -114,7 +124,13 @@ int main(int argc, char** argv)
   EngineOptions options;
   options.headless = true;
   options.draw_every_frame = draw;
-  options.rasterize = false; // the CPU side of drawing; a phone's GPU fills the pixels
+  options.rasterize = raster; // else the CPU side of drawing alone; a phone's GPU fills the pixels
+  // Every quad through the software renderer's triangles, as before the direct fills: for comparing.
+  options.direct_pixels = std::getenv("SORANO_EXACT_RASTER") == nullptr;
+  if (argc > 4 && std::sscanf(argv[4], "%dx%d", &options.width, &options.height) != 2) {
+    std::fprintf(stderr, "bench_frame: the size is WxH, not %s\n", argv[4]);
+    return 1;
+  }
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
     std::fprintf(stderr, "bench_frame: the game did not start\n");
@@ -126,7 +142,7 @@ int main(int argc, char** argv)
 
   SelfPlay bot(engine);
   bot.measure_wall_time = false;
-  std::vector<double> update_ms, physics_ms, draw_ms, logic_ms, cpu_ms;
+  std::vector<double> update_ms, physics_ms, draw_ms, logic_ms, cpu_ms, frame_wall_ms;
   std::vector<int64_t> allocations, mallocs;
   std::vector<bool> in_play; // a run on the field (not the title, game over or the result)
   std::vector<int> balls;
@@ -136,6 +152,7 @@ int main(int argc, char** argv)
   logic_ms.reserve(frames);
   balls.reserve(frames);
   cpu_ms.reserve(frames);
+  frame_wall_ms.reserve(frames);
   allocations.reserve(frames);
   mallocs.reserve(frames);
   in_play.reserve(frames);
@@ -165,6 +182,7 @@ int main(int argc, char** argv)
     }
     const double wall_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_before).count();
+    frame_wall_ms.push_back(wall_ms);
     if (SqliteDatabase::GetStatementCount() != statements_before) {
       SaveFrame save{static_cast<size_t>(f), SqliteDatabase::GetStatementCount() - statements_before,
                      SqliteDatabase::GetCommitCount() - commits_before};
@@ -201,6 +219,7 @@ int main(int argc, char** argv)
   const Stats d = Summarize(draw_ms);
   const Stats l = Summarize(logic_ms);
   const Stats c = Summarize(cpu_ms);
+  const Stats w = Summarize(frame_wall_ms);
   // One line per counter: the whole run, and the frames of a run on the field.
   struct Tally
   {
@@ -241,6 +260,39 @@ int main(int argc, char** argv)
   std::printf("  draw (CPU: walk, batch, vertices) mean %.3f ms  p99 %.3f ms  worst %.3f ms\n", d.mean, d.p99, d.worst);
   std::printf("  whole frame, thread CPU time    mean %.3f ms  p99 %.3f ms  worst %.3f ms (frame %zu)\n", c.mean, c.p99,
               c.worst, c.worst_index);
+  std::printf("  whole frame, wall time          mean %.3f ms  p99 %.3f ms  worst %.3f ms (frame %zu)\n", w.mean, w.p99,
+              w.worst, w.worst_index);
+  if (raster) {
+    // The drawn frames of a busy field, against the least a frame can cost: writing its pixels once.
+    double busy_draw = 0.0, busy_cpu = 0.0, busy_logic = 0.0;
+    size_t busy = 0;
+    for (size_t i = 0; i < balls.size(); ++i) {
+      if (balls[i] >= 55) {
+        busy_draw += draw_ms[i];
+        busy_cpu += cpu_ms[i];
+        busy_logic += logic_ms[i];
+        ++busy;
+      }
+    }
+    const size_t bytes = static_cast<size_t>(options.width) * static_cast<size_t>(options.height) * 4;
+    std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
+    const double copy_before = ThreadCpuMs();
+    const int copies = 200;
+    for (int k = 0; k < copies; ++k) {
+      from[static_cast<size_t>(k)] = static_cast<uint8_t>(k);
+      std::memcpy(to.data(), from.data(), bytes);
+    }
+    const double copy_ms = (ThreadCpuMs() - copy_before) / copies + (to[7] == 255 ? 1e-9 : 0.0);
+    if (busy > 0) {
+      const double frame = busy_cpu / static_cast<double>(busy) - busy_logic / static_cast<double>(busy);
+      std::printf("  %dx%d, %zu drawn frames of 55 balls or more: draw %.3f ms (wall), frame less update+physics "
+                  "%.3f ms thread CPU; a memcpy of the screen %.3f ms, so %.0fx that\n",
+                  options.width, options.height, busy, busy_draw / static_cast<double>(busy), frame, copy_ms,
+                  frame / copy_ms);
+    } else {
+      std::printf("  no frame had 55 balls; a memcpy of the screen %.3f ms\n", copy_ms);
+    }
+  }
   const auto print_tally = [&](const char* what, const Tally& t) {
     std::printf("  %s in the frames (main thread): %lld (%.3f per frame), in %zu frames, at most %lld in one", what,
                 static_cast<long long>(t.total),
@@ -278,6 +330,23 @@ int main(int argc, char** argv)
         }
       }
     }
+  }
+  {
+    // The frames that waited longest (wall time beyond their thread CPU time): on another thread,
+    // the disk, or the machine's other work.
+    std::vector<size_t> order(cpu_ms.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      order[i] = i;
+    }
+    const size_t shown = std::min<size_t>(5, order.size());
+    const auto waited = [&](size_t i) { return frame_wall_ms[i] - cpu_ms[i]; };
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return waited(a) > waited(b); });
+    std::printf("  longest waits (wall less thread CPU):");
+    for (size_t k = 0; k < shown; ++k) {
+      std::printf(" %zu: %.3f ms (wall %.3f)", order[k], waited(order[k]), frame_wall_ms[order[k]]);
+    }
+    std::printf("\n");
   }
   {
     // The frames that ran statements on the save file (a run's end: play count, best lists,

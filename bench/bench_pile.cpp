@@ -16,6 +16,12 @@
 //
 //   build/release/bench/bench_pile                         all piles, wall-clock figures (best of 5)
 //   build/release/bench/bench_pile BALLS awake|asleep game|bare|fallen [FRAMES]
+//   build/release/bench/bench_pile BALLS awake|asleep draw [FRAMES] [WxH] [exact|batch]
+//
+// "draw" measures the game's frame with drawing, its pixels filled by the software renderer (the
+// field of BALLS balls under the game's own screen, 540x960 unless WxH), against a memcpy of the
+// screen; "exact" draws every quad through the renderer's triangles, as before the direct fills;
+// "batch" walks and batches without filling a pixel (the CPU side a device with a GPU pays).
 //
 // The second form measures one side; under callgrind only the measured frames are counted:
 //   valgrind --tool=callgrind --instr-atstart=no build/release/bench/bench_pile 100 awake game
@@ -54,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,13 +75,18 @@ enum class eSide
   TYPE_GAME,   ///< the game's whole frame
   TYPE_BARE,   ///< bare Box2D, the game's settled pile copied where it lies
   TYPE_FALLEN, ///< bare Box2D, the game's drops falling into place
+  TYPE_DRAW,   ///< the game's whole frame drawn, its pixels filled by the software renderer
 };
 
 struct Case
 {
   int balls = 100;
   bool asleep = false;
-  int rounds = 1; // measured this many times in a row; the fastest counts (wall clock on a busy machine)
+  int rounds = 1;  // measured this many times in a row; the fastest counts (wall clock on a busy machine)
+  int width = 540; // the screen of a drawn case
+  int height = 960;
+  bool exact = false; // a drawn case through the renderer's triangles alone, as before the direct fills
+  bool batch = false; // a drawn case walked and batched only, no pixel filled (a GPU device's CPU side)
 };
 
 b2BodyType ToB2(eBodyType type);
@@ -292,9 +304,18 @@ struct Result
   int contacts = 0; // touching pairs
   int pairs = 0;    // contacts Box2D keeps, touching or not
   int balls = 0;
-  int tweens_stepped = -1; // top-level tweens the last frame advanced (the game only)
-  int tweens_waiting = -1; // endless loops waiting for their hidden object (the game only)
+  int tweens_stepped = -1;  // top-level tweens the last frame advanced (the game only)
+  int tweens_waiting = -1;  // endless loops waiting for their hidden object (the game only)
+  double draw_ms = 0.0;     // a drawn case: drawing's wall time a frame
+  double draw_cpu_ms = 0.0; // and the frame's thread CPU time less update and physics
 };
+
+double ThreadCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 int TouchingContacts(b2Contact* list)
 {
@@ -311,13 +332,23 @@ Result MeasureGame(Engine& engine, int frames, int rounds)
   r.ms_per_frame = 1e9;
   for (int round = 0; round < rounds; ++round) {
     const auto start = std::chrono::steady_clock::now();
+    double draw_ms = 0.0;
+    double draw_cpu_ms = 0.0;
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
+      const double cpu = ThreadCpuMs();
       engine.StepFrame(FRAME);
+      const FrameTimings& t = engine.GetLastFrameTimings();
+      draw_ms += t.draw_ms;
+      draw_cpu_ms += ThreadCpuMs() - cpu - t.update_ms - t.physics_ms;
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    r.ms_per_frame = std::min(r.ms_per_frame, ms / frames);
+    if (ms / frames < r.ms_per_frame) {
+      r.ms_per_frame = ms / frames;
+      r.draw_ms = draw_ms / frames;
+      r.draw_cpu_ms = draw_cpu_ms / frames;
+    }
   }
   r.bodies = engine.GetPhysics().GetBodyCount();
   r.pairs = engine.GetPhysics().GetContactCount();
@@ -393,6 +424,13 @@ Result RunIn(const Case& c, eSide side, int frames, const std::string& data_dir)
   Random::Seed(3);
   EngineOptions options;
   options.headless = true;
+  if (side == eSide::TYPE_DRAW) {
+    options.draw_every_frame = true;
+    options.rasterize = !c.batch;
+    options.width = c.width;
+    options.height = c.height;
+    options.direct_pixels = !c.exact;
+  }
   Engine engine(options);
   std::unique_ptr<b2World> world; // gravity set by StartGame, once the game's world has its own
   if (side == eSide::TYPE_FALLEN) {
@@ -403,7 +441,7 @@ Result RunIn(const Case& c, eSide side, int frames, const std::string& data_dir)
     std::fprintf(stderr, "bench_pile: the game did not start\n");
     std::exit(1);
   }
-  if (side == eSide::TYPE_GAME) {
+  if (side == eSide::TYPE_GAME || side == eSide::TYPE_DRAW) {
     return MeasureGame(engine, frames, c.rounds);
   }
   if (side == eSide::TYPE_BARE) {
@@ -438,9 +476,17 @@ int main(int argc, char** argv)
     c.asleep = std::strcmp(argv[2], "asleep") == 0;
     const eSide side = std::strcmp(argv[3], "bare") == 0     ? eSide::TYPE_BARE
                        : std::strcmp(argv[3], "fallen") == 0 ? eSide::TYPE_FALLEN
+                       : std::strcmp(argv[3], "draw") == 0   ? eSide::TYPE_DRAW
                                                              : eSide::TYPE_GAME;
+    if (side == eSide::TYPE_DRAW && argc >= 6 && std::sscanf(argv[5], "%dx%d", &c.width, &c.height) != 2) {
+      std::fprintf(stderr, "bench_pile: the size is WxH, not %s\n", argv[5]);
+      return 1;
+    }
+    c.exact = argc >= 7 && std::strcmp(argv[6], "exact") == 0;
+    c.batch = argc >= 7 && std::strcmp(argv[6], "batch") == 0;
     const char* name = side == eSide::TYPE_BARE     ? "bare Box2D, built at rest"
                        : side == eSide::TYPE_FALLEN ? "bare Box2D, fallen into place"
+                       : side == eSide::TYPE_DRAW   ? "game, drawn"
                                                     : "game";
     const int frames = argc >= 5 ? std::atoi(argv[4]) : 1200;
     const Result r = Run(c, side, frames);
@@ -448,6 +494,26 @@ int main(int argc, char** argv)
                 "pairs, %d balls\n",
                 c.balls, c.asleep ? "asleep" : "awake", name, frames, r.ms_per_frame, r.bodies, r.awake, r.contacts,
                 r.pairs, r.balls);
+    if (side == eSide::TYPE_DRAW) {
+      // The least a frame's drawing can cost: writing every pixel of the screen once.
+      const size_t bytes = static_cast<size_t>(c.width) * static_cast<size_t>(c.height) * 4;
+      std::vector<uint8_t> from(bytes, 1);
+      std::vector<uint8_t> to(bytes, 0);
+      const int copies = 200;
+      const double before = ThreadCpuMs();
+      for (int k = 0; k < copies; ++k) {
+        from[static_cast<size_t>(k)] = static_cast<uint8_t>(k);
+        std::memcpy(to.data(), from.data(), bytes);
+      }
+      const double copy_ms = (ThreadCpuMs() - before) / copies;
+      std::printf("bench_pile: %dx%d%s: drawing %.3f ms a frame (wall), %.3f ms thread CPU; a memcpy of the screen "
+                  "%.3f ms (%d), so %.0fx that\n",
+                  c.width, c.height,
+                  c.exact   ? ", every quad through the renderer's triangles"
+                  : c.batch ? ", walked and batched only (no pixel filled)"
+                            : "",
+                  r.draw_ms, r.draw_cpu_ms, copy_ms, to[7], r.draw_cpu_ms / copy_ms);
+    }
     if (r.tweens_stepped >= 0) {
       std::printf("bench_pile: tweens per frame: %d stepped, %d endless loops waiting for their hidden object\n",
                   r.tweens_stepped, r.tweens_waiting);

@@ -17,6 +17,7 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/ui/Input.h"
 #include "presentation/TextManager.h"
+#include "support/EngineTestUtil.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,8 +47,8 @@ int main(int argc, char** argv)
   Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
   const char* assets = std::getenv("SORANO_TEST_ASSETS");
   Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_bench_play_scene";
-  std::filesystem::remove_all(data_dir);
+  // A folder of this process's own, so that runs side by side keep apart.
+  const std::filesystem::path data_dir = test_util::MakeTempDir("bench_play_scene");
   Paths::SetDataDir(data_dir.string());
   Random::Seed(11);
 

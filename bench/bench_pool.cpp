@@ -8,6 +8,7 @@
 #include "platform/pool/ObjectPool.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "support/EngineTestUtil.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,7 @@
 
 int main()
 {
-  const auto dir = std::filesystem::temp_directory_path() / "sorano_bench_pool";
+  const std::filesystem::path dir = test_util::MakeTempDir("bench_pool");
   std::filesystem::create_directories(dir / "Layout");
   std::ofstream(dir / "Layout" / "pool.json")
       << R"({"templates": {"Spark": {"rect": {"size": [64, 64]}, "children": [{"name": "glow"}]}}})";

@@ -18,6 +18,7 @@
 #include "platform/tween/TweenManager.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
+#include "support/EngineTestUtil.h"
 #include "windows/CanvasManager.h"
 
 #include <atomic>
@@ -75,7 +76,7 @@ void Print(const char* what, const Figure& f, int frames)
 
 int main()
 {
-  const fs::path clips = fs::temp_directory_path() / "sorano_bench_presentation";
+  const fs::path clips = test_util::MakeTempDir("bench_presentation");
   fs::create_directories(clips / "Audio" / "SE");
   const char* names[] = {"se_attack1", "se_attack2", "se_damage", "se_gattai", "se_score", "se_kati"};
   for (const char* name : names) {
@@ -84,7 +85,8 @@ int main()
 
   Log::SetConsoleLevel(eLogLevel::TYPE_ERROR);
   Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
-  Paths::SetDataDir((fs::temp_directory_path() / "sorano_bench_presentation_data").string());
+  const fs::path data_dir = test_util::MakeTempDir("bench_presentation_data");
+  Paths::SetDataDir(data_dir.string());
   Random::Seed(1);
   EngineOptions options;
   options.headless = true;
@@ -147,5 +149,6 @@ int main()
               engine.GetAudio().GetHistory().size());
   Layout::SetScreenRoot(nullptr);
   fs::remove_all(clips);
+  fs::remove_all(data_dir);
   return 0;
 }

@@ -9,11 +9,12 @@
 #include "enemy/EnemyManager.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Input.h"
+#include "support/EngineTestUtil.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,9 +45,7 @@ int main(int argc, char** argv)
   const int width = std::atoi(argv[2]);
   const int height = std::atoi(argv[3]);
   Paths::SetAssetDir(argc > 4 ? argv[4] : SORANO_TEST_ASSET_DIR);
-  const auto data = std::filesystem::temp_directory_path() / ("sorano_look_screens_" + std::to_string(width));
-  std::filesystem::remove_all(data);
-  Paths::SetDataDir(data.string());
+  Paths::SetDataDir(test_util::MakeTempDir("look_screens_" + std::to_string(width)));
   std::filesystem::create_directories(out);
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   Random::Seed(3);

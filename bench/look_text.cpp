@@ -15,6 +15,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
 #include "presentation/TextManager.h"
+#include "support/EngineTestUtil.h"
 #include "windows/CanvasManager.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
 {
   const std::string out = argc > 1 ? argv[1] : "look_text.png";
   Paths::SetAssetDir(argc > 2 ? argv[2] : SORANO_TEST_ASSET_DIR);
-  Paths::SetDataDir((std::filesystem::temp_directory_path() / "sorano_look_text").string());
+  Paths::SetDataDir(test_util::MakeTempDir("look_text"));
   Random::Seed(7);
 
   EngineOptions options;

@@ -19,6 +19,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
+#include "support/EngineTestUtil.h"
 #include "windows/ScriptWindowResult.h"
 #include "windows/WindowManager.h"
 
@@ -58,9 +59,7 @@ int main(int argc, char** argv)
 {
   const std::string prefix = argc > 1 ? argv[1] : "look_windows";
   Paths::SetAssetDir(argc > 2 ? argv[2] : SORANO_TEST_ASSET_DIR);
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_look_windows";
-  std::filesystem::remove_all(data_dir);
-  Paths::SetDataDir(data_dir.string());
+  Paths::SetDataDir(test_util::MakeTempDir("look_windows"));
   Random::Seed(11);
 
   EngineOptions options;

@@ -14,6 +14,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "support/EngineTestUtil.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,9 +36,7 @@ int main(int argc, char** argv)
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   const char* assets = std::getenv("SORANO_TEST_ASSETS");
   Paths::SetAssetDir(assets != nullptr ? assets : SORANO_TEST_ASSET_DIR);
-  const auto data_dir = std::filesystem::temp_directory_path() / "sorano_render_mix";
-  std::filesystem::remove_all(data_dir);
-  Paths::SetDataDir(data_dir.string());
+  Paths::SetDataDir(test_util::MakeTempDir("render_mix"));
   Random::Seed(seed);
 
   EngineOptions options;

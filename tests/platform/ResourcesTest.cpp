@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A sprite keeps its texture's handle; once the texture is freed and its slot reused by another
@@ -87,6 +89,20 @@ std::function<std::vector<uint8_t>(const Sprite&)> BackdropShots(Engine& engine)
     return image.rgba;
   };
 }
+
+// Updates until the picture of `sprite` is in (the loader decodes it on its own thread); false
+// after ten seconds.
+bool WaitForArrival(const Sprite& sprite)
+{
+  for (int i = 0; i < 1000; ++i) {
+    Resources::Update();
+    if (Resources::GetTexture(sprite.texture, false) != nullptr) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 } // namespace
 
 // A change of backdrop puts the next picture into the texture of the one before: the screen must
@@ -143,6 +159,7 @@ TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
   Resources::Prefetch("Image/Stage/2");
   const Sprite loaded = Resources::LoadSprite("Image/Stage/2");
   ASSERT_FALSE(loaded.IsNone());
+  ASSERT_TRUE(WaitForArrival(loaded));
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the load made a texture of its own";
   EXPECT_EQ(loaded.GetPixelSize(), Vec2(270, 480));
   EXPECT_EQ(shot(loaded), fresh) << "the reserved texture shows other pixels than a fresh load";
@@ -156,6 +173,48 @@ TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
   Resources::Unload("Image/Stage/3");
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the reservation's texture was kept";
   EXPECT_FALSE(Resources::LoadSprite("Image/Stage/3").IsNone());
+}
+
+// A reserved picture asked for ahead and taken while the loader still decodes it comes at once
+// (the frame does not wait for the loader's thread) and draws nothing until Update puts the
+// picture in; then it shows as a fresh load. Let go before it arrived, it is dropped safely.
+TEST(Resources, APictureStillDecodingIsNotWaitedForAndArrivesLater)
+{
+  auto engine = test_util::MakeHeadlessEngine("resources_arriving");
+  ASSERT_NE(engine, nullptr);
+  const auto shot = BackdropShots(*engine);
+  const auto empty = shot(Sprite{});
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/4"));
+  Resources::Unload("Image/Stage/4");
+
+  const size_t count = Resources::GetTextureCount();
+  Resources::ReserveTexture("Image/Stage/4");
+  Resources::Prefetch("Image/Stage/4");
+  const Sprite taken = Resources::LoadSprite("Image/Stage/4");
+  ASSERT_FALSE(taken.IsNone());
+  EXPECT_EQ(taken.GetPixelSize(), Vec2(270, 480));
+  EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the reserved texture stands for it";
+  if (Resources::GetTexture(taken.texture, false) == nullptr) {
+    EXPECT_EQ(shot(taken), empty) << "a picture not in yet draws nothing";
+  }
+  ASSERT_TRUE(WaitForArrival(taken));
+  EXPECT_EQ(shot(taken), fresh);
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/4").texture, taken.texture) << "loaded once";
+
+  // Let go while it may still be decoding: nothing is left behind, and it loads again.
+  Resources::Unload("Image/Stage/4");
+  Resources::ReserveTexture("Image/Stage/5");
+  Resources::Prefetch("Image/Stage/5");
+  Resources::LoadSprite("Image/Stage/5");
+  Resources::Unload("Image/Stage/5");
+  for (int i = 0; i < 100; ++i) {
+    Resources::Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(Resources::GetTextureCount(), count);
+  const Sprite again = Resources::LoadSprite("Image/Stage/5");
+  ASSERT_FALSE(again.IsNone());
+  EXPECT_NE(Resources::GetTexture(again.texture, false), nullptr);
 }
 
 // The size a PNG declares is read from its header alone; anything else is refused.

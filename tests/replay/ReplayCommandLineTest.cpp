@@ -4,9 +4,14 @@
 
 #include "ReplaySession.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace test_util;
 
@@ -97,6 +102,50 @@ TEST(ReplayCommandLine, ARecordedSessionReplaysAndAChangedOneExitsNonZero)
   const Result bad = RunGame("--headless --replay '" + MakeTempDir("replay_cli_none") + "/none.replay'");
   EXPECT_EQ(bad.code, ReplayPlayer::EXIT_REFUSED) << bad.output;
   EXPECT_NE(bad.output.find("replay refused: cannot read the replay"), std::string::npos) << bad.output;
+}
+
+// A headless run stops on SIGTERM and SIGINT as a window's close stops it: the replay and the
+// capture are written, the save is closed (folded back into the one file) and the exit code is 0.
+TEST(ReplayCommandLine, AHeadlessRunStopsCleanlyWhenSignalled)
+{
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+    const std::string dir = MakeTempDir("signal_" + std::to_string(sig));
+    const std::string command = std::string("exec '") + SORANO_BINARY + "' --quiet --assets '" + AssetDir() +
+                                "' --headless --selfplay --runs 1000 --seed 5 --data-dir '" + dir +
+                                "/data' --record '" + dir + "/session.replay' --capture '" + dir + "/shot.png'";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Signalled once it plays (its save is open), long before the thousand runs could end.
+    namespace fs = std::filesystem;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir + "/data/sorano.db-wal") && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(::kill(pid, sig), 0);
+    int status = -1;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the run did not stop when signalled";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(fs::file_size(dir + "/session.replay"), 0u);
+    EXPECT_GT(fs::file_size(dir + "/shot.png"), 0u);
+    EXPECT_FALSE(fs::exists(dir + "/data/sorano.db-wal")) << "the save was left open";
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(replay.Load(dir + "/session.replay", error)) << error;
+  }
 }
 
 TEST(ReplayWindowed, AWindowSessionReplaysHeadlessAndAHeadlessOneInTheWindow)

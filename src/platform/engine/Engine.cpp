@@ -89,7 +89,7 @@ bool Engine::Start()
   Resources::Init(m_platform->GetRenderer());
   TextRasterizer::Init();
   Layout::RegisterEngineComponents();
-  m_render_context = std::make_unique<RenderContext>(m_platform->GetRenderer());
+  m_render_context = std::make_unique<RenderContext>(m_platform->GetRenderer(), m_options.direct_pixels);
   m_scene = std::make_unique<Scene>();
   m_input = std::make_unique<Input>(*m_scene, m_camera);
   m_pool = std::make_unique<ObjectPool>(*m_scene);
@@ -261,8 +261,8 @@ void Engine::StepFrame(float real_seconds)
   using Clock = std::chrono::steady_clock;
   if (HasWindow()) {
     PollEvents();
-  } else {
-    m_platform->PumpEvents();
+  } else if (m_platform->PumpEvents()) {
+    m_quit = true; // a headless run stops when asked, as a window's close stops it
   }
   if (InputTape* tape = m_tape) {
     int w = m_camera.GetScreenWidth();
@@ -278,6 +278,7 @@ void Engine::StepFrame(float real_seconds)
   }
   UpdateAimAxis();
   Time::BeginFrame(real_seconds);
+  Resources::Update(); // pictures the loader finished, into the sprites taken before them
   CanvasScaler::ApplyAll(m_camera);
   m_scene->Tick();
   m_timings.physics_ms = m_scene->GetLastPhysicsMs();

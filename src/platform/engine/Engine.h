@@ -34,7 +34,10 @@ struct EngineOptions
   bool headless = false;
   bool draw_every_frame = false; ///< headless: draw each frame anyway (benchmarks)
   bool rasterize = true;         ///< headless frames: false walks and batches without filling pixels
-  int width = 540;               ///< window or offscreen size in pixels (portrait 9:16)
+  /// Software renderer: upright quads filled straight into its pixels (false: every quad through
+  /// its triangle rasteriser, the reference those fills are checked against).
+  bool direct_pixels = true;
+  int width = 540; ///< window or offscreen size in pixels (portrait 9:16)
   int height = 960;
   std::string title = "ソラノタマ";
   /// When set, sound is mixed for real even headless and written to this WAV file instead of
@@ -72,6 +75,8 @@ public:
   /// False (with an error line) when the platform cannot start.
   bool Start();
 
+  /// The renderer's walk of the scene, for its counts of the last drawing (after Start).
+  const RenderContext& GetRenderContext() const { return *m_render_context; }
   Scene& GetScene() { return *m_scene; }
   Camera& GetCamera() { return m_camera; }
   Input& GetInput() { return *m_input; }

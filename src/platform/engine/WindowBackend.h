@@ -104,8 +104,9 @@ public:
 
   /// The next event, false when none is left. Gamepads coming and going are handled inside.
   bool PollEvent(WindowEvent& event);
-  /// Lets the platform process its events without delivering them (headless).
-  void PumpEvents();
+  /// Lets the platform process its events without delivering them (headless); true once SIGTERM
+  /// or SIGINT asked the run to quit.
+  bool PumpEvents();
   /// The aim the held arrow keys, A and D, d-pads and left sticks give together: -1 … 1 each
   /// (a stick past its dead zone by its lean).
   float GetHeldAim() const;

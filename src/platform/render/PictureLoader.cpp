@@ -91,6 +91,13 @@ bool PictureLoader::IsRequested(std::string_view path)
   return Find(path) != nullptr;
 }
 
+bool PictureLoader::IsDecoding(std::string_view path)
+{
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const Slot* slot = Find(path);
+  return slot != nullptr && slot->state != eSlotState::TYPE_DONE;
+}
+
 NativePicture* PictureLoader::Take(std::string_view path)
 {
   std::unique_lock<std::mutex> lock(m_mutex);

@@ -37,6 +37,8 @@ public:
   NativePicture* Take(std::string_view path);
   /// True while `path` is queued or decoded and not yet taken.
   bool IsRequested(std::string_view path);
+  /// True while `path` is queued or being decoded: a Take now would wait for the worker.
+  bool IsDecoding(std::string_view path);
 
 private:
   enum class eSlotState

@@ -20,6 +20,18 @@ struct RenderVertex
   float u, v;
 };
 
+/// The pixels of a software renderer's target or of one of its textures, to be filled or read
+/// directly: four bytes a pixel, the byte of each channel given.
+struct PixelView
+{
+  uint8_t* pixels = nullptr;
+  int pitch = 0; ///< bytes from one row to the next
+  int width = 0;
+  int height = 0;
+  uint8_t r = 0, g = 1, b = 2, a = 3; ///< each channel's byte within a pixel
+  bool has_alpha = true;              ///< false: byte `a` is unused, and written as 0
+};
+
 class RenderBackend
 {
 public:
@@ -39,6 +51,18 @@ public:
   /// or added to it.
   static void DrawTriangles(NativeRenderer* renderer, NativeTexture* texture, bool additive,
                             const RenderVertex* vertices, int vertex_count, const int* indices, int index_count);
+
+  /// The target's pixels, for drawing into them directly between the batches: everything drawn
+  /// before is finished first. `clip` receives the clip rectangle (x, y, width, height) cut to
+  /// the target, the whole target without one. False where they cannot be reached so (a GPU
+  /// renderer, a scaled or offset view, a pixel format of other than four bytes).
+  static bool LockTarget(NativeRenderer* renderer, PixelView& target, int clip[4]);
+  /// The pixels of a texture the software renderer made (CreateTexture, CreateBlankTexture,
+  /// CreateWhiteTexture), valid until it is updated or destroyed; false for any other.
+  static bool LockTexture(NativeTexture* texture, PixelView& pixels);
+  /// Tells the backend the picture an offscreen software renderer draws into (LockTarget finds a
+  /// window's by itself); null pictures when it goes.
+  static void SetOffscreenTarget(NativeRenderer* renderer, NativePicture* target);
 
   /// A texture of `picture` (the picture stays the caller's), blended by its alpha; or null.
   static NativeTexture* CreateTexture(NativeRenderer* renderer, NativePicture* picture);

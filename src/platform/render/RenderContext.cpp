@@ -5,10 +5,12 @@
 #include "platform/render/Graphic.h"
 #include "platform/render/RectMask.h"
 #include "platform/render/Resources.h"
+#include "platform/render/TriangleBlitter.h"
 #include "platform/scene/DisplayObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 uint8_t ToByte(float v)
@@ -35,9 +37,13 @@ Color Lerp(const Color& a, const Color& b, float t)
 }
 } // namespace
 
-RenderContext::RenderContext(NativeRenderer* renderer) : m_renderer(renderer)
+// The colour the screen is cleared to under everything.
+constexpr uint8_t BACKGROUND[3] = {20, 24, 40};
+
+RenderContext::RenderContext(NativeRenderer* renderer, bool direct_pixels) : m_renderer(renderer)
 {
   m_software = RenderBackend::IsSoftware(renderer);
+  m_direct = m_software && direct_pixels;
   m_vertices.reserve(4096);
   m_indices.reserve(6144);
   m_clips.reserve(8);
@@ -56,13 +62,27 @@ void RenderContext::DrawScene(DisplayObject* root, const Camera& camera)
   m_camera = &camera;
   m_draw_calls = 0;
   m_quads = 0;
+  m_direct_quads = 0;
   m_clips.clear();
   if (m_submit) {
     RenderBackend::ClearClip(m_renderer);
-    RenderBackend::Clear(m_renderer, 20, 24, 40);
+    // Put off to the first batch: a backdrop that covers the whole screen leaves nothing of it.
+    m_clear_pending = true;
+    if (!m_direct) {
+      ResolveClear();
+    }
   }
   DrawObject(root, 1.0f);
   Flush();
+  ResolveClear();
+}
+
+void RenderContext::ResolveClear()
+{
+  if (m_clear_pending) {
+    m_clear_pending = false;
+    RenderBackend::Clear(m_renderer, BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]);
+  }
 }
 
 void RenderContext::DrawObject(DisplayObject* object, float alpha)
@@ -228,6 +248,13 @@ void RenderContext::DrawQuads(const TexturedRect* quads, int count, const Affine
 void RenderContext::PushTexturedQuad(const Vec2 screen[4], const float uv[4][2], const Color corners[4],
                                      const uint8_t bytes[4][4], Vec2 size)
 {
+  // A quad that lands nowhere (a label at a scale of 0 places its glyphs at infinity) draws
+  // nothing: the rasteriser finds no area in it either, and is spared the batch.
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(screen[i].x) || !std::isfinite(screen[i].y)) {
+      return;
+    }
+  }
   if (m_software) {
     // Twice the area of each of the quad's two triangles (top-left, top-right, bottom-left and
     // top-right, bottom-right, bottom-left), the larger one counting.
@@ -278,6 +305,16 @@ void RenderContext::SplitQuad(const Vec2 screen[4], const float uv[4][2], const 
 
 void RenderContext::ColorBytes(const Color corners[4], uint8_t bytes[4][4]) const
 {
+  if (std::memcmp(&corners[0], &corners[1], sizeof(Color)) == 0 &&
+      std::memcmp(&corners[0], &corners[2], sizeof(Color) * 2) == 0) {
+    // One colour on every corner (every image, most labels): worked out once.
+    const Color& c = corners[0];
+    const uint8_t one[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * m_group_alpha)};
+    for (int i = 0; i < 4; ++i) {
+      std::memcpy(bytes[i], one, 4);
+    }
+    return;
+  }
   for (int i = 0; i < 4; ++i) {
     const Color& c = corners[i];
     bytes[i][0] = ToByte(c.r);
@@ -299,14 +336,27 @@ void RenderContext::PushQuadBytes(const Vec2 screen[4], const float uv[4][2], co
   if (m_vertices.size() >= 4000) {
     Flush();
   }
-  const int base = static_cast<int>(m_vertices.size());
+  // Written in place: the room was reserved at construction (and a batch flushes before 4000).
+  const size_t base = m_vertices.size();
+  m_vertices.resize(base + 4);
+  RenderVertex* v = m_vertices.data() + base;
   for (int i = 0; i < 4; ++i) {
-    const Vec2 p = screen[i];
-    m_vertices.push_back({p.x, p.y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]});
+    v[i] = {screen[i].x, screen[i].y, bytes[i][0], bytes[i][1], bytes[i][2], bytes[i][3], uv[i][0], uv[i][1]};
   }
-  const int quad[6] = {0, 1, 2, 1, 3, 2};
-  for (int q : quad) {
-    m_indices.push_back(base + q);
+  // The software renderer copies two triangles that form a rectangle with the top-left and
+  // bottom-right corners in the second as a scaled rectangle, not as triangles (and makes working
+  // pictures for it): a quad mirrored along one axis is cut along its other diagonal.
+  static constexpr int QUAD[6] = {0, 1, 2, 1, 3, 2};
+  static constexpr int MIRRORED[6] = {0, 1, 3, 0, 3, 2};
+  const bool upright = screen[0].x == screen[2].x && screen[1].x == screen[3].x && screen[0].y == screen[1].y &&
+                       screen[2].y == screen[3].y;
+  const bool mirrored = m_software && upright && (screen[1].x < screen[0].x) != (screen[2].y < screen[0].y);
+  const int* order = mirrored ? MIRRORED : QUAD;
+  const size_t at = m_indices.size();
+  m_indices.resize(at + 6);
+  int* index = m_indices.data() + at;
+  for (int k = 0; k < 6; ++k) {
+    index[k] = static_cast<int>(base) + order[k];
   }
   m_quads++;
 }
@@ -339,12 +389,67 @@ void RenderContext::Flush()
     m_indices.clear();
     return;
   }
-  RenderBackend::DrawTriangles(m_renderer, m_batch_texture, m_batch_additive, m_vertices.data(),
-                               static_cast<int>(m_vertices.size()), m_indices.data(),
-                               static_cast<int>(m_indices.size()));
+  Submit(m_batch_texture, m_batch_additive, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
+         static_cast<int>(m_indices.size()));
   m_draw_calls++;
   m_vertices.clear();
   m_indices.clear();
+}
+
+void RenderContext::Submit(NativeTexture* texture, bool additive, const RenderVertex* vertices, int vertex_count,
+                           const int* indices, int index_count)
+{
+  PixelView pixels;
+  if (!m_direct || !RenderBackend::LockTexture(texture, pixels)) {
+    ResolveClear();
+    RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, indices, index_count);
+    return;
+  }
+  const int quads = index_count / 6;
+  PixelView target;
+  PixelRect clip;
+  bool locked = false; // the target's pixels hold everything drawn so far
+  for (int q = 0; q < quads; ++q) {
+    const int* quad_indices = indices + q * 6;
+    const RenderVertex* quad = vertices + quad_indices[0];
+    const bool upright = QuadBlitter::Takes(quad, pixels.width, pixels.height);
+    bool over_clear = false;
+    for (int attempt = 0; attempt < 2 && !locked; ++attempt) {
+      int c[4] = {0, 0, 0, 0};
+      locked = RenderBackend::LockTarget(m_renderer, target, c);
+      clip = {c[0], c[1], c[0] + c[2], c[1] + c[3]};
+      if (locked && m_clear_pending) {
+        const PixelRect covers = QuadBlitter::Covers(quad);
+        over_clear = upright && clip.x0 == 0 && clip.y0 == 0 && clip.x1 == target.width && clip.y1 == target.height &&
+                     covers.x0 <= 0 && covers.y0 <= 0 && covers.x1 >= target.width && covers.y1 >= target.height;
+        if (!over_clear) {
+          ResolveClear();
+          locked = false; // lock again, which makes the clear first
+        }
+      }
+    }
+    if (!locked) {
+      // The target cannot be reached: the rest of the batch goes to the rasteriser.
+      ResolveClear();
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, quad_indices,
+                                   (quads - q) * 6);
+      return;
+    }
+    if (over_clear) {
+      // Drawn over the colour of the clear, which then need not be made at all.
+      m_clear_pending = false;
+      m_blitter.Draw(pixels, target, clip, quad, additive, BACKGROUND);
+      ++m_direct_quads;
+    } else if (upright) {
+      m_blitter.Draw(pixels, target, clip, quad, additive);
+      ++m_direct_quads;
+    } else if (TriangleBlitter::Draw(pixels, target, clip, vertices, quad_indices, additive)) {
+      ++m_direct_quads;
+    } else {
+      RenderBackend::DrawTriangles(m_renderer, texture, additive, vertices, vertex_count, quad_indices, 6);
+      locked = false;
+    }
+  }
 }
 
 void RenderContext::PushClip(const DisplayObject* object)
@@ -494,9 +599,10 @@ void RenderContext::ReplayRecorded(int top, int bottom)
   if (bottom <= top) {
     return;
   }
+  m_direct_quads = 0;
   // The background DrawScene clears to, on these rows only.
   ApplyClipRect(nullptr, top, bottom);
-  RenderBackend::Fill(m_renderer, 20, 24, 40);
+  RenderBackend::Fill(m_renderer, BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]);
   for (const RecordedBatch& batch : m_recorded_batches) {
     // A band is a few dozen rows: most batches lie wholly above or below it, and the software
     // rasteriser would still set up every one of their triangles only to clip them away.
@@ -508,8 +614,8 @@ void RenderContext::ReplayRecorded(int top, int bottom)
       continue;
     }
     ApplyClipRect(batch.clipped ? &batch.clip : nullptr, top, bottom);
-    RenderBackend::DrawTriangles(m_renderer, texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex,
-                                 batch.vertex_count, m_recorded_indices.data() + batch.first_index, batch.index_count);
+    Submit(texture, batch.additive, m_recorded_vertices.data() + batch.first_vertex, batch.vertex_count,
+           m_recorded_indices.data() + batch.first_index, batch.index_count);
   }
   RenderBackend::ClearClip(m_renderer);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/Types.h"
 #include "platform/render/Image.h"
+#include "platform/render/QuadBlitter.h"
 #include "platform/render/RenderBackend.h"
 
 #include <cstdint>
@@ -25,8 +26,11 @@ struct TexturedRect
 class RenderContext
 {
 public:
-  /// Draws with `renderer`, which must outlive the context.
-  explicit RenderContext(NativeRenderer* renderer);
+  /// Draws with `renderer`, which must outlive the context. On a software renderer the quads
+  /// that stand upright on the pixel grid are filled straight into its pixels (QuadBlitter), the
+  /// same bytes its rasteriser would write; with `direct_pixels` false every quad goes through
+  /// the rasteriser (the reference the direct fills are checked against).
+  explicit RenderContext(NativeRenderer* renderer, bool direct_pixels = true);
   ~RenderContext();
 
   /// Clears the target and draws everything below `root` seen through `camera`.
@@ -78,11 +82,19 @@ public:
 
   int GetDrawCalls() const { return m_draw_calls; }
   int GetQuadCount() const { return m_quads; }
+  /// Quads of the last DrawScene or ReplayRecorded filled straight into the pixels.
+  int GetDirectQuadCount() const { return m_direct_quads; }
 
 private:
   void DrawObject(DisplayObject* object, float alpha);
   void PrepareObject(DisplayObject* object, float alpha, int& budget);
   void Flush();
+  /// Draws a batch's quads (four vertices and six indices each) of one texture: directly where
+  /// QuadBlitter takes them, else through the renderer's triangles.
+  void Submit(NativeTexture* texture, bool additive, const RenderVertex* vertices, int vertex_count, const int* indices,
+              int index_count);
+  /// Makes the clear DrawScene put off, unless a quad covering the whole screen made it needless.
+  void ResolveClear();
   /// Starts a new batch unless `texture` with this blending continues the current one.
   void UseTexture(NativeTexture* texture, uint32_t handle, eMaterial material);
   /// Appends one textured quad in screen pixels to the batch, in pieces where the software
@@ -133,6 +145,10 @@ private:
   std::vector<RecordedBatch> m_recorded_batches;
   std::vector<int64_t> m_row_cost; // pixels the recorded frame fills on each row
   bool m_software = false;         // a software renderer: large quads are drawn in pieces
+  bool m_direct = false;           // a software renderer whose pixels QuadBlitter fills
+  bool m_clear_pending = false;    // DrawScene's clear, not made yet
+  QuadBlitter m_blitter;
   int m_draw_calls = 0;
   int m_quads = 0;
+  int m_direct_quads = 0;
 };

@@ -25,6 +25,7 @@ struct TextureEntry
   int height = 0;
   uint32_t generation = 1; // of the slot; the handle carries it, so a freed slot's old handles fail
   bool used = false;
+  bool arriving = false; // a reserved texture whose picture the loader is still decoding: drawn as none
 };
 
 // A texture handle is the slot index in the low bits and the slot's generation in the high bits.
@@ -55,6 +56,7 @@ struct Store
   std::unordered_map<std::string, uint32_t, PathHash, std::equal_to<>> reserved; // blank textures by path
   std::set<std::string> warned;
   std::unique_ptr<PictureLoader> loader; // pictures asked for ahead of use
+  std::vector<std::string> arriving;     // sprites taken before their pictures were decoded
   int64_t whites_made = 0;
   int64_t textures_made = 0; // every texture made: pictures, blanks, rasterised text, white variants
 };
@@ -126,6 +128,7 @@ void Resources::Init(NativeRenderer* renderer)
   // one never grows the list in play.
   S().free_ids.reserve(1024);
   S().textures.reserve(1024);
+  S().arriving.reserve(8);
   if (S().loader == nullptr) {
     S().loader = std::make_unique<PictureLoader>();
   }
@@ -143,6 +146,7 @@ void Resources::Prefetch(std::string_view path)
 void Resources::Shutdown()
 {
   Store& s = S();
+  s.arriving.clear();
   for (TextureEntry& e : s.textures) {
     DestroyEntry(e);
   }
@@ -299,6 +303,9 @@ NativeTexture* Resources::GetTexture(uint32_t id, bool white)
     return nullptr;
   }
   TextureEntry& e = *found;
+  if (e.arriving) {
+    return nullptr; // its picture is not in yet
+  }
   if (!white) {
     return e.texture;
   }
@@ -425,6 +432,22 @@ Sprite Resources::LoadSprite(std::string_view path_view)
     return it->second;
   }
   const std::string path(path_view);
+  if (const auto reserved = s.reserved.find(path);
+      reserved != s.reserved.end() && s.loader != nullptr && s.loader->IsDecoding(path)) {
+    // Not waited for: the reserved texture stands for it, drawn once Update puts the picture in.
+    if (TextureEntry* e = Lookup(reserved->second); e != nullptr) {
+      e->arriving = true;
+      Sprite sprite;
+      sprite.texture = reserved->second;
+      sprite.source = {0, 0, static_cast<float>(e->width), static_cast<float>(e->height)};
+      sprite.path = path;
+      sprite.name = FileName(path);
+      s.reserved.erase(reserved);
+      s.arriving.push_back(path);
+      s.sprites[path] = sprite;
+      return sprite;
+    }
+  }
   // Decoded ahead on the loader's thread when it was asked for (Prefetch), else here.
   NativePicture* picture = s.loader != nullptr ? s.loader->Take(path) : nullptr;
   if (picture == nullptr) {
@@ -440,6 +463,37 @@ Sprite Resources::LoadSprite(std::string_view path_view)
     }
   }
   return AddSprite(path, picture);
+}
+
+void Resources::Update()
+{
+  Store& s = S();
+  for (size_t i = 0; i < s.arriving.size();) {
+    const std::string& path = s.arriving[i];
+    if (s.loader->IsDecoding(path)) {
+      ++i;
+      continue;
+    }
+    NativePicture* picture = s.loader->Take(path); // decoded: taken without a wait
+    const auto it = s.sprites.find(path);
+    TextureEntry* e = it != s.sprites.end() ? Lookup(it->second.texture) : nullptr;
+    const uint8_t* rgba = picture != nullptr ? PictureBackend::GetTightRgba(picture) : nullptr;
+    if (e != nullptr && e->arriving) {
+      if (rgba != nullptr && PictureBackend::GetWidth(picture) == e->width &&
+          PictureBackend::GetHeight(picture) == e->height && UpdateTexture(it->second.texture, rgba)) {
+        e->arriving = false;
+      } else {
+        WarnOnce(path, picture == nullptr ? "no picture" : "its size changed");
+      }
+    }
+    if (picture != nullptr) {
+      PictureBackend::Free(picture);
+    }
+    if (i + 1 != s.arriving.size()) {
+      s.arriving[i] = std::move(s.arriving.back());
+    }
+    s.arriving.pop_back();
+  }
 }
 
 void Resources::ReserveTexture(std::string_view path_view)

@@ -26,8 +26,13 @@ public:
   /// Frees every texture. Sprites taken earlier draw nothing afterwards.
   static void Shutdown();
 
-  /// One sprite; loaded once, later calls return the same texture.
+  /// One sprite; loaded once, later calls return the same texture. A picture reserved
+  /// (ReserveTexture) and asked for ahead (Prefetch) that the loader is still decoding is not
+  /// waited for: its sprite comes at once and draws nothing until Update puts the picture in.
   static Sprite LoadSprite(std::string_view path);
+  /// Puts the pictures the loader has finished into the sprites that were taken before them.
+  /// Once a frame, by the engine; never waits.
+  static void Update();
   /// Starts decoding a single sprite's picture on a worker thread, so that the LoadSprite that
   /// needs it later only makes the texture. Does nothing when it is loaded or asked for already.
   static void Prefetch(std::string_view path);

@@ -2,14 +2,24 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/CapturedImage.h"
+#include "platform/render/RenderBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+// Set by SIGTERM or SIGINT in a headless run (a window's run hears them as SDL's quit event).
+volatile std::sig_atomic_t g_quit_signal = 0;
+
+extern "C" void OnQuitSignal(int)
+{
+  g_quit_signal = 1;
+}
+
 eKey MapKey(SDL_Keycode key, Uint16 mod)
 {
   switch (key) {
@@ -75,6 +85,9 @@ WindowBackend::~WindowBackend()
     SDL_GameControllerClose(pad);
   }
   if (n.renderer != nullptr) {
+    if (n.offscreen != nullptr) {
+      RenderBackend::SetOffscreenTarget(nullptr, nullptr);
+    }
     SDL_DestroyRenderer(n.renderer);
   }
   if (n.offscreen != nullptr) {
@@ -103,6 +116,12 @@ bool WindowBackend::Start(bool headless)
     Log::Warning(std::string("ゲームパッドは使えません: ") + SDL_GetError()); // the keyboard still plays
   }
   m_native->started = true;
+  if (headless) {
+    // In place of SDL's own handlers, which only queue a quit event: a flag costs a frame nothing
+    // to read.
+    std::signal(SIGTERM, OnQuitSignal);
+    std::signal(SIGINT, OnQuitSignal);
+  }
   IMG_Init(IMG_INIT_PNG);
   return true;
 }
@@ -120,6 +139,8 @@ bool WindowBackend::OpenOffscreen(int width, int height)
   if (n.renderer != nullptr) {
     SDL_SetRenderDrawBlendMode(n.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    RenderBackend::SetOffscreenTarget(reinterpret_cast<NativeRenderer*>(n.renderer),
+                                      reinterpret_cast<NativePicture*>(n.offscreen));
   }
   return n.renderer != nullptr;
 }
@@ -344,9 +365,10 @@ bool WindowBackend::PollEvent(WindowEvent& event)
   return false;
 }
 
-void WindowBackend::PumpEvents()
+bool WindowBackend::PumpEvents()
 {
   SDL_PumpEvents();
+  return g_quit_signal != 0;
 }
 
 float WindowBackend::GetHeldAim() const
