@@ -74,7 +74,7 @@ TEST_P(BackupTest, AnOnlineBackupRestoresWhatWasAcknowledged)
     ASSERT_EQ(c.Login(before.back(), true).status, 200);
     ASSERT_EQ(c.Post("Ranking_0", 10 + i).status, 200);
     const json save{{"value", "save " + std::to_string(i)}};
-    ASSERT_EQ(c.Call("PUT", "/v1/data/Backup", &save).status, 200);
+    ASSERT_EQ(c.Call("PUT", "/v1/data/Memo", &save).status, 200);
   }
 
   // Players keep signing up and posting while the copy is made, and after it.
@@ -116,7 +116,7 @@ TEST_P(BackupTest, AnOnlineBackupRestoresWhatWasAcknowledged)
     const Answer around = c.Call("GET", "/v1/boards/Ranking_0/around?count=1");
     ASSERT_EQ(around.body["entries"].size(), 1u);
     EXPECT_EQ(around.body["entries"][0]["value"], 10 + static_cast<int>(i));
-    EXPECT_EQ(c.Call("GET", "/v1/data?keys=Backup").body["data"]["Backup"], "save " + std::to_string(i));
+    EXPECT_EQ(c.Call("GET", "/v1/data?keys=Memo").body["data"]["Memo"], "save " + std::to_string(i));
   }
   for (const std::string& id : after) {
     TestClient c(server->Port());

@@ -75,15 +75,25 @@ public:
     return ok;
   }
 
-  bool Login(const std::string& id, bool create)
+  /// Signs in as `id`, with the device secret `known` when the account has one; keeps the
+  /// secret the server hands out.
+  bool Login(const std::string& id, bool create, const std::string& known = "")
   {
     return Run([&](auto ok, auto fail) {
       client->Login(
-          id, create, [ok](const BackendLoginResult& r) { ok(r); }, fail);
+          id, create,
+          [this, ok](const BackendLoginResult& r) {
+            if (!r.device_secret.empty()) {
+              secret = r.device_secret;
+            }
+            ok(r);
+          },
+          fail, known);
     });
   }
 
   std::unique_ptr<BackendClient> client;
+  std::string secret; // the device's own, once the server has handed it out
   std::optional<BackendError> last_error;
 };
 
@@ -173,7 +183,7 @@ TEST_F(ProxyTest, GameSignsInAndPostsOverVerifiedTls)
     EXPECT_EQ(around[0].value, 17);
     // Signed in again later (the next start of the game), through whichever process nginx picks.
     GameClient again(url, stack->CaFile());
-    EXPECT_TRUE(again.Login(id, false));
+    EXPECT_TRUE(again.Login(id, false, game.secret));
   }
   EXPECT_EQ(log.Errors(), "");
 }
@@ -266,7 +276,7 @@ TEST_F(ProxyTest, ServerRulesHoldThroughTheProxy)
   r = raw->Post("/v1/login", other_login.dump(), "application/json");
   ASSERT_TRUE(r);
   const std::string other_token = json::parse(r->body)["token"];
-  r = raw->Put("/v1/data/Backup", {{"Authorization", "Bearer " + token}}, R"({"value":"mine"})", "application/json");
+  r = raw->Put("/v1/data/Memo", {{"Authorization", "Bearer " + token}}, R"({"value":"mine"})", "application/json");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200);
 
@@ -287,7 +297,7 @@ TEST_F(ProxyTest, ServerRulesHoldThroughTheProxy)
        "unauthorized"},
       {"cheat is the operators'", "PUT", "/v1/data/cheat", "Bearer " + token, R"({"value":"0"})", 403, "forbidden"},
       {"bad JSON", "POST", "/v1/stats", "Bearer " + token, "{", 400, "bad_request"},
-      {"a body past the limit, stopped at the proxy", "PUT", "/v1/data/Backup", "Bearer " + token,
+      {"a body past the limit, stopped at the proxy", "PUT", "/v1/data/Memo", "Bearer " + token,
        R"({"value":")" + huge + R"("})", 413, "too_large"},
       {"metrics stay on the host", "GET", "/metrics", "", "", 404, "not_found"},
   };
@@ -315,7 +325,7 @@ TEST_F(ProxyTest, ServerRulesHoldThroughTheProxy)
   EXPECT_EQ(r->body.find("mine"), std::string::npos);
   r = raw->Get("/v1/data", {{"Authorization", "Bearer " + token}});
   ASSERT_TRUE(r);
-  EXPECT_EQ(json::parse(r->body)["data"]["Backup"], "mine");
+  EXPECT_EQ(json::parse(r->body)["data"]["Memo"], "mine");
 }
 
 TEST_F(ProxyTest, IdleSocketsStayAtTheProxy)
