@@ -23,9 +23,41 @@ Module["preRun"].push(function () {
 });
 
 // Module.soranoDataBusy is true from a request until its copy is done.
+//
+// The copy sends the files whose time differs from the one it last sent, and times count
+// milliseconds: a file written again within the millisecond of the last copy would look
+// unchanged. So each file written (or moved into place) since the last copy gets a time of its
+// own before the next one, later than any given before.
 (function () {
   var copying = false;
   var again = false;
+  var written = {};
+  var lastStamp = 0;
+  // The file system's own writes and renames, watched as they happen.
+  Module["preRun"].push(function () {
+    var write = FS.write;
+    FS.write = function (stream) {
+      var count = write.apply(this, arguments);
+      if (stream.path) written[stream.path] = true;
+      return count;
+    };
+    var rename = FS.rename;
+    FS.rename = function (oldPath, newPath) {
+      rename.apply(this, arguments);
+      written[newPath] = true;
+    };
+  });
+  function stampWritten() {
+    Object.keys(written).forEach(function (path) {
+      lastStamp = Math.max(Date.now(), lastStamp + 1);
+      try {
+        FS.utime(path, lastStamp, lastStamp);
+      } catch (e) {
+        // gone since: the copy removes it
+      }
+    });
+    written = {};
+  }
   Module["soranoDataBusy"] = false;
   Module["soranoKeepData"] = function () {
     if (Module["soranoDataFailed"]) return;
@@ -35,6 +67,7 @@ Module["preRun"].push(function () {
       return;
     }
     copying = true;
+    stampWritten();
     FS.syncfs(false, function (error) {
       copying = false;
       Module["soranoDataBusy"] = again;
