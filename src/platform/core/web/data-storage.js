@@ -33,6 +33,7 @@ Module["preRun"].push(function () {
   var again = false;
   var written = {};
   var lastStamp = 0;
+  var retries = 0; // copies in a row that met a file changing under them
   // The file system's own writes and renames, watched as they happen.
   Module["preRun"].push(function () {
     var write = FS.write;
@@ -70,14 +71,23 @@ Module["preRun"].push(function () {
     stampWritten();
     FS.syncfs(false, function (error) {
       copying = false;
-      Module["soranoDataBusy"] = again;
-      if (error) {
+      // The game goes on while a copy runs: a file it renames or removes meanwhile (a replay put
+      // in place, the save's log folded back) fails that copy with a file system error, and the
+      // next copy finds the folder as it is now. The browser's own refusals (storage off, full)
+      // end the copies.
+      if (error && error.errno !== undefined && retries < 5) {
+        retries += 1;
+        again = true;
+      } else if (error) {
         Module["soranoDataFailed"] = true;
         Module["soranoDataBusy"] = false;
         console.warn("ソラノタマ: the browser's storage refused the save: " + error);
         return;
+      } else {
+        retries = 0;
       }
-      if (Module["onDataKept"]) Module["onDataKept"]();
+      Module["soranoDataBusy"] = again;
+      if (!error && Module["onDataKept"]) Module["onDataKept"]();
       if (again) {
         again = false;
         Module["soranoKeepData"]();
