@@ -118,8 +118,7 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       {"SORANO_SERVER_ADDRESS", "address"},          {"SORANO_SERVER_PORT", "port"},
       {"SORANO_SERVER_STORAGE", "storage"},          {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
       {"SORANO_CONSOLE_DIR", "console-dir"},         {"SORANO_SERVER_LOG_LEVEL", "log-level"},
-      {"SORANO_TRUSTED_PROXIES", "trusted-proxies"},
-      {"SORANO_SERVER_WEB_DIR", "web-dir"},
+      {"SORANO_TRUSTED_PROXIES", "trusted-proxies"}, {"SORANO_SERVER_WEB_DIR", "web-dir"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
     if (const char* value = std::getenv(variable)) {

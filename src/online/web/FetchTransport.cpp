@@ -7,8 +7,8 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {

@@ -11,7 +11,7 @@ struct Loop
   std::function<void()> done;
   std::function<bool()> unpaced;
   bool unpaced_timing = false; // the browser calls in at once rather than at the display's frames
-  double worst_frame_ms = 0.0;  // the longest frame so far, for the page's figures
+  double worst_frame_ms = 0.0; // the longest frame so far, for the page's figures
 };
 
 // Frames run back to back within one call from the page for at most this long, so that an
