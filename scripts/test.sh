@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser's game (scripts/web.sh), then everything (Debug), and runs the whole test
-# suite, the browser's tests in headless Chromium among them; then builds again with the address and
-# undefined-behaviour sanitizers (reusing the generated assets) and runs the tests and the
-# self-play soak there.
+# Builds everything (Debug), then the browser's game from its generated assets (scripts/web.sh),
+# and runs the whole test suite, the browser's tests in headless Chromium among them; then builds
+# again with the address and undefined-behaviour sanitizers (reusing the generated assets) and
+# runs the tests and the self-play soak there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
