@@ -99,6 +99,11 @@ if [ ! -f "$prefix/.complete" ]; then
   done
   emar rcs "$prefix/lib/libz.a" "$zlib_build"/*.o
   cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
+  # FreeType's package file names zlib's.
+  mkdir -p "$prefix/lib/pkgconfig"
+  zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$zlib_src/zlib.h")
+  printf 'prefix=%s\nName: zlib\nDescription: zlib\nVersion: %s\nLibs: -L${prefix}/lib -lz\nCflags: -I${prefix}/include\n' \
+    "$prefix" "$zlib_version" >"$prefix/lib/pkgconfig/zlib.pc"
   stamp zlib
   fi
   build_cmake json 'nlohmann-json3-*' -DJSON_BuildTests=OFF -DJSON_Install=ON
