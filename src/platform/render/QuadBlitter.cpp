@@ -196,7 +196,50 @@ bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
   uint32_t sa = 0;
   uint32_t premultiplied = 0;
   bool have_last = false;
-  for (int i = 0; i < count; ++i, dst += 4) {
+  int i = 0;
+#if defined(__SSE2__)
+  if constexpr (!kAdditive && !kBackground) {
+    if (alpha_shift == 24) {
+      uint32_t factors[4] = {255, 255, 255, 255};
+      if (kModColour) {
+        factors[shifts.r / 8] = mod[0];
+        factors[shifts.g / 8] = mod[1];
+        factors[shifts.b / 8] = mod[2];
+      }
+      if (kModAlpha) {
+        factors[3] = mod[3];
+      }
+      const __m128i modulation = pixel_sums::four::Modulation(factors);
+      for (; i + 4 <= count; i += 4, dst += 16) {
+        uint32_t t[4];
+        for (int k = 0; k < 4; ++k) {
+          std::memcpy(&t[k], src_row + columns[i + k], 4);
+        }
+        const __m128i texels = _mm_set_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]), static_cast<int>(t[1]),
+                                             static_cast<int>(t[0]));
+        if (!kModColour && !kModAlpha) {
+          // Inside a picture every texel is opaque, around it every one clear: no sums.
+          const int opaque = pixel_sums::four::Opaque(texels);
+          if (opaque == 0xF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), texels);
+            continue;
+          }
+          own = false;
+          if (pixel_sums::four::Clear(texels) == 0xF) {
+            continue;
+          }
+        } else {
+          // A modulated alpha is never opaque; opaque texels of a modulated colour cover the target.
+          own = own && !kModAlpha && pixel_sums::four::Opaque(texels) == 0xF;
+        }
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                         pixel_sums::four::Over < kModColour || kModAlpha > (texels, under, modulation));
+      }
+    }
+  }
+#endif
+  for (; i < count; ++i, dst += 4) {
     uint32_t s;
     std::memcpy(&s, src_row + columns[i], 4);
     if (!have_last || s != last) {
@@ -270,6 +313,17 @@ void SolidBlendRow(uint8_t* dst, int count, const uint8_t add[4], uint32_t rest)
   std::memcpy(&add_word, add, 4);
   const uint64_t add_pair = static_cast<uint64_t>(add_word) | static_cast<uint64_t>(add_word) << 32;
   int i = 0;
+#if defined(__SSE2__)
+  const __m128i add_four = _mm_set1_epi32(static_cast<int>(add_word));
+  const __m128i rest_lanes = _mm_set1_epi16(static_cast<short>(rest));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= count; i += 4, dst += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i low = pixel_sums::four::Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest_lanes));
+    const __m128i high = pixel_sums::four::Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest_lanes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_add_epi8(_mm_packus_epi16(low, high), add_four));
+  }
+#endif
   for (; i + 1 < count; i += 2, dst += 8) {
     uint64_t d;
     std::memcpy(&d, dst, 8);

@@ -150,10 +150,10 @@ struct Stepper
   {
     q += dq;
     r += dr;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+    // Without a branch: texels along a turned row carry at no pattern a predictor could learn.
+    const int64_t carry = r >= d ? 1 : 0;
+    q += carry;
+    r -= d & -carry;
   }
 };
 
@@ -187,16 +187,64 @@ struct Places
 // One row's run of a triangle's pixels [lo, hi], the texel and (unless `kUniform`) the colour
 // stepped along it. `kPlain`: one white, opaque colour, so the texel goes in unmodulated.
 template <bool kAdditive, bool kPlain, bool kUniform = true>
-void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper& u, Stepper& v, Stepper colour[4], const uint32_t* uniform,
-          const PixelView& texture, const Places& p)
+void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper u, Stepper v, const Stepper colour_start[4],
+          const uint32_t* uniform, const PixelView& texture, const Places& p)
 {
+  // Everything the loop reads is a local: the target's bytes may alias anything, so a value read
+  // through a reference would be read again after every pixel written.
+  const uint8_t* const texels = texture.pixels;
+  const std::ptrdiff_t pitch = texture.pitch;
+  const Places places = p;
+  Stepper colour[4];
+  if (!kUniform) {
+    std::copy(colour_start, colour_start + 4, colour);
+  }
   uint32_t last = 0;
   uint32_t sa = 0;
   uint32_t premultiplied = 0;
   bool have_last = false;
-  for (int64_t x = lo; x <= hi; ++x, dst += 4) {
+  int64_t x = lo;
+#if defined(__SSE2__)
+  if constexpr (kUniform) {
+    if (places.alpha == 24) {
+      uint32_t factors[4] = {255, 255, 255, 255};
+      if (!kPlain) {
+        factors[places.r / 8] = uniform[0];
+        factors[places.g / 8] = uniform[1];
+        factors[places.b / 8] = uniform[2];
+        factors[3] = uniform[3];
+      }
+      const __m128i modulation = pixel_sums::four::Modulation(factors);
+      for (; x + 3 <= hi; x += 4, dst += 16) {
+        uint32_t t[4];
+        for (int k = 0; k < 4; ++k) {
+          std::memcpy(&t[k], texels + static_cast<std::ptrdiff_t>(v.q) * pitch + u.q * 4, 4);
+          u.Next();
+          v.Next();
+        }
+        const __m128i quad = _mm_set_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]), static_cast<int>(t[1]),
+                                           static_cast<int>(t[0]));
+        if (kPlain) {
+          // Inside a picture every texel is opaque, around it every one clear: no sums.
+          if (!kAdditive && pixel_sums::four::Opaque(quad) == 0xF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), quad);
+            continue;
+          }
+          if (pixel_sums::four::Clear(quad) == 0xF) {
+            continue;
+          }
+        }
+        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+        const __m128i out = kAdditive ? pixel_sums::four::Add<!kPlain>(quad, under, modulation)
+                                      : pixel_sums::four::Over<!kPlain>(quad, under, modulation);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
+      }
+    }
+  }
+#endif
+  for (; x <= hi; ++x, dst += 4) {
     uint32_t s;
-    std::memcpy(&s, texture.pixels + static_cast<std::ptrdiff_t>(v.q) * texture.pitch + u.q * 4, 4);
+    std::memcpy(&s, texels + static_cast<std::ptrdiff_t>(v.q) * pitch + u.q * 4, 4);
     u.Next();
     v.Next();
     uint32_t m[4] = {255, 255, 255, 255};
@@ -216,15 +264,15 @@ void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper& u, Stepper& v, Stepper 
       have_last = true;
       last = s;
       if (!kPlain) {
-        const uint32_t r = (s >> p.r & 0xFFu) * m[0] / 255;
-        const uint32_t g = (s >> p.g & 0xFFu) * m[1] / 255;
-        const uint32_t b = (s >> p.b & 0xFFu) * m[2] / 255;
-        sa = (s >> p.alpha & 0xFFu) * m[3] / 255;
-        s = r << p.r | g << p.g | b << p.b | sa << p.alpha;
+        const uint32_t r = (s >> places.r & 0xFFu) * m[0] / 255;
+        const uint32_t g = (s >> places.g & 0xFFu) * m[1] / 255;
+        const uint32_t b = (s >> places.b & 0xFFu) * m[2] / 255;
+        sa = (s >> places.alpha & 0xFFu) * m[3] / 255;
+        s = r << places.r | g << places.g | b << places.b | sa << places.alpha;
       } else {
-        sa = s >> p.alpha & 0xFFu;
+        sa = s >> places.alpha & 0xFFu;
       }
-      premultiplied = sa == 255 ? s : (Scale(s, sa) & ~p.alpha_mask) | (sa << p.alpha);
+      premultiplied = sa == 255 ? s : (Scale(s, sa) & ~places.alpha_mask) | (sa << places.alpha);
     }
     if (sa == 0) {
       continue;
@@ -237,7 +285,7 @@ void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper& u, Stepper& v, Stepper 
     std::memcpy(&d, dst, 4);
     uint32_t out;
     if (kAdditive) {
-      out = AddWord(premultiplied, d, p.alpha_mask);
+      out = AddWord(premultiplied, d, places.alpha_mask);
     } else {
       out = premultiplied + Scale(d, 255 - sa);
     }
