@@ -198,7 +198,7 @@ bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
   bool have_last = false;
   int i = 0;
 #if defined(__SSE2__)
-  if constexpr (!kAdditive && !kBackground) {
+  if constexpr (!kAdditive) {
     if (alpha_shift == 24) {
       uint32_t factors[4] = {255, 255, 255, 255};
       if (kModColour) {
@@ -209,7 +209,9 @@ bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
       if (kModAlpha) {
         factors[3] = mod[3];
       }
+      constexpr bool kModulated = kModColour || kModAlpha;
       const __m128i modulation = pixel_sums::four::Modulation(factors);
+      const __m128i background_four = _mm_set1_epi32(static_cast<int>(background));
       for (; i + 4 <= count; i += 4, dst += 16) {
         uint32_t t[4];
         for (int k = 0; k < 4; ++k) {
@@ -217,24 +219,24 @@ bool WordRow(const uint8_t* src_row, uint8_t* dst, const int* columns, int count
         }
         const __m128i texels = _mm_set_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]), static_cast<int>(t[1]),
                                              static_cast<int>(t[0]));
-        if (!kModColour && !kModAlpha) {
-          // Inside a picture every texel is opaque, around it every one clear: no sums.
-          const int opaque = pixel_sums::four::Opaque(texels);
-          if (opaque == 0xF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), texels);
-            continue;
-          }
-          own = false;
-          if (pixel_sums::four::Clear(texels) == 0xF) {
-            continue;
-          }
-        } else {
-          // A modulated alpha is never opaque; opaque texels of a modulated colour cover the target.
-          own = own && !kModAlpha && pixel_sums::four::Opaque(texels) == 0xF;
+        const bool opaque = pixel_sums::four::Opaque(texels) == 0xF;
+        if (!kModulated && opaque) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), texels); // inside a picture: no sums
+          continue;
+        }
+        if (kBackground) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                           pixel_sums::four::Over<kModulated>(texels, background_four, modulation));
+          continue;
+        }
+        // Only opaque texels, their alpha not modulated, cover what the target held.
+        own = own && opaque && !kModAlpha;
+        if (pixel_sums::four::Clear(texels) == 0xF) {
+          continue; // around a picture: a clear texel blends to the same bytes
         }
         const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
-                         pixel_sums::four::Over < kModColour || kModAlpha > (texels, under, modulation));
+                         pixel_sums::four::Over<kModulated>(texels, under, modulation));
       }
     }
   }

@@ -224,15 +224,13 @@ void Span(uint8_t* dst, int64_t lo, int64_t hi, Stepper u, Stepper v, const Step
         }
         const __m128i quad = _mm_set_epi32(static_cast<int>(t[3]), static_cast<int>(t[2]), static_cast<int>(t[1]),
                                            static_cast<int>(t[0]));
-        if (kPlain) {
-          // Inside a picture every texel is opaque, around it every one clear: no sums.
-          if (!kAdditive && pixel_sums::four::Opaque(quad) == 0xF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), quad);
-            continue;
-          }
-          if (pixel_sums::four::Clear(quad) == 0xF) {
-            continue;
-          }
+        // Inside a picture every texel is opaque, around it every one clear: no sums.
+        if (kPlain && !kAdditive && pixel_sums::four::Opaque(quad) == 0xF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), quad);
+          continue;
+        }
+        if (pixel_sums::four::Clear(quad) == 0xF) {
+          continue; // whatever the colour, a clear texel adds nothing and blends to the same bytes
         }
         const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
         const __m128i out = kAdditive ? pixel_sums::four::Add<!kPlain>(quad, under, modulation)
