@@ -71,7 +71,7 @@ int main(int argc, char** argv)
       }
       for (; it != history.end(); ++it, ++plays) {
         if (cues != nullptr) {
-          std::fprintf(cues, "%7.2f  %-16s volume %.2f%s\n", it->clock, it->clip_name.c_str(), it->volume,
+          std::fprintf(cues, "%7.2f  %-16s volume %.2f  pitch %.3f%s\n", it->clock, it->clip_name.c_str(), it->volume, it->pitch,
                        it->loop ? "  (loops)" : "");
         }
       }
@@ -93,25 +93,40 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "render_mix: %s was not written\n", out.c_str());
     return 1;
   }
-  std::fseek(in, 44, SEEK_SET);
-  int16_t samples[4096];
-  size_t n = 0, total = 0, clipped = 0;
-  int peak = 0;
-  double sum = 0;
-  while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
-    for (size_t i = 0; i < n; ++i) {
-      const int v = std::abs(static_cast<int>(samples[i]));
-      peak = std::max(peak, v);
-      clipped += v >= 32767 ? 1 : 0;
-      sum += static_cast<double>(v) * v;
+  // The mixer's format: 32-bit float (format tag 3) or 16-bit integers.
+  unsigned char header[44] = {};
+  const bool floating = std::fread(header, 1, sizeof header, in) == sizeof header && header[20] == 3;
+  size_t total = 0, clipped = 0;
+  double peak = 0, sum = 0;
+  const auto add = [&](double v) {
+    v = std::fabs(v);
+    peak = std::max(peak, v);
+    clipped += v >= 0.999 ? 1 : 0;
+    sum += v * v;
+    ++total;
+  };
+  if (floating) {
+    float samples[4096];
+    size_t n = 0;
+    while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
+      for (size_t i = 0; i < n; ++i) {
+        add(samples[i]);
+      }
     }
-    total += n;
+  } else {
+    int16_t samples[4096];
+    size_t n = 0;
+    while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
+      for (size_t i = 0; i < n; ++i) {
+        add(samples[i] / 32768.0);
+      }
+    }
   }
   std::fclose(in);
-  const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) / 32768.0 : 0.0;
+  const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) : 0.0;
   std::printf("%s: %.0f s of play, %d sounds started; peak %.1f dBFS, rms %.1f dBFS, %zu of %zu samples at full "
               "scale\n",
-              out.c_str(), seconds, plays, 20 * std::log10(std::max(1, peak) / 32768.0),
+              out.c_str(), seconds, plays, 20 * std::log10(std::max(peak, 1e-9)),
               20 * std::log10(std::max(rms, 1e-9)), clipped, total);
   return 0;
 }

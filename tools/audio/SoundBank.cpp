@@ -1,5 +1,6 @@
 #include "audio/SoundBank.h"
 
+#include "audio/DcBlocker.h"
 #include "audio/Loudness.h"
 #include "audio/SfxSynth.h"
 
@@ -387,6 +388,7 @@ std::vector<float> SoundBank::Make(const std::string& name)
     throw std::invalid_argument("no sound called " + name);
   }
   std::vector<float> samples = it->second();
+  DcBlocker::Clip(samples, RATE);
   // Each effect keeps the weight its moment asks for, within a window of loudness: no alarm
   // drowns the music and no click gets lost under it.
   const double lufs = Loudness::Integrated(samples, RATE);
