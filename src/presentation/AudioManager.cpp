@@ -44,9 +44,9 @@ void AudioManager::Awake()
     _voiceSourceList.push_back(&device->GetSource(SE_SOURCE_NUM + i));
   }
 
-  SetVolumeBGM(3);
-  SetVolumeSE(5);
-  SetVolumeVOICE(10);
+  SetVolumeBGM(START_VOLUME_BGM);
+  SetVolumeSE(START_VOLUME_SE);
+  SetVolumeVOICE(START_VOLUME_VOICE);
 
   LoadFolder(BGM_PATH, true, _bgmDic);
   LoadFolder(SE_PATH, false, _seDic);

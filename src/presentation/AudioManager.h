@@ -36,6 +36,8 @@ public:
   static constexpr const char* VOICE_PATH = "Audio/VOICE";
   static constexpr int SE_SOURCE_NUM = 50;
   static constexpr int VOICE_SOURCE_NUM = 7;
+  /// The volume steps at creation, before the stored ones are applied.
+  static constexpr int START_VOLUME_BGM = 3, START_VOLUME_SE = 5, START_VOLUME_VOICE = 10;
   /// At most COPY_CAP copies of one effect start within COPY_FRAMES frames, and never two in
   /// one frame.
   static constexpr int COPY_CAP = 2;

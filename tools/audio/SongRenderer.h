@@ -21,5 +21,5 @@ public:
   static StereoSamples Render(const Song& song, int rate);
 
   /// The loudness every track is levelled to before its peaks are rounded off (LUFS).
-  static constexpr double TRACK_LUFS = -16.5;
+  static constexpr double TRACK_LUFS = -11.0;
 };

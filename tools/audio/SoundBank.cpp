@@ -395,7 +395,7 @@ std::vector<float> SoundBank::Make(const std::string& name)
   if (!std::isfinite(lufs)) {
     return samples;
   }
-  const double target = std::clamp(lufs, QUIETEST_LUFS, LOUDEST_LUFS);
+  const double target = std::clamp(lufs, QUIETEST_LUFS, LOUDEST_LUFS) + TRIM_DB;
   float peak = 1e-6f;
   for (float v : samples) {
     peak = std::max(peak, std::fabs(v));
