@@ -71,8 +71,8 @@ int main(int argc, char** argv)
       }
       for (; it != history.end(); ++it, ++plays) {
         if (cues != nullptr) {
-          std::fprintf(cues, "%7.2f  %-16s volume %.2f  pitch %.3f%s\n", it->clock, it->clip_name.c_str(), it->volume, it->pitch,
-                       it->loop ? "  (loops)" : "");
+          std::fprintf(cues, "%7.2f  %-16s volume %.2f  pitch %.3f%s\n", it->clock, it->clip_name.c_str(), it->volume,
+                       it->pitch, it->loop ? "  (loops)" : "");
         }
       }
       if (!history.empty()) {
@@ -126,7 +126,7 @@ int main(int argc, char** argv)
   const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) : 0.0;
   std::printf("%s: %.0f s of play, %d sounds started; peak %.1f dBFS, rms %.1f dBFS, %zu of %zu samples at full "
               "scale\n",
-              out.c_str(), seconds, plays, 20 * std::log10(std::max(peak, 1e-9)),
-              20 * std::log10(std::max(rms, 1e-9)), clipped, total);
+              out.c_str(), seconds, plays, 20 * std::log10(std::max(peak, 1e-9)), 20 * std::log10(std::max(rms, 1e-9)),
+              clipped, total);
   return 0;
 }

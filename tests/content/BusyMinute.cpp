@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -80,12 +80,21 @@ BusyMinute BusyMinute::Render(const fs::path& audio_dir, double seconds)
   for (const std::string& name : ContentFiles::Stems(audio_dir / "BGM", ".ogg")) {
     Clip c = ContentFiles::ReadOgg(audio_dir / "BGM" / (name + ".ogg"));
     const double lufs = SoundLevels::Loudness(c);
-    if (c.rate == out.rate && std::isfinite(lufs) && lufs > loudest) {
+    if (c.rate > 0 && std::isfinite(lufs) && lufs > loudest) {
       loudest = lufs, track = std::move(c), out.track = name;
     }
   }
   const float music_volume = MixerLevel(AudioManager::START_VOLUME_BGM / 10.0f);
   if (!track.samples.empty()) {
+    if (track.rate != out.rate) {
+      // The mixer plays a track of another rate at its own, as this does.
+      for (std::vector<float>* channel : {&track.samples, &track.second}) {
+        const float ratio = static_cast<float>(track.rate) / static_cast<float>(out.rate);
+        std::vector<float> resampled(PitchShift::OutputFrames(channel->size(), ratio));
+        PitchShift::Resample(channel->data(), channel->size(), 1, ratio, resampled.data());
+        *channel = std::move(resampled);
+      }
+    }
     const std::vector<float>& right = track.second.empty() ? track.samples : track.second;
     for (size_t i = 0; i < frames; ++i) {
       const size_t j = i % track.samples.size();

@@ -131,10 +131,11 @@ TEST(ContentReport, SoundLevels)
       }
       const bool click = ends > std::max(typical, 0.02);
       clicking += click ? 1 : 0;
-      std::printf("[sound] %s/%-16s %5.2f s %dch %5d Hz  peak %6.1f dBFS  rms %6.1f dBFS  loudness %6.1f LUFS  dc %+.4f  "
-                  "clipped %d  %s step %.4f (0.1%% of steps exceed %.4f)%s\n",
-                  folder, name.c_str(), clip.Seconds(), clip.channels, clip.rate, SoundLevels::PeakDb(clip),
-                  SoundLevels::RmsDb(clip), lufs, dc, clipped, where.c_str(), ends, typical, click ? "  CLICK" : "");
+      std::printf(
+          "[sound] %s/%-16s %5.2f s %dch %5d Hz  peak %6.1f dBFS  rms %6.1f dBFS  loudness %6.1f LUFS  dc %+.4f  "
+          "clipped %d  %s step %.4f (0.1%% of steps exceed %.4f)%s\n",
+          folder, name.c_str(), clip.Seconds(), clip.channels, clip.rate, SoundLevels::PeakDb(clip),
+          SoundLevels::RmsDb(clip), lufs, dc, clipped, where.c_str(), ends, typical, click ? "  CLICK" : "");
     }
     std::printf("[sound] %s: loudness from %.1f LUFS (%s) to %.1f LUFS (%s), a spread of %.1f LU; %d clips clip, %d "
                 "click at their %s; the largest offset %+.4f\n",
@@ -150,7 +151,7 @@ TEST(ContentReport, SoundLevels)
 TEST(ContentReport, BusyMinute)
 {
   const BusyMinute minute = BusyMinute::Render(ContentFiles::AssetDir() / "Audio");
-  ASSERT_FALSE(minute.track.empty()) << "no 44.1 kHz track to mix";
+  ASSERT_FALSE(minute.track.empty()) << "no track to mix";
   const Clip mix = BusyMinute::AsClip(minute.mix, minute.rate);
   const double music = SoundLevels::Loudness(BusyMinute::AsClip(minute.music, minute.rate));
   const double effects = SoundLevels::Loudness(BusyMinute::AsClip(minute.effects, minute.rate));
@@ -161,7 +162,8 @@ TEST(ContentReport, BusyMinute)
               "limiter peak %.1f dBFS, rms %.1f dBFS, %d samples at full scale, loudness %.1f LUFS; at the starting "
               "volumes music %.1f LUFS, effects %.1f LUFS (%+.1f LU); written to %s\n",
               minute.track.c_str(), minute.sounds, minute.clipped_unlimited, SoundLevels::PeakDb(mix),
-              SoundLevels::RmsDb(mix), clipped, SoundLevels::Loudness(mix), music, effects, effects - music, wav.c_str());
+              SoundLevels::RmsDb(mix), clipped, SoundLevels::Loudness(mix), music, effects, effects - music,
+              wav.c_str());
   EXPECT_EQ(clipped, 0) << "the busy minute clips";
   EXPECT_LE(std::fabs(effects - music), BALANCE_LU) << "music and effects sit too far apart";
 }

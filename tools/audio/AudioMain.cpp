@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         const Song song = Composer::Compose(styles[i], MUSIC_MIN_SECONDS);
         const StereoSamples music = SongRenderer::Render(song, MUSIC_RATE);
         OggWriter::WriteChannels(bgm_dir + "/bgm_play" + std::to_string(i + 1) + ".ogg", {&music.left, &music.right},
-                         MUSIC_RATE, MUSIC_QUALITY);
+                                 MUSIC_RATE, MUSIC_QUALITY);
       } else {
         const std::string& name = names[i - tracks];
         OggWriter::Write(se_dir + "/" + name + ".ogg", SoundBank::Make(name), SoundBank::RATE, 0.4f);

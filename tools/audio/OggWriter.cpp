@@ -20,8 +20,8 @@ void WritePage(FILE* f, const ogg_page& page)
 
 } // namespace
 
-void OggWriter::WriteChannels(const std::string& path, const std::vector<const std::vector<float>*>& channels,
-                              int rate, float quality)
+void OggWriter::WriteChannels(const std::string& path, const std::vector<const std::vector<float>*>& channels, int rate,
+                              float quality)
 {
   if (channels.empty() || channels.size() > 2) {
     throw std::runtime_error("one or two channels for " + path);
