@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "support/EngineTestUtil.h"
+#include "support/WavReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,41 +89,20 @@ int main(int argc, char** argv)
     }
   }
   // How the mix itself sits: its peak, and how often the mixer hit full scale (heard as crackle).
-  FILE* in = std::fopen(out.c_str(), "rb");
-  if (in == nullptr) {
+  const std::vector<float> samples = test_util::ReadWavSamples(out);
+  if (samples.empty()) {
     std::fprintf(stderr, "render_mix: %s was not written\n", out.c_str());
     return 1;
   }
-  // The mixer's format: 32-bit float (format tag 3) or 16-bit integers.
-  unsigned char header[44] = {};
-  const bool floating = std::fread(header, 1, sizeof header, in) == sizeof header && header[20] == 3;
-  size_t total = 0, clipped = 0;
+  size_t clipped = 0;
+  const size_t total = samples.size();
   double peak = 0, sum = 0;
-  const auto add = [&](double v) {
-    v = std::fabs(v);
+  for (float s : samples) {
+    const double v = std::fabs(s);
     peak = std::max(peak, v);
     clipped += v >= 0.999 ? 1 : 0;
     sum += v * v;
-    ++total;
-  };
-  if (floating) {
-    float samples[4096];
-    size_t n = 0;
-    while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
-      for (size_t i = 0; i < n; ++i) {
-        add(samples[i]);
-      }
-    }
-  } else {
-    int16_t samples[4096];
-    size_t n = 0;
-    while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
-      for (size_t i = 0; i < n; ++i) {
-        add(samples[i] / 32768.0);
-      }
-    }
   }
-  std::fclose(in);
   const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) : 0.0;
   std::printf("%s: %.0f s of play, %d sounds started; peak %.1f dBFS, rms %.1f dBFS, %zu of %zu samples at full "
               "scale\n",

@@ -233,15 +233,16 @@ bool BusyMinute::WriteWav(const fs::path& path, const std::vector<float>& interl
   };
   const uint32_t bytes = static_cast<uint32_t>(interleaved.size() * sizeof(float));
   std::fwrite("RIFF", 1, 4, f);
-  u32(36 + bytes);
+  u32(38 + bytes);
   std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(16);
-  u16(3); // IEEE float
+  u32(18);
+  u16(3); // IEEE float, with the format chunk's empty extension
   u16(2);
   u32(static_cast<uint32_t>(rate));
   u32(static_cast<uint32_t>(rate) * 8);
   u16(8);
   u16(32);
+  u16(0);
   std::fwrite("data", 1, 4, f);
   u32(bytes);
   std::fwrite(interleaved.data(), sizeof(float), interleaved.size(), f);

@@ -7,6 +7,7 @@
 #include "platform/audio/PitchShift.h"
 #include "platform/core/Time.h"
 #include "support/WavFixture.h"
+#include "support/WavReader.h"
 
 #include <gtest/gtest.h>
 
@@ -158,17 +159,14 @@ TEST(AudioLimiter, TheMixersOutputStaysUnderFullScale)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
-  FILE* in = std::fopen(wav.c_str(), "rb");
-  ASSERT_NE(in, nullptr);
-  unsigned char header[44] = {};
-  ASSERT_EQ(std::fread(header, 1, sizeof header, in), sizeof header);
-  EXPECT_EQ(header[20], 3) << "the mixer sums in float";
-  float peak = 0, sample = 0;
-  while (std::fread(&sample, sizeof sample, 1, in) == 1) {
-    peak = std::max(peak, std::fabs(sample));
-  }
-  std::fclose(in);
+  bool floating = false;
+  const std::vector<float> samples = test_util::ReadWavSamples(wav, &floating);
   fs::remove_all(dir);
+  EXPECT_TRUE(floating) << "the mixer sums in float";
+  float peak = 0;
+  for (float v : samples) {
+    peak = std::max(peak, std::fabs(v));
+  }
   Time::Reset();
   EXPECT_GT(peak, 0.8f) << "the effects reached the output";
   EXPECT_LE(peak, AudioLimiter::THRESHOLD + 1e-5f);

@@ -136,16 +136,21 @@ void AudioDevice::FinishRecording()
     std::fwrite(b, 1, 2, out);
   };
   const uint32_t block = static_cast<uint32_t>(m_output_channels * m_bytes_per_sample);
+  // Float samples take the format chunk's extended form (with its empty extension).
+  const uint32_t format_size = m_floating ? 18 : 16;
   std::fwrite("RIFF", 1, 4, out);
-  u32(36 + data_size);
+  u32(20 + format_size + data_size);
   std::fwrite("WAVEfmt ", 1, 8, out);
-  u32(16);
+  u32(format_size);
   u16(m_floating ? 3 : 1); // IEEE float (the mixer's format), else integer PCM
   u16(static_cast<uint32_t>(m_output_channels));
   u32(static_cast<uint32_t>(m_frequency));
   u32(static_cast<uint32_t>(m_frequency) * block);
   u16(block);
   u16(static_cast<uint32_t>(m_bytes_per_sample * 8));
+  if (m_floating) {
+    u16(0);
+  }
   std::fwrite("data", 1, 4, out);
   u32(data_size);
   char buffer[65536];
