@@ -3,6 +3,7 @@
 #include "content/SoundLevels.h"
 #include "platform/audio/AudioLimiter.h"
 #include "platform/audio/PitchShift.h"
+#include "platform/audio/WavHeader.h"
 #include "presentation/AudioManager.h"
 
 #include <algorithm>
@@ -222,29 +223,7 @@ bool BusyMinute::WriteWav(const fs::path& path, const std::vector<float>& interl
   if (f == nullptr) {
     return false;
   }
-  const auto u32 = [f](uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-  };
-  const auto u16 = [f](uint32_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, f);
-  };
-  const uint32_t bytes = static_cast<uint32_t>(interleaved.size() * sizeof(float));
-  std::fwrite("RIFF", 1, 4, f);
-  u32(38 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  u32(18);
-  u16(3); // IEEE float, with the format chunk's empty extension
-  u16(2);
-  u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate) * 8);
-  u16(8);
-  u16(32);
-  u16(0);
-  std::fwrite("data", 1, 4, f);
-  u32(bytes);
+  WavHeader::Write(f, 2, rate, 4, true, static_cast<uint32_t>(interleaved.size() * sizeof(float)));
   std::fwrite(interleaved.data(), sizeof(float), interleaved.size(), f);
   return std::fclose(f) == 0;
 }

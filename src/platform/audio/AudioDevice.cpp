@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/MixerBackend.h"
+#include "platform/audio/WavHeader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
@@ -126,33 +127,7 @@ void AudioDevice::FinishRecording()
     }
     return;
   }
-  const auto u32 = [out](uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, out);
-  };
-  const auto u16 = [out](uint32_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, out);
-  };
-  const uint32_t block = static_cast<uint32_t>(m_output_channels * m_bytes_per_sample);
-  // Float samples take the format chunk's extended form (with its empty extension).
-  const uint32_t format_size = m_floating ? 18 : 16;
-  std::fwrite("RIFF", 1, 4, out);
-  u32(20 + format_size + data_size);
-  std::fwrite("WAVEfmt ", 1, 8, out);
-  u32(format_size);
-  u16(m_floating ? 3 : 1); // IEEE float (the mixer's format), else integer PCM
-  u16(static_cast<uint32_t>(m_output_channels));
-  u32(static_cast<uint32_t>(m_frequency));
-  u32(static_cast<uint32_t>(m_frequency) * block);
-  u16(block);
-  u16(static_cast<uint32_t>(m_bytes_per_sample * 8));
-  if (m_floating) {
-    u16(0);
-  }
-  std::fwrite("data", 1, 4, out);
-  u32(data_size);
+  WavHeader::Write(out, m_output_channels, m_frequency, m_bytes_per_sample, m_floating, data_size);
   char buffer[65536];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
