@@ -54,7 +54,9 @@ void AudioManager::Awake()
 
   variation_state = 0x5EEDA5u;
   _sePlayDic.reserve(_seDic.size());
-  for (const auto& [name, clip] : _seDic) {
+  for (const ClipEntry& entry : _seDic) {
+    const std::string& name = entry.first;
+    const AudioClip& clip = entry.second;
     SePlays& plays = _sePlayDic[name];
     std::fill(std::begin(plays.started), std::end(plays.started), std::numeric_limits<int64_t>::min() / 2);
     if (std::find_if(std::begin(VARIED_SE), std::end(VARIED_SE), [&](const char* n) { return name == n; }) ==
