@@ -68,8 +68,10 @@ struct Effect
 
 } // namespace
 
-BusyMinute BusyMinute::Render(const fs::path& audio_dir, double seconds)
+BusyMinute BusyMinute::Render(const fs::path& audio_dir, double seconds, int volume_bgm, int volume_se)
 {
+  volume_bgm = volume_bgm < 0 ? AudioManager::START_VOLUME_BGM : volume_bgm;
+  volume_se = volume_se < 0 ? AudioManager::START_VOLUME_SE : volume_se;
   BusyMinute out;
   const size_t frames = static_cast<size_t>(seconds * out.rate);
   out.music.assign(frames * 2, 0.0f);
@@ -85,7 +87,7 @@ BusyMinute BusyMinute::Render(const fs::path& audio_dir, double seconds)
       loudest = lufs, track = std::move(c), out.track = name;
     }
   }
-  const float music_volume = MixerLevel(AudioManager::START_VOLUME_BGM / 10.0f);
+  const float music_volume = MixerLevel(static_cast<float>(volume_bgm) / 10.0f);
   if (!track.samples.empty()) {
     if (track.rate != out.rate) {
       // The mixer plays a track of another rate at its own, as this does.
@@ -152,7 +154,7 @@ BusyMinute BusyMinute::Render(const fs::path& audio_dir, double seconds)
 
   // Played as the sound manager plays them.
   Rng variation{0x5EEDA5u};
-  const float effect_volume = AudioManager::START_VOLUME_SE / 10.0f;
+  const float effect_volume = static_cast<float>(volume_se) / 10.0f;
   std::vector<float> pitched;
   for (int frame = 0; frame < static_cast<int>(asks.size()); ++frame) {
     for (const std::string& name : asks[static_cast<size_t>(frame)]) {

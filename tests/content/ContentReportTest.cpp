@@ -166,4 +166,13 @@ TEST(ContentReport, BusyMinute)
               wav.c_str());
   EXPECT_EQ(clipped, 0) << "the busy minute clips";
   EXPECT_LE(std::fabs(effects - music), BALANCE_LU) << "music and effects sit too far apart";
+
+  // Both sliders at full: the plain sum goes well past full scale, the limiter holds it.
+  const BusyMinute loudest = BusyMinute::Render(ContentFiles::AssetDir() / "Audio", 60.0, 10, 10);
+  const Clip loud_mix = BusyMinute::AsClip(loudest.mix, loudest.rate);
+  const int loud_clipped = SoundLevels::ClippedSamples(loud_mix);
+  std::printf("[mix] the same minute with music and effects at 10: unlimited sum %d samples at full scale; through "
+              "the limiter peak %.1f dBFS, %d samples at full scale, loudness %.1f LUFS\n",
+              loudest.clipped_unlimited, SoundLevels::PeakDb(loud_mix), loud_clipped, SoundLevels::Loudness(loud_mix));
+  EXPECT_EQ(loud_clipped, 0) << "the busy minute clips at full volume";
 }
