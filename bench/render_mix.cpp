@@ -15,6 +15,7 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "support/EngineTestUtil.h"
+#include "support/WavReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,8 +72,8 @@ int main(int argc, char** argv)
       }
       for (; it != history.end(); ++it, ++plays) {
         if (cues != nullptr) {
-          std::fprintf(cues, "%7.2f  %-16s volume %.2f%s\n", it->clock, it->clip_name.c_str(), it->volume,
-                       it->loop ? "  (loops)" : "");
+          std::fprintf(cues, "%7.2f  %-16s volume %.2f  pitch %.3f%s\n", it->clock, it->clip_name.c_str(), it->volume,
+                       it->pitch, it->loop ? "  (loops)" : "");
         }
       }
       if (!history.empty()) {
@@ -88,30 +89,24 @@ int main(int argc, char** argv)
     }
   }
   // How the mix itself sits: its peak, and how often the mixer hit full scale (heard as crackle).
-  FILE* in = std::fopen(out.c_str(), "rb");
-  if (in == nullptr) {
+  const std::vector<float> samples = test_util::ReadWavSamples(out);
+  if (samples.empty()) {
     std::fprintf(stderr, "render_mix: %s was not written\n", out.c_str());
     return 1;
   }
-  std::fseek(in, 44, SEEK_SET);
-  int16_t samples[4096];
-  size_t n = 0, total = 0, clipped = 0;
-  int peak = 0;
-  double sum = 0;
-  while ((n = std::fread(samples, sizeof samples[0], 4096, in)) > 0) {
-    for (size_t i = 0; i < n; ++i) {
-      const int v = std::abs(static_cast<int>(samples[i]));
-      peak = std::max(peak, v);
-      clipped += v >= 32767 ? 1 : 0;
-      sum += static_cast<double>(v) * v;
-    }
-    total += n;
+  size_t clipped = 0;
+  const size_t total = samples.size();
+  double peak = 0, sum = 0;
+  for (float s : samples) {
+    const double v = std::fabs(s);
+    peak = std::max(peak, v);
+    clipped += v >= 0.999 ? 1 : 0;
+    sum += v * v;
   }
-  std::fclose(in);
-  const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) / 32768.0 : 0.0;
+  const double rms = total > 0 ? std::sqrt(sum / static_cast<double>(total)) : 0.0;
   std::printf("%s: %.0f s of play, %d sounds started; peak %.1f dBFS, rms %.1f dBFS, %zu of %zu samples at full "
               "scale\n",
-              out.c_str(), seconds, plays, 20 * std::log10(std::max(1, peak) / 32768.0),
-              20 * std::log10(std::max(rms, 1e-9)), clipped, total);
+              out.c_str(), seconds, plays, 20 * std::log10(std::max(peak, 1e-9)), 20 * std::log10(std::max(rms, 1e-9)),
+              clipped, total);
   return 0;
 }

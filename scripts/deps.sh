@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libpng-dev libvorbis-dev zlib1g-dev
   fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth
   libpq-dev postgresql chromium python3
-  nginx openssl sqlite3
+  nginx openssl sqlite3 sox
 )
 
 missing=()

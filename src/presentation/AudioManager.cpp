@@ -3,10 +3,14 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 AudioManager::AudioManager()
 {
@@ -40,13 +44,32 @@ void AudioManager::Awake()
     _voiceSourceList.push_back(&device->GetSource(SE_SOURCE_NUM + i));
   }
 
-  SetVolumeBGM(3);
-  SetVolumeSE(5);
-  SetVolumeVOICE(10);
+  SetVolumeBGM(START_VOLUME_BGM);
+  SetVolumeSE(START_VOLUME_SE);
+  SetVolumeVOICE(START_VOLUME_VOICE);
 
   LoadFolder(BGM_PATH, true, _bgmDic);
   LoadFolder(SE_PATH, false, _seDic);
   LoadFolder(VOICE_PATH, false, _voiceDic);
+
+  variation_state = 0x5EEDA5u;
+  _sePlayDic.reserve(_seDic.size());
+  for (const ClipEntry& entry : _seDic) {
+    const std::string& name = entry.first;
+    const AudioClip& clip = entry.second;
+    SePlays& plays = _sePlayDic[name];
+    std::fill(std::begin(plays.started), std::end(plays.started), std::numeric_limits<int64_t>::min() / 2);
+    if (std::find_if(std::begin(VARIED_SE), std::end(VARIED_SE), [&](const char* n) { return name == n; }) ==
+        std::end(VARIED_SE)) {
+      continue;
+    }
+    for (float cents : PITCH_CENTS) {
+      AudioClip copy = cents == 0.0f ? clip : device->MakePitched(clip, std::exp2(cents / 1200.0f));
+      if (copy) {
+        plays.pitched.push_back(std::move(copy));
+      }
+    }
+  }
 }
 
 void AudioManager::LoadFolder(const char* folder, bool stream, std::unordered_map<std::string, AudioClip>& out)
@@ -91,8 +114,36 @@ void AudioManager::PlaySE(const std::string& seName, float delay)
   Tweens::DelayedCall(delay, [this, entry] { PlaySENow(*entry); }).BindLife(GetObject());
 }
 
+bool AudioManager::PassCopyCap(const SePlays& plays) const
+{
+  const int64_t now = Time::GetFrameCount();
+  int recent = 0;
+  for (int64_t frame : plays.started) {
+    if (frame == now) {
+      return false;
+    }
+    recent += frame > now - COPY_FRAMES ? 1 : 0;
+  }
+  return recent < COPY_CAP;
+}
+
+float AudioManager::NextVariation()
+{
+  uint32_t x = variation_state;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  variation_state = x;
+  return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+}
+
 void AudioManager::PlaySENow(const ClipEntry& entry)
 {
+  const auto plays_it = _sePlayDic.find(entry.first);
+  SePlays* plays = plays_it != _sePlayDic.end() ? &plays_it->second : nullptr;
+  if (plays != nullptr && !PassCopyCap(*plays)) {
+    return;
+  }
   if (!PassLimit(entry.first)) {
     return;
   }
@@ -100,7 +151,24 @@ void AudioManager::PlaySENow(const ClipEntry& entry)
   for (int tests = 0; tests <= SE_SOURCE_NUM; ++tests) {
     AudioSource* source = _seSourceList[static_cast<size_t>(se_source)];
     if (!source->IsPlaying()) {
-      source->PlayOneShot(entry.second);
+      const AudioClip* clip = &entry.second;
+      float gain = 1.0f;
+      if (plays != nullptr && !plays->pitched.empty()) {
+        // Another pitch than last time, and a gain either side of the written level.
+        const int count = static_cast<int>(plays->pitched.size());
+        int pick = std::min(count - 1, static_cast<int>(NextVariation() * static_cast<float>(count)));
+        if (pick == plays->last_pitch && count > 1) {
+          pick = (pick + 1) % count;
+        }
+        plays->last_pitch = pick;
+        clip = &plays->pitched[static_cast<size_t>(pick)];
+        gain = std::pow(10.0f, (NextVariation() * 2.0f - 1.0f) * GAIN_SPREAD_DB / 20.0f);
+      }
+      source->PlayOneShot(*clip, gain);
+      if (plays != nullptr) {
+        // The oldest start makes room for this one.
+        *std::min_element(std::begin(plays->started), std::end(plays->started)) = Time::GetFrameCount();
+      }
       return;
     }
     se_source = (se_source + 1) % SE_SOURCE_NUM;

@@ -3,6 +3,7 @@
 // of the sanitizer build, whose own replacements they would fight).
 
 #include "AllocationCounter.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/core/Paths.h"
 #include "platform/render/CanvasScaler.h"
 #include "platform/render/FontBackend.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -143,4 +145,21 @@ TEST(TextAllocation, GlyphsFirstMetInPlayTakeKeptRoom)
   }
   EXPECT_EQ(allocation_counter::Count() - before, 0);
   EXPECT_GT(width, 0);
+}
+
+// The output limiter runs on the mixer's thread for every buffer: it asks the heap for nothing
+// either (this program holds every heap count, so it sits here beside the labels').
+TEST(AudioLimiterAllocation, LimitingABusyMixTakesNoHeap)
+{
+  AudioLimiter limiter(44100);
+  std::vector<float> buffer(1024 * 2);
+  const int64_t before = allocation_counter::Count();
+  for (int call = 0; call < 200; ++call) {
+    for (size_t i = 0; i < buffer.size(); ++i) {
+      buffer[i] = 3.0f * std::sin(0.01f * static_cast<float>(i + call * buffer.size()));
+    }
+    limiter.Process(buffer.data(), 1024, 2);
+  }
+  EXPECT_EQ(allocation_counter::Count() - before, 0);
+  EXPECT_LT(limiter.GetGain(), 0.5f);
 }

@@ -3,6 +3,8 @@
 #include "content/LookAlike.h"
 #include "content/SoundLevels.h"
 
+#include "audio/DcBlocker.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,4 +95,52 @@ TEST(ReportMeasures, LevelsOfKnownSignals)
   Clip cut = Sine(1000, 0.5, 1.0);
   cut.samples.resize(cut.samples.size() - 12);
   EXPECT_GT(SoundLevels::SeamStep(cut), SoundLevels::StepQuantile(cut, 0.999));
+}
+
+TEST(ReportMeasures, OffsetsAreFoundAndTheGeneratorsTakeThemOut)
+{
+  struct Case
+  {
+    const char* what;
+    float first, second; // offsets of the two channels (the second absent when NAN)
+    double dc;
+  };
+  const Case cases[] = {
+      {"a centred tone", 0.0f, NAN, 0.0},
+      {"a tone a quarter below centre", -0.26f, NAN, -0.26},
+      {"stereo, the right channel off", 0.0f, 0.1f, 0.1},
+  };
+  for (const Case& c : cases) {
+    Clip clip = Sine(440, 0.5, 1.0, 44100);
+    for (float& v : clip.samples) {
+      v += c.first;
+    }
+    if (!std::isnan(c.second)) {
+      clip.second = Sine(440, 0.5, 1.0, 44100).samples;
+      for (float& v : clip.second) {
+        v += c.second;
+      }
+    }
+    EXPECT_NEAR(SoundLevels::DcOffset(clip), c.dc, 1e-3) << c.what;
+  }
+
+  // A short effect and a loop rendered off centre come out centred; the effect still starts
+  // and ends at rest, and the loop's seam stays as smooth as the wave itself.
+  Clip effect = Sine(300, 0.6, 0.15, 44100);
+  for (size_t i = 0; i < effect.samples.size(); ++i) {
+    const float fade = std::min(1.0f, std::min(i, effect.samples.size() - 1 - i) / 200.0f);
+    effect.samples[i] = (effect.samples[i] - 0.1f) * fade;
+  }
+  DcBlocker::Clip(effect.samples, 44100);
+  EXPECT_LT(std::fabs(SoundLevels::DcOffset(effect)), 1e-4);
+  EXPECT_EQ(effect.samples.front(), 0.0f);
+  EXPECT_EQ(effect.samples.back(), 0.0f);
+
+  Clip loop = Sine(441, 0.5, 1.0, 44100); // a whole number of periods
+  for (float& v : loop.samples) {
+    v -= 0.26f;
+  }
+  DcBlocker::Loop(loop.samples, 44100);
+  EXPECT_LT(std::fabs(SoundLevels::DcOffset(loop)), 1e-4);
+  EXPECT_LT(SoundLevels::SeamStep(loop), SoundLevels::StepQuantile(loop, 0.999) * 1.5);
 }

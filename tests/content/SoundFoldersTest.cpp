@@ -1,8 +1,9 @@
 // The clips the sound manager loads: one for every effect name the game plays, the eighteen
-// play tracks, and the voice folder. Effects are short and start and end in silence (no
+// play tracks (stereo, at the mixer's rate), and the voice folder. Effects are short and start and end in silence (no
 // clicks); tracks last long enough and run into their own beginning without a gap.
 
 #include "content/ContentFiles.h"
+#include "content/SoundLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ TEST(SoundFolders, EveryEffectIsAShortCleanClip)
     for (float v : clip.samples) {
       peak = std::max(peak, std::fabs(v));
     }
-    EXPECT_GT(peak, 0.2f) << "too quiet to hear";
+    // Effects are levelled by loudness, well under the music's file level; none is lost.
+    EXPECT_GT(SoundLevels::Loudness(clip), -30.0) << "too quiet to hear";
     EXPECT_LE(peak, 1.0f);
     // Fades at both ends: the first and last milliseconds are near silence.
     const size_t edge = static_cast<size_t>(clip.rate / 1000);
@@ -57,6 +59,8 @@ TEST(SoundFolders, EighteenTracksLoopForAtLeastFortySeconds)
     SCOPED_TRACE(name);
     const Clip clip = ContentFiles::ReadOgg(AUDIO / "BGM" / (name + ".ogg"));
     ASSERT_GT(clip.rate, 0);
+    EXPECT_EQ(clip.rate, 44100);
+    EXPECT_EQ(clip.channels, 2);
     EXPECT_GE(clip.Seconds(), 40.0);
     lengths.insert(std::lround(clip.Seconds() * 10));
     // The seam: the last and the first 50 ms are about equally loud, and the very last sample

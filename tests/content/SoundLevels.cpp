@@ -40,6 +40,25 @@ double SoundLevels::Loudness(const Clip& clip)
   return ::Loudness::Integrated(channels, clip.rate);
 }
 
+double SoundLevels::DcOffset(const Clip& clip)
+{
+  double worst = 0;
+  for (const std::vector<float>* channel : {&clip.samples, &clip.second}) {
+    if (channel->empty()) {
+      continue;
+    }
+    double sum = 0;
+    for (float v : *channel) {
+      sum += v;
+    }
+    const double mean = sum / static_cast<double>(channel->size());
+    if (std::fabs(mean) > std::fabs(worst)) {
+      worst = mean;
+    }
+  }
+  return worst;
+}
+
 int SoundLevels::ClippedSamples(const Clip& clip)
 {
   int n = 0;

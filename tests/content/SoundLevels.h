@@ -2,7 +2,7 @@
 // Levels of a decoded clip as a listener would judge them: peak and RMS in dB below full
 // scale, loudness in LUFS (K-weighted and gated, the broadcast measure, so that a bright hiss
 // and a deep thump of the same RMS are weighed as the ear weighs them), clipped samples, and
-// the jumps a loop seam or a clip's ends would click with.
+// the constant offset it carries, and the jumps a loop seam or a clip's ends would click with.
 
 #include "content/ContentFiles.h"
 
@@ -16,6 +16,9 @@ public:
   /// Integrated loudness in LUFS over all channels: 400 ms blocks with the absolute (−70) and
   /// relative (−10 LU) gates; a clip shorter than a block is measured as one block.
   static double Loudness(const Clip& clip);
+  /// The constant offset: the largest mean of any channel, signed (0 for a clip centred on
+  /// silence, as every clip should be).
+  static double DcOffset(const Clip& clip);
   /// Samples at or beyond full scale (|v| ≥ 0.999), all channels.
   static int ClippedSamples(const Clip& clip);
   /// The jump from the last sample back to the first (a looping track's seam), first channel.

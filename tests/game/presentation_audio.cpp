@@ -1,6 +1,7 @@
 // AudioManager over the engine's silent audio device, with WAV clips written for the test:
-// the per-frame rate limits judged when a sound plays, the order in which sources are taken, the
-// log lines of missing clips and the volume steps.
+// the per-frame rate limits judged when a sound plays, the cap on stacked copies of one clip,
+// the pitch and gain a frequent effect varies by, the order in which sources are taken, the log
+// lines of missing clips and the volume steps.
 
 #include "presentation_fixture.h"
 #include "support/WavFixture.h"
@@ -8,6 +9,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Random.h"
 #include "presentation/AudioManager.h"
 
 #include <cmath>
@@ -43,6 +45,10 @@ protected:
       WriteWav(clips / "Audio" / "SE" / (std::string(name) + ".wav"), CLIP_SECONDS);
     }
     WriteWav(clips / "Audio" / "SE" / "se_ok.wav", CLIP_SECONDS);
+    WriteWav(clips / "Audio" / "SE" / "se_ball_exit.wav", CLIP_SECONDS);
+    for (int i = 0; i < FILL_CLIPS; ++i) {
+      WriteWav(clips / "Audio" / "SE" / ("se_fill" + std::to_string(i) + ".wav"), CLIP_SECONDS);
+    }
     WriteWav(clips / "Audio" / "BGM" / "bgm_play1.wav", 2.0f);
     WriteWav(clips / "Audio" / "VOICE" / "voice_hello.wav", CLIP_SECONDS);
     Paths::SetAssetDir(clips.string());
@@ -67,6 +73,7 @@ protected:
   }
 
   static constexpr float CLIP_SECONDS = 0.1f; // six frames: a burst of fifteen frames never runs out of sources
+  static constexpr int FILL_CLIPS = 60;       // different effects, to fill every source in one frame
   fs::path clips;
   AudioManager* audio = nullptr;
   AudioDevice* device = nullptr;
@@ -101,7 +108,96 @@ TEST_F(AudioManagerTest, RateLimitsCountFramesFromTheLastSoundHeard)
   for (const auto& [name, limit] : LIMITS) {
     EXPECT_EQ(Plays(name), (FRAMES + limit - 1) / limit) << name;
   }
-  EXPECT_EQ(Plays("se_ok"), FRAMES);
+  // An unlimited name still meets the cap on stacked copies: two in every four frames.
+  EXPECT_EQ(Plays("se_ok"), 8);
+}
+
+TEST_F(AudioManagerTest, CopiesOfOneClipStartedCloseTogetherAreCapped)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<int> asks; // how many times "se_ok" is asked for in each frame
+    int heard;
+  };
+  const Case cases[] = {
+      {"twice in one frame", {2}, 1},
+      {"sixty times in one frame", {60}, 1},
+      {"every frame for eight frames", {1, 1, 1, 1, 1, 1, 1, 1}, 4},
+      {"every other frame", {1, 0, 1, 0, 1, 0, 1}, 4},
+      {"three in a row, then after the window", {1, 1, 1, 0, 0, 1}, 3},
+  };
+  for (const Case& c : cases) {
+    Frames(30);
+    device->ClearHistory();
+    for (int asks : c.asks) {
+      for (int i = 0; i < asks; ++i) {
+        audio->PlaySE("se_ok", 0.0f);
+      }
+      Frames(1);
+    }
+    EXPECT_EQ(Plays("se_ok"), c.heard) << c.what;
+  }
+
+  // The cap is per clip: different effects in one frame all start.
+  Frames(30);
+  device->ClearHistory();
+  for (const char* name : {"se_ok", "se_ball_exit", "se_damage", "se_kati", "se_attack1"}) {
+    audio->PlaySE(name, 0.0f);
+    audio->PlaySE(name, 0.0f);
+  }
+  EXPECT_EQ(device->GetHistory().size(), 5u);
+
+  // Judged when a delayed copy plays: two asked for apart, due in the same frame, start once.
+  Frames(30);
+  device->ClearHistory();
+  audio->PlaySE("se_ok", 0.1f);
+  Frames(3);
+  audio->PlaySE("se_ok", 0.05f);
+  Frames(10);
+  EXPECT_EQ(Plays("se_ok"), 1);
+}
+
+TEST_F(AudioManagerTest, FrequentEffectsVaryInPitchAndGainWithoutTouchingTheGamesDraws)
+{
+  // A field's worth of drops; the game's generator is seeded before and drawn from after, as a
+  // seeded run would be.
+  Random::Seed(20261223);
+  std::vector<AudioPlayRecord> drops, clicks;
+  for (int i = 0; i < 40; ++i) {
+    audio->PlaySE("se_ball_exit", 0.0f);
+    drops.push_back(device->GetHistory().back());
+    audio->PlaySE("se_ok", 0.0f);
+    clicks.push_back(device->GetHistory().back());
+    Frames(5);
+  }
+  const int drawn = Random::Range(0, 1 << 30);
+  Random::Seed(20261223);
+  EXPECT_EQ(Random::Range(0, 1 << 30), drawn) << "sound drew from the game's generator";
+
+  std::set<float> pitches, gains;
+  const float widest = std::exp2(AudioManager::PITCH_CENTS[4] / 1200.0f);
+  const float loudest = std::pow(10.0f, AudioManager::GAIN_SPREAD_DB / 20.0f);
+  for (size_t i = 0; i < drops.size(); ++i) {
+    const AudioPlayRecord& r = drops[i];
+    ASSERT_EQ(r.clip_name, "se_ball_exit");
+    pitches.insert(r.pitch);
+    gains.insert(r.volume);
+    EXPECT_LE(r.pitch, widest * 1.0001f);
+    EXPECT_GE(r.pitch, 1.0f / widest / 1.0001f);
+    EXPECT_LE(r.volume, 0.5f * loudest * 1.0001f);
+    EXPECT_GE(r.volume, 0.5f / loudest / 1.0001f);
+    if (i > 0) {
+      EXPECT_NE(r.pitch, drops[i - 1].pitch) << "the same pitch twice in a row";
+    }
+  }
+  EXPECT_EQ(pitches.size(), std::size(AudioManager::PITCH_CENTS));
+  EXPECT_GT(gains.size(), 20u);
+  // A menu click is heard as written every time.
+  for (const AudioPlayRecord& r : clicks) {
+    EXPECT_EQ(r.pitch, 1.0f);
+    EXPECT_FLOAT_EQ(r.volume, 0.5f);
+  }
 }
 
 TEST_F(AudioManagerTest, DelayedSoundsAreJudgedWhenTheirDelayEnds)
@@ -135,9 +231,10 @@ TEST_F(AudioManagerTest, DelayedSoundsAreJudgedWhenTheirDelayEnds)
 
 TEST_F(AudioManagerTest, SourcesAreTakenInTurnAndABusySetDropsTheSound)
 {
-  // 60 in one frame: every one of the 50 effect sources starts one copy, the rest are dropped.
-  for (int i = 0; i < 60; ++i) {
-    audio->PlaySE("se_ok", 0.0f);
+  // 60 different effects in one frame: every one of the 50 effect sources starts one, the rest
+  // are dropped.
+  for (int i = 0; i < FILL_CLIPS; ++i) {
+    audio->PlaySE("se_fill" + std::to_string(i), 0.0f);
   }
   std::set<int> used;
   for (const AudioPlayRecord& record : device->GetHistory()) {

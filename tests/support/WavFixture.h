@@ -7,8 +7,9 @@
 #include <fstream>
 
 namespace test_util {
-/// A mono 16-bit PCM WAV of a quiet tone, `seconds` long.
-inline void WriteWav(const std::filesystem::path& path, float seconds, int rate = 22050)
+/// A mono 16-bit PCM WAV of a quiet tone (or one of peak `amplitude` in sample units, up to
+/// 32767), `seconds` long.
+inline void WriteWav(const std::filesystem::path& path, float seconds, int rate = 22050, double amplitude = 3000.0)
 {
   const uint32_t samples = static_cast<uint32_t>(std::lround(seconds * static_cast<float>(rate)));
   const uint32_t data_bytes = samples * 2;
@@ -28,7 +29,7 @@ inline void WriteWav(const std::filesystem::path& path, float seconds, int rate 
   out.write("data", 4);
   u32(data_bytes);
   for (uint32_t i = 0; i < samples; ++i) {
-    u16(static_cast<uint16_t>(static_cast<int16_t>(3000.0 * std::sin(i * 0.05))));
+    u16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(i * 0.05))));
   }
 }
 } // namespace test_util

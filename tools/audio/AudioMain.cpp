@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int MUSIC_RATE = 22050;
+constexpr int MUSIC_RATE = 44100;
+// Vorbis quality of the music: stereo at the full rate stays under 100 kB per ten seconds, which
+// the page downloads with the rest.
+constexpr float MUSIC_QUALITY = 0.0f;
 constexpr float MUSIC_MIN_SECONDS = 42.0f; // a little over the forty the game asks for
 
 } // namespace
@@ -48,8 +51,9 @@ int main(int argc, char** argv)
     Parallel::For(tracks + effects, [&](int i) {
       if (i < tracks) {
         const Song song = Composer::Compose(styles[i], MUSIC_MIN_SECONDS);
-        OggWriter::Write(bgm_dir + "/bgm_play" + std::to_string(i + 1) + ".ogg", SongRenderer::Render(song, MUSIC_RATE),
-                         MUSIC_RATE, 0.1f);
+        const StereoSamples music = SongRenderer::Render(song, MUSIC_RATE);
+        OggWriter::WriteChannels(bgm_dir + "/bgm_play" + std::to_string(i + 1) + ".ogg", {&music.left, &music.right},
+                                 MUSIC_RATE, MUSIC_QUALITY);
       } else {
         const std::string& name = names[i - tracks];
         OggWriter::Write(se_dir + "/" + name + ".ogg", SoundBank::Make(name), SoundBank::RATE, 0.4f);

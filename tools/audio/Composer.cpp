@@ -444,6 +444,12 @@ Song Composer::Compose(const TrackStyle& s, float min_seconds)
       AddDrums(drums, s, sec * 8 + bar, bar == 7, rng);
     }
   }
+  // Across the stereo field: bass and drums in the middle, the lead just off it, the counter
+  // melody and the chords on either side, mirrored from one track to the next.
+  const float side = s.seed % 2 == 0 ? 1.0f : -1.0f;
+  lead.pan = 0.15f * side;
+  counter.pan = -0.5f * side;
+  chords.pan = 0.4f * side;
   song.parts = {lead, counter, chords, bass, drums};
   return song;
 }

@@ -20,8 +20,13 @@ void WritePage(FILE* f, const ogg_page& page)
 
 } // namespace
 
-void OggWriter::Write(const std::string& path, const std::vector<float>& samples, int rate, float quality)
+void OggWriter::WriteChannels(const std::string& path, const std::vector<const std::vector<float>*>& channels, int rate,
+                              float quality)
 {
+  if (channels.empty() || channels.size() > 2) {
+    throw std::runtime_error("one or two channels for " + path);
+  }
+  const std::vector<float>& samples = *channels.front();
   Files::EnsureParent(path);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
@@ -29,7 +34,7 @@ void OggWriter::Write(const std::string& path, const std::vector<float>& samples
   }
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 1, rate, quality) != 0) {
+  if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, quality) != 0) {
     vorbis_info_clear(&vi);
     std::fclose(f);
     throw std::runtime_error("vorbis encoder refused the settings for " + path);
@@ -61,8 +66,10 @@ void OggWriter::Write(const std::string& path, const std::vector<float>& samples
         vorbis_analysis_wrote(&vd, 0);
       } else {
         float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-        for (size_t i = 0; i < n; ++i) {
-          buffer[0][i] = std::clamp(samples[done + i], -1.0f, 1.0f);
+        for (size_t c = 0; c < channels.size(); ++c) {
+          for (size_t i = 0; i < n; ++i) {
+            buffer[c][i] = std::clamp((*channels[c])[done + i], -1.0f, 1.0f);
+          }
         }
         vorbis_analysis_wrote(&vd, static_cast<int>(n));
         done += n;

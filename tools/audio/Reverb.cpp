@@ -1,16 +1,16 @@
 #include "audio/Reverb.h"
 
-Reverb::Reverb(float rate, float size, float damping) : feedback(0.7f + 0.26f * size), damp(damping)
+Reverb::Reverb(float rate, float size, float damping, int spread) : feedback(0.7f + 0.26f * size), damp(damping)
 {
   // Delay lengths of the classic design, scaled from 44.1 kHz.
   static const int COMB[] = {1116, 1188, 1277, 1356, 1422, 1491};
   static const int ALLPASS[] = {556, 441, 341};
   const float k = rate / 44100.0f;
   for (int n : COMB) {
-    combs.push_back({std::vector<float>(static_cast<size_t>(n * k) + 1, 0.0f)});
+    combs.push_back({std::vector<float>(static_cast<size_t>((n + spread) * k) + 1, 0.0f)});
   }
   for (int n : ALLPASS) {
-    allpasses.push_back({std::vector<float>(static_cast<size_t>(n * k) + 1, 0.0f)});
+    allpasses.push_back({std::vector<float>(static_cast<size_t>((n + spread) * k) + 1, 0.0f)});
   }
 }
 

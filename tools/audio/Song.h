@@ -20,6 +20,7 @@ struct Part
   float reverb = 0.2f; // how much goes to the reverb
   float echo = 0;      // a dotted-eighth echo, 0 = none
   std::vector<NoteEvent> notes;
+  float pan = 0; // place across the stereo field: −1 left … 1 right
 };
 
 struct Song

@@ -1,5 +1,6 @@
 #include "audio/SoundBank.h"
 
+#include "audio/DcBlocker.h"
 #include "audio/Loudness.h"
 #include "audio/SfxSynth.h"
 
@@ -387,13 +388,14 @@ std::vector<float> SoundBank::Make(const std::string& name)
     throw std::invalid_argument("no sound called " + name);
   }
   std::vector<float> samples = it->second();
+  DcBlocker::Clip(samples, RATE);
   // Each effect keeps the weight its moment asks for, within a window of loudness: no alarm
   // drowns the music and no click gets lost under it.
   const double lufs = Loudness::Integrated(samples, RATE);
   if (!std::isfinite(lufs)) {
     return samples;
   }
-  const double target = std::clamp(lufs, QUIETEST_LUFS, LOUDEST_LUFS);
+  const double target = std::clamp(lufs, QUIETEST_LUFS, LOUDEST_LUFS) + TRIM_DB;
   float peak = 1e-6f;
   for (float v : samples) {
     peak = std::max(peak, std::fabs(v));

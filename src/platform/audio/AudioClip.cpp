@@ -7,6 +7,7 @@ struct AudioClip::Data
   std::string name;
   std::string path;
   float length = 0.0f;
+  float pitch = 1.0f;
   MixerSample* sample = nullptr;
   MixerStream* stream = nullptr;
 
@@ -33,12 +34,14 @@ const std::string& Empty()
 }
 } // namespace
 
-AudioClip AudioClip::Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream)
+AudioClip AudioClip::Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream,
+                          float pitch)
 {
   auto data = std::make_shared<Data>();
   data->name = std::move(name);
   data->path = std::move(path);
   data->length = length;
+  data->pitch = pitch;
   data->sample = sample;
   data->stream = stream;
   AudioClip clip;
@@ -64,6 +67,11 @@ float AudioClip::GetLength() const
 eAudioClipKind AudioClip::GetKind() const
 {
   return m_data && m_data->stream != nullptr ? eAudioClipKind::TYPE_STREAM : eAudioClipKind::TYPE_SAMPLE;
+}
+
+float AudioClip::GetPitch() const
+{
+  return m_data ? m_data->pitch : 1.0f;
 }
 
 MixerSample* AudioClip::GetSample() const

@@ -25,7 +25,8 @@ public:
 
   /// A clip that owns `sample` or `stream` (either may be null), freed with the last copy.
   /// AudioDevice makes clips; `length` is in seconds.
-  static AudioClip Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream);
+  static AudioClip Make(std::string name, std::string path, float length, MixerSample* sample, MixerStream* stream,
+                        float pitch = 1.0f);
 
   bool IsNone() const { return m_data == nullptr; }
   explicit operator bool() const { return m_data != nullptr; }
@@ -38,6 +39,9 @@ public:
   /// Seconds of sound; 0 for none.
   float GetLength() const;
   eAudioClipKind GetKind() const;
+  /// How much faster than its file the clip plays (1: as written; a pitched copy made by
+  /// AudioDevice::MakePitched plays higher and shorter above 1).
+  float GetPitch() const;
 
   /// The mixer's data, for the audio engine only (null when not of that kind, or for none).
   MixerSample* GetSample() const;

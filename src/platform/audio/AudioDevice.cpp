@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include "platform/audio/MixerBackend.h"
+#include "platform/audio/WavHeader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
@@ -61,6 +62,10 @@ AudioDevice::AudioDevice(const AudioDeviceOptions& options) : m_headless(options
       Log::Error("音声を読み込めません: ミキサーを開けません");
     }
   }
+  if (m_mixer_open && !m_headless) {
+    m_limiter = std::make_unique<AudioLimiter>(m_frequency > 0 ? m_frequency : 44100);
+    MixerBackend::SetOutputLimiter(m_limiter.get());
+  }
   const int count = options.source_count;
   if (m_mixer_open) {
     MixerBackend::SetChannelCount(count + 1); // one channel per source, the music source's last
@@ -80,6 +85,7 @@ AudioDevice::~AudioDevice()
   m_sources.clear();
   m_music_source.reset();
   if (m_mixer_open) {
+    MixerBackend::SetOutputLimiter(nullptr);
     MixerBackend::Close();
   }
   FinishRecording();
@@ -98,6 +104,7 @@ bool AudioDevice::OpenMixer(const char* driver)
   m_frequency = format.frequency;
   m_output_channels = format.channels;
   m_bytes_per_sample = format.bytes_per_sample;
+  m_floating = format.floating;
   m_mixer_open = true;
   return true;
 }
@@ -120,28 +127,7 @@ void AudioDevice::FinishRecording()
     }
     return;
   }
-  const auto u32 = [out](uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    std::fwrite(b, 1, 4, out);
-  };
-  const auto u16 = [out](uint32_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-    std::fwrite(b, 1, 2, out);
-  };
-  const uint32_t block = static_cast<uint32_t>(m_output_channels * m_bytes_per_sample);
-  std::fwrite("RIFF", 1, 4, out);
-  u32(36 + data_size);
-  std::fwrite("WAVEfmt ", 1, 8, out);
-  u32(16);
-  u16(1); // integer PCM: the mixer's default format is signed 16-bit
-  u16(static_cast<uint32_t>(m_output_channels));
-  u32(static_cast<uint32_t>(m_frequency));
-  u32(static_cast<uint32_t>(m_frequency) * block);
-  u16(block);
-  u16(static_cast<uint32_t>(m_bytes_per_sample * 8));
-  std::fwrite("data", 1, 4, out);
-  u32(data_size);
+  WavHeader::Write(out, m_output_channels, m_frequency, m_bytes_per_sample, m_floating, data_size);
   char buffer[65536];
   size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
@@ -219,6 +205,7 @@ void AudioDevice::Record(const AudioSource& source, const AudioClip& clip, float
   record.source = source.GetIndex();
   record.clip_name.assign(clip.GetName()); // into the slot's own memory, kept from the last use
   record.volume = volume;
+  record.pitch = clip.GetPitch();
   record.one_shot = one_shot;
   record.loop = loop;
   record.clock = GetClock();
@@ -261,6 +248,22 @@ AudioClip AudioDevice::Decode(const std::string& file, eAudioClipKind kind)
   const float length =
       bytes_per_second > 0.0 ? static_cast<float>(MixerBackend::GetSampleBytes(sample) / bytes_per_second) : 0.0f;
   return AudioClip::Make(name, file, length, sample, nullptr);
+}
+
+AudioClip AudioDevice::MakePitched(const AudioClip& clip, float ratio)
+{
+  if (!clip || clip.GetKind() != eAudioClipKind::TYPE_SAMPLE || ratio <= 0.0f) {
+    return {};
+  }
+  MixerSample* sample = nullptr;
+  if (clip.GetSample() != nullptr) {
+    sample = MixerBackend::MakePitched(clip.GetSample(), ratio);
+    if (sample == nullptr) {
+      return {};
+    }
+  }
+  return AudioClip::Make(clip.GetName(), clip.GetPath(), clip.GetLength() / ratio, sample, nullptr,
+                         clip.GetPitch() * ratio);
 }
 
 AudioClip AudioDevice::LoadClip(const std::string& path, eAudioClipKind kind)

@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioHistory.h"
+#include "platform/audio/AudioLimiter.h"
 #include "platform/audio/AudioSource.h"
 
 #include <cstddef>
@@ -32,6 +33,7 @@ struct AudioPlayRecord
   int source = 0; ///< AudioSource::GetIndex
   std::string clip_name;
   float volume = 0.0f; ///< effective: source volume × one-shot scale
+  float pitch = 1.0f;  ///< AudioClip::GetPitch of what played
   bool one_shot = false;
   bool loop = false;
   double clock = 0.0; ///< AudioDevice::GetClock when it started
@@ -66,6 +68,10 @@ public:
   /// the first of .ogg, .wav, .mp3, .flac that exists. None, with a warning, when missing or
   /// unreadable.
   AudioClip LoadClip(const std::string& path, eAudioClipKind kind = eAudioClipKind::TYPE_SAMPLE);
+  /// A copy of sample clip `clip` that plays `ratio` times as fast (higher and shorter), with
+  /// the same name; made now, so playing it later costs nothing more. Headless it only knows its
+  /// length. None for none, a stream, or when the mixer cannot make it.
+  AudioClip MakePitched(const AudioClip& clip, float ratio);
   /// Every sound file directly in a folder (asset-relative like "Audio/SE", or absolute), in file
   /// name order, named by file name without extension. A file that does not decode is skipped
   /// with a warning; a missing folder gives none.
@@ -98,7 +104,10 @@ private:
   std::string m_record_path; ///< the WAV being recorded, or empty
   std::string m_record_raw;  ///< the raw samples the disk driver writes meanwhile
   bool m_mixer_open = false;
+  bool m_floating = false;
   void ApplyPause();
+  // Holds every mix under full scale; the mixer's thread runs it.
+  std::unique_ptr<AudioLimiter> m_limiter;
 
   bool m_paused = false; // either reason below
   bool m_pause_requested = false;

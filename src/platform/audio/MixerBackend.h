@@ -12,6 +12,7 @@
 /// the engine only by pointer. Freed with FreeSample / FreeStream.
 struct MixerSample;
 struct MixerStream;
+class AudioLimiter;
 
 /// The output format the mixer opened with.
 struct MixerFormat
@@ -19,12 +20,14 @@ struct MixerFormat
   int frequency = 0;        ///< samples per second
   int channels = 0;         ///< output channels (2: stereo)
   int bytes_per_sample = 0; ///< per channel
+  bool floating = false;    ///< 32-bit float samples (the mixer sums them without a ceiling)
 };
 
 class MixerBackend
 {
 public:
-  /// Opens the mixer on `driver` (null: the system's choice) at 44.1 kHz stereo. With
+  /// Opens the mixer on `driver` (null: the system's choice) at 44.1 kHz stereo, in 32-bit float
+  /// samples, so that sounds summed past full scale reach the output step whole. With
   /// `disk_file` set, the "disk" driver writes its raw output there. False, with a warning
   /// logged, when the output cannot be opened.
   static bool Open(const char* driver, const std::string& disk_file, MixerFormat& format);
@@ -35,6 +38,10 @@ public:
   /// The last failure's reason, for log lines.
   static const char* GetError();
 
+  /// Runs `limiter` over every buffer of the finished mix before it goes out (null: none). The
+  /// limiter is called from the mixer's own thread; set it while nothing plays.
+  static void SetOutputLimiter(AudioLimiter* limiter);
+
   /// Sets how many channels the mixer has; `GetChannelCount` reads it back.
   static void SetChannelCount(int count);
   static int GetChannelCount();
@@ -43,6 +50,9 @@ public:
   static MixerSample* LoadSample(const std::string& file);
   /// Bytes of the decoded sample (in the format Open reported).
   static size_t GetSampleBytes(const MixerSample* sample);
+  /// A copy of `sample` played `ratio` times as fast (higher and shorter), or null when the
+  /// mixer's format is not float. Freed with FreeSample.
+  static MixerSample* MakePitched(const MixerSample* sample, float ratio);
   /// Frees a sample; safe after Close (only memory is freed then).
   static void FreeSample(MixerSample* sample);
   /// A stream opened on a file (only its headers are read now), or null (see GetError).

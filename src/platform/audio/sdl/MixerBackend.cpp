@@ -1,5 +1,7 @@
 #include "platform/audio/MixerBackend.h"
 
+#include "platform/audio/AudioLimiter.h"
+#include "platform/audio/PitchShift.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -17,6 +19,15 @@ Mix_Chunk* Chunk(MixerSample* sample)
 Mix_Music* Music(MixerStream* stream)
 {
   return reinterpret_cast<Mix_Music*>(stream);
+}
+
+int s_channels = 2;
+bool s_floating = false;
+
+void LimitOutput(void* user, Uint8* stream, int bytes)
+{
+  const int frames = bytes / static_cast<int>(sizeof(float)) / s_channels;
+  static_cast<AudioLimiter*>(user)->Process(reinterpret_cast<float*>(stream), frames, s_channels);
 }
 
 int Level(float volume)
@@ -42,7 +53,7 @@ bool MixerBackend::Open(const char* driver, const std::string& disk_file, MixerF
     Log::Warning(std::string("SDL の音声を起動できません: ") + SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
     Log::Warning(std::string("ミキサーを開けません: ") + Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -50,11 +61,15 @@ bool MixerBackend::Open(const char* driver, const std::string& disk_file, MixerF
   Uint16 sample_format = 0;
   Mix_QuerySpec(&format.frequency, &sample_format, &format.channels);
   format.bytes_per_sample = SDL_AUDIO_BITSIZE(sample_format) / 8;
+  format.floating = SDL_AUDIO_ISFLOAT(sample_format) && format.bytes_per_sample == 4;
+  s_channels = format.channels;
+  s_floating = format.floating;
   return true;
 }
 
 void MixerBackend::Close()
 {
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -67,6 +82,15 @@ const char* MixerBackend::GetDriverName()
 const char* MixerBackend::GetError()
 {
   return Mix_GetError();
+}
+
+void MixerBackend::SetOutputLimiter(AudioLimiter* limiter)
+{
+  if (limiter != nullptr && !s_floating) {
+    Log::Warning("ミキサーが浮動小数で開かれていないため、出力のリミッターを使えません");
+    return;
+  }
+  Mix_SetPostMix(limiter != nullptr ? LimitOutput : nullptr, limiter);
 }
 
 void MixerBackend::SetChannelCount(int count)
@@ -87,6 +111,30 @@ MixerSample* MixerBackend::LoadSample(const std::string& file)
 size_t MixerBackend::GetSampleBytes(const MixerSample* sample)
 {
   return reinterpret_cast<const Mix_Chunk*>(sample)->alen;
+}
+
+MixerSample* MixerBackend::MakePitched(const MixerSample* sample, float ratio)
+{
+  const auto* chunk = reinterpret_cast<const Mix_Chunk*>(sample);
+  if (!s_floating || chunk == nullptr || ratio <= 0.0f) {
+    return nullptr;
+  }
+  const size_t frames = chunk->alen / sizeof(float) / static_cast<size_t>(s_channels);
+  const size_t out_frames = PitchShift::OutputFrames(frames, ratio);
+  // Made as the mixer makes a loaded chunk, so Mix_FreeChunk frees it the same way.
+  auto* copy = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+  auto* buffer = static_cast<float*>(SDL_malloc(std::max<size_t>(1, out_frames * s_channels) * sizeof(float)));
+  if (copy == nullptr || buffer == nullptr) {
+    SDL_free(copy);
+    SDL_free(buffer);
+    return nullptr;
+  }
+  PitchShift::Resample(reinterpret_cast<const float*>(chunk->abuf), frames, s_channels, ratio, buffer);
+  copy->allocated = 1;
+  copy->abuf = reinterpret_cast<Uint8*>(buffer);
+  copy->alen = static_cast<Uint32>(out_frames * s_channels * sizeof(float));
+  copy->volume = chunk->volume;
+  return reinterpret_cast<MixerSample*>(copy);
 }
 
 void MixerBackend::FreeSample(MixerSample* sample)
