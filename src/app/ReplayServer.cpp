@@ -99,8 +99,12 @@ int ReplayServer::Main(const CommandLine& options)
       if (draw != 0 && engine.Capture(screen)) {
         drawn = WriteScreen(screen, options.replay_frames_path);
       }
-      Answer("at " + std::to_string(played) + " " + std::to_string(total) + " " + (drawn ? "1" : "0") + " " +
-             std::to_string(screen.width) + " " + std::to_string(screen.height));
+      std::string answer = "at " + std::to_string(played) + " " + std::to_string(total) + " " + (drawn ? "1" : "0") +
+                           " " + std::to_string(screen.width) + " " + std::to_string(screen.height);
+      if (played >= total) {
+        answer += player.Check().empty() ? " matched" : " differs";
+      }
+      Answer(answer);
     }
   }
   SystemServices::ClearDateOverride();

@@ -9,7 +9,8 @@
 //   (start)          -> "ready <frames> <width> <height>"  or  "refused <reason>"
 //   "step N D"       -> plays up to N more frames (never past the last), then with D = 1 draws and
 //                       writes the screen to OUT (RGBA, rows from the top) before answering
-//                       "at <played> <frames> <drawn> <width> <height>"
+//                       "at <played> <frames> <drawn> <width> <height>", and after the last frame
+//                       " matched" or " differs" (whether the runs came out as recorded)
 //   "end", or the end of the input -> stops.
 
 struct CommandLine;

@@ -109,6 +109,7 @@ int ReplayWatch::Open()
   m_speed = 1;
   m_played = m_total = 0;
   m_shown = 0;
+  m_matched = false;
   m_message.clear();
   image_replay->GetObject()->SetActive(false);
   text_replay_message->GetObject()->SetActive(false);
@@ -326,6 +327,12 @@ void ReplayWatch::Answer(const std::string& line)
       m_state = eState::TYPE_PLAYING;
     }
     if (m_played >= m_total) {
+      std::string verdict;
+      in >> verdict;
+      m_matched = verdict == "matched";
+      if (!m_matched) {
+        Log::Warning("リプレイの再生が記録と一致しませんでした");
+      }
       // The last picture stays; the program has nothing more to play.
       m_child.WriteLine("end");
       m_state = eState::TYPE_ENDED;

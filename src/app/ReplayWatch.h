@@ -72,6 +72,8 @@ public:
   /// Frames played so far, and in the whole file.
   int64_t GetPlayedFrames() const { return m_played; }
   int64_t GetTotalFrames() const { return m_total; }
+  /// True once the playback reached its end with every run as the file recorded it.
+  bool IsMatched() const { return m_matched; }
   /// Pictures shown so far in this playback.
   int GetShownFrames() const { return m_shown; }
   /// The message shown in place of a replay; empty when none.
@@ -117,6 +119,7 @@ private:
   int64_t m_skip_to = 0;
   int64_t m_last_run_start = 0;
   int m_shown = 0;
+  bool m_matched = false;
   std::string m_message;
   std::string m_folder;
   ChildProcess m_child;
