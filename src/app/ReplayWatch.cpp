@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Time.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
@@ -13,6 +14,7 @@
 #include "windows/WindowKeys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +181,7 @@ void ReplayWatch::Play(int ticket, const std::string& bytes)
     return;
   }
   m_in_flight = true; // its "ready" comes first
+  m_frames_due = 0.0;
   m_state = eState::TYPE_STARTING;
   UpdateControls();
 }
@@ -256,7 +259,7 @@ void ReplayWatch::Update()
   if (m_state != eState::TYPE_STARTING && !IsPlaying()) {
     return;
   }
-  m_frames_waited += 1;
+  m_frames_due += Time::GetUnscaledDeltaTime() * 60.0 * m_speed;
   std::string line;
   while (m_child.ReadLine(line)) {
     Answer(line);
@@ -287,11 +290,13 @@ void ReplayWatch::Request()
     steps = static_cast<int>(std::min<int64_t>(SKIP_STEP, m_skip_to - m_played));
     draw = m_played + steps >= m_skip_to;
   } else {
-    // As many frames as the screen showed since the last picture, so ×1 keeps the recorded pace
-    // when a picture takes longer than a frame to come.
-    steps = m_speed * std::clamp(m_frames_waited, 1, 4);
+    // As many frames as the real time since the last picture holds, so ×1 keeps the recorded
+    // pace when a picture takes longer than a frame to come; a slow machine plays slower rather
+    // than in jumps.
+    const double due = std::min(m_frames_due, static_cast<double>(m_speed) * MAX_FRAMES_BEHIND);
+    steps = std::max(1, static_cast<int>(due));
+    m_frames_due = std::max(0.0, due - steps);
   }
-  m_frames_waited = 0;
   if (!m_child.WriteLine("step " + std::to_string(steps) + (draw ? " 1" : " 0"))) {
     ShowMessage(TEXT_BROKEN_OFF);
     return;
@@ -376,6 +381,11 @@ void ReplayWatch::UpdateControls()
   SetCaption(button_replay_speed, "×" + std::to_string(m_speed));
   const bool done = m_state == eState::TYPE_ENDED || m_state == eState::TYPE_MESSAGE;
   SetCaption(button_replay_stop, done ? "閉じる" : "停止");
+  // Alone, the closing button sits in the middle.
+  DisplayObject* stop = button_replay_stop->GetObject();
+  Vec3 at = stop->GetLocalPosition();
+  at.x = IsPlaying() ? -std::abs(button_replay_skip->GetObject()->GetLocalPosition().x) : 0.0f;
+  stop->SetLocalPosition(at);
   switch (m_state) {
   case eState::TYPE_LOADING:
   case eState::TYPE_STARTING: text_replay_status->SetText(TEXT_LOADING); break;

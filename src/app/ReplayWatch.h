@@ -38,6 +38,8 @@ public:
   /// Frames one request plays ahead while skipping.
   static constexpr int SKIP_STEP = 900;
   static constexpr int SPEED_MAX = 8;
+  /// Frames (at ×1) a playback may fall behind the real clock before it slows down instead.
+  static constexpr int MAX_FRAMES_BEHIND = 6;
 
   static constexpr const char* TEXT_LOADING = "リプレイを読み込んでいます…";
   static constexpr const char* TEXT_DAMAGED = "リプレイのデータが壊れているため再生できません。";
@@ -111,8 +113,8 @@ private:
   eState m_state = eState::TYPE_CLOSED;
   int m_ticket = 0;
   int m_speed = 1;
-  bool m_in_flight = false; // a request is with the player program
-  int m_frames_waited = 0;  // frames shown since the last request went out
+  bool m_in_flight = false;  // a request is with the player program
+  double m_frames_due = 0.0; // replay frames the real time since the last request asks for
   int64_t m_played = 0;
   int64_t m_total = 0;
   int64_t m_skip_from = 0;

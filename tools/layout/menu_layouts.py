@@ -277,7 +277,8 @@ def replay_watch_layout():
     outline = [0.05, 0.1, 0.3, 1]
     return node("replay_watch", None, None,
                 [image("Image/UI/white", [0.01, 0.02, 0.08, 0.94], raycast=True), {"type": "ReplayWatch"}], [
-        node("image_replay", None, None, [image("Image/UI/white", [1, 1, 1, 1], preserve_aspect=True)],
+        # The replay's screen, whole, between the two bars (140 at the top, 220 at the bottom).
+        node("image_replay", [0, 40], [0, -360], [image("Image/UI/white", [1, 1, 1, 1], preserve_aspect=True)],
              anchor="stretch"),
         node("replay_top_back", [0, -70], [0, 140], [image("Image/UI/white", [0.01, 0.02, 0.08, 0.6])],
              anchor="top-stretch"),
