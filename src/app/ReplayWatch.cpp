@@ -259,7 +259,10 @@ void ReplayWatch::Update()
   if (m_state != eState::TYPE_STARTING && !IsPlaying()) {
     return;
   }
-  m_frames_due += Time::GetUnscaledDeltaTime() * 60.0 * m_speed;
+  // The pause (the window away) holds the playback too.
+  if (!Time::IsPaused()) {
+    m_frames_due += Time::GetUnscaledDeltaTime() * 60.0 * m_speed;
+  }
   std::string line;
   while (m_child.ReadLine(line)) {
     Answer(line);
@@ -267,7 +270,7 @@ void ReplayWatch::Update()
       return;
     }
   }
-  if (!m_in_flight && IsPlaying()) {
+  if (!m_in_flight && IsPlaying() && (m_frames_due >= 1.0 || IsSkipping())) {
     Request();
   }
   if (m_in_flight && !m_child.IsRunning()) {
@@ -294,8 +297,8 @@ void ReplayWatch::Request()
     // pace when a picture takes longer than a frame to come; a slow machine plays slower rather
     // than in jumps.
     const double due = std::min(m_frames_due, static_cast<double>(m_speed) * MAX_FRAMES_BEHIND);
-    steps = std::max(1, static_cast<int>(due));
-    m_frames_due = std::max(0.0, due - steps);
+    steps = static_cast<int>(due);
+    m_frames_due = due - steps;
   }
   if (!m_child.WriteLine("step " + std::to_string(steps) + (draw ? " 1" : " 0"))) {
     ShowMessage(TEXT_BROKEN_OFF);

@@ -40,7 +40,7 @@ protected:
       transport = t.get();
       return t;
     };
-    settings.replay_program = SORANO_BINARY;
+    settings.replay_program = program;
     GameFixture::SetUp();
   }
 
@@ -72,6 +72,18 @@ protected:
   }
 
   BoardTransport* transport = nullptr;
+  std::string program = SORANO_BINARY; ///< what plays the replays
+};
+
+// A player program that ends before it plays anything.
+class ReplayWatchBrokenTest : public ReplayWatchTest
+{
+protected:
+  void SetUp() override
+  {
+    program = "/bin/false";
+    ReplayWatchTest::SetUp();
+  }
 };
 
 /// The SQLite file without its change counter (bytes 24 to 27) and the version stamp that goes
@@ -181,4 +193,15 @@ TEST_F(ReplayWatchTest, AReplayGoneOrDamagedSaysSoAndLosesNothing)
     EXPECT_FALSE(watch->IsOpen());
     EXPECT_TRUE(Ranking()->IsShown());
   }
+}
+
+TEST_F(ReplayWatchBrokenTest, APlaybackThatBreaksOffSaysSo)
+{
+  OpenBoard();
+  ReplayWatch* watch = Watch();
+  Press(Ranking()->ranking_detail_list[0]->button_watch);
+  ASSERT_TRUE(WaitFor([&] { return !watch->GetMessage().empty(); }, 10.0));
+  EXPECT_EQ(watch->GetMessage(), ReplayWatch::TEXT_BROKEN_OFF);
+  Press(watch->button_replay_stop);
+  EXPECT_FALSE(watch->IsOpen());
 }
