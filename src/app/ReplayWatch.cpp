@@ -1,5 +1,7 @@
 #include "app/ReplayWatch.h"
 
+#include "app/ReplayServer.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
@@ -147,8 +149,15 @@ void ReplayWatch::Play(int ticket, const std::string& bytes)
     return;
   }
   m_last_run_start = 0;
-  for (size_t i = 0; i + 1 < file.runs.size(); ++i) {
-    m_last_run_start += file.runs[i].frames;
+  m_runs_end = 0;
+  for (size_t i = 0; i < file.runs.size(); ++i) {
+    if (i + 1 < file.runs.size()) {
+      m_last_run_start += file.runs[i].frames;
+    }
+    m_runs_end += file.runs[i].frames;
+  }
+  if (m_runs_end <= 0 || m_runs_end > file.frame_count) {
+    m_runs_end = file.frame_count;
   }
 
   // A folder of its own for the file, the pictures and the throwaway save.
@@ -243,7 +252,7 @@ void ReplayWatch::OnSkip()
   if (m_state != eState::TYPE_PLAYING) {
     return;
   }
-  const int64_t target = std::min(m_total, std::max(m_last_run_start, m_total - SKIP_TAIL_FRAMES));
+  const int64_t target = std::min(m_runs_end, std::max(m_last_run_start, m_runs_end - SKIP_TAIL_FRAMES));
   if (target <= m_played) {
     return;
   }
@@ -299,6 +308,15 @@ void ReplayWatch::Request()
     const double due = std::min(m_frames_due, static_cast<double>(m_speed) * MAX_FRAMES_BEHIND);
     steps = static_cast<int>(due);
     m_frames_due = due - steps;
+  }
+  // The last picture is the run's end (its result): the frames after it, where the session went
+  // on into the next run's title, play without being shown.
+  if (m_played >= m_runs_end) {
+    steps = static_cast<int>(std::min<int64_t>(ReplayServer::MAX_STEP, m_total - m_played));
+    draw = false;
+  } else if (m_played + steps >= m_runs_end) {
+    steps = static_cast<int>(m_runs_end - m_played);
+    draw = true;
   }
   if (!m_child.WriteLine("step " + std::to_string(steps) + (draw ? " 1" : " 0"))) {
     ShowMessage(TEXT_BROKEN_OFF);

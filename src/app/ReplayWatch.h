@@ -6,8 +6,9 @@
 // session, save and profile go on untouched underneath, and a replay plays exactly as recorded.
 //
 // Controls: "停止" (and Escape) ends the playback at once; the speed button steps ×1, ×2, ×4, ×8;
-// "最後へ" plays ahead without drawing to the run's last floors (the last minute of the file, or
-// the start of its last run when that is later), showing how far it has come. A file that cannot
+// "最後へ" plays ahead without drawing to the run's last floors (the last minute before the run's
+// end, or the start of the file's last run when that is later), showing how far it has come. The
+// last picture is the run's end; what the session recorded after it plays unseen. A file that cannot
 // be played, or a playback that breaks off, shows why in Japanese with "閉じる".
 //
 // Layout, below the component's object "replay_watch": image_replay, text_replay_status,
@@ -120,6 +121,7 @@ private:
   int64_t m_skip_from = 0;
   int64_t m_skip_to = 0;
   int64_t m_last_run_start = 0;
+  int64_t m_runs_end = 0; // the frame the file's last run ends on
   int m_shown = 0;
   bool m_matched = false;
   std::string m_message;

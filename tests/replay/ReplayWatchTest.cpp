@@ -139,7 +139,7 @@ TEST_F(ReplayWatchTest, ARowWithAReplayPlaysItOverTheScreenAndTheSaveStaysAsItWa
   Press(watch->button_replay_skip);
   EXPECT_TRUE(watch->IsSkipping());
   ASSERT_TRUE(WaitFor([&] { return !watch->IsSkipping(); }));
-  EXPECT_GE(watch->GetPlayedFrames(), watch->GetTotalFrames() - ReplayWatch::SKIP_TAIL_FRAMES);
+  EXPECT_GE(watch->GetPlayedFrames(), watch->GetTotalFrames() - 1 - ReplayWatch::SKIP_TAIL_FRAMES);
   ASSERT_TRUE(WaitFor([&] { return watch->IsEnded(); }, 90.0));
   EXPECT_EQ(watch->GetPlayedFrames(), watch->GetTotalFrames());
   EXPECT_TRUE(watch->IsMatched()) << "the run came out as it was recorded";
