@@ -17,6 +17,7 @@
 #include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,11 +79,43 @@ int main(int argc, char** argv)
   wait([] { return false; }, 0.5);
   shot("board");
 
+  // The game's own frames from the press to the first picture (the download and the player
+  // program's start), then during the playback at ×1: none may wait for either.
   auto* watch = dynamic_cast<ReplayWatch*>(ReplayViewer::Get());
-  press(ranking->ranking_detail_list[0]->button_watch);
+  struct Frames
+  {
+    double sum_ms = 0.0, worst_ms = 0.0;
+    int count = 0;
+  };
+  auto timed = [&](Frames& f, const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      const auto start = std::chrono::steady_clock::now();
+      engine.StepFrame(1.0f / 60.0f);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      f.sum_ms += ms;
+      f.worst_ms = std::max(f.worst_ms, ms);
+      f.count += 1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  Frames idle, loading, playing;
+  timed(
+      idle, [&] { return idle.count >= 120; }, 10.0);
+  WindowKeys::Press(ranking->ranking_detail_list[0]->button_watch);
+  timed(
+      loading, [&] { return watch->GetShownFrames() > 0; }, 30.0);
   shot("loading");
+  timed(
+      playing, [&] { return playing.count >= 300; }, 60.0);
   wait([&] { return watch->GetPlayedFrames() > 1500; }, 30.0);
   shot("playing");
+  for (const auto& [name, f] : {std::pair<const char*, Frames&>{"the board", idle},
+                                {"press to first picture", loading},
+                                {"playback at x1", playing}}) {
+    std::printf("frames, %s: %d, mean %.2f ms, worst %.2f ms\n", name, f.count, f.count ? f.sum_ms / f.count : 0.0,
+                f.worst_ms);
+  }
   press(watch->button_replay_speed);
   press(watch->button_replay_speed);
   press(watch->button_replay_skip);
