@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -160,14 +160,16 @@ void ReplayWatch::Play(int ticket, const std::string& bytes)
     m_runs_end = file.frame_count;
   }
 
-  // A folder of its own for the file, the pictures and the throwaway save.
-  static int s_folders = 0;
+  // A folder of its own for the file, the pictures and the throwaway save, made fresh and
+  // private (mkdtemp), so nothing else on the machine can stand in for it.
   std::error_code ec;
-  m_folder =
-      (fs::temp_directory_path(ec) / ("sorano-watch-" + std::to_string(::getpid()) + "-" + std::to_string(++s_folders)))
-          .string();
-  fs::remove_all(m_folder, ec);
-  fs::create_directories(m_folder, ec);
+  std::string pattern = (fs::temp_directory_path(ec) / "sorano-watch-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    Log::Warning("リプレイの作業フォルダを作れません: " + pattern);
+    ShowMessage(TEXT_BROKEN_OFF);
+    return;
+  }
+  m_folder = pattern;
   const std::string replay_path = m_folder + "/run.replay";
   {
     std::ofstream out(replay_path, std::ios::binary | std::ios::trunc);
