@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/GameComponents.h"
 #include "app/ReplayPlayer.h"
+#include "app/ReplayServer.h"
 #include "app/SelfPlay.h"
 #include "online/ServerManager.h"
 #include "platform/core/DataStorage.h"
@@ -174,6 +175,9 @@ int Application::Main(int argc, char** argv)
   }
   if (options.quiet) {
     Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
+  }
+  if (!options.replay_frames_path.empty()) {
+    return ReplayServer::Main(options);
   }
   if (!options.replay_path.empty()) {
     return ReplayPlayer::Main(options);

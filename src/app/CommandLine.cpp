@@ -30,6 +30,8 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
+         "  --replay-frames FILE  with --replay: play on request from standard input and draw into FILE\n"
+         "                      (the game plays a downloaded run this way, beside itself)\n"
          "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787);\n"
          "                      https, or http for a server on this machine only\n"
          "  --ca-file FILE      trust the certificate authorities in FILE (PEM) for an https server,\n"
@@ -114,6 +116,12 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       asset_dir = v;
+    } else if (arg == "--replay-frames") {
+      if (!value(v) || v.empty()) {
+        error = "--replay-frames takes a file name";
+        return false;
+      }
+      replay_frames_path = v;
     } else if (arg == "--record" || arg == "--replay") {
       if (!value(v) || v.empty()) {
         error = std::string(arg) + " takes a file name";
@@ -143,6 +151,10 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
   }
   if (!replay_path.empty() && (selfplay || seed || !record_path.empty() || frames >= 0)) {
     error = "--replay plays a recorded session as it was: it takes no --selfplay, --seed, --record or --frames";
+    return false;
+  }
+  if (!replay_frames_path.empty() && replay_path.empty()) {
+    error = "--replay-frames plays the file of --replay, which is missing";
     return false;
   }
   return true;

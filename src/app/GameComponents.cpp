@@ -4,6 +4,7 @@
 #include "app/DeveloperKeys.h"
 #include "app/GameSettings.h"
 #include "app/PauseOverlay.h"
+#include "app/ReplayWatch.h"
 #include "app/SaveNotice.h"
 #include "enemy/EnemyComponents.h"
 #include "game/BallManager.h"
@@ -63,6 +64,10 @@ void GameComponents::RegisterAll(const GameSettings& settings)
       });
   RegisterPlain<DesktopControls>("DesktopControls");
   RegisterPlain<PauseOverlay>("PauseOverlay");
+  Layout::RegisterComponent("ReplayWatch", {},
+                            [program = settings.replay_program](DisplayObject* o, const nlohmann::json&) -> Component* {
+                              return o->AddComponent<ReplayWatch>(program);
+                            });
   Layout::RegisterComponent("EscapeButton", {"only_in_play"},
                             [](DisplayObject* o, const nlohmann::json& j) -> Component* {
                               auto* mark = o->AddComponent<EscapeButton>();

@@ -29,9 +29,10 @@ struct GameSettings
   std::string asset_dir; ///< the packaged assets (empty: beside the program or the build's)
   int width = 540;       ///< the window or the headless screen, in pixels
   int height = 960;
-  bool size_given = false; ///< the size was asked for: the window's kept size is not used
-  std::string record_path; ///< also write the session's replay here
-  std::string replay_path; ///< play this replay back instead of a session
+  bool size_given = false;    ///< the size was asked for: the window's kept size is not used
+  std::string record_path;    ///< also write the session's replay here
+  std::string replay_path;    ///< play this replay back instead of a session
+  std::string replay_program; ///< the program that plays a board's replay (empty: this one; tests name the game's)
 
   /// The settings of a session started with `options` and the environment. The publisher's file
   /// is read by LoadServiceFile, once the asset folder is known.

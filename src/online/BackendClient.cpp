@@ -69,6 +69,24 @@ bool ReadBool(const json& object, const char* key, bool& out, std::string& why)
   return true;
 }
 
+// An optional positive id: absent is 0.
+bool ReadOptionalId(const json& object, const char* key, int64_t& out, std::string& why)
+{
+  const auto it = object.find(key);
+  if (it == object.end()) {
+    out = 0;
+    return true;
+  }
+  const bool fits = it->is_number_unsigned() ? it->get<unsigned long long>() <= LLONG_MAX
+                                             : it->is_number_integer() && it->get<long long>() > 0;
+  if (!fits || it->get<long long>() <= 0) {
+    why = std::string("\"") + key + "\" is not a positive whole number";
+    return false;
+  }
+  out = it->get<int64_t>();
+  return true;
+}
+
 bool ReadEntries(const json& body, std::vector<BackendBoardEntry>& out, std::string& why)
 {
   const auto it = body.find("entries");
@@ -85,7 +103,11 @@ bool ReadEntries(const json& body, std::vector<BackendBoardEntry>& out, std::str
     }
     BackendBoardEntry entry;
     if (!ReadInt(e, "position", entry.position, why) || !ReadString(e, "player_id", entry.player_id, why) ||
-        !ReadString(e, "name", entry.name, why) || !ReadInt(e, "value", entry.value, why)) {
+        !ReadString(e, "name", entry.name, why) || !ReadInt(e, "value", entry.value, why) ||
+        !ReadOptionalId(e, "replay", entry.replay, why)) {
+      return false;
+    }
+    if (e.contains("waiting") && !ReadBool(e, "waiting", entry.waiting, why)) {
       return false;
     }
     out.push_back(std::move(entry));
@@ -148,9 +170,12 @@ struct BackendClient::Shared
 // answer and turns it into the outcome for the game thread, or explains why it is not acceptable.
 struct BackendClient::Call
 {
-  std::string what;                 // for reports: "sign-in", "board page", ...
-  HttpRequest request;              // without the session header
-  bool authenticated = true;        // carries the session token
+  std::string what;              // for reports: "sign-in", "board page", ...
+  HttpRequest request;           // without the session header
+  bool authenticated = true;     // carries the session token
+  bool raw = false;              // a 2xx answer's body is handed over as bytes, not read as JSON
+  size_t max_response_bytes = 0; // 0: the settings' limit
+  std::function<void(std::string body, std::function<void()>& outcome)> accept_raw;
   std::vector<std::string> secrets; // never in a report
   std::function<bool(const json& body, std::function<void()>& outcome, std::string& why)> accept;
   OnFail fail;
@@ -264,7 +289,8 @@ void BackendClient::Start(std::shared_ptr<Call> call)
 {
   pending_count += 1;
   call->request.timeout_seconds = settings.timeout_seconds;
-  call->request.max_response_bytes = settings.max_response_bytes;
+  call->request.max_response_bytes =
+      call->max_response_bytes > 0 ? call->max_response_bytes : settings.max_response_bytes;
   if (!IsOnline()) {
     auto fail = call->fail;
     const std::string report = call->what + ": the game is offline";
@@ -321,12 +347,14 @@ void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse respo
   if (!response.transport_error.empty()) {
     const bool cut = response.transport_error == "too_large";
     fail_with(response.status, cut ? "bad_answer" : "transport",
-              cut ? "the answer is larger than " + std::to_string(settings.max_response_bytes) + " bytes"
+              cut ? "the answer is larger than " + std::to_string(call->request.max_response_bytes) + " bytes"
                   : "no answer (" + response.transport_error + ")");
     return;
   }
 
-  const json body = json::parse(response.body, nullptr, false);
+  // A downloaded file is bytes; only an error answer about it is JSON.
+  const bool raw_ok = call->raw && response.status >= 200 && response.status < 300;
+  const json body = raw_ok ? json() : json::parse(response.body, nullptr, false);
   if (response.status == 401 && call->authenticated && may_renew) {
     std::string identity;
     std::string identity_secret;
@@ -389,6 +417,12 @@ void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse respo
     return;
   }
 
+  if (raw_ok) {
+    std::function<void()> outcome;
+    call->accept_raw(std::move(response.body), outcome);
+    Deliver(std::move(outcome));
+    return;
+  }
   if (!body.is_object()) {
     fail_with(response.status, "bad_answer", "the answer is not a JSON object");
     return;
@@ -565,6 +599,17 @@ void BackendClient::GetAround(const std::string& board, int count, OnOk<std::vec
   auto call = MakeCall("own board entry", "GET", BoardPath(board) + "/around?count=" + std::to_string(count), "",
                        std::move(on_fail));
   call->accept = Accept<std::vector<BackendBoardEntry>>(ReadEntries, std::move(on_ok));
+  Start(std::move(call));
+}
+
+void BackendClient::GetReplay(int64_t id, OnOk<std::string> on_ok, OnFail on_fail)
+{
+  auto call = MakeCall("replay download", "GET", "/v1/replays/" + std::to_string(id), "", std::move(on_fail));
+  call->raw = true;
+  call->max_response_bytes = MAX_REPLAY_BYTES;
+  call->accept_raw = [on_ok = std::move(on_ok)](std::string body, std::function<void()>& outcome) {
+    outcome = [on_ok, body = std::move(body)] { on_ok(body); };
+  };
   Start(std::move(call));
 }
 

@@ -57,6 +57,8 @@ struct BackendBoardEntry
   std::string player_id;
   std::string name;
   int value = 0;
+  int64_t replay = 0;   ///< the id of the verified replay the server keeps for this entry; 0 when none
+  bool waiting = false; ///< the asking player's own entry, not yet verified
 };
 
 struct BackendTransferLookup
@@ -114,6 +116,11 @@ public:
                 OnFail on_fail);
   /// GET /v1/boards/{board}/around: the signed-in player's entry first; empty when none.
   void GetAround(const std::string& board, int count, OnOk<std::vector<BackendBoardEntry>> on_ok, OnFail on_fail);
+  /// GET /v1/replays/{id}: the kept replay's file, as bytes (up to MAX_REPLAY_BYTES; a longer
+  /// answer fails as a bad answer). 404 ("not_found") when it was dropped or never was.
+  void GetReplay(int64_t id, OnOk<std::string> on_ok, OnFail on_fail);
+  /// The largest replay file a download accepts (the largest a replay may be).
+  static constexpr size_t MAX_REPLAY_BYTES = 64u << 20;
   /// DELETE /v1/entries: removes the signed-in player's entries from every board; on_ok gets how
   /// many were removed.
   void RemoveEntries(OnOk<int> on_ok, OnFail on_fail);

@@ -225,7 +225,7 @@ void ServerManager::OnFetched(eRankingType ranking_type, const std::string& mast
     if (!previous || e.value != *previous) {
       place = counter;
     }
-    list.emplace_back(place, e.name, e.value, e.player_id);
+    list.emplace_back(place, e.name, e.value, e.player_id, e.replay, e.waiting);
     if (!found && !master_id.empty() && e.player_id == master_id) {
       current_rank[i] = place;
       found = true;
@@ -280,6 +280,33 @@ const std::vector<RankingData>& ServerManager::GetRankingList(eRankingType ranki
 int ServerManager::GetRank(eRankingType ranking_type) const
 {
   return current_rank[Index(ranking_type)];
+}
+
+void ServerManager::DownloadReplay(int64_t replay, std::function<void(const std::string& bytes)> on_done,
+                                   std::function<void(bool gone)> on_fail)
+{
+  const Timed timed(*this);
+  if (!backend->IsOnline() || !NetworkReachability::IsReachable()) {
+    backend->Defer([on_fail] {
+      if (on_fail) {
+        on_fail(false);
+      }
+    });
+    return;
+  }
+  backend->GetReplay(
+      replay,
+      [on_done](const std::string& bytes) {
+        if (on_done) {
+          on_done(bytes);
+        }
+      },
+      [on_fail](const BackendError& error) {
+        Log::Warning("リプレイの取得に失敗しました\n" + error.report);
+        if (on_fail) {
+          on_fail(error.status == 404);
+        }
+      });
 }
 
 void ServerManager::SetName(const std::string& name)

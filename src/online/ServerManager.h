@@ -77,6 +77,11 @@ public:
   const std::vector<RankingData>& GetRankingList(eRankingType ranking_type) const;
   /// The player's place on the board as last determined; -1 when none or the lookup failed.
   int GetRank(eRankingType ranking_type) const;
+  /// Downloads the kept replay `replay` (a board row's id) and hands its bytes to `on_done`. On
+  /// failure `on_fail` runs, with `gone` true when the server no longer keeps it (404); offline
+  /// it runs at the next frame. Nothing is stored.
+  void DownloadReplay(int64_t replay, std::function<void(const std::string& bytes)> on_done,
+                      std::function<void(bool gone)> on_fail);
   /// Stores the name in the profile at once; when the network is reachable also sends it as the
   /// backend display name and stores the name the backend returns.
   void SetName(const std::string& name);

@@ -5,6 +5,7 @@
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 
 void ScriptRankingDetail::Awake()
 {
@@ -14,10 +15,17 @@ void ScriptRankingDetail::Awake()
   text_rank = Layout::Require<Text>(row, "text_rank");
   text_name = Layout::Require<Text>(row, "text_name");
   text_floor = Layout::Require<Text>(row, "text_floor");
+  text_waiting = Layout::Require<Text>(row, "text_waiting");
+  button_watch = Layout::Require<Button>(row, "button_watch");
+  text_waiting->SetText(TEXT_WAITING);
+  text_waiting->GetObject()->SetActive(false);
+  button_watch->GetObject()->SetActive(false);
 }
 
-void ScriptRankingDetail::SetData(int rank, const std::string& name, int floor, bool self)
+void ScriptRankingDetail::SetData(int rank, const std::string& name, int floor, bool self, bool waiting, bool can_watch)
 {
+  text_waiting->GetObject()->SetActive(waiting);
+  button_watch->GetObject()->SetActive(can_watch && !waiting);
   if (rank >= 1 && rank <= 3) {
     image_rank->sprite = Resources::LoadSprite("Image/rank" + std::to_string(rank));
     image_rank->GetObject()->SetActive(true);

@@ -16,6 +16,7 @@
 #include "presentation/ButtonExtension.h"
 #include "save/SaveManager.h"
 #include "services/SocialManager.h"
+#include "windows/ReplayViewer.h"
 #include "windows/ScriptRankingDetail.h"
 #include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
@@ -94,6 +95,7 @@ void ScriptWindowRanking::Awake()
     row->AwakeComponents();
     row->SetActive(false);
     ranking_detail_list.push_back(row->GetComponent<ScriptRankingDetail>());
+    ranking_detail_list.back()->button_watch->AddOnClick([this, i] { OnWatch(i); });
   }
 
   button_yesterday->AddOnClick([this] { OnType(0); });
@@ -190,12 +192,19 @@ void ScriptWindowRanking::UpdateCallBack()
   const std::vector<RankingData>& list = server->GetRankingList(m_ranking_type);
   const std::string& master_id = DataManager::Instance->master_id;
   my_floor = SaveManager::Instance->GetServerFloor(BoardDate(m_ranking_type, SystemServices::GetDateNumber()));
+  const ReplayViewer* viewer = ReplayViewer::Get();
+  const bool can_watch = viewer != nullptr && viewer->CanWatch();
+  bool own_waiting = false;
   for (int i = 0; i < static_cast<int>(ranking_detail_list.size()); ++i) {
     ScriptRankingDetail* row = ranking_detail_list[i];
     if (i < m_view_count && i < static_cast<int>(list.size())) {
       const RankingData& data = list[i];
+      const bool self = !master_id.empty() && data.userid == master_id;
+      // Only the player's own row may be waiting: the server shows nobody else a floor unchecked.
+      const bool waiting = self && data.waiting;
+      own_waiting = own_waiting || waiting;
       row->GetObject()->SetActive(true);
-      row->SetData(data.rank, data.name, data.floor, !master_id.empty() && data.userid == master_id);
+      row->SetData(data.rank, data.name, data.floor, self, waiting, can_watch && data.replay > 0);
     } else {
       row->GetObject()->SetActive(false);
     }
@@ -206,7 +215,7 @@ void ScriptWindowRanking::UpdateCallBack()
   my_rank = server->GetRank(m_ranking_type);
   if (my_rank != -1) {
     script_ranking_detail_self->GetObject()->SetActive(true);
-    script_ranking_detail_self->SetData(my_rank, DataManager::Instance->player_name, my_floor, true);
+    script_ranking_detail_self->SetData(my_rank, DataManager::Instance->player_name, my_floor, true, own_waiting);
   }
   text_ranking_note->GetObject()->SetActive(list.empty());
   if (list.empty()) {
@@ -268,6 +277,33 @@ void ScriptWindowRanking::OnClose()
   image_bg->GetObject()->SetActive(false);
   AudioManager::Instance->PlaySE("se_ng", 0.0f);
   GetObject()->SetActive(false);
+}
+
+void ScriptWindowRanking::OnWatch(int index)
+{
+  ReplayViewer* viewer = ReplayViewer::Get();
+  ServerManager* server = ServerManager::Instance;
+  if (viewer == nullptr || server == nullptr || viewer->IsOpen() || index < 0) {
+    return;
+  }
+  const std::vector<RankingData>& list = server->GetRankingList(m_ranking_type);
+  if (index >= static_cast<int>(list.size()) || list[index].replay <= 0) {
+    return;
+  }
+  AudioManager::Instance->PlaySE("se_ok", 0.0f);
+  const int ticket = viewer->Open();
+  server->DownloadReplay(
+      list[index].replay,
+      [ticket](const std::string& bytes) {
+        if (ReplayViewer* v = ReplayViewer::Get()) {
+          v->Play(ticket, bytes);
+        }
+      },
+      [ticket](bool gone) {
+        if (ReplayViewer* v = ReplayViewer::Get()) {
+          v->Refuse(ticket, gone ? TEXT_REPLAY_GONE : TEXT_REPLAY_NOT_LOADED);
+        }
+      });
 }
 
 void ScriptWindowRanking::OnTwitter()

@@ -39,6 +39,9 @@ public:
   static constexpr float BOARD_TIMEOUT = 15.0f;
   static constexpr const char* TEXT_NOT_LOADED =
       "ランキングを読み込めませんでした。\n通信できる場所でもう一度お試しください。";
+  static constexpr const char* TEXT_REPLAY_NOT_LOADED =
+      "リプレイを読み込めませんでした。\n通信できる場所でもう一度お試しください。";
+  static constexpr const char* TEXT_REPLAY_GONE = "このリプレイはもう残っていません。";
 
   /// Binds the layout, makes the list rows and wires the buttons.
   void Awake() override;
@@ -51,6 +54,8 @@ public:
   void OnType(int type);
   void OnClose();
   void OnTwitter();
+  /// A row's replay button: downloads the run's replay and plays it over the screen.
+  void OnWatch(int index);
 
   void UpdateData();
   void UpdateCallBack();

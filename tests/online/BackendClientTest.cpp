@@ -85,9 +85,17 @@ TEST(BackendClient, BoardEntriesAreCheckedOneByOne)
     const char* name;
     const char* entries;
     bool ok;
+    int64_t replay = 0;
+    bool waiting = false;
   };
   const Case cases[] = {
       {"good", R"([{"position": 0, "player_id": "a", "name": "x", "value": 30}])", true},
+      {"with a replay", R"([{"position": 0, "player_id": "a", "name": "x", "value": 30, "replay": 8589934593}])", true,
+       8589934593},
+      {"waiting", R"([{"position": 0, "player_id": "a", "name": "x", "value": 30, "waiting": true}])", true, 0, true},
+      {"replay 0", R"([{"position": 0, "player_id": "a", "name": "x", "value": 3, "replay": 0}])", false},
+      {"replay as text", R"([{"position": 0, "player_id": "a", "name": "x", "value": 3, "replay": "7"}])", false},
+      {"waiting as 1", R"([{"position": 0, "player_id": "a", "name": "x", "value": 3, "waiting": 1}])", false},
       {"empty", "[]", true},
       {"value over 32 bits", R"([{"position": 0, "player_id": "a", "name": "x", "value": 2147483648}])", false},
       {"negative position", R"([{"position": -1, "player_id": "a", "name": "x", "value": 3}])", false},
@@ -105,15 +113,60 @@ TEST(BackendClient, BoardEntriesAreCheckedOneByOne)
     });
     auto client = MakeClient(fake.Start());
     Outcome out;
+    std::vector<BackendBoardEntry> got;
     client->GetBoard(
-        "Ranking_0", 0, 100, [&](const std::vector<BackendBoardEntry>&) { ++out.ok; },
+        "Ranking_0", 0, 100,
+        [&](const std::vector<BackendBoardEntry>& entries) {
+          got = entries;
+          ++out.ok;
+        },
         [&](const BackendError& e) { out.error = e; });
     ASSERT_TRUE(PumpUntil(*client, [&] { return out.Done(); }));
     EXPECT_EQ(out.ok == 1, c.ok);
+    if (c.ok && !got.empty()) {
+      EXPECT_EQ(got[0].replay, c.replay);
+      EXPECT_EQ(got[0].waiting, c.waiting);
+    }
     if (!c.ok) {
       EXPECT_EQ(out.error->code, "bad_answer");
     }
   }
+}
+
+TEST(BackendClient, AReplayDownloadsAsBytesLargerThanAnyJsonAnswer)
+{
+  // Bytes that are no JSON, with a zero inside, longer than the client's limit for JSON answers.
+  std::string file(300 * 1024, '\x1a');
+  file[10] = '\0';
+  FakeServer fake;
+  fake.server.Get(R"(/v1/replays/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.matches[1] == "42") {
+      res.set_content(file, "application/octet-stream");
+    } else {
+      Reply(res, 404, R"({"error": {"code": "not_found", "message": "no such replay"}})");
+    }
+  });
+  auto client = MakeClient(fake.Start());
+  std::string got;
+  Outcome out;
+  client->GetReplay(
+      42,
+      [&](const std::string& bytes) {
+        got = bytes;
+        ++out.ok;
+      },
+      [&](const BackendError& e) { out.error = e; });
+  ASSERT_TRUE(PumpUntil(*client, [&] { return out.Done(); }));
+  EXPECT_EQ(out.ok, 1);
+  EXPECT_TRUE(got == file);
+
+  Outcome gone;
+  client->GetReplay(
+      43, [&](const std::string&) { ++gone.ok; }, [&](const BackendError& e) { gone.error = e; });
+  ASSERT_TRUE(PumpUntil(*client, [&] { return gone.Done(); }));
+  ASSERT_TRUE(gone.error.has_value());
+  EXPECT_EQ(gone.error->status, 404);
+  EXPECT_EQ(gone.error->code, "not_found");
 }
 
 TEST(BackendClient, AnExpiredSessionIsRenewedUnderTheSameIdentifier)

@@ -228,9 +228,15 @@ def row_nodes(name, comps_extra=None):
                 [image("Image/UI/white", [0, 0, 0, 0.2])] + (comps_extra or []),
                 [node("image_rank", [-420, 0], [80, 80], [image("Image/rank1")]),
                  node("text_rank", [-300, 0], [140, 80], [text("1", 42, WHITE, outline=[0.05, 0.1, 0.3, 1])]),
-                 node("text_name", [30, 0], [500, 80],
+                 node("text_name", [-20, 0], [400, 80],
                       [text("", 40, WHITE, align="left", rich=False, outline=[0.05, 0.1, 0.3, 1])]),
-                 node("text_floor", [380, 0], [200, 80],
+                 # A floor still being checked, on the player's own row only.
+                 node("text_waiting", [250, 0], [140, 64],
+                      [text("確認中", 30, [1, 0.85, 0.35, 1], rich=False, outline=[0.3, 0.15, 0.0, 1])],
+                      active=False),
+                 # The run's kept replay, to watch.
+                 button("button_watch", "再生", [250, 0], [130, 76], (0.4, 0.78, 0.55, 1), 32),
+                 node("text_floor", [400, 0], [160, 80],
                       [text("0", 44, [1, 0.9, 0.5, 1], align="right", outline=[0.25, 0.15, 0.0, 1])])])
 
 
@@ -266,6 +272,30 @@ def ranking_template():
     return {"templates": {"RankingDetail": row}}
 
 
+def replay_watch_layout():
+    """The replay of a board's run, over the whole screen, with its controls."""
+    outline = [0.05, 0.1, 0.3, 1]
+    return node("replay_watch", None, None,
+                [image("Image/UI/white", [0.01, 0.02, 0.08, 0.94], raycast=True), {"type": "ReplayWatch"}], [
+        # The replay's screen, whole, between the two bars (140 at the top, 220 at the bottom).
+        node("image_replay", [0, 40], [0, -360], [image("Image/UI/white", [1, 1, 1, 1], preserve_aspect=True)],
+             anchor="stretch"),
+        node("replay_top_back", [0, -70], [0, 140], [image("Image/UI/white", [0.01, 0.02, 0.08, 0.6])],
+             anchor="top-stretch"),
+        node("text_replay_status", [0, -70], [1000, 110],
+             [text("", 44, WHITE, rich=False, outline=outline)], anchor="top"),
+        node("replay_bottom_back", [0, 110], [0, 220], [image("Image/UI/white", [0.01, 0.02, 0.08, 0.6])],
+             anchor="bottom-stretch"),
+        node("replay_controls", [0, 110], [1040, 160], None, [
+            button("button_replay_stop", "停止", [-350, 0], [320, 130], (0.9, 0.5, 0.35, 1), 46),
+            button("button_replay_speed", "×1", [0, 0], [320, 130], (0.35, 0.7, 1.0, 1), 46),
+            button("button_replay_skip", "最後へ", [350, 0], [320, 130], (0.45, 0.8, 0.5, 1), 46),
+        ], anchor="bottom"),
+        node("text_replay_message", [0, 0], [900, 320],
+             [text("", 44, WHITE, wrap=True, rich=False, outline=outline)], active=False),
+    ], anchor="stretch", active=False)
+
+
 def tutorial_layout():
     return node("Tutoirial", None, None, [{"type": "ScriptTutorial"}], [
         node("tutorial_touch", [0, -250], [1080, 1140],
@@ -293,6 +323,7 @@ def main():
         "window_help.json": help_layout(),
         "window_ranking.json": ranking_layout(),
         "tutorial.json": tutorial_layout(),
+        "replay_watch.json": replay_watch_layout(),
         "templates/ranking.json": ranking_template(),
     }
     for name, data in files.items():
