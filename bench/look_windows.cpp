@@ -72,7 +72,10 @@ int main(int argc, char** argv)
   }
   // Nothing goes online from a look: the settings' default.
   Engine engine(options);
-  if (!engine.Start() || !Application::BuildScene(engine)) {
+  // No video in stock: the video button's answer is part of the look.
+  GameSettings settings;
+  settings.ads.mode = eAdMode::TYPE_NEVER;
+  if (!engine.Start() || !Application::BuildScene(engine, settings)) {
     return 1;
   }
   // A look at the windows, not at the first-run tutorial a fresh profile would show first.
@@ -94,6 +97,15 @@ int main(int argc, char** argv)
   GameManager::Instance->TakeDamage(data->hp);
   Step(engine, 1.5f);
   bool ok = Capture(engine, prefix, "continue");
+  {
+    const Vec3 p = Layout::RequireObject(screen, "button_movie")->GetPosition();
+    engine.GetInput().PushPointerDownWorld({p.x, p.y});
+    engine.GetInput().PushPointerUpWorld({p.x, p.y});
+    engine.StepFrame(1.0f / 60);
+    engine.StepFrame(1.0f / 60);
+    ok = Capture(engine, prefix, "continue_no_video") && ok;
+    Step(engine, 1.5f);
+  }
 
   Tap(engine, Layout::RequireObject(screen, "button_give_up"));
   Step(engine, 1.0f);
