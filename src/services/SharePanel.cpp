@@ -97,6 +97,11 @@ void SharePanel::SetStatus(const std::string& status)
   }
 }
 
+std::string SharePanel::GetStatus() const
+{
+  return m_status != nullptr && GetView() != nullptr ? m_status->GetText() : std::string();
+}
+
 void SharePanel::OnCopy()
 {
   SetStatus(SystemServices::SetClipboardText(m_text) ? "文章をコピーしました" : "クリップボードに書けません");
@@ -142,7 +147,13 @@ void SharePanel::OnWeb()
     SetStatus("投稿先が設定されていません");
     return;
   }
-  SetStatus(SystemServices::OpenURL(GetWebShareAddress()) ? "ブラウザで投稿画面を開きました" : "ブラウザを開けません");
+  // Said only once the browser has answered: a press that opened nothing is told so.
+  SetStatus(TEXT_WEB_OPENING);
+  SystemServices::OpenURL(GetWebShareAddress(), [life = std::weak_ptr<int>(m_life), this](bool opened) {
+    if (!life.expired()) {
+      SetStatus(opened ? TEXT_WEB_OPENED : TEXT_WEB_FAILED);
+    }
+  });
 }
 
 void SharePanel::OnClose()
