@@ -8,6 +8,7 @@
 #include "platform/render/Text.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "services/HouseAdProvider.h"
 
 #include <ctime>
@@ -20,6 +21,9 @@ SharePanel::SharePanel(std::string web_share) : m_web_share(std::move(web_share)
 
 SharePanel::~SharePanel()
 {
+  if (DisplayObject* view = GetView()) {
+    WindowKeys::Remove(view);
+  }
   DisplayObject::Destroy(GetView());
 }
 
@@ -48,6 +52,9 @@ bool SharePanel::Build()
   }
   view->SetActive(false);
   m_view = view->GetId();
+  // Escape closes the panel, over whichever window it was opened from.
+  auto* close = Layout::Require<Button>(view, "button_share_close");
+  WindowKeys::Add(view, [close](eKey key) { return key == eKey::TYPE_ESCAPE ? close : nullptr; });
   return true;
 }
 

@@ -16,13 +16,13 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
 #include "presentation/ImageExtension.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveManager.h"
 #include "windows/ScriptWindowInputName.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <cmath>
@@ -153,7 +153,7 @@ void ScriptWindowOption::Awake()
   for (Image* screen : {image_ranking_delete, image_transfer, image_transfer_A, image_transfer_B}) {
     screen->GetObject()->SetActive(false);
   }
-  WindowKeys::Add(root, WindowKeys::LAYER_OPTION, [this](eKey key) { return GetKeyButton(key); });
+  WindowKeys::Add(root, [this](eKey key) { return GetKeyButton(key); });
 }
 
 void ScriptWindowOption::OnDestroy()

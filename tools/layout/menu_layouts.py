@@ -80,7 +80,8 @@ def input_field(name, pos, size, limit, placeholder, font=46):
     return node(name, pos, size,
                 [image("Image/Window/name_field", None, 24, True), {"type": "InputField", "character_limit": limit}],
                 [node("text", None, [size[0] - 50, size[1] - 10], [text("", font, [0.12, 0.16, 0.36, 1], rich=False)]),
-                 node("placeholder", None, [size[0] - 50, size[1] - 10], [text(placeholder, font, [0.6, 0.65, 0.75, 1])])])
+                 node("placeholder", None, [size[0] - 50, size[1] - 10], [text(placeholder, font, [0.6, 0.65, 0.75, 1])]),
+                 node("caret", None, [6, int(font * 1.2)], [image("Image/UI/white", [0.12, 0.16, 0.36, 1])], active=False)])
 
 
 def slider(name, pos):
