@@ -61,6 +61,12 @@ bool ScriptWindowOption::IsTransferAllowed(int run_date, int today)
   return SystemServices::AddDays(run_date, 1) <= today;
 }
 
+bool ScriptWindowOption::IsOffline()
+{
+  const ServerManager* server = ServerManager::Instance;
+  return server == nullptr || !NetworkReachability::IsReachable() || !server->GetBackend().IsOnline();
+}
+
 void ScriptWindowOption::Awake()
 {
   DisplayObject* root = GetObject();
@@ -368,8 +374,13 @@ void ScriptWindowOption::OnTransferA()
   const std::string psw = ServerManager::Instance != nullptr ? ServerManager::Instance->GetTransferPsw() : "";
   A_text_output_psw->SetText(psw);
   ButtonExtension::SetEnable(A_button_copy_psw, !psw.empty());
-  // Without an identifier there is no account to issue a password for.
-  ButtonExtension::SetEnable(A_button_output, psw.empty() && !custom_id.empty() && ServerManager::Instance != nullptr);
+  // Without an identifier there is no account to issue a password for; offline nothing can be
+  // issued, and the screen says so at once.
+  const bool offline = IsOffline();
+  ButtonExtension::SetEnable(A_button_output, psw.empty() && !custom_id.empty() && !offline);
+  if (psw.empty() && offline) {
+    A_text_error->SetText(TEXT_ISSUE_OFFLINE);
+  }
 }
 
 void ScriptWindowOption::OnOutput()
@@ -391,7 +402,7 @@ void ScriptWindowOption::CallBackOutputA()
 void ScriptWindowOption::CallBackOutputAFail()
 {
   A_text_output_psw->SetText("");
-  A_text_error->SetText(TEXT_NETWORK_FAILED);
+  A_text_error->SetText(IsOffline() ? TEXT_ISSUE_OFFLINE : TEXT_NETWORK_FAILED);
   ButtonExtension::SetEnable(A_button_copy_psw, false);
   ButtonExtension::SetEnable(A_button_output, true);
 }
@@ -472,8 +483,10 @@ void ScriptWindowOption::OnInput()
     B_text_error->SetText(TEXT_WAIT_DAYS);
     return;
   }
-  if (ServerManager::Instance == nullptr) {
-    B_text_error->SetText(TEXT_INVALID);
+  if (IsOffline()) {
+    // Nothing was looked at: the data may well be good once the network is back.
+    B_text_error->SetText(TEXT_TRANSFER_OFFLINE);
+    ButtonExtension::SetEnable(B_button_input, true);
     return;
   }
   B_text_error->SetText("");

@@ -98,6 +98,9 @@ public:
   static constexpr const char* TEXT_USED = "既に実行済みのデータです。";
   static constexpr const char* TEXT_NETWORK_FAILED = "通信に失敗しました";
   static constexpr const char* TEXT_DELETE_DONE = "オンラインランキングからあなたの記録を削除しました。";
+  static constexpr const char* TEXT_ISSUE_OFFLINE = "引継ぎIDの発行には通信が必要です";
+  static constexpr const char* TEXT_TRANSFER_OFFLINE =
+      "引継ぎの実行には通信が必要です。\nオンラインでもう一度お試しください。";
   static constexpr const char* TEXT_DELETE_OFFLINE =
       "ランキングの削除には通信が必要です。\nオンラインでもう一度お試しください。";
 
@@ -147,6 +150,8 @@ private:
   void OpenSubScreen(Image* screen);
   void CloseSubScreen(Image* screen);
   bool IsSubScreenOpen(const Image* screen) const;
+  /// True when the online side cannot be reached now (offline, no network, no server).
+  static bool IsOffline();
   /// The button a key presses now: the open sub-screen's, else the window's.
   Button* GetKeyButton(eKey key) const;
 
