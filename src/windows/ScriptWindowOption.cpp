@@ -20,6 +20,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
 #include "presentation/ImageExtension.h"
+#include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveManager.h"
 #include "windows/ScriptWindowInputName.h"
@@ -122,6 +123,17 @@ void ScriptWindowOption::Awake()
   B_text_error = Layout::Require<Text>(b, "B_text_error");
   B_button_close = Layout::Require<Button>(b, "B_button_close");
 
+  button_mail = Layout::Require<Button>(root, "button_mail");
+  button_links = Layout::Require<Button>(root, "button_links");
+  image_links = Layout::Require<Image>(root, "image_links");
+  DisplayObject* links = image_links->GetObject();
+  button_hp_page = Layout::Require<Button>(links, "button_hp_page");
+  button_developer_page = Layout::Require<Button>(links, "button_developer_page");
+  button_note = Layout::Require<Button>(links, "button_note");
+  button_twitter_follow = Layout::Require<Button>(links, "button_twitter_follow");
+  button_privacy_policy = Layout::Require<Button>(links, "button_privacy_policy");
+  button_links_close = Layout::Require<Button>(links, "button_links_close");
+
   slider_se->on_value_changed = [this](float) { OnSlider(slider_se); };
   slider_bgm->on_value_changed = [this](float) { OnSlider(slider_bgm); };
   input_field_name->on_value_changed = [this](const std::string& value) {
@@ -153,10 +165,18 @@ void ScriptWindowOption::Awake()
   B_button_paste_psw->AddOnClick([this] { OnPastePsw(); });
   B_button_input->AddOnClick([this] { OnInput(); });
   B_button_close->AddOnClick([this] { OnCloseTransferB(); });
+  button_mail->AddOnClick([this] { OnMail(); });
+  button_links->AddOnClick([this] { OnLinks(); });
+  button_links_close->AddOnClick([this] { OnCloseLinks(); });
+  button_hp_page->AddOnClick([this] { OpenLink(button_hp_page, &SocialManager::HPPage); });
+  button_developer_page->AddOnClick([this] { OpenLink(button_developer_page, &SocialManager::DeveloperPage); });
+  button_note->AddOnClick([this] { OpenLink(button_note, &SocialManager::Note); });
+  button_twitter_follow->AddOnClick([this] { OpenLink(button_twitter_follow, &SocialManager::TwitterFollow); });
+  button_privacy_policy->AddOnClick([this] { OpenLink(button_privacy_policy, &SocialManager::PrivacyPolicy); });
 
   text_version->SetText(std::string("v.") + Engine::GetVersion());
   image_alpha->GetObject()->SetActive(false);
-  for (Image* screen : {image_ranking_delete, image_transfer, image_transfer_A, image_transfer_B}) {
+  for (Image* screen : {image_ranking_delete, image_transfer, image_transfer_A, image_transfer_B, image_links}) {
     screen->GetObject()->SetActive(false);
   }
   WindowKeys::Add(root, [this](eKey key) { return GetKeyButton(key); });
@@ -182,6 +202,9 @@ Button* ScriptWindowOption::GetKeyButton(eKey key) const
   }
   if (IsSubScreenOpen(image_transfer)) {
     return escape ? button_transfer_close : nullptr;
+  }
+  if (IsSubScreenOpen(image_links)) {
+    return escape ? button_links_close : nullptr;
   }
   return escape || enter ? button_play : nullptr;
 }
@@ -509,4 +532,48 @@ void ScriptWindowOption::OnCloseTransferB()
   PlaySE("se_close");
   image_alpha->GetObject()->SetActive(false);
   CloseSubScreen(image_transfer_B);
+}
+
+void ScriptWindowOption::OnMail()
+{
+  SpreadButton(button_mail);
+  PlaySE("se_ok");
+  if (SocialManager::Instance == nullptr) {
+    return;
+  }
+  const Vec3 at = button_mail->GetObject()->GetPosition();
+  SocialManager::Instance->OpenMailer([at](bool opened) {
+    if (!opened && TextManager::Instance != nullptr) {
+      TextManager::Instance->SetTextError(TEXT_MAIL_FAILED, {at.x, at.y});
+    }
+  });
+}
+
+void ScriptWindowOption::OnLinks()
+{
+  PlaySE("se_ok");
+  image_alpha->GetObject()->SetActive(true);
+  OpenSubScreen(image_links);
+}
+
+void ScriptWindowOption::OnCloseLinks()
+{
+  PlaySE("se_close");
+  image_alpha->GetObject()->SetActive(false);
+  CloseSubScreen(image_links);
+}
+
+void ScriptWindowOption::OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone))
+{
+  SpreadButton(button);
+  PlaySE("se_ok");
+  if (SocialManager::Instance == nullptr) {
+    return;
+  }
+  const Vec3 at = button->GetObject()->GetPosition();
+  (SocialManager::Instance->*open)([at](bool opened) {
+    if (!opened && TextManager::Instance != nullptr) {
+      TextManager::Instance->SetTextError(TEXT_LINK_FAILED, {at.x, at.y});
+    }
+  });
 }
