@@ -5,8 +5,10 @@
 // and after its whole sequence, both best lists showing the run's new record. Not part of the tests; run it under a
 // virtual X server:
 //   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR [WxH]]
-// writes look_windows_continue.png, look_windows_name.png, look_windows_result_open.png,
-// look_windows_result_fade.png and look_windows_result.png.
+// writes look_windows_continue.png, look_windows_continue_no_video.png (two frames after a press
+// of the video button with no video in stock), look_windows_name.png, look_windows_result_open.png,
+// look_windows_result_fade.png, look_windows_result.png and look_windows_result_focus.png (the
+// keys' focus ring on a button).
 
 #include "app/Application.h"
 #include "game/DataManager.h"
@@ -124,6 +126,12 @@ int main(int argc, char** argv)
   ok = Capture(engine, prefix, "result_fade") && ok;
   Step(engine, 6.0f - static_cast<float>(frames + 10) / 60.0f);
   ok = Capture(engine, prefix, "result") && ok;
+  // The focus ring of the keys, on the second of the window's buttons.
+  for (int i = 0; i < 2; ++i) {
+    engine.GetInput().PushKey(eKey::TYPE_TAB);
+    Step(engine, 0.05f);
+  }
+  ok = Capture(engine, prefix, "result_focus") && ok;
   Layout::SetScreenRoot(nullptr);
   return ok ? 0 : 1;
 }
