@@ -168,11 +168,14 @@ void ScriptWindowOption::Awake()
   button_mail->AddOnClick([this] { OnMail(); });
   button_links->AddOnClick([this] { OnLinks(); });
   button_links_close->AddOnClick([this] { OnCloseLinks(); });
-  button_hp_page->AddOnClick([this] { OpenLink(button_hp_page, &SocialManager::HPPage); });
-  button_developer_page->AddOnClick([this] { OpenLink(button_developer_page, &SocialManager::DeveloperPage); });
-  button_note->AddOnClick([this] { OpenLink(button_note, &SocialManager::Note); });
-  button_twitter_follow->AddOnClick([this] { OpenLink(button_twitter_follow, &SocialManager::TwitterFollow); });
-  button_privacy_policy->AddOnClick([this] { OpenLink(button_privacy_policy, &SocialManager::PrivacyPolicy); });
+  button_hp_page->AddOnClick([this] { OpenLink(button_hp_page, &SocialManager::HPPage, TEXT_LINK_FAILED); });
+  button_developer_page->AddOnClick(
+      [this] { OpenLink(button_developer_page, &SocialManager::DeveloperPage, TEXT_LINK_FAILED); });
+  button_note->AddOnClick([this] { OpenLink(button_note, &SocialManager::Note, TEXT_LINK_FAILED); });
+  button_twitter_follow->AddOnClick(
+      [this] { OpenLink(button_twitter_follow, &SocialManager::TwitterFollow, TEXT_LINK_FAILED); });
+  button_privacy_policy->AddOnClick(
+      [this] { OpenLink(button_privacy_policy, &SocialManager::PrivacyPolicy, TEXT_LINK_FAILED); });
 
   text_version->SetText(std::string("v.") + Engine::GetVersion());
   image_alpha->GetObject()->SetActive(false);
@@ -536,17 +539,7 @@ void ScriptWindowOption::OnCloseTransferB()
 
 void ScriptWindowOption::OnMail()
 {
-  SpreadButton(button_mail);
-  PlaySE("se_ok");
-  if (SocialManager::Instance == nullptr) {
-    return;
-  }
-  const Vec3 at = button_mail->GetObject()->GetPosition();
-  SocialManager::Instance->OpenMailer([at](bool opened) {
-    if (!opened && TextManager::Instance != nullptr) {
-      TextManager::Instance->SetTextError(TEXT_MAIL_FAILED, {at.x, at.y});
-    }
-  });
+  OpenLink(button_mail, &SocialManager::OpenMailer, TEXT_MAIL_FAILED);
 }
 
 void ScriptWindowOption::OnLinks()
@@ -563,7 +556,8 @@ void ScriptWindowOption::OnCloseLinks()
   CloseSubScreen(image_links);
 }
 
-void ScriptWindowOption::OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone))
+void ScriptWindowOption::OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone),
+                                  const char* failed)
 {
   SpreadButton(button);
   PlaySE("se_ok");
@@ -571,9 +565,9 @@ void ScriptWindowOption::OpenLink(Button* button, void (SocialManager::*open)(So
     return;
   }
   const Vec3 at = button->GetObject()->GetPosition();
-  (SocialManager::Instance->*open)([at](bool opened) {
+  (SocialManager::Instance->*open)([at, failed](bool opened) {
     if (!opened && TextManager::Instance != nullptr) {
-      TextManager::Instance->SetTextError(TEXT_LINK_FAILED, {at.x, at.y});
+      TextManager::Instance->SetTextError(failed, {at.x, at.y});
     }
   });
 }

@@ -168,8 +168,9 @@ public:
   Button* button_links_close = nullptr;
 
 private:
-  /// Opens one of the studio's links from `button`; a browser that does not open is told at it.
-  void OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone));
+  /// Opens one of the studio's links (or the mail) from `button`; when the browser or the mail
+  /// program does not open, the note `failed` says so at the button.
+  void OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone), const char* failed);
   void OpenSubScreen(Image* screen);
   void CloseSubScreen(Image* screen);
   bool IsSubScreenOpen(const Image* screen) const;

@@ -1,10 +1,13 @@
-// The support mail and the studio's links in the option window, through the pointer.
+// The support mail and the studio's links in the option window, and its transfer screens offline,
+// through the pointer.
 
 #include "platform/io/SystemServices.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "presentation/TextManager.h"
+#include "save/SaveManager.h"
 #include "services/SocialManager.h"
 #include "support/GameTestUtil.h"
 #include "windows/ScriptWindowOption.h"
@@ -77,4 +80,31 @@ TEST_F(OptionLinks, TheMailAndEveryLinkOpenFromTheOptionWindowAndAFailureIsSaid)
   StepSeconds(0.4f);
   EXPECT_FALSE(option->image_links->GetObject()->IsActiveSelf()) << "Escape closed the links";
   EXPECT_TRUE(option->IsShown());
+}
+
+TEST_F(OptionLinks, IssuingAndApplyingATransferSayTheNetworkIsNeeded)
+{
+  // A profile that signed in once, played offline now.
+  DataManager::Instance->custom_id = "AbCdEfGhJkMnPqRs";
+  Press(Layout::Require<Button>(Layout::GetScreenRoot(), "button_option"));
+  ScriptWindowOption* option = Option();
+  ASSERT_TRUE(option->IsShown());
+
+  Press(option->button_transfer);
+  Press(option->button_transfer_A);
+  EXPECT_EQ(option->A_text_error->GetText(), ScriptWindowOption::TEXT_ISSUE_OFFLINE) << "said as the screen opens";
+  EXPECT_FALSE(option->A_button_output->interactable);
+  Press(option->A_button_close);
+
+  Press(option->button_transfer);
+  Press(option->button_transfer_B);
+  option->B_input_field_output_id->SetText("QrStUvWxYzAbCdEf");
+  option->B_input_field_output_psw->SetText("AbCdEfGh");
+  option->SetEnableInput();
+  Press(option->B_button_input);
+  Step(2);
+  EXPECT_EQ(option->B_text_error->GetText(), ScriptWindowOption::TEXT_TRANSFER_OFFLINE)
+      << "the data was never looked at, so it is not called invalid";
+  EXPECT_TRUE(option->B_button_input->interactable) << "the player may try again once online";
+  EXPECT_EQ(SaveManager::Instance->GetInt(SaveManager::eMainField::TRANSFER_RUN_DATE), 0);
 }

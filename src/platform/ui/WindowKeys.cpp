@@ -8,27 +8,38 @@
 #include "platform/ui/Toggle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
-// Sibling indices from the scene's root down to `object`: the order things are drawn in.
-void PathOf(const DisplayObject* object, std::vector<int>& out)
+// Sibling indices from the scene's root down to `object`: the order things are drawn in. Asked
+// every frame a window is up, so on the stack.
+struct DrawPath
 {
-  out.clear();
-  for (; object != nullptr && object->GetParent() != nullptr; object = object->GetParent()) {
-    out.push_back(object->GetSiblingIndex());
+  static constexpr int MAX_DEPTH = 64;
+  std::array<int, MAX_DEPTH> index{};
+  int depth = 0;
+
+  explicit DrawPath(const DisplayObject* object)
+  {
+    for (const DisplayObject* o = object; o != nullptr && o->GetParent() != nullptr; o = o->GetParent()) {
+      depth += 1;
+    }
+    depth = std::min(depth, MAX_DEPTH);
+    int at = depth;
+    for (const DisplayObject* o = object; o != nullptr && o->GetParent() != nullptr && at > 0; o = o->GetParent()) {
+      index[static_cast<size_t>(--at)] = o->GetSiblingIndex();
+    }
   }
-  std::reverse(out.begin(), out.end());
-}
+};
 
 // True when `a` is drawn after `b` (later in the tree, or inside it).
 bool IsDrawnAfter(const DisplayObject* a, const DisplayObject* b)
 {
-  std::vector<int> pa;
-  std::vector<int> pb;
-  PathOf(a, pa);
-  PathOf(b, pb);
-  return std::lexicographical_compare(pb.begin(), pb.end(), pa.begin(), pa.end());
+  const DrawPath pa(a);
+  const DrawPath pb(b);
+  return std::lexicographical_compare(pb.index.begin(), pb.index.begin() + pb.depth, pa.index.begin(),
+                                      pa.index.begin() + pa.depth);
 }
 
 bool IsWithin(const DisplayObject* object, const DisplayObject* root)
