@@ -111,6 +111,12 @@ int main(int argc, char** argv)
 
   Tap(engine, Layout::RequireObject(screen, "button_give_up"));
   Step(engine, 1.0f);
+  // In a moment the caret blinks on.
+  const DisplayObject* caret =
+      Layout::RequireObject(Layout::RequireObject(screen, "window_input_name"), "text_name")->Find("caret");
+  for (int i = 0; i < 60 && caret != nullptr && !caret->IsActiveSelf(); ++i) {
+    engine.StepFrame(1.0f / 60);
+  }
   ok = Capture(engine, prefix, "name") && ok;
 
   Tap(engine, Layout::RequireObject(screen, "button_name_ok"));
