@@ -104,7 +104,7 @@ int main()
   DisplayObject* ui = DisplayObject::Create("ui", screen);
   ui->SetRect({});
   ui->AddComponent<CanvasScaler>();
-  for (const char* layer : {"canvas", "canvas_fw", "canvas_text"}) {
+  for (const char* layer : {"canvas", "canvas_fw", "canvas_text", "canvas_note"}) {
     DisplayObject::Create(layer, ui)->StretchToParent();
   }
   DisplayObject* managers = DisplayObject::Create("managers", screen);

@@ -2,7 +2,7 @@
 // look by eye: the whole game in a real window, driven through the pointer, with the online side
 // answered by a canned backend of forty players (nothing leaves the machine). Writes PNGs into
 // the folder given. Not part of the tests; run it under a virtual X server:
-//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_menus OUT_DIR [ASSET_DIR]
+//   xvfb-run -a -s "-screen 0 1300x1000x24" build/release/bench/look_menus OUT_DIR [ASSET_DIR [WxH]]
 
 #include "app/Application.h"
 #include "game/DataManager.h"
@@ -118,6 +118,11 @@ int main(int argc, char** argv)
   EngineOptions options;
   options.width = 540;
   options.height = 960;
+  // Another screen shape, to see the windows on a wide window or a narrow phone.
+  if (argc > 3 && std::sscanf(argv[3], "%dx%d", &options.width, &options.height) != 2) {
+    std::fprintf(stderr, "the size is WxH, for example 1280x720\n");
+    return 2;
+  }
   options.network = settings.network;
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine, settings)) {
@@ -179,6 +184,18 @@ int main(int argc, char** argv)
   option->OnName();
   StepSeconds(engine, 0.3f);
   shot("option");
+  // The focus ring that Tab moves over the window's controls.
+  for (int i = 0; i < 5; ++i) {
+    engine.GetInput().PushKey(eKey::TYPE_TAB);
+    StepSeconds(engine, 0.05f);
+  }
+  shot("option_focus");
+  engine.GetInput().PushKey(eKey::TYPE_ESCAPE);
+  StepSeconds(engine, 0.4f);
+  Press(engine, Layout::Require<Button>(Layout::GetScreenRoot(), "button_option"));
+  Press(engine, option->button_links);
+  shot("option_links");
+  Press(engine, option->button_links_close);
   Press(engine, option->button_transfer);
   shot("option_transfer");
   Press(engine, option->button_transfer_A);

@@ -72,6 +72,7 @@ int main(int argc, char** argv)
   MakeLayer("canvas", ui);
   MakeLayer("canvas_fw", ui);
   MakeLayer("canvas_text", ui);
+  MakeLayer("canvas_note", ui);
   DisplayObject* managers = DisplayObject::Create("managers", screen);
   managers->AddComponent<CanvasManager>();
   auto* texts = managers->AddComponent<TextManager>();

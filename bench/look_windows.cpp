@@ -5,8 +5,10 @@
 // and after its whole sequence, both best lists showing the run's new record. Not part of the tests; run it under a
 // virtual X server:
 //   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_windows look_windows [ASSET_DIR [WxH]]
-// writes look_windows_continue.png, look_windows_name.png, look_windows_result_open.png,
-// look_windows_result_fade.png and look_windows_result.png.
+// writes look_windows_continue.png, look_windows_continue_no_video.png (two frames after a press
+// of the video button with no video in stock), look_windows_name.png, look_windows_result_open.png,
+// look_windows_result_fade.png, look_windows_result.png and look_windows_result_focus.png (the
+// keys' focus ring on a button).
 
 #include "app/Application.h"
 #include "game/DataManager.h"
@@ -72,7 +74,10 @@ int main(int argc, char** argv)
   }
   // Nothing goes online from a look: the settings' default.
   Engine engine(options);
-  if (!engine.Start() || !Application::BuildScene(engine)) {
+  // No video in stock: the video button's answer is part of the look.
+  GameSettings settings;
+  settings.ads.mode = eAdMode::TYPE_NEVER;
+  if (!engine.Start() || !Application::BuildScene(engine, settings)) {
     return 1;
   }
   // A look at the windows, not at the first-run tutorial a fresh profile would show first.
@@ -94,9 +99,24 @@ int main(int argc, char** argv)
   GameManager::Instance->TakeDamage(data->hp);
   Step(engine, 1.5f);
   bool ok = Capture(engine, prefix, "continue");
+  {
+    const Vec3 p = Layout::RequireObject(screen, "button_movie")->GetPosition();
+    engine.GetInput().PushPointerDownWorld({p.x, p.y});
+    engine.GetInput().PushPointerUpWorld({p.x, p.y});
+    engine.StepFrame(1.0f / 60);
+    engine.StepFrame(1.0f / 60);
+    ok = Capture(engine, prefix, "continue_no_video") && ok;
+    Step(engine, 1.5f);
+  }
 
   Tap(engine, Layout::RequireObject(screen, "button_give_up"));
   Step(engine, 1.0f);
+  // In a moment the caret blinks on.
+  const DisplayObject* caret =
+      Layout::RequireObject(Layout::RequireObject(screen, "window_input_name"), "text_name")->Find("caret");
+  for (int i = 0; i < 60 && caret != nullptr && !caret->IsActiveSelf(); ++i) {
+    engine.StepFrame(1.0f / 60);
+  }
   ok = Capture(engine, prefix, "name") && ok;
 
   Tap(engine, Layout::RequireObject(screen, "button_name_ok"));
@@ -112,6 +132,12 @@ int main(int argc, char** argv)
   ok = Capture(engine, prefix, "result_fade") && ok;
   Step(engine, 6.0f - static_cast<float>(frames + 10) / 60.0f);
   ok = Capture(engine, prefix, "result") && ok;
+  // The focus ring of the keys, on the second of the window's buttons.
+  for (int i = 0; i < 2; ++i) {
+    engine.GetInput().PushKey(eKey::TYPE_TAB);
+    Step(engine, 0.05f);
+  }
+  ok = Capture(engine, prefix, "result_focus") && ok;
   Layout::SetScreenRoot(nullptr);
   return ok ? 0 : 1;
 }

@@ -2,13 +2,15 @@
 
 #include "game/BallManager.h"
 #include "game/GameManager.h"
-#include "platform/ui/Button.h"
-#include "platform/render/CanvasGroup.h"
-#include "platform/scene/DisplayObject.h"
-#include "platform/ui/Input.h"
-#include "platform/layout/Layout.h"
 #include "platform/core/Time.h"
-#include "windows/WindowKeys.h"
+#include "platform/layout/Layout.h"
+#include "platform/render/CanvasGroup.h"
+#include "platform/render/Image.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/WindowKeys.h"
+#include "windows/ScriptTutorial.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,9 @@ void FindTopEscape(DisplayObject* object, bool in_play, DisplayObject*& found)
 void DesktopControls::Awake()
 {
   m_field_touch = Layout::RequireObject(Layout::GetScreenRoot(), "field_touch");
+  if (DisplayObject* tutorial = Layout::GetScreenRoot()->FindDeep("Tutoirial")) {
+    m_tutorial = tutorial->GetId();
+  }
 }
 
 DisplayObject* DesktopControls::FindEscapeButton() const
@@ -62,16 +67,50 @@ DisplayObject* DesktopControls::FindEscapeButton() const
   return found != nullptr && IsUncovered(found) ? found : nullptr;
 }
 
-bool DesktopControls::IsFieldAt(Vec2 world) const
+bool DesktopControls::IsTouchAt(const DisplayObject* touch, Vec2 world) const
 {
   // Nothing else may take the press: a window or a button over the field keeps its own input.
   const Input* input = Input::Get();
   for (DisplayObject* hit = input->Raycast(world); hit != nullptr; hit = hit->GetParent()) {
-    if (hit == m_field_touch) {
+    if (hit == touch) {
       return true;
     }
   }
   return false;
+}
+
+DesktopControls::Field DesktopControls::GetField() const
+{
+  GameManager* game = GameManager::Instance;
+  BallManager* balls = BallManager::Instance;
+  if (DisplayObject* object = DisplayObject::Resolve(m_tutorial)) {
+    // The first-run tutorial's own launcher and touch area, over the title.
+    auto* tutorial = object->GetComponent<ScriptTutorial>();
+    if (tutorial != nullptr && tutorial->IsRunning() && tutorial->IsPlayOk()) {
+      return {tutorial->m_transform_player, Layout::RequireObject(object, "tutorial_touch"), tutorial->is_ready, false};
+    }
+  }
+  const bool play = game->IsGameType(eGameType::TYPE_PLAY);
+  return {balls->m_transform_player, m_field_touch, play && balls->is_ready, game->IsGameType(eGameType::TYPE_TITLE)};
+}
+
+bool DesktopControls::AdvanceTutorial(const Input& input)
+{
+  DisplayObject* object = DisplayObject::Resolve(m_tutorial);
+  auto* tutorial = object != nullptr ? object->GetComponent<ScriptTutorial>() : nullptr;
+  if (tutorial == nullptr || !tutorial->IsRunning() || tutorial->IsPlayOk()) {
+    return false;
+  }
+  // A message is up: the keys tap its catcher (the guard swallows them as it does a finger).
+  if (input.WasKeyPressed(eKey::TYPE_SPACE) || input.WasKeyPressed(eKey::TYPE_ENTER) ||
+      input.WasKeyPressed(eKey::TYPE_ESCAPE)) {
+    if (!input.IsPressed()) {
+      const Vec3 p = tutorial->image_alpha->GetObject()->GetPosition();
+      Input::Get()->PushPointerDownWorld({p.x, p.y});
+      Input::Get()->PushPointerUpWorld({p.x, p.y});
+    }
+  }
+  return true;
 }
 
 void DesktopControls::Update()
@@ -85,8 +124,9 @@ void DesktopControls::Update()
   if (m_held && !input->IsPressed()) {
     m_held = false; // the press was cancelled (pause, Escape)
   }
-  // The option, help and ranking windows answer Escape themselves (WindowKeys).
-  if (input->WasKeyPressed(eKey::TYPE_ESCAPE) && WindowKeys::GetTopWindow() == nullptr) {
+  // The windows that take keys answer them themselves (WindowKeys).
+  const bool window_keys = WindowKeys::GetTopWindow() != nullptr;
+  if (input->WasKeyPressed(eKey::TYPE_ESCAPE) && !window_keys) {
     if (DisplayObject* button = FindEscapeButton()) {
       const Vec3 p = button->GetPosition();
       // An aim in progress is called off, not dropped: the ball stays in hand behind the window.
@@ -97,57 +137,59 @@ void DesktopControls::Update()
       return;
     }
   }
-  if (m_held && !game->IsGameType(eGameType::TYPE_PLAY)) {
+  if (window_keys || AdvanceTutorial(*input)) {
+    Release();
+    return;
+  }
+  const Field field = GetField();
+  if (m_held && field.touch == m_field_touch && !game->IsGameType(eGameType::TYPE_PLAY)) {
     Release(); // the run stopped under the press (game over): let go, nothing drops
   }
   const bool drop = input->WasKeyPressed(eKey::TYPE_SPACE) || input->WasKeyPressed(eKey::TYPE_ENTER);
   if (drop && input->GetFocus() == nullptr) {
-    Drop();
+    Drop(field);
     return;
   }
-  Aim(input->GetAimAxis());
+  Aim(field, input->GetAimAxis());
 }
 
-void DesktopControls::Aim(float axis)
+void DesktopControls::Aim(const Field& field, float axis)
 {
   Input* input = Input::Get();
-  BallManager* balls = BallManager::Instance;
-  if (!GameManager::Instance->IsGameType(eGameType::TYPE_PLAY) || !balls->is_ready) {
+  if (!field.ready) {
     return;
   }
   if (axis == 0.0f) {
     return; // the press stays where it is: the ball waits there for the drop
   }
-  const Vec3 launcher = balls->m_transform_player->GetPosition();
+  const Vec3 launcher = field.launcher->GetPosition();
   const float y = launcher.y - PRESS_BELOW_LAUNCHER;
   if (!m_held) {
-    if (input->IsPressed() || !IsFieldAt({launcher.x, y})) {
+    if (input->IsPressed() || !IsTouchAt(field.touch, {launcher.x, y})) {
       return; // the mouse or a finger is aiming, or something covers the field
     }
     m_aim_x = launcher.x;
+    m_held_y = y;
     input->PushPointerDownWorld({m_aim_x, y});
     m_held = true;
   }
   const float range = BallManager::DRAG_RANGE;
   m_aim_x = std::clamp(m_aim_x + axis * AIM_SPEED * Time::GetUnscaledDeltaTime(), -range, range);
-  input->PushPointerMoveWorld({m_aim_x, y});
+  input->PushPointerMoveWorld({m_aim_x, m_held_y});
 }
 
-void DesktopControls::Drop()
+void DesktopControls::Drop(const Field& field)
 {
   Input* input = Input::Get();
-  BallManager* balls = BallManager::Instance;
-  const Vec3 launcher = balls->m_transform_player->GetPosition();
-  const float y = launcher.y - PRESS_BELOW_LAUNCHER;
   if (m_held) {
-    input->PushPointerUpWorld({m_aim_x, y});
+    input->PushPointerUpWorld({m_aim_x, m_held_y});
     m_held = false;
     return;
   }
+  const Vec3 launcher = field.launcher->GetPosition();
+  const float y = launcher.y - PRESS_BELOW_LAUNCHER;
   // Not aimed yet: a tap where the launcher stands (in the title, the tap that starts the run).
-  const bool title = GameManager::Instance->IsGameType(eGameType::TYPE_TITLE);
-  if ((title || (GameManager::Instance->IsGameType(eGameType::TYPE_PLAY) && balls->is_ready)) && !input->IsPressed() &&
-      IsFieldAt({launcher.x, y})) {
+  if ((field.tap_starts || field.ready) && !input->IsPressed() && IsTouchAt(field.touch, {launcher.x, y})) {
     input->PushPointerDownWorld({launcher.x, y});
     input->PushPointerUpWorld({launcher.x, y});
   }
@@ -158,7 +200,6 @@ void DesktopControls::Release()
   if (!m_held) {
     return;
   }
-  const float y = BallManager::Instance->m_transform_player->GetPosition().y - PRESS_BELOW_LAUNCHER;
-  Input::Get()->PushPointerUpWorld({m_aim_x, y});
+  Input::Get()->PushPointerUpWorld({m_aim_x, m_held_y});
   m_held = false;
 }

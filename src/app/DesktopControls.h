@@ -2,13 +2,15 @@
 // Keyboard and gamepad play on the desktop. Aiming keys and the stick (Input's aim axis) move a
 // press on the field, Space, Enter or the gamepad's south button release it, Escape (or Start)
 // presses the topmost escape button: a shown window's closing button, else during play the
-// option button. Everything goes in as pointer presses, moves and releases on the field or the
-// button, so the rules of play and the replays see exactly what a finger would have done.
+// option button. In the first-run tutorial the same keys tap its messages on and drop its balls. Everything goes in as
+// pointer presses, moves and releases on the field or the button, so the rules of play and the replays see exactly what
+// a finger would have done.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Types.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/DisplayObject.h"
 
-class DisplayObject;
+class Input;
 
 /// Marks the button that Escape presses while its window is the topmost one shown. With
 /// `only_in_play`, only while a run is being played (the play screen's option button).
@@ -36,12 +38,26 @@ public:
   DisplayObject* FindEscapeButton() const;
 
 private:
-  void Aim(float axis);
-  void Drop();
+  /// Where the keys aim and drop: the play field's launcher, or the tutorial's while it lets the
+  /// player drop its balls.
+  struct Field
+  {
+    DisplayObject* launcher;
+    DisplayObject* touch; ///< the touch area a press must reach
+    bool ready;           ///< a ball is in hand and may be aimed
+    bool tap_starts;      ///< a tap there starts the run (the title)
+  };
+  Field GetField() const;
+  /// While a tutorial message is up, Space, Enter and Escape tap it on; true while it is up.
+  bool AdvanceTutorial(const Input& input);
+  void Aim(const Field& field, float axis);
+  void Drop(const Field& field);
   void Release();
-  bool IsFieldAt(Vec2 world) const;
+  bool IsTouchAt(const DisplayObject* touch, Vec2 world) const;
 
   DisplayObject* m_field_touch = nullptr;
+  ObjectId m_tutorial; // the first-run tutorial, while it lives
   bool m_held = false; // our press on the field is down
   float m_aim_x = 0.0f;
+  float m_held_y = 0.0f;
 };

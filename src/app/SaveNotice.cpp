@@ -4,6 +4,7 @@
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "save/SaveManager.h"
 
 void SaveNotice::Awake()
@@ -11,8 +12,12 @@ void SaveNotice::Awake()
   DisplayObject* screen = Layout::GetScreenRoot();
   m_panel = Layout::RequireObject(screen, "save_notice");
   m_text = Layout::Require<Text>(m_panel, "text_save_notice");
-  Layout::Require<Button>(m_panel, "button_save_notice_ok")->AddOnClick([this] { Close(); });
+  auto* ok = Layout::Require<Button>(m_panel, "button_save_notice_ok");
+  ok->AddOnClick([this] { Close(); });
   m_panel->SetActive(false);
+  // Enter and Escape both take the one button.
+  WindowKeys::Add(m_panel,
+                  [ok](eKey key) { return key == eKey::TYPE_ENTER || key == eKey::TYPE_ESCAPE ? ok : nullptr; });
   Show();
 }
 

@@ -58,6 +58,7 @@ public:
 
   /// The client every online request goes through; valid from Awake until the quit.
   BackendClient& GetBackend() { return *backend; }
+  const BackendClient& GetBackend() const { return *backend; }
 
   /// Posts `floor` to the board when it beats this profile's posted floor there; with a callback,
   /// then fetches the board and calls back. Yesterday's board is never posted to. `on_fail` runs

@@ -48,7 +48,7 @@ TextStyle GetStyle(int val, TextManager::eTextType text_type)
 
 // A label from the pool, on the text layer at the world point; null (with the pool's warning)
 // when the template is missing.
-Text* TakeLabel(const char* template_name, Vec2 pos)
+Text* TakeLabel(const char* template_name, Vec2 pos, DisplayObject* layer)
 {
   DisplayObject* object = ObjectPool::Get()->Take(template_name);
   if (object == nullptr) {
@@ -60,8 +60,7 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
     ObjectPool::Get()->Return(object);
     return nullptr;
   }
-  DisplayObject* layer = TextManager::Instance->text_layer;
-  assert(layer != nullptr && "floating texts need the screen's canvas_text layer");
+  assert(layer != nullptr && "floating texts need the screen's canvas_text and canvas_note layers");
   // Re-parenting onto the same parent would still move it to the top of its siblings.
   if (object->GetParent() != layer) {
     object->SetParent(layer, false);
@@ -72,9 +71,10 @@ Text* TakeLabel(const char* template_name, Vec2 pos)
 // Opens the font sizes a floating label of `template_name` draws `val` at in `style` while it
 // pops from its size on the layer to `scale` times that, and queues the glyphs of `val` and of
 // `digits` at them.
-void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale, std::string_view digits)
+void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale, std::string_view digits,
+                  DisplayObject* layer)
 {
-  Text* txt = TakeLabel(template_name, {0.0f, 0.0f});
+  Text* txt = TakeLabel(template_name, {0.0f, 0.0f}, layer);
   if (txt == nullptr) {
     return;
   }
@@ -100,6 +100,7 @@ void TextManager::Awake()
     return;
   }
   text_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_text");
+  note_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_note");
 }
 
 void TextManager::Update()
@@ -125,17 +126,17 @@ void TextManager::PrepareFonts()
     const int last = text_type == eTextType::TYPE_ATTACK ? static_cast<int>(std::size(ATTACK_COLORS)) : 0;
     for (int val = text_type == eTextType::TYPE_ATTACK ? 1 : 0; val <= last; ++val) {
       const TextStyle style = GetStyle(val, text_type);
-      PrepareStyle(style.template_name, val, style, POP_SCALE,
-                   text_type == eTextType::TYPE_ATTACK ? "" : "0123456789-");
+      PrepareStyle(style.template_name, val, style, POP_SCALE, text_type == eTextType::TYPE_ATTACK ? "" : "0123456789-",
+                   text_layer);
     }
   }
-  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f, "");
+  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f, "", note_layer);
 }
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)
 {
   const TextStyle style = GetStyle(val, text_type);
-  Text* txt = TakeLabel(style.template_name, pos);
+  Text* txt = TakeLabel(style.template_name, pos, text_layer);
   if (txt == nullptr) {
     return;
   }
@@ -145,7 +146,7 @@ void TextManager::SetText(int val, Vec2 pos, eTextType text_type)
 
 void TextManager::SetTextError(const std::string& str, Vec2 pos)
 {
-  Text* txt = TakeLabel("TextError", pos);
+  Text* txt = TakeLabel("TextError", pos, note_layer);
   if (txt == nullptr) {
     return;
   }

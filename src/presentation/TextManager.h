@@ -36,11 +36,14 @@ public:
   /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
   /// templates TextBlack and TextWhite and the screen's text layer.
   void SetText(int val, Vec2 pos, eTextType text_type);
-  /// Floats the grey note `str` at the world point `pos` (template TextError).
+  /// Floats the grey note `str` at the world point `pos` (template TextError) on the note layer,
+  /// over every window: a note answers a press on a window's button.
   void SetTextError(const std::string& str, Vec2 pos);
 
   /// The screen's layer for floating texts ("canvas_text"), bound at Awake.
   DisplayObject* text_layer = nullptr;
+  /// The screen's layer for notes ("canvas_note"), drawn over the windows, bound at Awake.
+  DisplayObject* note_layer = nullptr;
 
 private:
   float m_prepared_scale = 0.0f; // the text layer's pixel scale the fonts were opened for

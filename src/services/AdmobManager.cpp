@@ -97,7 +97,12 @@ void AdmobManager::HideBannerAd()
 
 void AdmobManager::InitRewardAd()
 {
-  if (m_provider == nullptr || !NetworkReachability::IsReachable() || is_load) {
+  if (m_provider == nullptr || is_load) {
+    return;
+  }
+  if (!NetworkReachability::IsReachable()) {
+    // Said as a failed load is, so that the log tells why a press found no video.
+    Log::Info("動画広告を読み込めません: 通信できません");
     return;
   }
   rewardedAd.reset();

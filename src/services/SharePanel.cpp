@@ -8,6 +8,7 @@
 #include "platform/render/Text.h"
 #include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "services/HouseAdProvider.h"
 
 #include <ctime>
@@ -20,6 +21,9 @@ SharePanel::SharePanel(std::string web_share) : m_web_share(std::move(web_share)
 
 SharePanel::~SharePanel()
 {
+  if (DisplayObject* view = GetView()) {
+    WindowKeys::Remove(view);
+  }
   DisplayObject::Destroy(GetView());
 }
 
@@ -48,6 +52,9 @@ bool SharePanel::Build()
   }
   view->SetActive(false);
   m_view = view->GetId();
+  // Escape closes the panel, over whichever window it was opened from.
+  auto* close = Layout::Require<Button>(view, "button_share_close");
+  WindowKeys::Add(view, [close](eKey key) { return key == eKey::TYPE_ESCAPE ? close : nullptr; });
   return true;
 }
 
@@ -97,6 +104,11 @@ void SharePanel::SetStatus(const std::string& status)
   }
 }
 
+std::string SharePanel::GetStatus() const
+{
+  return m_status != nullptr && GetView() != nullptr ? m_status->GetText() : std::string();
+}
+
 void SharePanel::OnCopy()
 {
   SetStatus(SystemServices::SetClipboardText(m_text) ? "文章をコピーしました" : "クリップボードに書けません");
@@ -142,7 +154,13 @@ void SharePanel::OnWeb()
     SetStatus("投稿先が設定されていません");
     return;
   }
-  SetStatus(SystemServices::OpenURL(GetWebShareAddress()) ? "ブラウザで投稿画面を開きました" : "ブラウザを開けません");
+  // Said only once the browser has answered: a press that opened nothing is told so.
+  SetStatus(TEXT_WEB_OPENING);
+  SystemServices::OpenURL(GetWebShareAddress(), [life = std::weak_ptr<int>(m_life), this](bool opened) {
+    if (!life.expired()) {
+      SetStatus(opened ? TEXT_WEB_OPENED : TEXT_WEB_FAILED);
+    }
+  });
 }
 
 void SharePanel::OnClose()

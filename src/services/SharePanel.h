@@ -30,7 +30,13 @@ public:
   /// screen or with a broken layout (logged).
   bool Build();
 
-  /// The panel's buttons, as the player presses them.
+  static constexpr const char* TEXT_WEB_OPENING = "ブラウザを開いています…";
+  static constexpr const char* TEXT_WEB_OPENED = "ブラウザで投稿画面を開きました";
+  static constexpr const char* TEXT_WEB_FAILED =
+      "ブラウザを開けませんでした\n「文章をコピー」から貼り付けて投稿してください";
+
+  /// The panel's buttons, as the player presses them. The web button's result shows once the
+  /// browser has answered (a frame or a few later).
   void OnCopy();
   void OnSave();
   void OnWeb();
@@ -41,6 +47,7 @@ public:
   /// The file the last save wrote, empty before one.
   const std::string& GetSavedPath() const { return m_saved_path; }
   const std::string& GetText() const { return m_text; }
+  std::string GetStatus() const;
   const Texture2D* GetPicture() const { return m_picture.get(); }
   DisplayObject* GetView() const { return DisplayObject::Resolve(m_view); }
 
@@ -50,6 +57,7 @@ private:
   std::string m_web_share;
   std::string m_text;
   std::string m_saved_path;
+  std::shared_ptr<int> m_life = std::make_shared<int>(0); // the browser's answer finds the panel gone
   std::unique_ptr<Texture2D> m_picture;
   ObjectId m_view;
   Text* m_status = nullptr;

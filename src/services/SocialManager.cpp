@@ -334,46 +334,49 @@ void SocialManager::Twitter(eTwitterType type, const std::string& str)
   m_prepare_frames = PREPARE_FRAMES;
 }
 
-void SocialManager::OpenLink(const std::string& url, const char* what)
+void SocialManager::OpenLink(const std::string& url, const char* what, LinkDone done)
 {
   if (url.empty()) {
     Log::Warning(std::string("アドレスが設定されていません: ") + what);
+    if (done) {
+      done(false);
+    }
     return;
   }
-  SystemServices::OpenURL(url);
+  SystemServices::OpenURL(url, std::move(done));
 }
 
 void SocialManager::Review()
 {
-  OpenLink(m_links.android_store, "android_store");
+  OpenLink(m_links.android_store, "android_store", {});
   if (DataManager::Instance != nullptr) {
     DataManager::Instance->SetReview(1);
   }
 }
 
-void SocialManager::PrivacyPolicy()
+void SocialManager::PrivacyPolicy(LinkDone done)
 {
-  OpenLink(m_links.privacy_policy, "privacy_policy");
+  OpenLink(m_links.privacy_policy, "privacy_policy", std::move(done));
 }
 
-void SocialManager::DeveloperPage()
+void SocialManager::DeveloperPage(LinkDone done)
 {
-  OpenLink(m_links.developer_page, "developer_page");
+  OpenLink(m_links.developer_page, "developer_page", std::move(done));
 }
 
-void SocialManager::HPPage()
+void SocialManager::HPPage(LinkDone done)
 {
-  OpenLink(m_links.hp_page, "hp_page");
+  OpenLink(m_links.hp_page, "hp_page", std::move(done));
 }
 
-void SocialManager::TwitterFollow()
+void SocialManager::TwitterFollow(LinkDone done)
 {
-  OpenLink(m_links.twitter_follow, "twitter_follow");
+  OpenLink(m_links.twitter_follow, "twitter_follow", std::move(done));
 }
 
-void SocialManager::Note()
+void SocialManager::Note(LinkDone done)
 {
-  OpenLink(m_links.note, "note");
+  OpenLink(m_links.note, "note", std::move(done));
 }
 
 std::string SocialManager::GetMailAddress(const std::string& custom_id, const std::string& player_name) const
@@ -387,10 +390,10 @@ std::string SocialManager::GetMailAddress(const std::string& custom_id, const st
          "&body=" + SystemServices::EscapeUriData(body);
 }
 
-void SocialManager::OpenMailer()
+void SocialManager::OpenMailer(LinkDone done)
 {
   const DataManager* data = DataManager::Instance;
   const std::string address =
       data != nullptr ? GetMailAddress(data->custom_id, data->player_name) : GetMailAddress("", "");
-  OpenLink(address, "support_mail");
+  OpenLink(address, "support_mail", std::move(done));
 }

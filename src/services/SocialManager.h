@@ -111,13 +111,15 @@ public:
   void TwitterPlay() override { Twitter(eTwitterType::TYPE_PLAY, ""); }
   /// Opens the store page and records that the player reviewed.
   void Review();
-  void PrivacyPolicy();
-  void DeveloperPage();
-  void HPPage();
-  void TwitterFollow();
-  void Note();
+  /// Told whether the browser or mail program opened the link (a frame or a few later).
+  using LinkDone = std::function<void(bool opened)>;
+  void PrivacyPolicy(LinkDone done = {});
+  void DeveloperPage(LinkDone done = {});
+  void HPPage(LinkDone done = {});
+  void TwitterFollow(LinkDone done = {});
+  void Note(LinkDone done = {});
   /// Opens the mail program with the support mail (device details below the player's space).
-  void OpenMailer();
+  void OpenMailer(LinkDone done = {});
 
   /// The share text of `type` at `floor` with the link and hashtag suffix.
   std::string GetShareText(eTwitterType type, const std::string& str, int floor) const;
@@ -142,7 +144,7 @@ public:
   std::unique_ptr<Texture2D> texure_2d_screen_shot;
 
 private:
-  void OpenLink(const std::string& url, const char* what);
+  void OpenLink(const std::string& url, const char* what, LinkDone done);
 
   SocialSettings m_links;
   ShareSheetFactory m_sheet_factory;

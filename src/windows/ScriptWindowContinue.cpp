@@ -8,6 +8,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TransformExtension.h"
 #include "services/AdmobManager.h"
@@ -27,6 +28,14 @@ void ScriptWindowContinue::Awake()
   Tweens::DOScale(button_movie->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   // The portraits' sheet now, not in the frame the window first opens.
   Resources::LoadAll(PORTRAIT_SHEET);
+  WindowKeys::Add(root, [this](eKey key) -> Button* {
+    return key == eKey::TYPE_ENTER ? button_movie : key == eKey::TYPE_ESCAPE ? button_give_up : nullptr;
+  });
+}
+
+void ScriptWindowContinue::OnDestroy()
+{
+  WindowKeys::Remove(GetObject());
 }
 
 bool ScriptWindowContinue::IsShown() const

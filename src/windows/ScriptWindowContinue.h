@@ -29,6 +29,7 @@ public:
   /// Binds the layout, wires the buttons and starts the portrait's rocking and the video
   /// button's pulse (they run for the whole life of the window).
   void Awake() override;
+  void OnDestroy() override;
 
   /// Opens the window: the panel rises from below and a new portrait is picked. Ignored while
   /// the window is shown (closing included).

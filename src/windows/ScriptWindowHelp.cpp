@@ -8,9 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
-#include "windows/WindowKeys.h"
 
 #include <algorithm>
 
@@ -130,7 +130,7 @@ void ScriptWindowHelp::Awake()
   button_close->AddOnClick([this] { OnClose(true); });
 
   Tweens::DOLocalMoveX(button_left->GetObject(), 10.0f, 0.6f).SetRelative().SetLoops(-1, eLoopType::TYPE_YOYO);
-  WindowKeys::Add(root, WindowKeys::LAYER_HELP, [this](eKey key) -> Button* {
+  WindowKeys::Add(root, [this](eKey key) -> Button* {
     switch (key) {
     case eKey::TYPE_ESCAPE: return button_close;
     case eKey::TYPE_LEFT: return button_left->GetObject()->IsActiveSelf() ? button_left : nullptr;

@@ -10,6 +10,7 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TransformExtension.h"
 
@@ -50,6 +51,14 @@ void ScriptWindowInputName::Awake()
       text_name->SetText(clean);
     }
   };
+  // Enter in the field confirms the name as the button does.
+  text_name->on_submit = [this](const std::string&) { OnNameOk(); };
+  WindowKeys::Add(root, [this](eKey key) { return key == eKey::TYPE_ENTER ? button_name_ok : nullptr; });
+}
+
+void ScriptWindowInputName::OnDestroy()
+{
+  WindowKeys::Remove(GetObject());
 }
 
 bool ScriptWindowInputName::IsShown() const
@@ -107,6 +116,8 @@ void ScriptWindowInputName::SetData()
   GetObject()->SetActive(true);
   TransformExtension::DOLocalMoveFromToY(image_window->GetObject(), -1000.0f, 0.0f, 0.3f, 0.0f);
   text_name->SetText(MakeDefaultName());
+  // Ready for typing: the caret blinks after the default name.
+  text_name->Focus();
 }
 
 void ScriptWindowInputName::OnNameOk()

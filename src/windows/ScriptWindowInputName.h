@@ -23,11 +23,13 @@ public:
 
   /// Binds the layout and wires the confirm button and the field's filter.
   void Awake() override;
+  void OnDestroy() override;
 
-  /// Opens the window with a new default name. Ignored while the window is shown.
+  /// Opens the window with a new default name, the field ready for typing. Ignored while the
+  /// window is shown.
   void SetData();
-  /// The confirm button: stores and sends the name once, then closes; further presses during the
-  /// closing move do nothing.
+  /// The confirm button, or Enter in the field: stores and sends the name once, then closes;
+  /// further presses during the closing move do nothing.
   void OnNameOk();
 
   bool IsShown() const;

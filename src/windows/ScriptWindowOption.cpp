@@ -16,13 +16,14 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
 #include "presentation/ImageExtension.h"
+#include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
 #include "save/SaveManager.h"
 #include "windows/ScriptWindowInputName.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <cmath>
@@ -59,6 +60,12 @@ bool ScriptWindowOption::IsTransferAllowed(int run_date, int today)
     return true;
   }
   return SystemServices::AddDays(run_date, 1) <= today;
+}
+
+bool ScriptWindowOption::IsOffline()
+{
+  const ServerManager* server = ServerManager::Instance;
+  return server == nullptr || !NetworkReachability::IsReachable() || !server->GetBackend().IsOnline();
 }
 
 void ScriptWindowOption::Awake()
@@ -116,6 +123,17 @@ void ScriptWindowOption::Awake()
   B_text_error = Layout::Require<Text>(b, "B_text_error");
   B_button_close = Layout::Require<Button>(b, "B_button_close");
 
+  button_mail = Layout::Require<Button>(root, "button_mail");
+  button_links = Layout::Require<Button>(root, "button_links");
+  image_links = Layout::Require<Image>(root, "image_links");
+  DisplayObject* links = image_links->GetObject();
+  button_hp_page = Layout::Require<Button>(links, "button_hp_page");
+  button_developer_page = Layout::Require<Button>(links, "button_developer_page");
+  button_note = Layout::Require<Button>(links, "button_note");
+  button_twitter_follow = Layout::Require<Button>(links, "button_twitter_follow");
+  button_privacy_policy = Layout::Require<Button>(links, "button_privacy_policy");
+  button_links_close = Layout::Require<Button>(links, "button_links_close");
+
   slider_se->on_value_changed = [this](float) { OnSlider(slider_se); };
   slider_bgm->on_value_changed = [this](float) { OnSlider(slider_bgm); };
   input_field_name->on_value_changed = [this](const std::string& value) {
@@ -147,13 +165,24 @@ void ScriptWindowOption::Awake()
   B_button_paste_psw->AddOnClick([this] { OnPastePsw(); });
   B_button_input->AddOnClick([this] { OnInput(); });
   B_button_close->AddOnClick([this] { OnCloseTransferB(); });
+  button_mail->AddOnClick([this] { OnMail(); });
+  button_links->AddOnClick([this] { OnLinks(); });
+  button_links_close->AddOnClick([this] { OnCloseLinks(); });
+  button_hp_page->AddOnClick([this] { OpenLink(button_hp_page, &SocialManager::HPPage, TEXT_LINK_FAILED); });
+  button_developer_page->AddOnClick(
+      [this] { OpenLink(button_developer_page, &SocialManager::DeveloperPage, TEXT_LINK_FAILED); });
+  button_note->AddOnClick([this] { OpenLink(button_note, &SocialManager::Note, TEXT_LINK_FAILED); });
+  button_twitter_follow->AddOnClick(
+      [this] { OpenLink(button_twitter_follow, &SocialManager::TwitterFollow, TEXT_LINK_FAILED); });
+  button_privacy_policy->AddOnClick(
+      [this] { OpenLink(button_privacy_policy, &SocialManager::PrivacyPolicy, TEXT_LINK_FAILED); });
 
   text_version->SetText(std::string("v.") + Engine::GetVersion());
   image_alpha->GetObject()->SetActive(false);
-  for (Image* screen : {image_ranking_delete, image_transfer, image_transfer_A, image_transfer_B}) {
+  for (Image* screen : {image_ranking_delete, image_transfer, image_transfer_A, image_transfer_B, image_links}) {
     screen->GetObject()->SetActive(false);
   }
-  WindowKeys::Add(root, WindowKeys::LAYER_OPTION, [this](eKey key) { return GetKeyButton(key); });
+  WindowKeys::Add(root, [this](eKey key) { return GetKeyButton(key); });
 }
 
 void ScriptWindowOption::OnDestroy()
@@ -176,6 +205,9 @@ Button* ScriptWindowOption::GetKeyButton(eKey key) const
   }
   if (IsSubScreenOpen(image_transfer)) {
     return escape ? button_transfer_close : nullptr;
+  }
+  if (IsSubScreenOpen(image_links)) {
+    return escape ? button_links_close : nullptr;
   }
   return escape || enter ? button_play : nullptr;
 }
@@ -368,8 +400,13 @@ void ScriptWindowOption::OnTransferA()
   const std::string psw = ServerManager::Instance != nullptr ? ServerManager::Instance->GetTransferPsw() : "";
   A_text_output_psw->SetText(psw);
   ButtonExtension::SetEnable(A_button_copy_psw, !psw.empty());
-  // Without an identifier there is no account to issue a password for.
-  ButtonExtension::SetEnable(A_button_output, psw.empty() && !custom_id.empty() && ServerManager::Instance != nullptr);
+  // Without an identifier there is no account to issue a password for; offline nothing can be
+  // issued, and the screen says so at once.
+  const bool offline = IsOffline();
+  ButtonExtension::SetEnable(A_button_output, psw.empty() && !custom_id.empty() && !offline);
+  if (psw.empty() && offline) {
+    A_text_error->SetText(TEXT_ISSUE_OFFLINE);
+  }
 }
 
 void ScriptWindowOption::OnOutput()
@@ -391,7 +428,7 @@ void ScriptWindowOption::CallBackOutputA()
 void ScriptWindowOption::CallBackOutputAFail()
 {
   A_text_output_psw->SetText("");
-  A_text_error->SetText(TEXT_NETWORK_FAILED);
+  A_text_error->SetText(IsOffline() ? TEXT_ISSUE_OFFLINE : TEXT_NETWORK_FAILED);
   ButtonExtension::SetEnable(A_button_copy_psw, false);
   ButtonExtension::SetEnable(A_button_output, true);
 }
@@ -472,8 +509,10 @@ void ScriptWindowOption::OnInput()
     B_text_error->SetText(TEXT_WAIT_DAYS);
     return;
   }
-  if (ServerManager::Instance == nullptr) {
-    B_text_error->SetText(TEXT_INVALID);
+  if (IsOffline()) {
+    // Nothing was looked at: the data may well be good once the network is back.
+    B_text_error->SetText(TEXT_TRANSFER_OFFLINE);
+    ButtonExtension::SetEnable(B_button_input, true);
     return;
   }
   B_text_error->SetText("");
@@ -496,4 +535,39 @@ void ScriptWindowOption::OnCloseTransferB()
   PlaySE("se_close");
   image_alpha->GetObject()->SetActive(false);
   CloseSubScreen(image_transfer_B);
+}
+
+void ScriptWindowOption::OnMail()
+{
+  OpenLink(button_mail, &SocialManager::OpenMailer, TEXT_MAIL_FAILED);
+}
+
+void ScriptWindowOption::OnLinks()
+{
+  PlaySE("se_ok");
+  image_alpha->GetObject()->SetActive(true);
+  OpenSubScreen(image_links);
+}
+
+void ScriptWindowOption::OnCloseLinks()
+{
+  PlaySE("se_close");
+  image_alpha->GetObject()->SetActive(false);
+  CloseSubScreen(image_links);
+}
+
+void ScriptWindowOption::OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone),
+                                  const char* failed)
+{
+  SpreadButton(button);
+  PlaySE("se_ok");
+  if (SocialManager::Instance == nullptr) {
+    return;
+  }
+  const Vec3 at = button->GetObject()->GetPosition();
+  (SocialManager::Instance->*open)([at, failed](bool opened) {
+    if (!opened && TextManager::Instance != nullptr) {
+      TextManager::Instance->SetTextError(failed, {at.x, at.y});
+    }
+  });
 }

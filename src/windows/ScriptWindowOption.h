@@ -1,12 +1,14 @@
 #pragma once
 // The settings and account window, opened from the play screen's option button: both volumes,
 // the player's name, today's and the all-time three best floors, give up or play on, the online
-// boards, the help pages, the removal of this player from the online boards, the version, and the
-// device transfer in two screens: screen A issues this device's transfer ID and a password,
-// screen B applies another device's ID and password to this one.
+// boards, the help pages, the removal of this player from the online boards, the version, the
+// device transfer in two screens (screen A issues this device's transfer ID and a password,
+// screen B applies another device's ID and password to this one), the support mail and the
+// studio's links (the game's and the developer's pages, the blog, the social account, the
+// privacy policy).
 //
-// The ranking-deletion panel, the transfer menu and screens A and B are sub-screens over the
-// dimmer "image_alpha"; each slides in from below and out upwards.
+// The ranking-deletion panel, the transfer menu, screens A and B and the links are sub-screens
+// over the dimmer "image_alpha"; each slides in from below and out upwards.
 //
 // Layout, below the window's root (names as the fields): text_version, input_field_name (an
 // InputField), slider_se, slider_bgm, text_se, text_bgm, text_daily_rank1..3, text_total_rank1..3,
@@ -16,10 +18,13 @@
 // image_transfer > button_transfer_A, button_transfer_B, button_transfer_close; image_transfer_A > A_button_output,
 // A_button_copy_id, A_button_copy_psw, A_text_output_id, A_text_output_psw, A_text_error, A_button_close;
 // image_transfer_B > B_input_field_output_id, B_input_field_output_psw (InputFields), B_button_paste_id,
-// B_button_paste_psw, B_button_input, B_text_error, B_button_close.
+// B_button_paste_psw, B_button_input, B_text_error, B_button_close; button_mail; button_links; image_links >
+// button_hp_page, button_developer_page, button_note, button_twitter_follow, button_privacy_policy,
+// button_links_close.
 
 #include "platform/scene/Component.h"
 #include "platform/ui/Input.h"
+#include "services/SocialManager.h"
 
 #include <string>
 
@@ -79,6 +84,11 @@ public:
   void OnInput();
   void OnCloseTransferB();
 
+  /// The support mail, prepared by SocialManager in the mail program.
+  void OnMail();
+  void OnLinks();
+  void OnCloseLinks();
+
   void CallBackOutputA();
   /// The issue upload failed: no password is shown, and the issue button works again.
   void CallBackOutputAFail();
@@ -98,6 +108,11 @@ public:
   static constexpr const char* TEXT_USED = "既に実行済みのデータです。";
   static constexpr const char* TEXT_NETWORK_FAILED = "通信に失敗しました";
   static constexpr const char* TEXT_DELETE_DONE = "オンラインランキングからあなたの記録を削除しました。";
+  static constexpr const char* TEXT_LINK_FAILED = "ブラウザを開けませんでした";
+  static constexpr const char* TEXT_MAIL_FAILED = "メールアプリを開けませんでした";
+  static constexpr const char* TEXT_ISSUE_OFFLINE = "引継ぎIDの発行には通信が必要です";
+  static constexpr const char* TEXT_TRANSFER_OFFLINE =
+      "引継ぎの実行には通信が必要です。\nオンラインでもう一度お試しください。";
   static constexpr const char* TEXT_DELETE_OFFLINE =
       "ランキングの削除には通信が必要です。\nオンラインでもう一度お試しください。";
 
@@ -142,11 +157,25 @@ public:
   Button* B_button_input = nullptr;
   Text* B_text_error = nullptr;
   Button* B_button_close = nullptr;
+  Button* button_mail = nullptr;
+  Button* button_links = nullptr;
+  Image* image_links = nullptr;
+  Button* button_hp_page = nullptr;
+  Button* button_developer_page = nullptr;
+  Button* button_note = nullptr;
+  Button* button_twitter_follow = nullptr;
+  Button* button_privacy_policy = nullptr;
+  Button* button_links_close = nullptr;
 
 private:
+  /// Opens one of the studio's links (or the mail) from `button`; when the browser or the mail
+  /// program does not open, the note `failed` says so at the button.
+  void OpenLink(Button* button, void (SocialManager::*open)(SocialManager::LinkDone), const char* failed);
   void OpenSubScreen(Image* screen);
   void CloseSubScreen(Image* screen);
   bool IsSubScreenOpen(const Image* screen) const;
+  /// True when the online side cannot be reached now (offline, no network, no server).
+  static bool IsOffline();
   /// The button a key presses now: the open sub-screen's, else the window's.
   Button* GetKeyButton(eKey key) const;
 

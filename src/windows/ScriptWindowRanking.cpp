@@ -12,13 +12,13 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
 #include "save/SaveManager.h"
 #include "services/SocialManager.h"
 #include "windows/ReplayViewer.h"
 #include "windows/ScriptRankingDetail.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 namespace {
@@ -104,8 +104,7 @@ void ScriptWindowRanking::Awake()
   button_close->AddOnClick([this] { OnClose(); });
   button_twitter->AddOnClick([this] { OnTwitter(); });
   image_bg->GetObject()->SetActive(false);
-  WindowKeys::Add(root, WindowKeys::LAYER_RANKING,
-                  [this](eKey key) { return key == eKey::TYPE_ESCAPE ? button_close : nullptr; });
+  WindowKeys::Add(root, [this](eKey key) { return key == eKey::TYPE_ESCAPE ? button_close : nullptr; });
 }
 
 void ScriptWindowRanking::OnDestroy()

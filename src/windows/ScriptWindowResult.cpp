@@ -15,6 +15,7 @@
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/TextManager.h"
 #include "presentation/TransformExtension.h"
@@ -74,10 +75,19 @@ void ScriptWindowResult::Awake()
   TransformExtension::DoRotateLoop(image_chara1->GetObject(), 2.0f, 2.0f);
   TransformExtension::DoRotateLoop(image_chara2->GetObject(), -2.0f, 2.0f);
   Tweens::DOScale(button_review_ok->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
+  // The review prompt, while it is up, answers for the window: Enter accepts, Escape is "later".
+  // Otherwise both keys retry, the window's way out.
+  WindowKeys::Add(root, [this](eKey key) -> Button* {
+    if (image_review->GetObject()->IsActiveSelf()) {
+      return key == eKey::TYPE_ENTER ? button_review_ok : key == eKey::TYPE_ESCAPE ? button_review_later : nullptr;
+    }
+    return key == eKey::TYPE_ENTER || key == eKey::TYPE_ESCAPE ? button_retry : nullptr;
+  });
 }
 
 void ScriptWindowResult::OnDestroy()
 {
+  WindowKeys::Remove(GetObject());
   // The store may already be gone when the scene is torn down; then there is nowhere to write.
   if (IsCounting() && DataManager::Instance != nullptr && SaveManager::Instance != nullptr) {
     FinishCounts();

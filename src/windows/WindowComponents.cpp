@@ -2,6 +2,7 @@
 
 #include "platform/layout/Layout.h"
 #include "platform/scene/DisplayObject.h"
+#include "platform/ui/WindowKeys.h"
 #include "windows/CanvasManager.h"
 #include "windows/CanvasScreenAutoFix.h"
 #include "windows/SafeArea.h"
@@ -14,7 +15,6 @@
 #include "windows/ScriptWindowOption.h"
 #include "windows/ScriptWindowRanking.h"
 #include "windows/ScriptWindowResult.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <nlohmann/json.hpp>

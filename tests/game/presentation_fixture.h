@@ -42,6 +42,7 @@ protected:
     canvas = MakeLayer("canvas", ui);
     canvas_fw = MakeLayer("canvas_fw", ui);
     canvas_text = MakeLayer("canvas_text", ui);
+    canvas_note = MakeLayer("canvas_note", ui);
     DisplayObject* overlay = MakeLayer("image_alpha", ui);
     image_alpha = overlay->AddComponent<Image>();
     image_alpha->color = {0.1f, 0.2f, 0.3f, 1.0f};
@@ -83,6 +84,7 @@ protected:
   DisplayObject* canvas = nullptr;
   DisplayObject* canvas_fw = nullptr;
   DisplayObject* canvas_text = nullptr;
+  DisplayObject* canvas_note = nullptr; ///< notes, over the windows
   DisplayObject* managers = nullptr;
   Image* image_alpha = nullptr;
   std::vector<std::string> log_lines; ///< warnings and errors written during the test

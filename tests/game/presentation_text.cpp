@@ -32,13 +32,14 @@ protected:
     ObjectPool::Get()->Prefill("TextError", 1);
   }
 
-  // The label put on the text layer last.
-  Text* LastLabel() const
+  // The label put on the text layer (or the note layer) last.
+  Text* LastLabel(bool note = false) const
   {
-    if (canvas_text->GetChildCount() == 0) {
+    DisplayObject* layer = note ? canvas_note : canvas_text;
+    if (layer->GetChildCount() == 0) {
       return nullptr;
     }
-    return canvas_text->GetChild(canvas_text->GetChildCount() - 1)->GetComponent<Text>();
+    return layer->GetChild(layer->GetChildCount() - 1)->GetComponent<Text>();
   }
 
   static std::string TemplateOf(const Text* txt)
@@ -191,7 +192,7 @@ TEST_F(TextManagerTest, ErrorNoteIsGreyRisesAndLeavesAfterOneSecond)
 {
   const std::string note = "動画の在庫がありません\nしばらくお待ちください";
   texts->SetTextError(note, {-0.5f, 2.0f});
-  Text* txt = LastLabel();
+  Text* txt = LastLabel(true);
   ASSERT_NE(txt, nullptr);
   DisplayObject* label = txt->GetObject();
   EXPECT_EQ(TemplateOf(txt), "TextError");

@@ -186,7 +186,7 @@ TEST_F(SocialTest, TheSupportMailForAPlayerWithoutANameDecodesToTheExactBody)
 TEST_F(SocialTest, ReviewOpensTheStoreAndRemembersItLinksOpenTheirPages)
 {
   const SocialSettings& links = social->GetLinks();
-  const std::pair<void (SocialManager::*)(), std::string> cases[] = {
+  const std::pair<void (SocialManager::*)(SocialManager::LinkDone), std::string> cases[] = {
       {&SocialManager::PrivacyPolicy, links.privacy_policy},
       {&SocialManager::DeveloperPage, links.developer_page},
       {&SocialManager::HPPage, links.hp_page},
@@ -194,7 +194,7 @@ TEST_F(SocialTest, ReviewOpensTheStoreAndRemembersItLinksOpenTheirPages)
       {&SocialManager::Note, links.note},
   };
   for (const auto& [open, url] : cases) {
-    (social->*open)();
+    (social->*open)({});
     EXPECT_EQ(SystemServices::GetLastOpenedURL(), url);
   }
   EXPECT_EQ(DataManager::Instance->GetReview(), 0);
@@ -383,6 +383,15 @@ TEST_F(SocialTest, TheDesktopSharePanelCopiesSavesAndOpensTheWebShare)
   EXPECT_EQ(SystemServices::GetLastOpenedURL(),
             "https://share.example/post?text=3F%E3%81%AB%E6%8C%91%E6%88%A6%E4%B8%AD%EF%BC%81%0A%0A%23%E3%82%BD%E3%83%A9"
             "%E3%83%8E%E3%82%BF%E3%83%9E");
+  EXPECT_EQ(panel.GetStatus(), SharePanel::TEXT_WEB_OPENING) << "nothing is claimed before the browser answers";
+  Step(1);
+  EXPECT_EQ(panel.GetStatus(), SharePanel::TEXT_WEB_OPENED);
+  // A system whose opener finds no browser (xdg-open exits 3): the panel says so.
+  SystemServices::SetOpenOverride([](const std::string&) { return false; });
+  panel.OnWeb();
+  Step(1);
+  SystemServices::SetOpenOverride({});
+  EXPECT_EQ(panel.GetStatus(), SharePanel::TEXT_WEB_FAILED);
   panel.OnClose();
   EXPECT_FALSE(panel.IsOpen());
 }

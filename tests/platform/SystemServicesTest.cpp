@@ -1,11 +1,18 @@
 #include "platform/io/SystemServices.h"
 #include "platform/io/NetworkReachability.h"
+#include "platform/io/SystemBackend.h"
+#include "support/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/utsname.h>
+#include <thread>
 
 TEST(SystemServices, EscapeUriDataKeepsOnlyTheUnreservedSet)
 {
@@ -89,9 +96,66 @@ TEST(SystemServices, HeadlessClipboardAndAddressesStayInMemory)
   EXPECT_EQ(SystemServices::GetClipboardText(), "aB3dEfGh ソラノタマ");
 
   const std::string mail = "mailto:support@example.com?subject=" + SystemServices::EscapeUriData("ソラノタマ");
-  EXPECT_TRUE(SystemServices::OpenURL(mail));
+  int answers = 0;
+  SystemServices::OpenURL(mail, [&](bool opened) {
+    EXPECT_TRUE(opened);
+    ++answers;
+  });
   EXPECT_EQ(SystemServices::GetLastOpenedURL(), mail);
+  EXPECT_EQ(answers, 0) << "the answer comes with the next poll, as the system's does";
+  SystemServices::PollOpenings();
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(SystemServices::HasPendingOpenings());
 }
+
+#ifndef __EMSCRIPTEN__
+// The desktop's opener believes xdg-open's exit status, not merely that it started: a fake
+// xdg-open first on PATH answers as the real one does on a machine with or without a browser.
+TEST(SystemServices, TheDesktopOpenerReportsWhatXdgOpenAnswered)
+{
+  const std::string dir = test_util::MakeTempDir("fake_xdg_open");
+  const std::string script = dir + "/xdg-open";
+  const char* old_path = std::getenv("PATH");
+  const std::string saved_path = old_path != nullptr ? old_path : "";
+  setenv("PATH", (dir + ":" + saved_path).c_str(), 1);
+  struct Case
+  {
+    const char* body;
+    int answer; // what the poll ends with
+  };
+  const Case cases[] = {
+      {"echo \"$1\" > \"$(dirname \"$0\")/seen\"; exit 0", 1},
+      {"exit 3", -1}, // no browser found
+      {"exit 4", -1}, // the browser failed
+  };
+  for (const Case& c : cases) {
+    std::ofstream(script) << "#!/bin/sh\n" << c.body << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::string error;
+    const int ticket = SystemBackend::StartOpenURL("https://example.org/a b?x=1&y=;rm -rf", error);
+    ASSERT_GT(ticket, 0) << error;
+    int answer = 0;
+    for (int i = 0; i < 500 && answer == 0; ++i) {
+      answer = SystemBackend::PollOpenURL(ticket, error);
+      if (answer == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    EXPECT_EQ(answer, c.answer) << c.body;
+    if (c.answer < 0) {
+      EXPECT_NE(error.find(c.body + 5), std::string::npos) << "the log names the exit status: " << error;
+    }
+  }
+  std::string seen;
+  std::getline(std::ifstream(dir + "/seen"), seen);
+  EXPECT_EQ(seen, "https://example.org/a b?x=1&y=;rm -rf") << "the address arrives as one argument, unread by a shell";
+  setenv("PATH", "/nonexistent-folder", 1);
+  std::string error;
+  EXPECT_EQ(SystemBackend::StartOpenURL("https://example.org/", error), 0) << "no xdg-open at all";
+  EXPECT_FALSE(error.empty());
+  setenv("PATH", saved_path.c_str(), 1);
+}
+#endif
 
 TEST(SystemServices, DeviceAndSystemNamesAreFilledIn)
 {

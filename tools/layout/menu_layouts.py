@@ -80,7 +80,8 @@ def input_field(name, pos, size, limit, placeholder, font=46):
     return node(name, pos, size,
                 [image("Image/Window/name_field", None, 24, True), {"type": "InputField", "character_limit": limit}],
                 [node("text", None, [size[0] - 50, size[1] - 10], [text("", font, [0.12, 0.16, 0.36, 1], rich=False)]),
-                 node("placeholder", None, [size[0] - 50, size[1] - 10], [text(placeholder, font, [0.6, 0.65, 0.75, 1])])])
+                 node("placeholder", None, [size[0] - 50, size[1] - 10], [text(placeholder, font, [0.6, 0.65, 0.75, 1])]),
+                 node("caret", None, [6, int(font * 1.2)], [image("Image/UI/white", [0.12, 0.16, 0.36, 1])], active=False)])
 
 
 def slider(name, pos):
@@ -100,12 +101,12 @@ def option_layout():
     # Volumes
     rows.append(label("label_name", "名前", [-380, 560], [200, 80], 42))
     rows.append(input_field("input_field_name", [100, 560], [680, 110], 12, "名前"))
-    rows.append(label("label_se", "効果音", [-380, 420], [220, 80], 42))
-    rows.append(slider("slider_se", [70, 420]))
-    rows.append(label("text_se", "50%", [400, 420], [150, 80], 40, SOFT))
-    rows.append(label("label_bgm", "BGM", [-380, 310], [220, 80], 42))
-    rows.append(slider("slider_bgm", [70, 310]))
-    rows.append(label("text_bgm", "30%", [400, 310], [150, 80], 40, SOFT))
+    rows.append(label("label_se", "効果音", [-380, 435], [220, 80], 42))
+    rows.append(slider("slider_se", [70, 435]))
+    rows.append(label("text_se", "50%", [400, 435], [150, 80], 40, SOFT))
+    rows.append(label("label_bgm", "BGM", [-380, 330], [220, 80], 42))
+    rows.append(slider("slider_bgm", [70, 330]))
+    rows.append(label("text_bgm", "30%", [400, 330], [150, 80], 40, SOFT))
     # Best floors
     best = [label("label_daily", "今日の記録", [-215, 95], [380, 60], 38),
             label("label_total", "歴代の記録", [215, 95], [380, 60], 38)]
@@ -115,18 +116,20 @@ def option_layout():
         best.append(label(f"text_daily_rank{i + 1}", "-", [-170, y], [220, 60], 44))
         best.append(label(f"place_total{i + 1}", f"{i + 1}位", [100, y], [100, 60], 34, SOFT))
         best.append(label(f"text_total_rank{i + 1}", "-", [260, y], [220, 60], 44))
-    rows.append(node("records", [0, 70], [900, 260],
+    rows.append(node("records", [0, 100], [900, 260],
                      [image("Image/UI/white", [0.2, 0.4, 0.8, 0.08])], best))
-    rows.append(button("button_ranking", "ランキングを見る", [-225, -200], [420, 120], (1.0, 0.78, 0.3, 1), 38,
+    rows.append(button("button_ranking", "ランキングを見る", [-225, -150], [420, 110], (1.0, 0.78, 0.3, 1), 38,
                        "Image/Menu/icon_trophy"))
-    rows.append(button("button_help", "遊び方を見る", [225, -200], [420, 120], (0.45, 0.8, 0.5, 1), 38,
+    rows.append(button("button_help", "遊び方を見る", [225, -150], [420, 110], (0.45, 0.8, 0.5, 1), 38,
                        "Image/Menu/icon_book"))
-    rows.append(button("button_transfer", "データ引継ぎ", [-225, -340], [420, 120], (0.55, 0.6, 0.95, 1), 38,
+    rows.append(button("button_transfer", "データ引継ぎ", [-225, -275], [420, 110], (0.55, 0.6, 0.95, 1), 38,
                        "Image/Menu/icon_swap"))
-    rows.append(button("button_ranking_delete", "ランキング削除", [225, -340], [420, 120], (0.9, 0.45, 0.45, 1), 38))
-    rows.append(button("button_giveup", "あきらめる", [-200, -520], [360, 130], (0.85, 0.35, 0.35, 1), 48))
-    rows.append(button("button_play", "ゲームに戻る", [200, -520], [360, 130], (0.35, 0.7, 1.0, 1), 46))
-    rows.append(label("text_version", "v.", [330, -650], [300, 50], 30, SOFT, align="right"))
+    rows.append(button("button_ranking_delete", "ランキング削除", [225, -275], [420, 110], (0.9, 0.45, 0.45, 1), 38))
+    rows.append(button("button_mail", "メールで問い合わせ", [-225, -400], [420, 110], (0.4, 0.72, 0.85, 1), 34))
+    rows.append(button("button_links", "公式サイト・SNS", [225, -400], [420, 110], (0.62, 0.55, 0.9, 1), 36))
+    rows.append(button("button_giveup", "あきらめる", [-200, -550], [360, 120], (0.85, 0.35, 0.35, 1), 48))
+    rows.append(button("button_play", "ゲームに戻る", [200, -550], [360, 120], (0.35, 0.7, 1.0, 1), 46))
+    rows.append(label("text_version", "v.", [330, -670], [300, 50], 30, SOFT, align="right"))
     rows.insert(0, label("option_title", "オプション", [0, 690], [600, 100], 62))
     window = panel("image_window", [0, 0], [1000, 1460], rows, [{"type": "CanvasGroup"}])
 
@@ -187,9 +190,20 @@ def option_layout():
     ])
     screen_b["active"] = False
 
+    links = panel("image_links", [0, 0], [900, 1060], [
+        label("links_title", "公式サイト・SNS", [0, 420], [760, 90], 56),
+        button("button_hp_page", "公式サイト", [0, 270], [640, 110], (0.35, 0.7, 1.0, 1), 40),
+        button("button_developer_page", "開発者のページ", [0, 140], [640, 110], (0.45, 0.8, 0.5, 1), 40),
+        button("button_note", "開発ブログ", [0, 10], [640, 110], (1.0, 0.7, 0.35, 1), 40),
+        button("button_twitter_follow", "X(旧Twitter)でフォロー", [0, -120], [640, 110], (0.3, 0.35, 0.45, 1), 38),
+        button("button_privacy_policy", "プライバシーポリシー", [0, -250], [640, 110], (0.6, 0.66, 0.78, 1), 38),
+        close_button("button_links_close", [0, -410]),
+    ])
+    links["active"] = False
+
     return node("window_option", None, None, [{"type": "ScriptWindowOption"}],
                 [dimmer("option_back", 0.55), window, dimmer("option_alpha", 0.55, False), delete_panel, menu, screen_a,
-                 screen_b], anchor="stretch")
+                 screen_b, links], anchor="stretch")
 
 
 def help_layout():

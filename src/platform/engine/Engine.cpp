@@ -7,6 +7,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/WindowBackend.h"
 #include "platform/engine/WindowPlacement.h"
+#include "platform/io/SystemServices.h"
 #include "platform/layout/Layout.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/ObjectPool.h"
@@ -277,6 +278,7 @@ void Engine::StepFrame(float real_seconds)
     }
   }
   UpdateAimAxis();
+  SystemServices::PollOpenings(); // the browser's answers to the addresses handed to it
   Time::BeginFrame(real_seconds);
   Resources::Update(); // pictures the loader finished, into the sprites taken before them
   CanvasScaler::ApplyAll(m_camera);

@@ -17,8 +17,12 @@ public:
   /// The system clipboard's text into `out`; false when the system gave none.
   static bool GetClipboardText(std::string& out);
 
-  /// Hands an address to the system's browser or mail program; false with the reason in `error`.
-  static bool OpenURL(const std::string& url, std::string& error);
+  /// Starts handing an address to the system's browser or mail program (src/platform/io/desktop/,
+  /// .../web/). Returns a ticket above 0, or 0 with the reason in `error` when it could not start.
+  static int StartOpenURL(const std::string& url, std::string& error);
+  /// How the hand-over `ticket` stands, without waiting: 0 under way, 1 opened, -1 failed (the
+  /// reason in `error`). A ticket that has answered 1 or -1 is done with.
+  static int PollOpenURL(int ticket, std::string& error);
 
   /// Hands a text, a subject and a picture file (or none: empty) to the system's share sheet;
   /// false when there is none (src/platform/io/desktop/, .../web/).

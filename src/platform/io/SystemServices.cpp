@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <sys/utsname.h>
+#include <vector>
 
 namespace {
 struct ServicesState
@@ -16,6 +17,16 @@ struct ServicesState
   std::optional<CalendarDate> date_override;
   std::string clipboard; // the clipboard without a window, and the copy when the system refuses
   std::string last_url;
+  // Addresses handed over whose answer has not been told yet.
+  struct Opening
+  {
+    std::string url;
+    int ticket = 0; // the system's; 0: the answer is `opened` (headless, an override)
+    bool opened = false;
+    std::function<void(bool)> done;
+  };
+  std::vector<Opening> openings;
+  std::function<bool(const std::string&)> open_override;
 };
 
 ServicesState& State()
@@ -215,18 +226,60 @@ std::string SystemServices::GetClipboardText()
   return text;
 }
 
-bool SystemServices::OpenURL(const std::string& url)
+void SystemServices::OpenURL(const std::string& url, std::function<void(bool opened)> done)
 {
-  State().last_url = url;
-  if (IsHeadless()) {
+  ServicesState& state = State();
+  state.last_url = url;
+  ServicesState::Opening opening{url, 0, false, std::move(done)};
+  if (state.open_override) {
+    opening.opened = state.open_override(url);
+  } else if (IsHeadless()) {
     Log::Info("アドレスを開きます (画面なし): " + url);
-    return true;
-  }
-  if (std::string error; !SystemBackend::OpenURL(url, error)) {
+    opening.opened = true;
+  } else if (!url.starts_with("https://") && !url.starts_with("http://") && !url.starts_with("mailto:")) {
+    // Only web pages and mail: nothing else of an address reaches the system's opener.
+    Log::Warning("開けない種類のアドレスです: " + url);
+  } else if (std::string error; (opening.ticket = SystemBackend::StartOpenURL(url, error)) == 0) {
     Log::Warning("アドレスを開けません: " + url + " (" + error + ")");
-    return false;
   }
-  return true;
+  state.openings.push_back(std::move(opening));
+}
+
+void SystemServices::PollOpenings()
+{
+  ServicesState& state = State();
+  for (size_t i = 0; i < state.openings.size();) {
+    ServicesState::Opening& opening = state.openings[i];
+    if (opening.ticket != 0) {
+      std::string error;
+      const int answer = SystemBackend::PollOpenURL(opening.ticket, error);
+      if (answer == 0) {
+        ++i;
+        continue;
+      }
+      opening.opened = answer > 0;
+      if (!opening.opened) {
+        Log::Warning("アドレスを開けません: " + opening.url + " (" + error + ")");
+      }
+    }
+    // Told after it leaves the list: the answer may hand over the next address.
+    auto done = std::move(opening.done);
+    const bool opened = opening.opened;
+    state.openings.erase(state.openings.begin() + static_cast<std::ptrdiff_t>(i));
+    if (done) {
+      done(opened);
+    }
+  }
+}
+
+bool SystemServices::HasPendingOpenings()
+{
+  return !State().openings.empty();
+}
+
+void SystemServices::SetOpenOverride(std::function<bool(const std::string& url)> open)
+{
+  State().open_override = std::move(open);
 }
 
 bool SystemServices::ShareWithSystem(const std::string& text, const std::string& subject, const std::string& file_path)

@@ -6,6 +6,7 @@
 // All static, main thread only. Without a window (headless runs, tests) the clipboard lives in
 // memory and addresses are logged and remembered instead of opened.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -53,9 +54,17 @@ public:
   /// The clipboard's text; empty when there is none.
   static std::string GetClipboardText();
 
-  /// Hands an address (https:, mailto:) to the system. Headless: logged, not opened. The address
-  /// is remembered either way. False when the system could not open it.
-  static bool OpenURL(const std::string& url);
+  /// Hands an address (https:, http:, mailto:) to the system's browser or mail program and
+  /// returns at once; `done` hears whether the system opened it, from PollOpenings in a later
+  /// frame (the system answers in its own time). Headless: logged, not opened, and told opened.
+  /// The address is remembered either way.
+  static void OpenURL(const std::string& url, std::function<void(bool opened)> done = {});
+  /// Tells the addresses handed over whose answer has come; the engine calls it every frame.
+  static void PollOpenings();
+  static bool HasPendingOpenings();
+  /// Answers every OpenURL with `open` (tests: a system that cannot open), in place of the
+  /// system; an empty function restores it.
+  static void SetOpenOverride(std::function<bool(const std::string& url)> open);
   /// Offers a text (and the picture file at `file_path`, when not empty) to the system's own
   /// share sheet and returns at once. False when the platform has none (the desktop), so the
   /// caller shows its own; headless never shares.

@@ -46,7 +46,7 @@ bool IsWholePixel(float v)
 }
 
 // The highest eKey a tape may carry.
-constexpr uint64_t KEY_LIMIT = static_cast<uint64_t>(eKey::TYPE_SPACE);
+constexpr uint64_t KEY_LIMIT = static_cast<uint64_t>(eKey::TYPE_BACK_TAB);
 // Screen coordinates beyond this are not a pointer on any screen.
 constexpr float COORDINATE_LIMIT = 1.0e6f;
 

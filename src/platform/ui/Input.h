@@ -41,7 +41,9 @@ enum class eKey
   TYPE_F2,
   TYPE_F5,
   TYPE_F12,
-  TYPE_SPACE, ///< Space, or a gamepad's south button: drops the ball in hand
+  TYPE_SPACE,    ///< Space, or a gamepad's south button: drops the ball in hand
+  TYPE_TAB,      ///< Tab: the next control of a window
+  TYPE_BACK_TAB, ///< Shift+Tab: the control before
 };
 
 class Input : public FrameSystem

@@ -1,8 +1,12 @@
 #include "platform/ui/InputField.h"
 
+#include "platform/core/Time.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Input.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 void PopCodePoint(std::string& s)
@@ -52,7 +56,38 @@ void InputField::Awake()
   if (m_text != nullptr) {
     m_text->rich_text = false; // what the player types is shown as typed
   }
+  m_caret = GetObject()->Find("caret");
+  if (m_caret != nullptr) {
+    m_caret->SetActive(false);
+  }
   Redraw();
+}
+
+void InputField::PlaceCaret(bool focused)
+{
+  if (m_caret == nullptr) {
+    return;
+  }
+  const bool on = focused && std::fmod(Time::GetUnscaledTime() - m_focused_at, 2.0 * CARET_BLINK) < CARET_BLINK;
+  if (on != m_caret->IsActiveSelf()) {
+    m_caret->SetActive(on);
+  }
+  if (!on || m_text == nullptr) {
+    return;
+  }
+  // Just after the last character shown, composition included.
+  const DisplayObject* label = m_text->GetObject();
+  const Rect r = label->GetLocalRect();
+  const float width = std::min(m_text->GetPreferredSize().x, r.w);
+  float x = 0.0f;
+  switch (m_text->alignment) {
+  case eTextAlign::TYPE_LEFT: x = r.x + width; break;
+  case eTextAlign::TYPE_RIGHT: x = r.x + r.w; break;
+  default: x = width * 0.5f; break;
+  }
+  Vec3 p = m_caret->GetLocalPosition();
+  p.x = label->GetLocalPosition().x + x + 4.0f;
+  m_caret->SetLocalPosition(p);
 }
 
 void InputField::SetText(const std::string& value)
@@ -88,11 +123,21 @@ void InputField::Update()
       m_was_focused = false;
       m_shown_composition.clear();
       Redraw();
+      PlaceCaret(false);
+      const bool submitted = m_submitted;
+      m_submitted = false;
       if (on_end_edit) {
         on_end_edit(text);
       }
+      if (submitted && on_submit) {
+        on_submit(text);
+      }
     }
     return;
+  }
+  if (!m_was_focused) {
+    m_focused_at = Time::GetUnscaledTime();
+    m_submitted = false;
   }
   m_was_focused = true;
   bool changed = false;
@@ -116,8 +161,10 @@ void InputField::Update()
     }
   }
   if (input->WasKeyPressed(eKey::TYPE_ENTER) && input->GetComposition().empty()) {
+    m_submitted = true;
     input->SetFocus(nullptr);
   }
+  PlaceCaret(IsFocused());
 }
 
 void InputField::Redraw()

@@ -35,6 +35,7 @@ eKey MapKey(SDL_Keycode key, Uint16 mod)
   case SDLK_F5: return eKey::TYPE_F5;
   case SDLK_F12: return eKey::TYPE_F12;
   case SDLK_SPACE: return eKey::TYPE_SPACE;
+  case SDLK_TAB: return (mod & KMOD_SHIFT) != 0 ? eKey::TYPE_BACK_TAB : eKey::TYPE_TAB;
   case SDLK_v: return (mod & KMOD_CTRL) != 0 ? eKey::TYPE_PASTE : eKey::TYPE_NONE;
   default: return eKey::TYPE_NONE;
   }

@@ -33,15 +33,6 @@ bool SystemBackend::GetClipboardText(std::string& out)
   return true;
 }
 
-bool SystemBackend::OpenURL(const std::string& url, std::string& error)
-{
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
-  return true;
-}
-
 std::string SystemBackend::GetPlatformName()
 {
   return SDL_GetPlatform();
