@@ -11,10 +11,10 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "replay/WatchBoard.h"
 #include "windows/ScriptRankingDetail.h"
 #include "windows/ScriptWindowRanking.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <algorithm>

@@ -11,9 +11,9 @@
 #include "platform/render/Texture2D.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "replay/ReplayFile.h"
-#include "windows/WindowKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-// Above the option, ranking and help windows: Escape stops the playback first.
-constexpr int KEY_LAYER = WindowKeys::LAYER_HELP + 1;
-
 void PlaySE(const char* name)
 {
   if (AudioManager::Instance != nullptr) {
@@ -82,8 +79,8 @@ void ReplayWatch::Awake()
   button_replay_stop->AddOnClick([this] { OnStop(); });
   button_replay_speed->AddOnClick([this] { OnSpeed(); });
   button_replay_skip->AddOnClick([this] { OnSkip(); });
-  WindowKeys::Add(root, KEY_LAYER,
-                  [this](eKey key) { return key == eKey::TYPE_ESCAPE ? button_replay_stop : nullptr; });
+  // Drawn over the ranking window, so Escape stops the playback before it closes the board.
+  WindowKeys::Add(root, [this](eKey key) { return key == eKey::TYPE_ESCAPE ? button_replay_stop : nullptr; });
   root->SetActive(false);
   PlugIn(this);
 }

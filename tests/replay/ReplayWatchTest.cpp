@@ -9,10 +9,10 @@
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/WindowKeys.h"
 #include "support/GameTestUtil.h"
 #include "windows/ScriptRankingDetail.h"
 #include "windows/ScriptWindowRanking.h"
-#include "windows/WindowKeys.h"
 #include "windows/WindowManager.h"
 
 #include <chrono>
