@@ -129,12 +129,14 @@ void TextAhead::Step()
     m_searched_version = version;
     for (size_t i = 0; i < m_entries.size();) {
       Entry& entry = m_entries[i];
-      const bool waiting = !entry.text.pooled.empty() && entry.object.IsNone() && !(search && FindPooled(entry));
-      if (entry.applied || waiting) {
+      const bool pooled = !entry.text.pooled.empty();
+      const bool waiting = pooled && entry.object.IsNone() && !(search && FindPooled(entry));
+      const bool gone = !pooled && DisplayObject::Resolve(entry.object) == nullptr;
+      if (!gone && (entry.applied || waiting)) {
         ++i;
         continue;
       }
-      if (Apply(entry, *camera)) {
+      if (!gone && Apply(entry, *camera)) {
         ++i;
       } else {
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
