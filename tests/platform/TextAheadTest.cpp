@@ -68,7 +68,8 @@ TEST(TextAhead, ADeclaredWindowIsDrawnAheadOnlyInSpareFramesAndThenDrawsNothingN
 
   // Play: no frame to spare, nothing drawn.
   const int64_t before = TextRasterizer::GetGlyphRenderCount();
-  FramesUntil(*engine, [] { return false; }, 30);
+  FramesUntil(
+      *engine, [] { return false; }, 30);
   EXPECT_EQ(TextRasterizer::GetGlyphRenderCount(), before);
   EXPECT_EQ(TextWarmUp::GetQueuedCount(), 2u * (7 + 10));
 
@@ -107,8 +108,12 @@ TEST(TextAhead, APooledLabelWaitsForItsInstanceAndGoneOrWrongEntriesAreDropped)
   TextAhead& ahead = engine->GetTextAhead();
   // A floating number that pops to 1.3 times its size at 120, a size no label has.
   ahead.Declare({
-      {.pooled = "TextBlack", .layer = canvas, .characters = "0123456789", .sample = "<size=120>7</size>",
-       .swell = 1.3f, .new_sizes = true},
+      {.pooled = "TextBlack",
+       .layer = canvas,
+       .characters = "0123456789",
+       .sample = "<size=120>7</size>",
+       .swell = 1.3f,
+       .new_sizes = true},
       {.object = panel},
       {.object = picture},
   });
