@@ -69,7 +69,7 @@ void BallManager::BindLayout()
   touch->on_up = [this](const PointerEventData&) { OnDragExit(); };
 }
 
-void BallManager::DeclareShownTexts()
+void BallManager::DeclareShownTexts() const
 {
   // A locked ball shows its count at the ball's own size, from the smallest a ball pops from to
   // the largest it swells to: sizes no label on the title has.

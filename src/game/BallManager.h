@@ -108,7 +108,7 @@ private:
   void AddBall(int value, Vec3 position);
   void EndTurn();
   void BindLayout();
-  void DeclareShownTexts();
+  void DeclareShownTexts() const;
 
   Launcher m_launcher{tween_rotate}; // the launcher's aim, tilt and recoil
   Tween m_tween_turn;                // the delayed end of the turn after a drop

@@ -160,7 +160,7 @@ void GameManager::LateUpdate()
   }
 }
 
-void GameManager::DeclareShownTexts()
+void GameManager::DeclareShownTexts() const
 {
   Engine* engine = Engine::Get();
   if (engine == nullptr) {

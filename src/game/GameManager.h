@@ -110,7 +110,7 @@ private:
   void BindLayout();
   void PrefillPool();
   void ShowStage(int stage_no);
-  void DeclareShownTexts();
+  void DeclareShownTexts() const;
 
   int m_stage_shown = 0; // the stage picture now loaded, so the last one can be let go
 };
