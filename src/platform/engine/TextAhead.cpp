@@ -7,6 +7,7 @@
 #include "platform/render/TextWarmUp.h"
 #include "platform/scene/Scene.h"
 
+#include <cstddef>
 #include <utility>
 
 TextAhead::TextAhead(Scene& scene) : m_scene(scene)
