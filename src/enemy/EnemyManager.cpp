@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/CanvasGroup.h"
@@ -79,6 +80,7 @@ void EnemyManager::Awake()
     banner->Reserve(std::max(std::strlen(WARNING_TEXT), std::strlen(DANGER_TEXT)));
   }
   text_name->Reserve(128);
+  DeclareShownTexts();
   // The idle breathing runs for the whole application, whatever the enemy does.
   const float duration = Random::Range(0.8f, 1.0f);
   const float delay = Random::Range(0.0f, 0.3f);
@@ -142,11 +144,8 @@ void EnemyManager::LoadSprites()
 
 void EnemyManager::Update()
 {
-  if (!m_caption_prepared) {
-    PrepareCaptionFonts();
-  }
   // A few flashes a frame: start-up does not wait for all five hundred, and they are all made
-  // within the title's first second, sharing its frames with the glyphs drawn ahead. A hit before
+  // within the title's first second, sharing its frames with the texts prepared ahead. A hit before
   // then makes its own flash, as it would.
   const size_t total = boss_list.size() + enemy_list.size();
   const size_t end = std::min(total, m_flash_next + FLASHES_PER_FRAME);
@@ -159,61 +158,41 @@ void EnemyManager::Update()
   }
 }
 
-void EnemyManager::PrepareCaptionFonts()
+void EnemyManager::DeclareShownTexts() const
 {
-  // The big boss's caption falls from four times its size and then flattens to nothing, and the
-  // whole cut-in, its "BIG BOSS" line with it, swells to 1.3 as it fades (ShowBigBossCutIn):
-  // every size on the way is opened on the title, not as the boss comes in.
+  // What the panel shows as a floor begins: the monster's name (every name, as the floor's
+  // monster is drawn by lot), its numbers (the turn counter swells), the boss banners and
+  // cut-ins, so that a floor's first frame, a boss's above all, draws nothing new. The big
+  // boss's caption falls from four times its size and flattens to nothing, and the whole cut-in,
+  // its "BIG BOSS" line with it, swells to 1.3 as it fades (ShowBigBossCutIn): sizes no label on
+  // the title has. A log line grows from nothing as it comes in.
   Engine* engine = Engine::Get();
-  if (text_warning3 == nullptr || text_warning_boss == nullptr || engine == nullptr) {
+  if (engine == nullptr) {
     return;
   }
-  m_caption_prepared = true;
-  const Camera& camera = engine->GetCamera();
-  const float caption = camera.GetPixelScale(*text_warning3->GetObject());
-  text_warning3->PrepareFontSizes(caption / 256.0f, caption * 4.0f);
-  const float line = camera.GetPixelScale(*text_warning_boss->GetObject());
-  text_warning_boss->PrepareFontSizes(line, line * 1.3f);
-  WarmPanelGlyphs(camera);
-}
-
-void EnemyManager::WarmPanelGlyphs(const Camera& camera)
-{
-  // What the panel shows as a floor begins (the monster's name, its numbers, the boss banners
-  // and cut-ins) is drawn into the glyph atlas in the title's quiet frames: a floor's first frame,
-  // a boss's above all, draws no glyph. Every name, as the floor's monster is drawn by lot.
   constexpr const char* DIGITS = "0123456789";
-  const auto scale = [&camera](const Text* label) { return camera.GetPixelScale(*label->GetObject()); };
   std::string names;
   for (const std::vector<std::string>* list : {&enemy_name, &boss_name}) {
     for (const std::string& name : *list) {
       names += name;
     }
   }
-  text_name->WarmGlyphs(scale(text_name), scale(text_name), names);
-  text_hp->WarmGlyphs(scale(text_hp), scale(text_hp), DIGITS);
-  text_atk->WarmGlyphs(scale(text_atk), scale(text_atk), DIGITS);
-  text_attack_rest->WarmGlyphs(scale(text_attack_rest), scale(text_attack_rest) * 1.2f, DIGITS); // it swells
-  for (const Text* banner : {text_warning1, text_warning2}) {
-    banner->WarmGlyphs(scale(banner), scale(banner), std::string(WARNING_TEXT) + DANGER_TEXT);
-  }
-  const float caption = scale(text_warning3);
-  text_warning3->WarmGlyphs(caption / 256.0f, caption * 4.0f);
-  text_warning_boss->WarmGlyphs(scale(text_warning_boss), scale(text_warning_boss) * 1.3f);
-  // A log line grows from nothing as it comes in.
-  const float log = camera.GetPixelScale(*group_log);
-  if (const DisplayObject* free =
-          ObjectPool::Get() != nullptr ? ObjectPool::Get()->GetRoot()->FindDeep("EnemyLogDetail") : nullptr) {
-    if (const DisplayObject* label = free->FindDeep("text_log")) {
-      float in_line = 1.0f;
-      for (const DisplayObject* o = label; o != nullptr && o != free; o = o->GetParent()) {
-        in_line *= o->GetLocalScale().y;
-      }
-      if (const Text* text_log = label->GetComponent<Text>()) {
-        text_log->WarmGlyphs(log * in_line / 16.0f, log * in_line, "攻撃照準弾幕");
-      }
-    }
-  }
+  const std::string banners = std::string(WARNING_TEXT) + DANGER_TEXT;
+  engine->GetTextAhead().Declare({
+      {.object = text_name->GetObject(), .characters = std::move(names)},
+      {.object = text_hp->GetObject(), .characters = DIGITS},
+      {.object = text_atk->GetObject(), .characters = DIGITS},
+      {.object = text_attack_rest->GetObject(), .characters = DIGITS, .swell = 1.2f},
+      {.object = text_warning1->GetObject(), .characters = banners},
+      {.object = text_warning2->GetObject(), .characters = banners},
+      {.object = text_warning3->GetObject(), .shrink = 1.0f / 256.0f, .swell = 4.0f, .new_sizes = true},
+      {.object = text_warning_boss->GetObject(), .swell = 1.3f, .new_sizes = true},
+      {.pooled = "EnemyLogDetail",
+       .label = "text_log",
+       .layer = group_log,
+       .characters = "攻撃照準弾幕",
+       .shrink = 1.0f / 16.0f},
+  });
 }
 
 EnemyManager::eEnemyType EnemyManager::GetEnemyType(int floor)

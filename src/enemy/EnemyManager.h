@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-class Camera;
 class CanvasGroup;
 class DisplayObject;
 class ScriptEnemyLogDetail;
@@ -59,9 +58,9 @@ public:
   EnemyManager();
 
   /// Registers the single instance, binds the panel's elements (below "enemy_panel" in the
-  /// screen root, which must be built), loads every enemy and boss picture once and starts the
-  /// picture's breathing. Must run before GameManager wakes (its Init sets up our enemy). A
-  /// second EnemyManager destroys its own object here.
+  /// screen root, which must be built), loads every enemy and boss picture once, declares what
+  /// the panel will show (Engine::GetTextAhead) and starts the picture's breathing. Must run before GameManager wakes
+  /// (its Init sets up our enemy). A second EnemyManager destroys its own object here.
   void Awake() override;
   /// Makes the pictures' hit flashes, a few a frame from the title's first frame, then leaves the
   /// frame's walk.
@@ -144,16 +143,14 @@ public:
 
 private:
   static constexpr size_t FLASHES_PER_FRAME = 12;
-  size_t m_flash_next = 0;         // the next picture to get its hit flash, bosses first
-  bool m_caption_prepared = false; // the big boss caption's font sizes are open
+  size_t m_flash_next = 0; // the next picture to get its hit flash, bosses first
 
   /// Appends `value` in decimal without allocating (the labels keep their capacity).
   static void AppendNumber(std::string& out, int value);
 
   void BindLayout();
   void LoadSprites();
-  void PrepareCaptionFonts();
-  void WarmPanelGlyphs(const Camera& camera);
+  void DeclareShownTexts() const;
   void SetPicture(const Sprite& sprite, float height);
   void ShowBanners(Color color, const char* text);
   void ShowMidBossCutIn(const Sprite& sprite);

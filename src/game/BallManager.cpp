@@ -10,9 +10,9 @@
 #include "game/ScriptShot.h"
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -35,6 +35,7 @@ void BallManager::Awake()
   }
   BallField::PlugIn(this);
   BindLayout();
+  DeclareShownTexts();
   // The field holds far fewer balls than this; the turn's snapshot is as large as the list can
   // grow, so that the countdown never allocates in play.
   ball_list.reserve(MAX_BALLS);
@@ -68,40 +69,29 @@ void BallManager::BindLayout()
   touch->on_up = [this](const PointerEventData&) { OnDragExit(); };
 }
 
-void BallManager::PrepareLockFonts()
+void BallManager::DeclareShownTexts() const
 {
-  // A locked ball shows its count at the ball's own size, which no label on the title has: the
-  // font sizes of every scale a ball takes are opened before play, again when the field's scale
-  // changes (the title's first frame, a resized window), not as the first ball is locked.
+  // A locked ball shows its count at the ball's own size, from the smallest a ball pops from to
+  // the largest it swells to: sizes no label on the title has.
   Engine* engine = Engine::Get();
-  ObjectPool* pool = ObjectPool::Get();
   const FieldLayers* layers = FieldLayers::Get();
-  if (engine == nullptr || pool == nullptr || layers == nullptr) {
+  if (engine == nullptr || layers == nullptr) {
     return;
   }
-  const float field = engine->GetCamera().GetPixelScale(*layers->GetCanvas());
-  if (field == m_lock_fonts_scale) {
-    return;
-  }
-  m_lock_fonts_scale = field;
   float low = 1.0f;
   float high = 1.0f;
   ScriptBall::GetScaleRange(low, high);
+  std::vector<ShownText> texts;
   for (const char* name : {"Ball", "BallContinue"}) {
-    // A free instance, only read: taking one would change which instance play gets next.
-    const DisplayObject* ball = pool->GetRoot()->FindDeep(name);
-    const DisplayObject* label = ball != nullptr ? ball->FindDeep("text_count") : nullptr;
-    const Text* count = label != nullptr ? label->GetComponent<Text>() : nullptr;
-    if (count == nullptr) {
-      continue;
-    }
-    float in_ball = 1.0f; // the label's scale below the ball's own
-    for (const DisplayObject* o = label; o != nullptr && o != ball; o = o->GetParent()) {
-      in_ball *= o->GetLocalScale().y;
-    }
-    count->PrepareFontSizes(field * in_ball * low, field * in_ball * high);
-    count->WarmGlyphs(field * in_ball * low, field * in_ball * high, "0123456789");
+    texts.push_back({.pooled = name,
+                     .label = "text_count",
+                     .layer = layers->GetCanvas(),
+                     .characters = "0123456789",
+                     .shrink = low,
+                     .swell = high,
+                     .new_sizes = true});
   }
+  engine->GetTextAhead().Declare(std::move(texts));
 }
 
 Sprite BallManager::GetSpriteBall(int index) const
@@ -466,7 +456,6 @@ void BallManager::Continue()
 void BallManager::LateUpdate()
 {
   if (!GameManager::Instance->IsGameType(GameManager::eGameType::TYPE_PLAY)) {
-    PrepareLockFonts();
     return;
   }
   // Merges remove and append entries while we walk, so some balls wait for the next frame.

@@ -29,7 +29,8 @@ public:
   static constexpr float DRAG_RANGE = Launcher::DRAG_RANGE; ///< the launcher's world x range, ± this
 
   /// Registers the single instance (and fills BallField), binds the field from the screen
-  /// layout and loads the ten ball and character pictures. Must run before GameManager wakes.
+  /// layout, loads the ten ball and character pictures and declares the locked balls' counts
+  /// (Engine::GetTextAhead; needs FieldLayers filled). Must run before GameManager wakes.
   void Awake() override;
   /// During play, steps every ball on the field once (merges, the dead line); a merge changes
   /// ball_list while it is walked, so a ball born in the frame steps in the next one.
@@ -107,11 +108,10 @@ private:
   void AddBall(int value, Vec3 position);
   void EndTurn();
   void BindLayout();
-  void PrepareLockFonts();
+  void DeclareShownTexts() const;
 
   Launcher m_launcher{tween_rotate}; // the launcher's aim, tilt and recoil
   Tween m_tween_turn;                // the delayed end of the turn after a drop
-  float m_lock_fonts_scale = 0.0f;   // the field's pixel scale the lock counts' font sizes were opened for
 
   static constexpr size_t MAX_BALLS = 128;
   // The balls on the field as the turn ended: a ball that bursts during the countdown leaves

@@ -10,12 +10,12 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
-#include "platform/render/TextWarmUp.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
@@ -53,6 +53,7 @@ void GameManager::Awake()
   Tweens::DOScale(text_daily_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   Tweens::DOScale(text_total_record->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
   PrefillPool();
+  DeclareShownTexts();
   // The dead line ripples at a game over and when a ball crosses it; the start prompt echoes
   // when a run begins.
   ImageExtension::PrepareSpread(image_dead_line, false, 4);
@@ -108,6 +109,7 @@ void GameManager::PrefillPool()
       {"_2D_Aim_01", 4},    {"_2D_PickItem_01", 4},    {"_2D_PickItem_03", 4},
       {"Heal", 4},          {"_2D_DarkMagic_01", 4},   {"flare_lv2", 2},
       {"scratch_3", 2},     {"effect_up", 5}, // the result window's HP rises, three at once
+      {"TextError", 1},
   };
   ObjectPool* pool = ObjectPool::Get();
   for (const Fill& f : fills) {
@@ -151,50 +153,30 @@ void GameManager::LateUpdate()
   if (title_prompt_back->IsActiveSelf() != shown) {
     title_prompt_back->SetActive(shown);
   }
-  if (game_type == eGameType::TYPE_TITLE) {
-    PrepareTextAhead();
-    // The glyphs queued for drawing ahead, a share a frame: only on the title, where drawing one
-    // (and opening a fallback font's size for it) takes nothing from play.
-    TextWarmUp::Step();
+  // What the screens declared they show is prepared on the title only, where the work takes
+  // nothing from play.
+  if (Engine* engine = Engine::Get()) {
+    engine->GetTextAhead().SetSpareFrames(game_type == eGameType::TYPE_TITLE);
   }
 }
 
-void GameManager::PrepareTextAhead()
+void GameManager::DeclareShownTexts() const
 {
-  // The floor and score labels swell as they change in play, through font sizes no label on the
-  // title may have: those are opened here, again when the screen's scale changes. The glyphs of
-  // what a run shows are queued with them for drawing ahead.
   Engine* engine = Engine::Get();
-  DisplayObject* bar = text_score->GetObject()->GetParent();
-  if (engine == nullptr || bar == nullptr) {
+  if (engine == nullptr) {
     return;
   }
-  const Camera& camera = engine->GetCamera();
-  const float scale = camera.GetPixelScale(*bar);
-  if (scale == m_text_ahead_scale) {
-    return;
-  }
-  m_text_ahead_scale = scale;
-  for (const Text* label : {text_floor, text_score}) {
-    // At rest the label has its parent's scale; it swells from there.
-    const DisplayObject* parent = label->GetObject()->GetParent();
-    const float rest = parent != nullptr ? camera.GetPixelScale(*parent) : scale;
-    label->PrepareFontSizes(rest, rest * TOP_BAR_POP);
-    label->WarmGlyphs(rest, rest * TOP_BAR_POP, DIGITS);
-  }
-  // Their glyphs, the player's HP and the start prompt with its echo (1.2 times its size) are
-  // drawn ahead in the title's quiet frames (TextWarmUp): the first run's first frame draws none.
-  const float hp = camera.GetPixelScale(*text_hp->GetObject());
-  text_hp->WarmGlyphs(hp, hp, DIGITS);
-  const float prompt = camera.GetPixelScale(*text_tap_to_start->GetObject());
-  text_tap_to_start->WarmGlyphs(prompt, prompt * 1.2f);
-  // The title's notes of a new best floor, shown as a run ends.
-  for (const DisplayObject* record : {transform_daily_record, transform_total_record}) {
-    Text::WarmGlyphsUnder(*record, camera);
-  }
-  if (const RunWindows* windows = RunWindows::Get()) {
-    windows->WarmRunEndGlyphs(camera);
-  }
+  // The floor and score swell as they change in play, through sizes no label on the title has;
+  // the prompt echoes at 1.2 times its size as a run begins; the notes of a new best floor show
+  // as a run ends.
+  engine->GetTextAhead().Declare({
+      {.object = text_floor->GetObject(), .characters = DIGITS, .swell = TOP_BAR_POP, .new_sizes = true},
+      {.object = text_score->GetObject(), .characters = DIGITS, .swell = TOP_BAR_POP, .new_sizes = true},
+      {.object = text_hp->GetObject(), .characters = DIGITS},
+      {.object = text_tap_to_start->GetObject(), .swell = 1.2f},
+      {.object = transform_daily_record, .under = true},
+      {.object = transform_total_record, .under = true},
+  });
 }
 
 void GameManager::UpdateHp()

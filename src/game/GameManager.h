@@ -32,10 +32,11 @@ public:
 
   static constexpr int STAGE_MAX = 24;
 
-  /// Frame rate, registration, layout binding, pool pre-fill, tween capacity, then Init.
+  /// Frame rate, registration, layout binding, pool pre-fill, what the top bar, the prompt and
+  /// the record notes will show (Engine::GetTextAhead), tween capacity, then Init.
   void Awake() override;
-  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too);
-  /// on the title, opens the font sizes the top bar's labels swell through in play.
+  /// Keeps the title prompt's plate shown exactly while the prompt is (the tutorial hides it too),
+  /// and tells the engine that the title's frames, and only those, have time to spare.
   void LateUpdate() override;
 
   /// A new run in the title.
@@ -109,8 +110,7 @@ private:
   void BindLayout();
   void PrefillPool();
   void ShowStage(int stage_no);
-  void PrepareTextAhead();
+  void DeclareShownTexts() const;
 
-  int m_stage_shown = 0;           // the stage picture now loaded, so the last one can be let go
-  float m_text_ahead_scale = 0.0f; // the screen scale the text ahead was prepared for
+  int m_stage_shown = 0; // the stage picture now loaded, so the last one can be let go
 };

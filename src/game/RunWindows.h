@@ -5,8 +5,6 @@
 
 #include "game/Slot.h"
 
-class Camera;
-
 class RunWindows : public Slot<RunWindows>
 {
 public:
@@ -21,8 +19,6 @@ public:
   virtual void ShowInputName() = 0;
   /// Opens the result window behind an overlay flash.
   virtual void ShowResult() = 0;
-  /// Queues the glyphs the run-end windows show for drawing ahead at the screen's `camera`.
-  virtual void WarmRunEndGlyphs(const Camera& camera) const = 0;
 
 protected:
   ~RunWindows() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/Text.h"
@@ -11,6 +12,9 @@
 
 #include <cassert>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr float POP_SCALE = 1.3f;
@@ -68,29 +72,16 @@ Text* TakeLabel(const char* template_name, Vec2 pos, DisplayObject* layer)
   object->SetPosition({pos.x, pos.y, 0.0f});
   return txt;
 }
-// Opens the font sizes a floating label of `template_name` draws `val` at in `style` while it
-// pops from its size on the layer to `scale` times that, and queues the glyphs of `val` and of
-// `digits` at them.
-void PrepareStyle(const char* template_name, int val, const TextStyle& style, float scale, std::string_view digits,
-                  DisplayObject* layer)
+// What a floating label of `style` shows of `val` (at the style's size) while it pops from its
+// size on the layer to `scale` times that, with `characters` besides (any number the style shows).
+ShownText ShownStyle(const DisplayObject* layer, int val, const TextStyle& style, float scale, const char* characters)
 {
-  Text* txt = TakeLabel(template_name, {0.0f, 0.0f}, layer);
-  if (txt == nullptr) {
-    return;
-  }
+  ShownText shown{.pooled = style.template_name, .layer = layer, .swell = scale, .new_sizes = true};
   if (style.font_size != 0) {
-    RichTextExtension::SetText(txt, val, style.font_size, style.before);
+    shown.sample = "<size=" + std::to_string(style.font_size) + ">" + style.before + std::to_string(val) + "</size>";
+    shown.characters = characters;
   }
-  Engine* engine = Engine::Get();
-  const float low =
-      engine != nullptr ? engine->GetCamera().GetPixelScale(*txt->GetObject()) : txt->GetObject()->GetLossyScale().y;
-  txt->PrepareFontSizes(low, low * scale);
-  // And draws the glyphs of the numbers the style shows ahead, in the title's quiet frames: an
-  // attack shows its own value (written now), the others any number.
-  if (style.font_size != 0) {
-    txt->WarmGlyphs(low, low * scale, digits);
-  }
-  ObjectPool::Get()->Return(txt->GetObject());
+  return shown;
 }
 } // namespace
 
@@ -101,36 +92,28 @@ void TextManager::Awake()
   }
   text_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_text");
   note_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_note");
+  DeclareShownTexts();
 }
 
-void TextManager::Update()
+void TextManager::DeclareShownTexts() const
 {
-  // A new scale of the text layer (the first frame of the title, a resized window) means new font
-  // sizes for every floating number: they are opened now, not as the numbers pop in play.
   Engine* engine = Engine::Get();
-  if (text_layer == nullptr || engine == nullptr) {
+  if (engine == nullptr) {
     return;
   }
-  const float pixel_scale = engine->GetCamera().GetPixelScale(*text_layer);
-  if (pixel_scale != m_prepared_scale) {
-    m_prepared_scale = pixel_scale;
-    PrepareFonts();
-  }
-}
-
-void TextManager::PrepareFonts()
-{
+  // Every style pops through sizes no label on the title has. An attack shows its own value,
+  // which picks its size; the others any number.
+  std::vector<ShownText> texts;
   for (int type = 0; type <= static_cast<int>(eTextType::TYPE_POWER); ++type) {
     const auto text_type = static_cast<eTextType>(type);
-    // An attack's value picks its size; every other style has one.
-    const int last = text_type == eTextType::TYPE_ATTACK ? static_cast<int>(std::size(ATTACK_COLORS)) : 0;
-    for (int val = text_type == eTextType::TYPE_ATTACK ? 1 : 0; val <= last; ++val) {
-      const TextStyle style = GetStyle(val, text_type);
-      PrepareStyle(style.template_name, val, style, POP_SCALE, text_type == eTextType::TYPE_ATTACK ? "" : "0123456789-",
-                   text_layer);
+    const bool attack = text_type == eTextType::TYPE_ATTACK;
+    const int last = attack ? static_cast<int>(std::size(ATTACK_COLORS)) : 0;
+    for (int val = attack ? 1 : 0; val <= last; ++val) {
+      texts.push_back(ShownStyle(text_layer, val, GetStyle(val, text_type), POP_SCALE, attack ? "" : "0123456789-"));
     }
   }
-  PrepareStyle("TextError", 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f, "", note_layer);
+  texts.push_back(ShownStyle(note_layer, 0, {"TextError", "", 0, ERROR_COLOR, 0.0f}, 1.0f, ""));
+  engine->GetTextAhead().Declare(std::move(texts));
 }
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)

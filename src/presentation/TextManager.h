@@ -26,12 +26,9 @@ public:
     TYPE_POWER = 4,
   };
 
+  /// Registers the single instance, binds the text layer, and declares every style's sizes and
+  /// characters (Engine::GetTextAhead), so that a number shown in play opens no font size.
   void Awake() override;
-  /// Opens the font sizes of every floating style whenever the text layer's scale is new.
-  void Update() override;
-  /// Opens the font sizes every floating style is drawn at on the text layer as it stands,
-  /// popping included, so that a number shown in play opens no font.
-  void PrepareFonts();
 
   /// Floats `val` at the world point `pos` in the style of `text_type`. Needs the object pool
   /// templates TextBlack and TextWhite and the screen's text layer.
@@ -46,5 +43,5 @@ public:
   DisplayObject* note_layer = nullptr;
 
 private:
-  float m_prepared_scale = 0.0f; // the text layer's pixel scale the fonts were opened for
+  void DeclareShownTexts() const;
 };

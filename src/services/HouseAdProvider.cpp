@@ -3,7 +3,6 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
@@ -70,9 +69,6 @@ void HouseAdProvider::Initialize()
       Post(BACKDROP_ASK_TIME, [this] {
         if (ScriptHouseMovie* movie = GetIdleMovie()) {
           movie->AskBackdrop();
-          if (Engine* engine = Engine::Get()) {
-            movie->WarmGlyphs(engine->GetCamera());
-          }
           Post(BACKDROP_TAKE_TIME, [this] {
             if (ScriptHouseMovie* movie = GetIdleMovie()) {
               movie->TakeBackdrop();

@@ -1,8 +1,9 @@
 #include "services/ScriptHouseMovie.h"
 
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -100,6 +101,7 @@ void ScriptHouseMovie::Bind()
   }
   button_movie_close->AddOnClick([this] { Close(); });
   m_bound = true;
+  DeclareShownTexts();
 }
 
 void ScriptHouseMovie::AskBackdrop()
@@ -109,20 +111,23 @@ void ScriptHouseMovie::AskBackdrop()
   }
 }
 
-void ScriptHouseMovie::WarmGlyphs(const Camera& camera) const
+void ScriptHouseMovie::DeclareShownTexts() const
 {
-  if (text_movie_caption == nullptr) {
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
     return;
   }
-  Text::WarmGlyphsUnder(*GetObject(), camera); // the piece's fixed lines as they stand
+  // So that the video's frames draw nothing new: the piece's fixed lines as they stand, every
+  // caption, and the countdown with its digits and its last line.
   std::string captions;
   for (const char* caption : CAPTIONS) {
     captions += caption;
   }
-  const float caption = camera.GetPixelScale(*text_movie_caption->GetObject());
-  text_movie_caption->WarmGlyphs(caption, caption, captions);
-  const float count = camera.GetPixelScale(*text_movie_count->GetObject());
-  text_movie_count->WarmGlyphs(count, count, std::string(COUNT_FORMAT) + "0123456789" + COUNT_DONE);
+  engine->GetTextAhead().Declare({
+      {.object = GetObject(), .under = true},
+      {.object = text_movie_caption->GetObject(), .characters = std::move(captions)},
+      {.object = text_movie_count->GetObject(), .characters = std::string(COUNT_FORMAT) + "0123456789" + COUNT_DONE},
+  });
 }
 
 void ScriptHouseMovie::TakeBackdrop()

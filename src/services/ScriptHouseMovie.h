@@ -15,7 +15,6 @@
 #include <functional>
 #include <vector>
 
-class Camera;
 class Button;
 class DisplayObject;
 class Image;
@@ -32,17 +31,13 @@ public:
   /// Binds the elements below this object and starts the piece with `soundtrack` (none: silent).
   /// Throws LayoutError when an element is missing.
   void SetData(const AudioClip& soundtrack);
-  /// Binds the elements below this object, once (later calls do nothing), and hides the
-  /// piece's pictures until Play. Of the backdrop only the texture is made, blank: AskBackdrop
-  /// and TakeBackdrop (or the first Play) bring its picture. Throws LayoutError when an element
-  /// is missing.
+  /// Binds the elements below this object, once (later calls do nothing), declares what the
+  /// piece will show (Engine::GetTextAhead), and hides the piece's pictures until Play. Of the backdrop only the
+  /// texture is made, blank: AskBackdrop and TakeBackdrop (or the first Play) bring its picture. Throws LayoutError
+  /// when an element is missing.
   void Bind();
   /// Asks the picture loader's thread to decode the backdrop picture.
   void AskBackdrop();
-  /// Queues the piece's lines, every caption and the countdown's digits for drawing ahead on the
-  /// title (TextWarmUp) at the sizes `camera` draws them, so that the video's frames draw no
-  /// glyph. Does nothing before Bind.
-  void WarmGlyphs(const Camera& camera) const;
   /// Shows the backdrop: the picture decoded since AskBackdrop is copied into its texture
   /// (waiting for the decode if it is not done; decoded here, the texture made, when it was not
   /// asked for). Later calls do nothing. For a frame with time to spare.
@@ -79,6 +74,8 @@ public:
   bool is_closed = false;
 
 private:
+  void DeclareShownTexts() const;
+
   struct MovieBall
   {
     Image* image = nullptr;

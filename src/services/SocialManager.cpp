@@ -123,12 +123,6 @@ void SocialManager::Update()
   if (engine == nullptr) {
     return;
   }
-  if (m_prepare_frames > 0) {
-    // A game that has not drawn for a while (headless) would otherwise rasterise every label in
-    // the capture's first frame.
-    --m_prepare_frames;
-    engine->PrepareText(LABELS_PREPARED_PER_FRAME);
-  }
   if (!m_spare_made) {
     m_spare_made = true;
     MakeSpareShot(*engine);
@@ -282,7 +276,9 @@ void SocialManager::ScreenShotResult()
 {
   Routines::Stop(m_screen_shot_routine);
   m_screen_shot_routine = Routines::Start(GetObject(), CaptureDefeat(this));
-  m_prepare_frames = PREPARE_FRAMES;
+  if (Engine* engine = Engine::Get()) {
+    engine->ExpectCapture(CAPTURE_NOTICE_FRAMES);
+  }
 }
 
 Rect SocialManager::GetScreenShotRect() const
@@ -331,7 +327,9 @@ void SocialManager::Twitter(eTwitterType type, const std::string& str)
 {
   Routines::Stop(m_share_routine);
   m_share_routine = Routines::Start(GetObject(), Share(this, type, str));
-  m_prepare_frames = PREPARE_FRAMES;
+  if (Engine* engine = Engine::Get()) {
+    engine->ExpectCapture(CAPTURE_NOTICE_FRAMES);
+  }
 }
 
 void SocialManager::OpenLink(const std::string& url, const char* what, LinkDone done)

@@ -61,10 +61,9 @@ public:
   /// end, which also saves the run and opens the result window, and the window waits for it.
   static constexpr int64_t SHARE_PIXELS_PER_FRAME = 30000;
   static constexpr int64_t DEFEAT_PIXELS_PER_FRAME = 20000;
-  /// Labels prepared per frame while a capture is coming, and for how many frames (about the
-  /// defeat screenshot's wait in its slow motion).
-  static constexpr int LABELS_PREPARED_PER_FRAME = 1;
-  static constexpr int PREPARE_FRAMES = 30;
+  /// How many frames ahead a capture is announced to the engine (Engine::ExpectCapture): about
+  /// the defeat screenshot's wait in its slow motion.
+  static constexpr int CAPTURE_NOTICE_FRAMES = 30;
   /// The first defeat's picture is made ahead, blank, with its texture and the refill's buffer,
   /// in the first frame (the title's, still start-up): the first defeat then only fills it.
   /// Frames the share screenshot's file is given to be encoded and written off the frame.
@@ -179,6 +178,5 @@ private:
   int m_write_frames_left = 0;
   std::unique_ptr<Texture2D> m_spare_shot; // the first defeat's picture, made ahead at its size
   bool m_spare_made = false;
-  int m_prepare_frames = 0;    // frames left of preparing labels for a coming capture
   bool m_make_texture = false; // the new defeat picture's texture is made in the next frame
 };

@@ -1,9 +1,10 @@
 #include "windows/ScriptRanking.h"
 
 #include "game/DataManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
@@ -22,6 +23,7 @@ void ScriptRanking::Awake()
     text_rank.push_back(rank);
     text_rank_value.push_back(Layout::Require<Text>(rank->GetObject(), "text_rank_value_" + std::to_string(i)));
   }
+  DeclareShownTexts();
 }
 
 namespace {
@@ -44,20 +46,26 @@ void SetFloorLabel(Text* label, int floor)
 }
 } // namespace
 
-void ScriptRanking::WarmGlyphs(const Camera& camera) const
+void ScriptRanking::DeclareShownTexts() const
 {
-  const auto warm = [&camera](const Text* label, const char* format) {
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return;
+  }
+  // Every place and floor a row can show: the formats' own characters, every digit, "-".
+  const auto shown = [](const Text* label, const char* format) {
     char sample[64];
-    std::snprintf(sample, sizeof sample, format, 123456789); // the format's digits
-    const float scale = camera.GetPixelScale(*label->GetObject());
-    label->WarmGlyphsOf(std::string(sample) + "0-", scale, scale);
+    std::snprintf(sample, sizeof sample, format, 123456789);
+    return ShownText{.object = label->GetObject(), .sample = std::string(sample) + "0-"};
   };
+  std::vector<ShownText> texts;
   for (const Text* label : text_rank) {
-    warm(label, RANK_FORMAT);
+    texts.push_back(shown(label, RANK_FORMAT));
   }
   for (const Text* label : text_rank_value) {
-    warm(label, FLOOR_FORMAT);
+    texts.push_back(shown(label, FLOOR_FORMAT));
   }
+  engine->GetTextAhead().Declare(std::move(texts));
 }
 
 std::string ScriptRanking::RankText(int place)

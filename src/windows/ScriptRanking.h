@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class Camera;
 class Text;
 
 class ScriptRanking : public Component
@@ -29,7 +28,8 @@ public:
   static constexpr float ENTRY_WAIT = 0.3f;
   static constexpr float MOVE_TIME = 0.2f;
 
-  /// Binds the heading and the four rows.
+  /// Binds the heading and the four rows, and declares every place and floor they can show
+  /// (Engine::GetTextAhead).
   void Awake() override;
 
   /// Shows the list of `ranking_type` (TYPE_DAILY or TYPE_TOTAL) and enters `floor` with the
@@ -37,10 +37,6 @@ public:
   /// move. Call right after the table was made visible; a call while an entry is still waiting
   /// for its 0.3 s starts over and the earlier entry is dropped (never written twice).
   void SetData(eRankingType ranking_type, int floor);
-
-  /// Queues the glyphs of every place and floor the table can show for drawing ahead
-  /// (Text::WarmGlyphsOf), at the pixel scales its labels have now.
-  void WarmGlyphs(const Camera& camera) const;
 
   /// "n<size=30>位</size>" for place n.
   static std::string RankText(int place);
@@ -54,6 +50,7 @@ public:
   std::vector<Vec2> init_pos_list; ///< resting positions of the four rank labels, in the table
 
 private:
+  void DeclareShownTexts() const;
   void ShowNewRecord(int rank, int floor, float entry_offset);
 
   uint32_t m_showing = 0; // counts showings, so a late entry of an earlier one is dropped

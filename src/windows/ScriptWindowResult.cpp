@@ -5,9 +5,10 @@
 #include "game/GameManager.h"
 #include "online/ServerManager.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Resources.h"
 #include "platform/render/Text.h"
@@ -72,6 +73,7 @@ void ScriptWindowResult::Awake()
   button_review_later->AddOnClick([this] { OnReviewLater(); });
   button_review_ng->AddOnClick([this] { OnReviewNg(); });
 
+  DeclareShownTexts();
   TransformExtension::DoRotateLoop(image_chara1->GetObject(), 2.0f, 2.0f);
   TransformExtension::DoRotateLoop(image_chara2->GetObject(), -2.0f, 2.0f);
   Tweens::DOScale(button_review_ok->GetObject(), 1.05f, 0.6f).SetLoops(-1, eLoopType::TYPE_YOYO);
@@ -94,18 +96,20 @@ void ScriptWindowResult::OnDestroy()
   }
 }
 
-void ScriptWindowResult::WarmGlyphs(const Camera& camera) const
+void ScriptWindowResult::DeclareShownTexts() const
 {
-  Text::WarmGlyphsUnder(*GetObject(), camera);
-  // These two grow in from nothing and swell past their size.
-  for (const Button* button : {button_movie, button_retry}) {
-    Text::WarmGlyphsUnder(*button->GetObject(), camera, {}, 1.0f / 16.0f, 2.0f);
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return;
   }
-  const float hp_up = camera.GetPixelScale(*text_score_hp_up->GetObject());
-  text_score_hp_up->WarmGlyphsOf("HP 0123456789 →", hp_up, hp_up);
-  for (const ScriptRanking* table : {script_ranking_daily, script_ranking_all}) {
-    table->WarmGlyphs(camera);
-  }
+  // Everything the window shows, as it stands; the movie and retry buttons grow in from nothing
+  // and swell past their size; the HP bonus line is written in play. The lists declare their own.
+  engine->GetTextAhead().Declare({
+      {.object = GetObject(), .under = true},
+      {.object = button_movie->GetObject(), .under = true, .shrink = 1.0f / 16.0f, .swell = 2.0f},
+      {.object = button_retry->GetObject(), .under = true, .shrink = 1.0f / 16.0f, .swell = 2.0f},
+      {.object = text_score_hp_up->GetObject(), .sample = "HP 0123456789 →"},
+  });
 }
 
 bool ScriptWindowResult::IsShown() const

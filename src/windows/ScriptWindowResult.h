@@ -26,7 +26,6 @@
 #include <string>
 
 class Button;
-class Camera;
 class DisplayObject;
 class Image;
 class ScriptRanking;
@@ -61,8 +60,9 @@ public:
   static constexpr float REVIEW_SLIDE = 1020.0f;
   static constexpr int REVIEW_PLAY_COUNT = 5;
 
-  /// Binds the layout, wires the buttons and starts the endless motions of the two characters
-  /// and the review button.
+  /// Binds the layout, wires the buttons, declares what the window will show
+  /// (Engine::GetTextAhead) and starts the endless motions of the two characters and the review
+  /// button.
   void Awake() override;
   /// The application quits: a count still running is paid in full and stored first.
   void OnDestroy() override;
@@ -71,9 +71,6 @@ public:
 
   /// Opens the window and runs the result sequence. Ignored while the window is shown.
   void SetData();
-  /// Queues the glyphs of everything the window shows for drawing ahead (TextWarmUp), at the
-  /// pixel scales its labels have now: its texts, its numbers, the buttons that grow in.
-  void WarmGlyphs(const Camera& camera) const;
   /// Finishes any running EXP count, starts a new run in the title and hides the window.
   void OnRetry();
   /// Asks for the rewarded video; the bonus comes in GetReward.
@@ -130,6 +127,7 @@ public:
   Button* button_review_ng = nullptr;
 
 private:
+  void DeclareShownTexts() const;
   Routine Sequence();
   Routine Bonus();
   Routine Count(ExpCount* count);

@@ -1,6 +1,8 @@
 #include "windows/WindowManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
@@ -67,26 +69,29 @@ void WindowManager::Awake()
   if (CanShow(eWindow::TYPE_OPTION)) {
     Layout::Require<Button>(screen, "button_option")->AddOnClick([this] { ShowOption(); });
   }
+  DeclareShownTexts();
 }
 
-void WindowManager::WarmRunEndGlyphs(const Camera& camera) const
+void WindowManager::DeclareShownTexts() const
 {
-  // The continue, name and result windows open on a frame that has much else to do (the
-  // defeat's screenshot, the save): their texts are drawn into the glyph atlas on the title.
+  // The continue and name windows open on a frame that has much else to do (the defeat's
+  // screenshot, the save): what they show is prepared on the title. The result window declares
+  // its own.
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return;
+  }
+  std::vector<ShownText> texts;
   if (window_continue != nullptr) {
-    Text::WarmGlyphsUnder(*window_continue, camera);
+    texts.push_back({.object = window_continue, .under = true});
   }
   if (window_input_name != nullptr) {
-    Text::WarmGlyphsUnder(*window_input_name, camera);
+    texts.push_back({.object = window_input_name, .under = true});
     if (const DisplayObject* field = window_input_name->FindDeep("text_name")) {
-      Text::WarmGlyphsUnder(*field, camera, "住人No."); // the name offered first
+      texts.push_back({.object = field, .under = true, .characters = "住人No."}); // the name offered first
     }
   }
-  if (window_result != nullptr) {
-    if (const auto* result = window_result->GetComponent<ScriptWindowResult>()) {
-      result->WarmGlyphs(camera);
-    }
-  }
+  engine->GetTextAhead().Declare(std::move(texts));
 }
 
 bool WindowManager::CanShow(eWindow type) const

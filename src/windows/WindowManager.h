@@ -13,7 +13,6 @@
 #include "game/RunWindows.h"
 #include "platform/scene/Manager.h"
 
-class Camera;
 class DisplayObject;
 class Image;
 
@@ -44,12 +43,9 @@ public:
   static const char* GetWindowName(eWindow type);
 
   /// Registers the single instance, binds the overlay "image_alpha" and the root of every
-  /// registered window, and deactivates those windows.
+  /// registered window, deactivates those windows, and declares what the continue and name
+  /// windows will show (Engine::GetTextAhead).
   void Awake() override;
-  /// Queues the glyphs of the windows that end a run (continue, name, result) for drawing ahead
-  /// on the title (TextWarmUp) at the sizes `camera` draws them: called when the screen's scale is
-  /// new (the title's first frame, a resized window).
-  void WarmRunEndGlyphs(const Camera& camera) const override;
 
   /// True when that window has registered and its root was found: a Show request then opens it.
   bool CanShow(eWindow type) const;
@@ -87,6 +83,7 @@ private:
   DisplayObject*& GetWindowRoot(eWindow type);
   DisplayObject* GetWindowRoot(eWindow type) const;
   void Show(eWindow type, bool result);
+  void DeclareShownTexts() const;
 
   inline static SetDataEntry s_entries[static_cast<int>(eWindow::TYPE_MAX)] = {};
 };

@@ -5,6 +5,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Time.h"
 #include "platform/engine/FrameLoop.h"
+#include "platform/engine/TextAhead.h"
 #include "platform/engine/WindowBackend.h"
 #include "platform/engine/WindowPlacement.h"
 #include "platform/io/SystemServices.h"
@@ -40,6 +41,7 @@ Engine::~Engine()
 {
   // Services that hold parts of the scene go before it; the scene's objects go before the
   // renderer that made their textures.
+  m_text_ahead.reset();
   m_pool.reset();
   m_input.reset();
   m_tweens.reset();
@@ -96,6 +98,7 @@ bool Engine::Start()
   m_pool = std::make_unique<ObjectPool>(*m_scene);
   m_physics = std::make_unique<PhysicsWorld>(*m_scene);
   m_tweens = std::make_unique<TweenManager>(*m_scene);
+  m_text_ahead = std::make_unique<TextAhead>(*m_scene);
   AudioDeviceOptions audio_options;
   audio_options.headless = m_options.headless && m_options.audio_record_path.empty();
   audio_options.record_path = m_options.audio_record_path;
@@ -283,6 +286,10 @@ void Engine::StepFrame(float real_seconds)
   Resources::Update(); // pictures the loader finished, into the sprites taken before them
   CanvasScaler::ApplyAll(m_camera);
   m_scene->Tick();
+  if (m_capture_ahead_frames > 0) {
+    --m_capture_ahead_frames;
+    PrepareText(1);
+  }
   m_timings.physics_ms = m_scene->GetLastPhysicsMs();
   m_timings.update_ms = std::max(0.0, m_scene->GetLastTickMs() - m_timings.physics_ms);
   m_timings.draw_ms = 0.0;

@@ -28,6 +28,7 @@ class PhysicsWorld;
 class TweenManager;
 class RenderContext;
 class Scene;
+class TextAhead;
 
 struct EngineOptions
 {
@@ -89,6 +90,8 @@ public:
   TweenManager& GetTweens() { return *m_tweens; }
   PhysicsWorld& GetPhysics() { return *m_physics; }
   AudioDevice& GetAudio() { return *m_audio; }
+  /// What the screens declare they will show in their labels, prepared ahead (after Start).
+  TextAhead& GetTextAhead() { return *m_text_ahead; }
   bool IsHeadless() const { return m_options.headless; }
 
   void SetTargetFrameRate(int fps) { m_target_fps = fps > 0 ? fps : 60; }
@@ -133,6 +136,11 @@ public:
   /// Prepares at most `budget` changed labels of the current scene for its next draw (see
   /// RenderContext::PrepareText); returns how many. For spreading a coming capture's text work.
   int PrepareText(int budget);
+  /// Says a capture (BeginCapture, Capture) comes within about `frames` frames: until then each
+  /// frame, after the scene's tick, lays out one label of the scene that changed, so that a game
+  /// that has not drawn for a while (headless) does not lay out every label in the capture's
+  /// first frame. A later call starts the count again.
+  void ExpectCapture(int frames) { m_capture_ahead_frames = frames; }
   /// True when drawing fills pixels on the CPU (headless, or a window without a GPU): a capture
   /// then costs a frame's full rasterisation, worth spreading over frames.
   bool IsRasterisingOnCpu() const;
@@ -184,6 +192,8 @@ private:
   std::unique_ptr<Input> m_input;
   std::unique_ptr<ObjectPool> m_pool;
   std::unique_ptr<TweenManager> m_tweens;
+  std::unique_ptr<TextAhead> m_text_ahead;
+  int m_capture_ahead_frames = 0; // frames left of laying out labels for a coming capture
   std::unique_ptr<PhysicsWorld> m_physics;
   std::unique_ptr<AudioDevice> m_audio;
   Camera m_camera;

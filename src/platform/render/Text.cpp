@@ -236,9 +236,9 @@ void Text::ForEachRasterRun(std::string_view source, float low, float high,
   }
 }
 
-void Text::PrepareFontSizes(float low, float high) const
+void Text::PrepareFontSizesOf(std::string_view sample, float low, float high) const
 {
-  ForEachRasterRun(text, low, high, [this](int size, std::string_view run) {
+  ForEachRasterRun(sample, low, high, [this](int size, std::string_view run) {
     // Measuring opens the fallback and wide fonts the run's characters need, too.
     if (run.empty()) {
       TextRasterizer::OpenSize(font, size);
@@ -250,15 +250,15 @@ void Text::PrepareFontSizes(float low, float high) const
 
 void Text::WarmGlyphs(float low, float high, std::string_view characters) const
 {
-  ForEachRasterRun(text, low, high, [this, characters](int size, std::string_view run) {
+  WarmGlyphsOf(text, low, high, characters);
+}
+
+void Text::WarmGlyphsOf(std::string_view sample, float low, float high, std::string_view characters) const
+{
+  ForEachRasterRun(sample, low, high, [this, characters](int size, std::string_view run) {
     TextWarmUp::Add(font, size, run);
     TextWarmUp::Add(font, size, characters);
   });
-}
-
-void Text::WarmGlyphsOf(std::string_view sample, float low, float high) const
-{
-  ForEachRasterRun(sample, low, high, [this](int size, std::string_view run) { TextWarmUp::Add(font, size, run); });
 }
 
 void Text::WarmGlyphsUnder(const DisplayObject& root, const Camera& camera, std::string_view characters, float shrink,

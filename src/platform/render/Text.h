@@ -60,14 +60,16 @@ public:
   /// Opens ahead the font sizes the label's text (or, while it has none, its font size) needs at every raster scale it
   /// is drawn at while its pixel scale (screen pixels per layout unit) stays within `low` … `high` (a label that pops),
   /// so that drawing it there opens no font. Callable once the fonts are open.
-  void PrepareFontSizes(float low, float high) const;
+  void PrepareFontSizes(float low, float high) const { PrepareFontSizesOf(text, low, high); }
+  /// PrepareFontSizes for `sample` (markup included) in the label's place of its own text.
+  void PrepareFontSizesOf(std::string_view sample, float low, float high) const;
   /// Queues for TextWarmUp the glyphs the label's text needs at the same raster scales, and those of `characters` at
   /// each size of its text (the digits of a label that shows numbers), so that drawing it there draws no glyph.
   /// Callable once the fonts are open; allocates (before play).
   void WarmGlyphs(float low, float high, std::string_view characters = {}) const;
   /// WarmGlyphs for `sample` (markup included) in the label's place of its own text: a text made in play from a
   /// format, such as "0123456789<size=30>F</size>" for a floor.
-  void WarmGlyphsOf(std::string_view sample, float low, float high) const;
+  void WarmGlyphsOf(std::string_view sample, float low, float high, std::string_view characters = {}) const;
   /// WarmGlyphs for every label under `root` (itself included, shown or not) from `shrink` to `swell` times the pixel
   /// scale it has now, with `characters` and, for a label whose text is a number, empty or "-" (filled in later), the
   /// digits: the texts of a window that opens later, as it will stand.

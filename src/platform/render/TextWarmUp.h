@@ -1,11 +1,11 @@
 #pragma once
 // Glyphs drawn into the atlas ahead of the labels that will show them: the texts of windows and
 // banners a run opens, and the digits of the numbers play shows, at the pixel sizes they are
-// drawn at. Whoever knows such a text queues it (the places that open font sizes ahead); Step,
+// drawn at. What the screens declare they will show (engine/TextAhead) is queued here; Step,
 // once a frame, draws a bounded share of the queue in frames that are otherwise quiet, so that
 // a window's first frame on screen finds every glyph it needs and draws none. It also makes the
-// glyph atlas's pages ahead, one in such a frame. The game steps it on the title only. Main
-// thread only.
+// glyph atlas's pages ahead, one in such a frame. TextAhead steps it in the frames the game
+// calls spare (the title's) only. Main thread only.
 
 #include "platform/render/GlyphAtlas.h"
 
