@@ -30,6 +30,8 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
+         "  --verify FILE       play a replay headless and print one line of JSON: the build, the start\n"
+         "                      profile, the floor the last run reached and whether the runs match\n"
          "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787);\n"
          "                      https, or http for a server on this machine only\n"
          "  --ca-file FILE      trust the certificate authorities in FILE (PEM) for an https server,\n"
@@ -114,12 +116,17 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       asset_dir = v;
-    } else if (arg == "--record" || arg == "--replay") {
+    } else if (arg == "--record" || arg == "--replay" || arg == "--verify") {
       if (!value(v) || v.empty()) {
         error = std::string(arg) + " takes a file name";
         return false;
       }
       (arg == "--record" ? record_path : replay_path) = v;
+      if (arg == "--verify") {
+        verify = true;
+        headless = true;
+        quiet = true;
+      }
     } else if (arg == "--capture") {
       if (!value(v)) {
         return false;

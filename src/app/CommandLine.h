@@ -24,6 +24,7 @@ struct CommandLine
   int runs = 1;                 ///< self-play: how many runs to play
   std::string record_path;      ///< also write the session's replay here (after every run and at quit)
   std::string replay_path;      ///< play this replay back instead of a session
+  bool verify = false;          ///< --verify: play headless, quiet, and print one line of JSON (the server's check)
   std::string server_url;       ///< the online backend (empty: SORANO_SERVER or the default)
   std::string ca_file;          ///< the certificate authorities to trust for https (empty: the system's)
   bool offline = false;         ///< no online features; nothing is sent
