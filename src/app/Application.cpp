@@ -16,6 +16,7 @@
 #include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/tape/InputTape.h"
 #include "replay/ReplayRecorder.h"
 #include "save/SaveManager.h"
 #include "save/SqliteDatabase.h"
@@ -166,6 +167,10 @@ int Application::Main(int argc, char** argv)
   }
   if (options.help) {
     std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (options.build_id) {
+    std::printf("%s\n", InputTape::GetBuildId().c_str());
     return 0;
   }
   if (options.version) {

@@ -30,6 +30,7 @@ const char* CommandLine::Usage()
          "  --runs N            self-play: play N runs (default 1)\n"
          "  --record FILE       write the session's replay to FILE after every run and at quit\n"
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
+         "  --build-id          print the build a replay recorded here names, and stop\n"
          "  --verify FILE       play a replay headless and print one line of JSON: the build, the start\n"
          "                      profile, the floor the last run reached and whether the runs match\n"
          "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787);\n"
@@ -56,7 +57,9 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
       return true;
     };
     std::string_view v;
-    if (arg == "--headless") {
+    if (arg == "--build-id") {
+      build_id = true;
+    } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--draw") {
       draw = true;

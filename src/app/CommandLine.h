@@ -10,6 +10,7 @@ struct CommandLine
   bool headless = false;
   bool help = false;
   bool version = false;
+  bool build_id = false; ///< --build-id: print the build a replay names (what a server accepts) and stop
   int width = 540;
   int height = 960;
   bool size_given = false;      ///< --size was given (the window's kept size is then not used)

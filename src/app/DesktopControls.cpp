@@ -2,12 +2,12 @@
 
 #include "game/BallManager.h"
 #include "game/GameManager.h"
-#include "platform/ui/Button.h"
+#include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
 #include "platform/render/CanvasGroup.h"
 #include "platform/scene/DisplayObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Input.h"
-#include "platform/layout/Layout.h"
-#include "platform/core/Time.h"
 #include "windows/WindowKeys.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // option button. Everything goes in as pointer presses, moves and releases on the field or the
 // button, so the rules of play and the replays see exactly what a finger would have done.
 
-#include "platform/scene/Component.h"
 #include "platform/core/Types.h"
+#include "platform/scene/Component.h"
 
 class DisplayObject;
 
