@@ -1,5 +1,7 @@
 #include "online/BackendClient.h"
 
+#include "online/ReplaySignature.h"
+
 #include "platform/core/Log.h"
 #include "platform/io/SystemServices.h"
 
@@ -152,6 +154,9 @@ struct BackendClient::Call
   HttpRequest request;              // without the session header
   bool authenticated = true;        // carries the session token
   std::vector<std::string> secrets; // never in a report
+  // When set, the body is made as the request is sent, for the session it goes with (a replay
+  // is signed by that session; a renewed session signs it again).
+  std::function<std::string(const std::string& token)> body_for_session;
   std::function<bool(const json& body, std::function<void()>& outcome, std::string& why)> accept;
   OnFail fail;
 };
@@ -278,6 +283,7 @@ void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)
 {
   HttpRequest request = call->request;
   HttpTransport* transport = nullptr;
+  std::string token;
   {
     std::lock_guard<std::mutex> lock(shared->mutex);
     if (shared->shut_down || !shared->transport) {
@@ -287,6 +293,10 @@ void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)
     if (call->authenticated && !shared->token.empty()) {
       request.headers.emplace_back("Authorization", "Bearer " + shared->token);
     }
+    token = shared->token;
+  }
+  if (call->body_for_session) {
+    request.body = call->body_for_session(token);
   }
   // The transport lives until Shutdown, which stops every completion first, so `this` is alive
   // whenever one of these runs.
@@ -530,10 +540,18 @@ void BackendClient::PutData(const std::string& key, const std::string& value, On
   Start(std::move(call));
 }
 
-void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail)
+void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail,
+                             std::shared_ptr<const std::vector<uint8_t>> replay)
 {
   auto call =
       MakeCall("score post", "POST", "/v1/stats", Dump(json{{"board", board}, {"value", value}}), std::move(on_fail));
+  if (replay) {
+    call->body_for_session = [board, value, replay](const std::string& token) {
+      return Dump(json{{"board", board},
+                       {"value", value},
+                       {"replay", ReplaySignature::Base64(ReplaySignature::Sign(*replay, token))}});
+    };
+  }
   call->accept =
       Accept<int>([](const json& body, int& kept, std::string& why) { return ReadInt(body, "value", kept, why); },
                   std::move(on_ok));

@@ -107,8 +107,12 @@ public:
   void GetData(const std::vector<std::string>& keys, OnOk<std::map<std::string, std::string>> on_ok, OnFail on_fail);
   /// PUT /v1/data/{key}.
   void PutData(const std::string& key, const std::string& value, OnDone on_ok, OnFail on_fail);
-  /// POST /v1/stats; on_ok gets the value the board keeps.
-  void PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail);
+  /// POST /v1/stats; on_ok gets the value the board keeps. A value for a board's top 100 fails
+  /// with code "replay_required" (428) unless `replay` is given: the session replay that reached
+  /// it, which goes signed by the session the request is sent under (ReplaySignature); the
+  /// server then keeps the post waiting until the replay has played.
+  void PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail,
+                std::shared_ptr<const std::vector<uint8_t>> replay = nullptr);
   /// GET /v1/boards/{board}: `count` entries from `start`.
   void GetBoard(const std::string& board, int start, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
                 OnFail on_fail);

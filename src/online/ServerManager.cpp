@@ -173,6 +173,14 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
     }
     return;
   }
+  PostScore(ranking_type, floor, callback, on_fail, nullptr);
+}
+
+void ServerManager::PostScore(eRankingType ranking_type, int floor, Callback callback, Callback on_fail,
+                              std::shared_ptr<const std::vector<uint8_t>> replay)
+{
+  const int date = GetBoardDate(ranking_type);
+  const bool with_replay = replay != nullptr;
   backend->PostStat(
       GetRankingName(date), floor,
       [this, ranking_type, floor, date, callback, on_fail](int) {
@@ -181,10 +189,25 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
           FetchRanking(ranking_type, callback, on_fail);
         }
       },
-      [on_fail](const BackendError& error) {
+      [this, ranking_type, floor, callback, on_fail, with_replay](const BackendError& error) {
+        // A floor for the top 100 goes again with the replay that reached it; the game goes on
+        // meanwhile, and the server checks it later.
+        if (error.code == "replay_required" && !with_replay && replay_source) {
+          replay_source(ranking_type, floor,
+                        [this, ranking_type, floor, callback, on_fail](std::shared_ptr<const std::vector<uint8_t>> r) {
+                          if (r == nullptr) {
+                            Log::Warning("スコアの送信に失敗しました\nこの階に届いたリプレイがありません");
+                            CallBack(on_fail);
+                            return;
+                          }
+                          PostScore(ranking_type, floor, callback, on_fail, std::move(r));
+                        });
+          return;
+        }
         Log::Error("スコアの送信に失敗しました\n" + error.report);
         CallBack(on_fail);
-      });
+      },
+      std::move(replay));
 }
 
 void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail)

@@ -65,6 +65,12 @@ public:
   void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {}, Callback on_fail = {});
   /// SaveHighScore without callbacks: the all-time post as a run ends (GameManager's GameOver).
   void PostFloor(eRankingType ranking_type, int floor) override { SaveHighScore(ranking_type, floor); }
+  /// Hands the session replay that reached `floor` on the board to `give` (null when there is
+  /// none), at the end of a frame; filled by the composition root from the replay recorder.
+  using ReplaySource = std::function<void(eRankingType ranking_type, int floor,
+                                          std::function<void(std::shared_ptr<const std::vector<uint8_t>>)> give)>;
+  /// Where a floor for a board's top 100 finds its replay; without one such a post fails.
+  void SetReplaySource(ReplaySource source) { replay_source = std::move(source); }
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
   void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});
@@ -140,10 +146,14 @@ private:
   void ApplyTransfer(const std::string& psw, const std::string& snapshot, const std::string& device_secret,
                      Callback callback_error);
   void QuitApplication();
+  /// Posts `floor` (with `replay` when given) and stores it as posted once the server has it.
+  void PostScore(eRankingType ranking_type, int floor, Callback callback, Callback on_fail,
+                 std::shared_ptr<const std::vector<uint8_t>> replay);
 
   BackendSettings m_settings;           // from the composition root, read by Awake
   TransportFactory m_transport_factory; // empty: the HTTP transport
   std::unique_ptr<BackendClient> backend;
+  ReplaySource replay_source;
   std::array<std::vector<RankingData>, 3> rankingDataList;
   std::array<bool, 3> IsRankingDataValid = {false, false, false};
   std::array<int, 3> current_rank = {0, 0, 0};
