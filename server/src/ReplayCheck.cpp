@@ -154,6 +154,14 @@ std::string ReplayCheck::KeyId(const std::string& token)
   return Hmac(token, label, sizeof(label) - 1).substr(0, KEY_ID_BYTES);
 }
 
+std::string ReplayCheck::Sign(const std::string& bytes, const std::string& token)
+{
+  const Facts facts = Read(bytes);
+  const std::string body = bytes.substr(0, facts.signed_length);
+  return body + std::string(SIGNATURE_MAGIC, sizeof(SIGNATURE_MAGIC)) + KeyId(token) +
+         Hmac(SigningKey(token), body.data(), body.size());
+}
+
 std::string ReplayCheck::SignatureProblem(const Facts& facts, const std::string& bytes, const std::string& token)
 {
   if (!facts.is_signed) {

@@ -33,6 +33,9 @@ public:
   /// is derived from the token as the game derives it, so neither side keeps it, and the file
   /// holds only a MAC and a key id, never the token.
   static std::string SignatureProblem(const Facts& facts, const std::string& bytes, const std::string& token);
+  /// `bytes` (unsigned) with the signature block of the session of `token` appended, as the game
+  /// signs a post (for tests and tools).
+  static std::string Sign(const std::string& bytes, const std::string& token);
   /// The signing key and key id of a session token (HMAC-SHA-256 of fixed labels).
   static std::string SigningKey(const std::string& token);
   static std::string KeyId(const std::string& token);
