@@ -383,7 +383,7 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
     return;
   }
   // A value that would place in the board's top 100 stands only once its replay has played.
-  if (server.Proofs().NeedsProof(board_name, *player, posted)) {
+  if (server.NeedsProofs() && server.Proofs().NeedsProof(board_name, *player, posted)) {
     if (replay == body.end()) {
       GameServer::Fail(res, 428, "replay_required",
                        "a value for the top 100 is posted with the replay that reached it");

@@ -72,6 +72,11 @@ public:
   ProofStore& Proofs() { return *proofs; }
   /// The builds whose replays are taken (the setting, else the verifier's own build).
   const std::vector<std::string>& AcceptedBuilds() const { return accepted_builds; }
+  /// True when a value for a board's top 100 needs its replay (the setting, or a verifier here).
+  bool NeedsProofs() const
+  {
+    return settings.proofs == "on" || (settings.proofs == "auto" && !settings.verifier.empty());
+  }
   /// The verifiers alone, without HTTP, until Stop() (--verify-only).
   void RunVerifiers();
   /// Keeps the replays each board's top 100 stands on and drops the rest after the retention

@@ -101,6 +101,9 @@ usage: sorano-server [options]
   --write-timeout S       an answer must be taken within S seconds (default 10)
   --queue-timeout S       a request read but not started within S seconds is answered 503
                           (default 8, under the game's own 10 s)
+  --proofs auto|on|off    a value for a board's top 100 stands only once its replay has
+                          played (auto, the default: when this process has a verifier; on: for
+                          processes whose verifiers run elsewhere)
   --verifier PATH         the game program that plays posted replays to prove top floors
                           (SORANO_SERVER_VERIFIER; e.g. build/release/sorano); without it
                           this process verifies nothing and such posts wait
@@ -260,6 +263,9 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
                      : name == "write-timeout"  ? write_seconds
                                                 : queue_seconds;
       seconds = static_cast<int>(n);
+    } else if (name == "proofs") {
+      proofs = value;
+      ok = value == "auto" || value == "on" || value == "off";
     } else if (name == "verifier") {
       verifier = value;
     } else if (name == "verifier-assets") {

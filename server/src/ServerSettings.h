@@ -56,6 +56,8 @@ struct ServerSettings
   std::string log_level = "info";
 
   // The proofs behind the boards' top 100 (posted replays, played by the game).
+  /// "auto": top-100 values need their replay when this process has a verifier; "on", "off".
+  std::string proofs = "auto";
   std::string verifier;        ///< the game program that plays replays (`sorano`); empty: none here
   std::string verifier_assets; ///< its --assets; empty: its own
   /// Builds whose replays are taken ("sorano 0.1.0, box2d 2.4.1"); empty: the verifier's own.
