@@ -249,6 +249,33 @@ TEST_P(ProofTest, TopFloorWaitsThenIsVerifiedAndShownToOthers)
   EXPECT_EQ(Decided(server, 30, poster->player_id)["status"], "verified");
 }
 
+// The game itself: a seeded self-play run posts its floor to both boards, is asked for the
+// replay, sends it signed, and both posts are verified and shown to another player.
+TEST_P(ProofTest, ASelfPlayRunPostsItsReplayAndIsVerified)
+{
+  ServerProcess& server = StartServer(VerifierArgs());
+  const std::string command = std::string(SORANO_GAME_BIN) +
+                              " --headless --quiet --selfplay --seed 7 --runs 1 --data-dir " + folder +
+                              "/game --server http://127.0.0.1:" + std::to_string(server.Port()) + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  json posts;
+  for (int i = 0; i < 600; ++i) {
+    posts = Operator(server, "GET", "/console/api/posts?status=verified").body["posts"];
+    if (posts.size() == 2) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(posts.size(), 2u) << Operator(server, "GET", "/console/api/posts").body.dump();
+  auto other = NewPlayer(server);
+  for (const std::string& board : {std::string("Ranking_0"), TodayBoard()}) {
+    const Answer shown = other->Call("GET", "/v1/boards/" + board);
+    ASSERT_EQ(shown.body["entries"].size(), 1u) << board;
+    EXPECT_EQ(shown.body["entries"][0]["value"], 30) << board;
+    EXPECT_GT(shown.body["entries"][0].value("replay", int64_t{0}), 0) << board;
+  }
+}
+
 TEST_P(ProofTest, EditedReplaysAreRefusedWithTheirReason)
 {
   ServerProcess& server = StartServer(VerifierArgs());

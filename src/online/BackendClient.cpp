@@ -558,6 +558,30 @@ void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_o
   Start(std::move(call));
 }
 
+void BackendClient::GetPosts(OnOk<std::vector<BackendPost>> on_ok, OnFail on_fail)
+{
+  auto call = MakeCall("posts", "GET", "/v1/posts", "", std::move(on_fail));
+  call->accept = Accept<std::vector<BackendPost>>(
+      [](const json& body, std::vector<BackendPost>& out, std::string& why) {
+        const auto list = body.find("posts");
+        if (list == body.end() || !list->is_array()) {
+          why = "no posts list";
+          return false;
+        }
+        for (const json& p : *list) {
+          BackendPost post;
+          if (!p.is_object() || !ReadInt(p, "post", post.post, why) || !ReadString(p, "board", post.board, why) ||
+              !ReadInt(p, "value", post.value, why) || !ReadString(p, "status", post.status, why)) {
+            return false;
+          }
+          out.push_back(post);
+        }
+        return true;
+      },
+      std::move(on_ok));
+  Start(std::move(call));
+}
+
 void BackendClient::RemoveEntries(OnOk<int> on_ok, OnFail on_fail)
 {
   auto call = MakeCall("board entries removal", "DELETE", "/v1/entries", "", std::move(on_fail));

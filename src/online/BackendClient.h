@@ -59,6 +59,15 @@ struct BackendBoardEntry
   int value = 0;
 };
 
+/// One of the player's posts that needed its replay (GET /v1/posts): never why it was refused.
+struct BackendPost
+{
+  int post = 0;
+  std::string board;
+  int value = 0;
+  std::string status; ///< "waiting", "verified" or "unconfirmed"
+};
+
 struct BackendTransferLookup
 {
   bool used = false;
@@ -118,6 +127,8 @@ public:
                 OnFail on_fail);
   /// GET /v1/boards/{board}/around: the signed-in player's entry first; empty when none.
   void GetAround(const std::string& board, int count, OnOk<std::vector<BackendBoardEntry>> on_ok, OnFail on_fail);
+  /// GET /v1/posts: the signed-in player's posts that needed their replay, newest first.
+  void GetPosts(OnOk<std::vector<BackendPost>> on_ok, OnFail on_fail);
   /// DELETE /v1/entries: removes the signed-in player's entries from every board; on_ok gets how
   /// many were removed.
   void RemoveEntries(OnOk<int> on_ok, OnFail on_fail);

@@ -10,6 +10,7 @@
 #include "save/SaveManager.h"
 #include "save/SqliteException.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -257,11 +258,44 @@ void ServerManager::OnFetched(eRankingType ranking_type, const std::string& mast
     previous = e.value;
   }
   IsRankingDataValid[i] = true;
+  CheckPosts();
   if (current_rank[i] == -1) {
     FetchRank(ranking_type, callback);
   } else {
     CallBack(callback);
   }
+}
+
+std::string ServerManager::TakeUnconfirmedNotice()
+{
+  const bool tell = unconfirmed;
+  unconfirmed = false;
+  return tell ? UNCONFIRMED_NOTICE : "";
+}
+
+void ServerManager::CheckPosts()
+{
+  if (told_post < 0) {
+    return; // a request is under way
+  }
+  const int since = told_post;
+  told_post = -1;
+  backend->GetPosts(
+      [this, since](const std::vector<BackendPost>& posts) {
+        told_post = since;
+        for (const BackendPost& p : posts) {
+          if (p.post > since && p.status != "waiting") {
+            told_post = std::max(told_post, p.post);
+            if (p.status == "unconfirmed") {
+              unconfirmed = true;
+            }
+          }
+        }
+        if (unconfirmed) {
+          Log::Info(UNCONFIRMED_NOTICE);
+        }
+      },
+      [this, since](const BackendError&) { told_post = since; });
 }
 
 void ServerManager::FetchRank(eRankingType ranking_type, Callback callback)
