@@ -309,6 +309,15 @@ bool PostProof(GameServer& server, const httplib::Request& req, httplib::Respons
   if (!bytes) {
     return BadRequest(res, "replay must be the replay file in base64");
   }
+  const int64_t per_day = server.Settings().replays_per_day;
+  if (server.Proofs().CountPosts(player, GameServer::NowMs() - 24 * 3600 * 1000) >= per_day) {
+    Log::Info("over its quota of replays: player " + player);
+    server.CountLimit("quota");
+    res.set_header("Retry-After", "3600");
+    GameServer::Fail(res, 429, "over_quota",
+                     "an account posts at most " + std::to_string(per_day) + " replays a day; nothing was stored");
+    return false;
+  }
   const ReplayCheck::Facts facts = ReplayCheck::Read(*bytes);
   std::string refusal = facts.problem;
   const auto& builds = server.AcceptedBuilds();

@@ -95,6 +95,13 @@ bool ProofStore::HasPost(const std::string& board, const std::string& player_id,
               .rows.empty();
 }
 
+int64_t ProofStore::CountPosts(const std::string& player_id, int64_t since_ms)
+{
+  auto lease = pool.Acquire();
+  return lease->Execute("SELECT COUNT(*) FROM posts WHERE player_id = ? AND created_at > ?", {player_id, since_ms})
+      .Int();
+}
+
 int64_t ProofStore::AddPost(const NewPost& post, int64_t now_ms)
 {
   const std::string digest = SecretTools::Hash(post.replay);

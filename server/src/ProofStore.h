@@ -28,6 +28,9 @@ public:
   /// True when the player already has a post waiting or verified of at least `value` there.
   bool HasPost(const std::string& board, const std::string& player_id, int64_t value);
 
+  /// The player's posts with a replay since `since_ms` (the account's quota of them).
+  int64_t CountPosts(const std::string& player_id, int64_t since_ms);
+
   struct NewPost
   {
     std::string board;

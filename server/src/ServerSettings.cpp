@@ -120,6 +120,7 @@ usage: sorano-server [options]
   --replay-retention S    a replay out of every board's top 100 is kept S seconds more
                           (default 86400)
   --replay-limit B        bytes of one posted replay (default 4194304)
+  --replays-per-day N     posts with a replay one account may make in 24 hours (default 50)
   --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
   --check-config          check the settings, the operator key, the console's files and the
                           storage, print what was found and exit (0: it may start)
@@ -295,6 +296,8 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     } else if (name == "replay-limit") {
       ok = ToInt(value, 1024, 6 * 1024 * 1024, n);
       replay_limit = static_cast<size_t>(n);
+    } else if (name == "replays-per-day") {
+      ok = ToInt(value, 1, 1000000, replays_per_day);
     } else if (name == "log-level") {
       log_level = value;
       ok = value == "debug" || value == "info" || value == "warn" || value == "error";

@@ -70,6 +70,7 @@ struct ServerSettings
   int64_t lease_seconds = 30;               ///< a post stays this long with a verifier not heard from
   int64_t replay_retention_seconds = 86400; ///< a replay out of every top 100 is kept this long
   size_t replay_limit = 4 * 1024 * 1024;    ///< bytes of one posted replay
+  int64_t replays_per_day = 50;             ///< posts with a replay one account may make in 24 hours
 
   /// Reads the environment (SORANO_SERVER_*) and then the arguments. On a bad setting returns
   /// false with `error` set; `--help` and `--version` return false with `error` empty and the

@@ -370,7 +370,7 @@ TEST(ProofLimitsTest, HungFloodingOrGreedyVerifiersAreRefusedWithinLimits)
   std::ofstream(dir + "/operator.key") << key << "\n";
   ServerProcess server(dir, {"--storage", "sqlite:" + dir + "/game.db", "--rate", "0", "--operator-key-file",
                              dir + "/operator.key", "--verifier", script, "--verify-seconds", "3", "--verify-memory-mb",
-                             "200", "--verify-output-kb", "16"});
+                             "200", "--verify-output-kb", "16", "--replays-per-day", "2"});
   ASSERT_TRUE(server.IsUp()) << server.error;
   std::string replay = RecordedRun();
   replay.replace(replay.find("box2d 2.4."), 11, "box2d 2.4.0");
@@ -417,6 +417,15 @@ TEST(ProofLimitsTest, HungFloodingOrGreedyVerifiersAreRefusedWithinLimits)
   close(fd);
   EXPECT_EQ(std::string(answer).substr(9, 3), "413") << answer;
   EXPECT_EQ(TestClient(server.Port()).Call("GET", "/v1/health").status, 200);
+
+  // An account's replays a day are counted: the third is refused and nothing is stored.
+  std::ofstream(dir + "/mode") << "hang\n";
+  for (int value : {31, 32}) {
+    EXPECT_EQ(PostWithReplay(player, TodayBoard(), value, ReplayCheck::Sign(replay, player.token)).status, 200);
+  }
+  const Answer third = PostWithReplay(player, TodayBoard(), 33, ReplayCheck::Sign(replay, player.token));
+  EXPECT_EQ(third.status, 429);
+  EXPECT_EQ(third.Code(), "over_quota");
 }
 } // namespace
 #endif
