@@ -472,7 +472,9 @@ std::vector<BoardEntry> PlayerView(GameServer& server, const std::string& board,
   return out;
 }
 
-/// GET /v1/replays/{id}: a kept replay's file, for any signed-in player to watch.
+/// GET /v1/replays/{id}: a kept replay that proves an entry, for any signed-in player to watch
+/// (and the player's own). Others' waiting or refused replays are not handed out: a run not yet
+/// proven is not copied before it stands.
 void GetReplay(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   const auto player = server.Authenticate(req, res);
@@ -484,7 +486,7 @@ void GetReplay(GameServer& server, const httplib::Request& req, httplib::Respons
     BadRequest(res, "a replay is named by its number");
     return;
   }
-  const auto bytes = server.Proofs().Replay(id);
+  const auto bytes = server.Proofs().ShownReplay(id, *player);
   if (!bytes) {
     GameServer::Fail(res, 404, "not_found", "no such replay (it may have been dropped)");
     return;

@@ -251,6 +251,18 @@ std::optional<std::string> ProofStore::Replay(int64_t replay_id)
   return ReplayCheck::FromBase64(r.rows[0][0]);
 }
 
+std::optional<std::string> ProofStore::ShownReplay(int64_t replay_id, const std::string& player_id)
+{
+  auto lease = pool.Acquire();
+  const SqlResult r = lease->Execute("SELECT data FROM replays WHERE replay_id = ? AND (player_id = ? OR replay_id IN "
+                                     "(SELECT replay_id FROM proofs WHERE replay_id = ?))",
+                                     {replay_id, player_id, replay_id});
+  if (r.rows.empty()) {
+    return std::nullopt;
+  }
+  return ReplayCheck::FromBase64(r.rows[0][0]);
+}
+
 std::optional<int64_t> ProofStore::OwnWaiting(const std::string& board, const std::string& player_id)
 {
   Transaction tx(pool, eMode::TYPE_READ);

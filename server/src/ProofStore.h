@@ -91,6 +91,9 @@ public:
   std::vector<PostInfo> PlayerPosts(const std::string& player_id, int64_t count);
   /// A kept replay's bytes; none when dropped or unknown.
   std::optional<std::string> Replay(int64_t replay_id);
+  /// A kept replay as players may have it: one that proves an entry, or `player_id`'s own;
+  /// none otherwise (a waiting or refused replay of someone else stays with the operators).
+  std::optional<std::string> ShownReplay(int64_t replay_id, const std::string& player_id);
 
   /// The player's highest waiting value on the board above their entry, if any.
   std::optional<int64_t> OwnWaiting(const std::string& board, const std::string& player_id);

@@ -213,6 +213,8 @@ TEST_P(ProofTest, TopFloorWaitsThenIsVerifiedAndShownToOthers)
   const Answer posted = PostWithReplay(*poster, board, 30, signed_run);
   ASSERT_EQ(posted.status, 200);
   EXPECT_EQ(posted.body["waiting"], true);
+  // Not handed to others before it stands.
+  EXPECT_EQ(other->Call("GET", "/v1/replays/1").status, 404);
 
   // Waiting: the poster sees it marked, the others not at all.
   const Answer own = poster->Call("GET", "/v1/boards/" + board);
