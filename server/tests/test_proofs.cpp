@@ -1,7 +1,10 @@
 // Top floors proven by their replays: the game records a seeded run, posts of it wait, the game
 // plays them as the verifier, and edited or oversized ones are refused with their reasons.
+#include "GameStore.h"
+#include "ProofStore.h"
 #include "ReplayCheck.h"
 #include "ServerFixture.h"
+#include "SqliteConnection.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <sys/socket.h>
 #include <thread>
@@ -431,3 +435,41 @@ TEST(ProofLimitsTest, HungFloodingOrGreedyVerifiersAreRefusedWithinLimits)
 }
 } // namespace
 #endif
+
+namespace {
+/// Retention: the replays of a board's top 100 stay, one that fell out goes once the retention
+/// time has passed, a waiting post's stays whatever its place.
+TEST(ProofRetentionTest, OnlyTheTopHundredsReplaysStayPastTheRetention)
+{
+  const std::string dir = ServerProcess::TempFolder("retention");
+  const std::string path = dir + "/store.db";
+  auto writer = std::make_shared<std::mutex>();
+  ConnectionPool pool([path, writer] { return std::make_unique<SqliteConnection>(path, writer); }, 2);
+  GameStore store(pool);
+  ProofStore proofs(pool);
+  const std::string board = "Ranking_0";
+  std::vector<int64_t> replay_of(102);
+  for (int64_t value = 1; value <= 101; ++value) {
+    const std::string player = "p" + std::to_string(value);
+    proofs.AddPost({board, player, value, "replay " + std::to_string(value), "build", ""}, value);
+    const auto job = proofs.Take("test", 1000, 5000);
+    ASSERT_TRUE(job.has_value());
+    ASSERT_TRUE(proofs.Decide(job->post_id, "test", true, "", value, 10, 2000));
+    replay_of[static_cast<size_t>(value)] = proofs.List("verified", 0, 1)[0].replay_id;
+  }
+  // A waiting post of the lowest value: its replay is needed until it is played.
+  proofs.AddPost({board, "late", 1, "late replay", "build", ""}, 3000);
+  EXPECT_EQ(proofs.SweepReplays(10000, 1000), 0); // marks the 101st
+  EXPECT_EQ(proofs.SweepReplays(10500, 1000), 0); // within the retention time
+  EXPECT_EQ(proofs.SweepReplays(11000, 1000), 1);
+  EXPECT_FALSE(proofs.Replay(replay_of[1]).has_value());
+  EXPECT_EQ(proofs.Replay(replay_of[2]), "replay 2");
+  EXPECT_EQ(proofs.Replay(replay_of[101]), "replay 101");
+  EXPECT_EQ(proofs.List("waiting", 0, 1)[0].replay_bytes, 11);
+  std::vector<BoardEntry> lowest(1);
+  lowest[0].player_id = "p1";
+  lowest[0].value = 1;
+  EXPECT_TRUE(proofs.ProvenReplays(board, lowest).empty());
+  std::filesystem::remove_all(dir);
+}
+} // namespace
