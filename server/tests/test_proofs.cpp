@@ -349,6 +349,20 @@ TEST_P(ProofTest, VerifierKilledMidReplayLeavesThePostToAnother)
   EXPECT_EQ(second.LogText().find("verified") != std::string::npos, true);
 }
 
+// The game itself over its time: a replay that plays longer than the limit is refused, and the
+// verifier goes on to the next post.
+TEST_P(ProofTest, AReplayLongerThanTheTimeLimitIsRefused)
+{
+  ServerProcess& server = StartServer(VerifierArgs({"--verify-seconds", "1"}));
+  auto player = NewPlayer(server);
+  ASSERT_EQ(PostWithReplay(*player, TodayBoard(), 30, ReplayCheck::Sign(RecordedRun(), player->token)).status, 200);
+  const json decided = Decided(server, 30, player->player_id);
+  EXPECT_NE(decided.value("reason", std::string()).find("longer than 1 s"), std::string::npos) << decided.dump();
+  auto next = NewPlayer(server);
+  ASSERT_EQ(PostWithReplay(*next, TodayBoard(), 31, ReplayCheck::Sign(RecordedRun(), next->token)).status, 200);
+  EXPECT_EQ(Decided(server, 31, next->player_id)["status"], "refused");
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, ProofTest, ::testing::Values(eStorage::TYPE_SQLITE, eStorage::TYPE_POSTGRES),
                          [](const auto& info) { return info.param == eStorage::TYPE_SQLITE ? "Sqlite" : "Postgres"; });
 
