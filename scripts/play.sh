@@ -68,8 +68,9 @@ if [ "$offline" = 0 ] && [[ $url =~ ^http://(127\.[0-9.]+|localhost|\[::1\])(:([
     mkdir -p "$data"
   fi
   if ! answers "$host" "$port" && [ -n "${server_bin:-}" ]; then
+    # The game just built plays the replays of top floors (the server's proofs).
     "$server_bin" --address "$host" --port "$port" --storage "sqlite:$data/sorano-server.db" \
-      2>>"$data/sorano-server.log" &
+      --verifier "$root/build/release/sorano" 2>>"$data/sorano-server.log" &
     server_pid=$!
     trap stop_server EXIT
     for _ in $(seq 100); do

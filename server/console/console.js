@@ -3,7 +3,7 @@
 // markup.
 'use strict';
 
-const state = { key: '', board: '' };
+const state = { key: '', board: '', posts: 'waiting' };
 
 function $(id) {
   return document.getElementById(id);
@@ -107,6 +107,51 @@ async function loadBoard(board) {
   setStatus(board + ': ' + page.entries.length + ' 件 / entries', false);
 }
 
+async function loadPosts(status) {
+  state.posts = status;
+  $('posts-status').textContent = status;
+  const found = await api('GET', '/posts?status=' + encodeURIComponent(status));
+  const rows = $('post-rows');
+  rows.replaceChildren();
+  for (const p of found.posts) {
+    const tr = document.createElement('tr');
+    tr.dataset.post = p.post_id;
+    cell(tr, p.post_id, 'number');
+    cell(tr, p.board);
+    cell(tr, p.name);
+    cell(tr, p.player_id);
+    cell(tr, p.value, 'number');
+    cell(tr, p.floor >= 0 ? p.floor : '–', 'number');
+    cell(tr, p.reason);
+    const actions = cell(tr, '');
+    if (p.replay > 0) {
+      if (p.status !== 'waiting') {
+        button(actions, '再検証 / Play again', 'verify', String(p.post_id));
+      }
+      button(actions, 'リプレイ / Replay (' + p.replay_bytes + ' B)', 'download', String(p.replay));
+    } else {
+      cell(tr, '削除済み / dropped');
+    }
+    rows.appendChild(tr);
+  }
+  setStatus(status + ': ' + found.posts.length + ' 件 / posts', false);
+}
+
+/// Saves a kept replay: fetched with the key, handed to the browser as a file.
+async function downloadReplay(id) {
+  const response = await fetch('/console/api/replays/' + encodeURIComponent(id), {
+    headers: { Authorization: 'Bearer ' + state.key },
+  });
+  if (!response.ok) {
+    throw new Error('HTTP ' + response.status);
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(await response.blob());
+  link.download = 'post-' + id + '.replay';
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
 async function findPlayers(query) {
   const found = await api('GET', '/players?q=' + encodeURIComponent(query));
   const rows = $('find-rows');
@@ -139,6 +184,7 @@ async function refreshAll() {
   if (state.board) {
     await loadBoard(state.board);
   }
+  await loadPosts(state.posts);
   const query = $('find-query').value.trim();
   if (query) {
     await findPlayers(query);
@@ -146,6 +192,17 @@ async function refreshAll() {
 }
 
 async function act(action, player) {
+  if (action === 'download') {
+    await downloadReplay(player);
+    setStatus('リプレイを保存しました / replay saved: ' + player, false);
+    return;
+  }
+  if (action === 'verify') {
+    await api('POST', '/posts/' + encodeURIComponent(player) + '/verify');
+    await loadPosts(state.posts);
+    setStatus('再検証を待っています / waiting to be played again: ' + player, false);
+    return;
+  }
   if (action === 'flag' || action === 'clear') {
     await api('PUT', '/players/' + encodeURIComponent(player) + '/cheat', { cheat: action === 'flag' });
   } else if (action === 'revoke') {
@@ -171,6 +228,7 @@ async function connect() {
   await loadSummary();
   $('main').hidden = false;
   await loadBoard('Ranking_' + dateNumber(0));
+  await loadPosts(state.posts);
   setStatus('接続しました / Connected', false);
 }
 
@@ -193,6 +251,9 @@ function init() {
   $('board-today').addEventListener('click', () => run(() => loadBoard('Ranking_' + dateNumber(0))));
   $('board-yesterday').addEventListener('click', () => run(() => loadBoard('Ranking_' + dateNumber(1))));
   $('board-total').addEventListener('click', () => run(() => loadBoard('Ranking_0')));
+  for (const status of ['waiting', 'verified', 'refused']) {
+    $('posts-' + status).addEventListener('click', () => run(() => loadPosts(status)));
+  }
   $('board-show').addEventListener('click', () => {
     const date = $('board-date').value.trim();
     if (!/^[1-9][0-9]{7}$/.test(date)) {

@@ -2,6 +2,7 @@
 
 #include "GameServer.h"
 #include "Log.h"
+#include "ReplayCheck.h"
 #include "SecretTools.h"
 #include "Validation.h"
 
@@ -126,6 +127,8 @@ bool IsDeviceSecret(const std::string& text)
          text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
              std::string::npos;
 }
+
+constexpr const char* BACKUP_KEY = "Backup";
 
 std::string SecretHash(const std::string& secret)
 {
@@ -286,6 +289,70 @@ void WriteData(GameServer& server, const httplib::Request& req, httplib::Respons
   GameServer::Reply(res, 200, json::object());
 }
 
+int64_t KeptValue(GameServer& server, const std::string& board, const std::string& player)
+{
+  const auto own = server.Store().Around(board, player, 1);
+  return own.empty() ? 0 : own[0].value;
+}
+
+/// Stores a post of a top-100 value with its replay: refused at once when its head, build,
+/// signature or starting profile does not hold (the reason kept for the operators), else waiting
+/// for a verifier. The player is told neither way: the answer is the same.
+bool PostProof(GameServer& server, const httplib::Request& req, httplib::Response& res, const std::string& player,
+               const std::string& board, int64_t value, const std::string& encoded)
+{
+  if (encoded.size() > (server.Settings().replay_limit + 2) / 3 * 4) {
+    GameServer::Fail(res, 413, "too_large", "the replay is over the limit");
+    return false;
+  }
+  const auto bytes = ReplayCheck::FromBase64(encoded);
+  if (!bytes) {
+    return BadRequest(res, "replay must be the replay file in base64");
+  }
+  const int64_t per_day = server.Settings().replays_per_day;
+  if (server.Proofs().CountPosts(player, GameServer::NowMs() - 24 * 3600 * 1000) >= per_day) {
+    Log::Info("over its quota of replays: player " + player);
+    server.CountLimit("quota");
+    res.set_header("Retry-After", "3600");
+    GameServer::Fail(res, 429, "over_quota",
+                     "an account posts at most " + std::to_string(per_day) + " replays a day; nothing was stored");
+    return false;
+  }
+  const ReplayCheck::Facts facts = ReplayCheck::Read(*bytes);
+  std::string refusal = facts.problem;
+  const auto& builds = server.AcceptedBuilds();
+  if (refusal.empty() && std::find(builds.begin(), builds.end(), facts.build) == builds.end()) {
+    refusal = "the replay was recorded by " + facts.build + ", a build the server does not take";
+  }
+  if (refusal.empty()) {
+    const std::string header = req.get_header_value("Authorization");
+    refusal = ReplayCheck::SignatureProblem(facts, *bytes, header.substr(std::string("Bearer ").size()));
+  }
+  if (refusal.empty()) {
+    // The session may start only from what the player's own backup holds (a new player: a new
+    // save). Maximum HP never falls, so a lower one is an older session; at the same maximum HP
+    // the banked EXP may not be higher either.
+    const std::vector<std::string> backup_key{BACKUP_KEY};
+    const auto data = server.Store().ReadData(player, &backup_key, 1LL << 40, {});
+    ReplayCheck::Profile allowed = ReplayCheck::FreshProfile();
+    if (data && data->count(backup_key[0]) != 0) {
+      allowed = ReplayCheck::BackupProfile(data->at(backup_key[0])).value_or(allowed);
+    }
+    if (facts.max_hp > allowed.max_hp) {
+      refusal = "the session starts with maximum HP " + std::to_string(facts.max_hp) + ", the backup allows " +
+                std::to_string(allowed.max_hp);
+    } else if (facts.max_hp == allowed.max_hp && facts.exp > allowed.exp) {
+      refusal = "the session starts with " + std::to_string(facts.exp) + " EXP, the backup allows " +
+                std::to_string(allowed.exp);
+    }
+  }
+  ProofStore::NewPost post{board, player, value, *bytes, facts.build, refusal};
+  const int64_t id = server.Proofs().AddPost(post, GameServer::NowMs());
+  Log::Info("post " + std::to_string(id) + " of player " + player + " to " + board +
+            (refusal.empty() ? " waits for its replay" : " refused: " + refusal));
+  return true;
+}
+
 void PostStat(GameServer& server, const httplib::Request& req, httplib::Response& res)
 {
   json body;
@@ -317,9 +384,133 @@ void PostStat(GameServer& server, const httplib::Request& req, httplib::Response
       return;
     }
   }
-  const int64_t kept =
-      server.Store().PostStat(*player, board->get<std::string>(), value->get<int64_t>(), GameServer::NowMs());
+  const std::string board_name = board->get<std::string>();
+  const int64_t posted = value->get<int64_t>();
+  const auto replay = body.find("replay");
+  if (replay != body.end() && !replay->is_string()) {
+    BadRequest(res, "replay must be the replay file in base64");
+    return;
+  }
+  // A value that would place in the board's top 100 stands only once its replay has played.
+  if (server.NeedsProofs() && server.Proofs().NeedsProof(board_name, *player, posted)) {
+    if (replay == body.end()) {
+      GameServer::Fail(res, 428, "replay_required",
+                       "a value for the top 100 is posted with the replay that reached it");
+      return;
+    }
+    if (!server.Proofs().HasPost(board_name, *player, posted) &&
+        !PostProof(server, req, res, *player, board_name, posted, replay->get_ref<const std::string&>())) {
+      return;
+    }
+    GameServer::Reply(res, 200, json{{"value", KeptValue(server, board_name, *player)}, {"waiting", true}});
+    return;
+  }
+  const int64_t kept = server.Store().PostStat(*player, board_name, posted, GameServer::NowMs());
   GameServer::Reply(res, 200, json{{"value", kept}});
+}
+
+void MarkProven(GameServer& server, const std::string& board, std::vector<BoardEntry>& entries)
+{
+  const std::map<std::string, int64_t> proven = server.Proofs().ProvenReplays(board, entries);
+  for (BoardEntry& e : entries) {
+    const auto it = proven.find(e.player_id);
+    e.replay_id = it == proven.end() ? 0 : it->second;
+  }
+}
+
+/// A page of the board as `player` sees it: every value proven (or below the top 100), and the
+/// player's own value that waits for its replay in the place it would take, marked.
+std::vector<BoardEntry> PlayerView(GameServer& server, const std::string& board, const std::string& player,
+                                   int64_t start, int64_t count)
+{
+  const auto waiting = server.Proofs().OwnWaiting(board, player);
+  if (!waiting) {
+    std::vector<BoardEntry> entries = server.Store().Page(board, start, count);
+    MarkProven(server, board, entries);
+    return entries;
+  }
+  const int64_t place = server.Proofs().CountAtLeast(board, *waiting);
+  // The view is the board with the player's entry taken out and the waiting one put in at
+  // `place`: one more entry of the board around the page covers both shifts.
+  const int64_t from = std::max<int64_t>(0, start - 1);
+  std::vector<BoardEntry> around = server.Store().Page(board, from, count + 2);
+  MarkProven(server, board, around);
+  int64_t own_position = -1;
+  for (const BoardEntry& e : around) {
+    if (e.player_id == player) {
+      own_position = e.position;
+    }
+  }
+  if (own_position < 0) {
+    const auto own = server.Store().Around(board, player, 1);
+    own_position = own.empty() ? -1 : own[0].position;
+  }
+  std::vector<BoardEntry> view;
+  for (BoardEntry e : around) {
+    if (e.player_id == player) {
+      continue;
+    }
+    const int64_t original = e.position;
+    e.position += (original >= place ? 1 : 0) - (own_position >= 0 && original > own_position ? 1 : 0);
+    view.push_back(std::move(e));
+  }
+  BoardEntry mine;
+  mine.position = place;
+  mine.player_id = player;
+  const auto names = server.Store().FindPlayers(player, 1);
+  mine.name = names.empty() ? std::string() : names[0].name;
+  mine.value = *waiting;
+  mine.waiting = true;
+  view.push_back(mine);
+  std::vector<BoardEntry> out;
+  for (BoardEntry& e : view) {
+    if (e.position >= start && e.position < start + count) {
+      out.push_back(std::move(e));
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const BoardEntry& a, const BoardEntry& b) { return a.position < b.position; });
+  return out;
+}
+
+/// GET /v1/replays/{id}: a kept replay that proves an entry, for any signed-in player to watch
+/// (and the player's own). Others' waiting or refused replays are not handed out: a run not yet
+/// proven is not copied before it stands.
+void GetReplay(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  int64_t id = 0;
+  if (!Validation::ParseNumber(req.matches[1], 1, INT64_MAX / 2, id)) {
+    BadRequest(res, "a replay is named by its number");
+    return;
+  }
+  const auto bytes = server.Proofs().ShownReplay(id, *player);
+  if (!bytes) {
+    GameServer::Fail(res, 404, "not_found", "no such replay (it may have been dropped)");
+    return;
+  }
+  res.status = 200;
+  res.set_content(*bytes, "application/octet-stream");
+}
+
+/// GET /v1/posts: the signed-in player's posts that needed a replay, newest first, with whether
+/// each is waiting, verified or could not be confirmed (never why).
+void PlayerPosts(GameServer& server, const httplib::Request& req, httplib::Response& res)
+{
+  const auto player = server.Authenticate(req, res);
+  if (!player) {
+    return;
+  }
+  json list = json::array();
+  for (const ProofStore::PostInfo& p : server.Proofs().PlayerPosts(*player, 20)) {
+    list.push_back({{"post", p.post_id},
+                    {"board", p.board},
+                    {"value", p.value},
+                    {"status", p.status == "refused" ? "unconfirmed" : p.status}});
+  }
+  GameServer::Reply(res, 200, json{{"posts", list}});
 }
 
 void Page(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -332,7 +523,7 @@ void Page(GameServer& server, const httplib::Request& req, httplib::Response& re
       !QueryNumber(req, res, "count", 1, PAGE_MAX, PAGE_MAX, count)) {
     return;
   }
-  GameServer::Reply(res, 200, GameServer::EntriesJson(server.Store().Page(board, start, count)));
+  GameServer::Reply(res, 200, GameServer::EntriesJson(PlayerView(server, board, *player, start, count)));
 }
 
 void Around(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -343,7 +534,16 @@ void Around(GameServer& server, const httplib::Request& req, httplib::Response& 
   if (!player || !BoardOf(req, res, board) || !QueryNumber(req, res, "count", 1, PAGE_MAX, 1, count)) {
     return;
   }
-  GameServer::Reply(res, 200, GameServer::EntriesJson(server.Store().Around(board, *player, count)));
+  const auto waiting = server.Proofs().OwnWaiting(board, *player);
+  if (waiting) {
+    // The own entry stands where its waiting value would, as the player's own pages show it.
+    const int64_t place = server.Proofs().CountAtLeast(board, *waiting);
+    GameServer::Reply(res, 200, GameServer::EntriesJson(PlayerView(server, board, *player, place, count)));
+    return;
+  }
+  std::vector<BoardEntry> entries = server.Store().Around(board, *player, count);
+  MarkProven(server, board, entries);
+  GameServer::Reply(res, 200, GameServer::EntriesJson(entries));
 }
 
 void RemoveEntries(GameServer& server, const httplib::Request& req, httplib::Response& res)
@@ -561,6 +761,8 @@ void ApiRoutes::Register(GameServer& server)
       {"GET", R"(/v1/boards/([^/]+))", "/v1/boards/{board}", Page},
       {"GET", R"(/v1/boards/([^/]+)/around)", "/v1/boards/{board}/around", Around},
       {"DELETE", "/v1/entries", "/v1/entries", RemoveEntries},
+      {"GET", R"(/v1/replays/([0-9]+))", "/v1/replays/{id}", GetReplay},
+      {"GET", "/v1/posts", "/v1/posts", PlayerPosts},
       {"PUT", "/v1/name", "/v1/name", SetName},
       {"PUT", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", IssueTransfer},
       {"GET", R"(/v1/transfers/([^/]+))", "/v1/transfers/{password}", LookupTransfer},

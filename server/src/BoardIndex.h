@@ -13,6 +13,8 @@ struct BoardEntry
   std::string player_id;
   std::string name;
   int64_t value = 0;
+  int64_t replay_id = 0; ///< a kept replay proves this value (0: none)
+  bool waiting = false;  ///< the asking player's own value whose replay is not yet played
 };
 
 /// The boards: each player's highest value per board, in board order, with a player's position
@@ -43,6 +45,11 @@ public:
   static int64_t RemoveAll(Transaction& tx, const std::string& player_id);
   /// Hides or shows all of the player's entries (the operators' flag).
   static void SetHidden(Transaction& tx, const std::string& player_id, bool hidden);
+  /// Visible entries whose value is at least `value`: the place a new post of it would take.
+  static int64_t CountAtLeast(Transaction& tx, const std::string& board, int64_t value)
+  {
+    return Position(tx, board, OrderKey(value, 0xFFFFFFFFLL));
+  }
   /// The number of visible entries of every board that has any, by board name.
   static std::vector<std::pair<std::string, int64_t>> Sizes(Transaction& tx);
 

@@ -217,6 +217,72 @@ void ConsoleRoutes::Register(GameServer& server)
                  GameServer::Reply(res, 200, json{{"player_id", player}, {"password", password}});
                });
 
+  server.Route(
+      "GET", "/console/api/posts", "/console/api/posts",
+      [&server](const httplib::Request& req, httplib::Response& res) {
+        if (!IsOperator(server, req, res)) {
+          return;
+        }
+        const std::string status = req.get_param_value("status");
+        int64_t start = 0;
+        if ((status != "" && status != "waiting" && status != "verified" && status != "refused") ||
+            (req.has_param("start") && !Validation::ParseNumber(req.get_param_value("start"), 0, 1000000000, start))) {
+          GameServer::Fail(res, 400, "bad_request", "status is waiting, verified or refused");
+          return;
+        }
+        json list = json::array();
+        for (const ProofStore::PostInfo& p : server.Proofs().List(status, start, 100)) {
+          list.push_back({{"post_id", p.post_id},
+                          {"board", p.board},
+                          {"player_id", p.player_id},
+                          {"name", p.name},
+                          {"value", p.value},
+                          {"status", p.status},
+                          {"reason", p.reason},
+                          {"floor", p.floor},
+                          {"attempts", p.attempts},
+                          {"replay", p.replay_id},
+                          {"replay_bytes", p.replay_bytes},
+                          {"verify_ms", p.verify_ms},
+                          {"created_ms", p.created_ms},
+                          {"decided_ms", p.decided_ms}});
+        }
+        GameServer::Reply(res, 200, json{{"posts", list}});
+      });
+
+  server.Route(
+      "GET", R"(/console/api/replays/([0-9]+))", "/console/api/replays/{id}",
+      [&server](const httplib::Request& req, httplib::Response& res) {
+        if (!IsOperator(server, req, res)) {
+          return;
+        }
+        int64_t id = 0;
+        const auto bytes =
+            Validation::ParseNumber(req.matches[1], 1, INT64_MAX / 2, id) ? server.Proofs().Replay(id) : std::nullopt;
+        if (!bytes) {
+          GameServer::Fail(res, 404, "not_found", "no such replay (it may have been dropped)");
+          return;
+        }
+        res.set_header("Content-Disposition", "attachment; filename=\"post-" + std::to_string(id) + ".replay\"");
+        res.status = 200;
+        res.set_content(*bytes, "application/octet-stream");
+      });
+
+  // Plays a kept replay again: the post goes back to the queue, and its new verdict stands.
+  server.Route("POST", R"(/console/api/posts/([0-9]+)/verify)", "/console/api/posts/{id}/verify",
+               [&server](const httplib::Request& req, httplib::Response& res) {
+                 if (!IsOperator(server, req, res)) {
+                   return;
+                 }
+                 int64_t id = 0;
+                 if (!Validation::ParseNumber(req.matches[1], 1, INT64_MAX / 2, id) || !server.Proofs().Requeue(id)) {
+                   GameServer::Fail(res, 404, "not_found", "no decided post with a kept replay under this number");
+                   return;
+                 }
+                 Log::Info("operator put post " + std::to_string(id) + " back to the verifiers");
+                 GameServer::Reply(res, 200, json{{"post_id", id}, {"status", "waiting"}});
+               });
+
   server.Route("DELETE", R"(/console/api/boards/([^/]+)/entries/([0-9a-f]+))",
                "/console/api/boards/{board}/entries/{player}",
                [&server](const httplib::Request& req, httplib::Response& res) {

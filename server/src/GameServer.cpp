@@ -7,6 +7,7 @@
 #include "PostgresConnection.h"
 #include "SecretTools.h"
 #include "SqliteConnection.h"
+#include "Verifier.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -90,6 +91,24 @@ GameServer::GameServer(const ServerSettings& settings_)
   pool = std::make_unique<ConnectionPool>(factory, static_cast<size_t>(settings.connections));
   pool->on_lease_end = [this](double wait, double held) { metrics.CountStorage(wait, held); };
   store = std::make_unique<GameStore>(*pool);
+  proofs = std::make_unique<ProofStore>(*pool);
+  accepted_builds = settings.accepted_builds;
+  if (!settings.verifier.empty()) {
+    Verifier::Program program{settings.verifier, settings.verifier_assets};
+    if (accepted_builds.empty()) {
+      const std::string own = Verifier::BuildOf(program);
+      if (own.empty()) {
+        throw std::runtime_error("the verifier " + settings.verifier + " does not say its build (--build-id)");
+      }
+      accepted_builds.push_back(own);
+    }
+    Verifier::Limits limits;
+    limits.seconds = settings.verify_seconds;
+    limits.memory_bytes = settings.verify_memory_mb << 20;
+    limits.output_bytes = settings.verify_output_kb << 10;
+    limits.lease_ms = settings.lease_seconds * 1000;
+    verifier = std::make_unique<Verifier>(*proofs, program, limits);
+  }
 
   HttpFront::Limits limits;
   limits.max_connections = settings.max_connections;
@@ -360,7 +379,14 @@ json GameServer::EntriesJson(const std::vector<BoardEntry>& entries)
 {
   json list = json::array();
   for (const BoardEntry& e : entries) {
-    list.push_back({{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}});
+    json row{{"position", e.position}, {"player_id", e.player_id}, {"name", e.name}, {"value", e.value}};
+    if (e.replay_id > 0) {
+      row["replay"] = e.replay_id;
+    }
+    if (e.waiting) {
+      row["waiting"] = true;
+    }
+    list.push_back(std::move(row));
   }
   return json{{"entries", list}};
 }
@@ -393,8 +419,14 @@ bool GameServer::Run()
     std::rename(temp.c_str(), settings.port_file.c_str());
   }
   std::thread sweeper([this] { SweepLoop(); });
+  if (verifier) {
+    verifier->Start(settings.verifiers);
+  }
   front->Run();
   stopping = true;
+  if (verifier) {
+    verifier->Stop();
+  }
   sweeper.join();
   Log::Info("stopped");
   return true;
@@ -404,6 +436,29 @@ void GameServer::Stop()
 {
   stopping = true;
   front->Stop();
+}
+
+void GameServer::RunVerifiers()
+{
+  if (!verifier) {
+    Log::Error("--verify-only needs --verifier");
+    return;
+  }
+  Log::Info("verifying only: " + std::to_string(settings.verifiers) + " verifiers");
+  verifier->Start(settings.verifiers);
+  while (!stopping) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  verifier->Stop();
+  Log::Info("stopped");
+}
+
+void GameServer::SweepReplays()
+{
+  const int64_t dropped = proofs->SweepReplays(NowMs(), settings.replay_retention_seconds * 1000);
+  if (dropped > 0) {
+    Log::Info("dropped " + std::to_string(dropped) + " replays out of every top 100");
+  }
 }
 
 void GameServer::SweepLoop()
@@ -418,6 +473,7 @@ void GameServer::SweepLoop()
     next = NowMs() + 60000;
     try {
       store->Sweep(NowMs(), settings.guess_window_seconds * 1000);
+      SweepReplays();
     } catch (const std::exception& e) {
       Log::Warn(std::string("sweep failed: ") + e.what());
     }

@@ -3,6 +3,7 @@
 #include "GameStore.h"
 #include "HttpFront.h"
 #include "Metrics.h"
+#include "ProofStore.h"
 #include "RateLimiter.h"
 #include "ServerSettings.h"
 
@@ -68,6 +69,19 @@ public:
   static int64_t NowMs();
 
   GameStore& Store() { return *store; }
+  ProofStore& Proofs() { return *proofs; }
+  /// The builds whose replays are taken (the setting, else the verifier's own build).
+  const std::vector<std::string>& AcceptedBuilds() const { return accepted_builds; }
+  /// True when a value for a board's top 100 needs its replay (the setting, or a verifier here).
+  bool NeedsProofs() const
+  {
+    return settings.proofs == "on" || (settings.proofs == "auto" && !settings.verifier.empty());
+  }
+  /// The verifiers alone, without HTTP, until Stop() (--verify-only).
+  void RunVerifiers();
+  /// Keeps the replays each board's top 100 stands on and drops the rest after the retention
+  /// time; the sweep calls it once a minute.
+  void SweepReplays();
   const ServerSettings& Settings() const { return settings; }
   const std::string& OperatorKey() const { return operator_key; }
 
@@ -79,6 +93,9 @@ private:
   std::string operator_key;
   std::unique_ptr<ConnectionPool> pool;
   std::unique_ptr<GameStore> store;
+  std::unique_ptr<ProofStore> proofs;
+  std::unique_ptr<class Verifier> verifier;
+  std::vector<std::string> accepted_builds;
   std::unique_ptr<HttpFront> front;
   httplib::Server* http = nullptr; ///< the front's router
   RateLimiter limiter;

@@ -101,6 +101,26 @@ usage: sorano-server [options]
   --write-timeout S       an answer must be taken within S seconds (default 10)
   --queue-timeout S       a request read but not started within S seconds is answered 503
                           (default 8, under the game's own 10 s)
+  --proofs auto|on|off    a value for a board's top 100 stands only once its replay has
+                          played (auto, the default: when this process has a verifier; on: for
+                          processes whose verifiers run elsewhere)
+  --verifier PATH         the game program that plays posted replays to prove top floors
+                          (SORANO_SERVER_VERIFIER; e.g. build/release/sorano); without it
+                          this process verifies nothing and such posts wait
+  --verifier-assets DIR   the assets the verifier plays with (default: its own)
+  --accepted-builds B;B   builds whose replays are taken, separated by ";" (default: the
+                          verifier's own build)
+  --verifiers N           verifier threads of this process (default 1)
+  --verify-only           verify only: no HTTP (more verifiers for one PostgreSQL)
+  --verify-seconds S      a replay plays at most S seconds, wall and CPU (default 60)
+  --verify-memory-mb M    ... in at most M MiB of resident memory (default 1024)
+  --verify-output-kb K    ... printing at most K KiB (default 64)
+  --lease-seconds S       a post goes back to the queue S seconds after its verifier was
+                          last heard from (default 30)
+  --replay-retention S    a replay out of every board's top 100 is kept S seconds more
+                          (default 86400)
+  --replay-limit B        bytes of one posted replay (default 4194304)
+  --replays-per-day N     posts with a replay one account may make in 24 hours (default 50)
   --log-level L           debug, info, warn or error (SORANO_SERVER_LOG_LEVEL; default info)
   --check-config          check the settings, the operator key, the console's files and the
                           storage, print what was found and exit (0: it may start)
@@ -119,6 +139,7 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
       {"SORANO_SERVER_STORAGE", "storage"},          {"SORANO_OPERATOR_KEY_FILE", "operator-key-file"},
       {"SORANO_CONSOLE_DIR", "console-dir"},         {"SORANO_SERVER_LOG_LEVEL", "log-level"},
       {"SORANO_TRUSTED_PROXIES", "trusted-proxies"}, {"SORANO_SERVER_WEB_DIR", "web-dir"},
+      {"SORANO_SERVER_VERIFIER", "verifier"},
   };
   for (const auto& [variable, name] : ENVIRONMENT) {
     if (const char* value = std::getenv(variable)) {
@@ -133,6 +154,10 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
     }
     if (arg == "--check-config") {
       check_config = true;
+      continue;
+    }
+    if (arg == "--verify-only") {
+      verify_only = true;
       continue;
     }
     if (arg == "--version") {
@@ -239,6 +264,40 @@ bool ServerSettings::Parse(int argc, char** argv, std::string& error, std::strin
                      : name == "write-timeout"  ? write_seconds
                                                 : queue_seconds;
       seconds = static_cast<int>(n);
+    } else if (name == "proofs") {
+      proofs = value;
+      ok = value == "auto" || value == "on" || value == "off";
+    } else if (name == "verifier") {
+      verifier = value;
+    } else if (name == "verifier-assets") {
+      verifier_assets = value;
+    } else if (name == "accepted-builds") {
+      accepted_builds.clear();
+      std::stringstream in(value);
+      std::string item;
+      while (std::getline(in, item, ';')) {
+        if (!item.empty()) {
+          accepted_builds.push_back(item);
+        }
+      }
+    } else if (name == "verifiers") {
+      ok = ToInt(value, 0, 256, n);
+      verifiers = static_cast<int>(n);
+    } else if (name == "verify-seconds") {
+      ok = ToInt(value, 1, 3600, verify_seconds);
+    } else if (name == "verify-memory-mb") {
+      ok = ToInt(value, 16, 1 << 20, verify_memory_mb);
+    } else if (name == "verify-output-kb") {
+      ok = ToInt(value, 1, 1 << 20, verify_output_kb);
+    } else if (name == "lease-seconds") {
+      ok = ToInt(value, 1, 3600, lease_seconds);
+    } else if (name == "replay-retention") {
+      ok = ToInt(value, 0, 365LL * 24 * 3600, replay_retention_seconds);
+    } else if (name == "replay-limit") {
+      ok = ToInt(value, 1024, 6 * 1024 * 1024, n);
+      replay_limit = static_cast<size_t>(n);
+    } else if (name == "replays-per-day") {
+      ok = ToInt(value, 1, 1000000, replays_per_day);
     } else if (name == "log-level") {
       log_level = value;
       ok = value == "debug" || value == "info" || value == "warn" || value == "error";

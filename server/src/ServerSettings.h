@@ -55,6 +55,23 @@ struct ServerSettings
   int connections = 8;
   std::string log_level = "info";
 
+  // The proofs behind the boards' top 100 (posted replays, played by the game).
+  /// "auto": top-100 values need their replay when this process has a verifier; "on", "off".
+  std::string proofs = "auto";
+  std::string verifier;        ///< the game program that plays replays (`sorano`); empty: none here
+  std::string verifier_assets; ///< its --assets; empty: its own
+  /// Builds whose replays are taken ("sorano 0.1.0, box2d 2.4.1"); empty: the verifier's own.
+  std::vector<std::string> accepted_builds;
+  int verifiers = 1;           ///< verifier threads of this process, when a verifier is given
+  bool verify_only = false;    ///< --verify-only: no HTTP, the verifiers alone (another machine's share)
+  int64_t verify_seconds = 60; ///< one replay's wall and CPU time
+  int64_t verify_memory_mb = 1024;
+  int64_t verify_output_kb = 64;
+  int64_t lease_seconds = 30;               ///< a post stays this long with a verifier not heard from
+  int64_t replay_retention_seconds = 86400; ///< a replay out of every top 100 is kept this long
+  size_t replay_limit = 4 * 1024 * 1024;    ///< bytes of one posted replay
+  int64_t replays_per_day = 50;             ///< posts with a replay one account may make in 24 hours
+
   /// Reads the environment (SORANO_SERVER_*) and then the arguments. On a bad setting returns
   /// false with `error` set; `--help` and `--version` return false with `error` empty and the
   /// text in `output`.

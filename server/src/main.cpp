@@ -57,7 +57,12 @@ int main(int argc, char** argv)
     }
     server->Stop();
   });
-  const bool ok = server->Run();
+  bool ok = true;
+  if (settings.verify_only) {
+    server->RunVerifiers();
+  } else {
+    ok = server->Run();
+  }
   // Wake the stopper when the server ended on its own (a failed bind).
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();

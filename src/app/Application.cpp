@@ -12,14 +12,18 @@
 #include "platform/core/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/io/SecureRandom.h"
+#include "platform/io/SystemServices.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/TextRasterizer.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/tape/InputTape.h"
+#include "replay/ReplayLibrary.h"
 #include "replay/ReplayRecorder.h"
 #include "save/SaveManager.h"
 #include "save/SqliteDatabase.h"
+#include <utility>
 
 #include <chrono>
 #include <cstdio>
@@ -99,17 +103,43 @@ struct Session
   std::unique_ptr<SelfPlay> bot;
   int64_t frames = 0;
   size_t reported = 0;
-  int64_t kept_commits = 0;   // the save's commits when the data folder was last handed on
+  int64_t kept_commits = 0; // the save's commits when the data folder was last handed on
+  // Replays asked for by posts of top floors, handed over between frames (the tape is whole then).
+  std::vector<std::pair<std::pair<eRankingType, int>, std::function<void(std::shared_ptr<const std::vector<uint8_t>>)>>>
+      replay_requests;
   bool told_not_kept = false; // the save notice for a folder the platform cannot keep is shown
 
   void AfterFrame();
   int Finish();
 };
 
+/// The replay that reached `floor` on the board: this session, when its run under way got there,
+/// else the kept best of that board.
+std::shared_ptr<const std::vector<uint8_t>> FindReplay(const ReplayRecorder& recorder, eRankingType ranking_type,
+                                                       int floor)
+{
+  std::string error;
+  std::vector<uint8_t> bytes;
+  const ReplayFile now = recorder.MakeFileNow();
+  if (now.GetLastRun() != nullptr && now.GetLastRun()->floor >= floor && now.Encode(bytes, error)) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  }
+  const int date = ranking_type == eRankingType::TYPE_TOTAL ? 0 : SystemServices::GetDateNumber();
+  ReplayFile kept;
+  if (kept.Load(ReplayLibrary(Paths::Data("replays")).GetBestPath(date), error) && kept.CheckBuild(error) &&
+      kept.GetLastRun() != nullptr && kept.GetLastRun()->floor >= floor && kept.Encode(bytes, error)) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  }
+  return nullptr;
+}
+
 void Session::AfterFrame()
 {
   ++frames;
   recorder->AfterFrame();
+  for (auto& [asked, give] : std::exchange(replay_requests, {})) {
+    give(FindReplay(*recorder, asked.first, asked.second));
+  }
   // The save syncs its own commits to disk; a browser keeps them once the data folder is handed
   // to its storage, at most once a frame.
   if (SqliteDatabase::GetCommitCount() != kept_commits) {
@@ -167,6 +197,10 @@ int Application::Main(int argc, char** argv)
   }
   if (options.help) {
     std::fputs(CommandLine::Usage(), stdout);
+    return 0;
+  }
+  if (options.build_id) {
+    std::printf("%s\n", InputTape::GetBuildId().c_str());
     return 0;
   }
   if (options.version) {
@@ -235,6 +269,14 @@ int Application::Main(int argc, char** argv)
   };
 
   session->recorder->Start();
+  if (ServerManager::Instance != nullptr) {
+    Session* asking = session.get();
+    ServerManager::Instance->SetReplaySource(
+        [asking](eRankingType ranking_type, int floor,
+                 std::function<void(std::shared_ptr<const std::vector<uint8_t>>)> give) {
+          asking->replay_requests.push_back({{ranking_type, floor}, std::move(give)});
+        });
+  }
   if (options.selfplay) {
     session->bot = std::make_unique<SelfPlay>(engine, seed);
     session->bot->measure_wall_time = !options.seed.has_value();

@@ -32,6 +32,9 @@ const char* CommandLine::Usage()
          "  --replay FILE       play a replay back (as fast as possible with --headless) and check its runs\n"
          "  --replay-frames FILE  with --replay: play on request from standard input and draw into FILE\n"
          "                      (the game plays a downloaded run this way, beside itself)\n"
+         "  --build-id          print the build a replay recorded here names, and stop\n"
+         "  --verify FILE       play a replay headless and print one line of JSON: the build, the start\n"
+         "                      profile, the floor the last run reached and whether the runs match\n"
          "  --server URL        the online backend (default $SORANO_SERVER, else http://127.0.0.1:8787);\n"
          "                      https, or http for a server on this machine only\n"
          "  --ca-file FILE      trust the certificate authorities in FILE (PEM) for an https server,\n"
@@ -56,7 +59,9 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
       return true;
     };
     std::string_view v;
-    if (arg == "--headless") {
+    if (arg == "--build-id") {
+      build_id = true;
+    } else if (arg == "--headless") {
       headless = true;
     } else if (arg == "--draw") {
       draw = true;
@@ -122,12 +127,17 @@ bool CommandLine::Parse(int argc, char** argv, std::string& error)
         return false;
       }
       replay_frames_path = v;
-    } else if (arg == "--record" || arg == "--replay") {
+    } else if (arg == "--record" || arg == "--replay" || arg == "--verify") {
       if (!value(v) || v.empty()) {
         error = std::string(arg) + " takes a file name";
         return false;
       }
       (arg == "--record" ? record_path : replay_path) = v;
+      if (arg == "--verify") {
+        verify = true;
+        headless = true;
+        quiet = true;
+      }
     } else if (arg == "--capture") {
       if (!value(v)) {
         return false;

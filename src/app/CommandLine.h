@@ -10,6 +10,7 @@ struct CommandLine
   bool headless = false;
   bool help = false;
   bool version = false;
+  bool build_id = false; ///< --build-id: print the build a replay names (what a server accepts) and stop
   int width = 540;
   int height = 960;
   bool size_given = false;        ///< --size was given (the window's kept size is then not used)
@@ -25,6 +26,7 @@ struct CommandLine
   std::string record_path;        ///< also write the session's replay here (after every run and at quit)
   std::string replay_path;        ///< play this replay back instead of a session
   std::string replay_frames_path; ///< with replay_path: play on request, drawing into this file (ReplayServer)
+  bool verify = false;            ///< --verify: play headless, quiet, and print one line of JSON (the server's check)
   std::string server_url;         ///< the online backend (empty: SORANO_SERVER or the default)
   std::string ca_file;            ///< the certificate authorities to trust for https (empty: the system's)
   bool offline = false;           ///< no online features; nothing is sent

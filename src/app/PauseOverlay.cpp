@@ -1,12 +1,12 @@
 #include "app/PauseOverlay.h"
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/scene/DisplayObject.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/Input.h"
-#include "platform/layout/Layout.h"
-#include "platform/ui/PointerEvents.h"
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
+#include "platform/layout/Layout.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/PointerEvents.h"
 
 void PauseOverlay::Awake()
 {

@@ -26,6 +26,43 @@ std::string Describe(const RunReport& run)
          std::to_string(run.merges) + ", exp " + std::to_string(run.exp) + ", kills " + std::to_string(run.kills) +
          ", frames " + std::to_string(run.frames) + (run.finished ? "" : " (unfinished)");
 }
+
+std::string JsonText(const std::string& text)
+{
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+/// The one line --verify prints: what the server checks a posted floor against. `played` is
+/// null when the file was refused before playing.
+void PrintVerdict(const char* verdict, const std::string& reason, const ReplayFile* file,
+                  const std::vector<RunReport>* played)
+{
+  std::string line = std::string("{\"verdict\":\"") + verdict + "\",\"reason\":" + JsonText(reason);
+  if (file != nullptr) {
+    line += ",\"build\":" + JsonText(file->build_id) + ",\"date\":" + std::to_string(file->date_number) +
+            ",\"max_hp\":" + std::to_string(file->profile.max_hp) + ",\"exp\":" + std::to_string(file->profile.exp) +
+            ",\"frames\":" + std::to_string(file->frame_count);
+  }
+  if (played != nullptr) {
+    line += ",\"runs\":" + std::to_string(played->size()) +
+            ",\"floor\":" + std::to_string(played->empty() ? 0 : played->back().floor);
+  }
+  std::printf("%s}\n", line.c_str());
+  std::fflush(stdout);
+}
 } // namespace
 
 bool ReplayPlayer::PrepareSession(const ReplayFile& file, const std::string& data_dir, std::string& error)
@@ -129,7 +166,11 @@ int ReplayPlayer::Main(const CommandLine& options)
   ReplayFile file;
   std::string error;
   if (!file.Load(options.replay_path, error) || !file.CheckBuild(error)) {
-    std::fprintf(stderr, "replay refused: %s\n", error.c_str());
+    if (options.verify) {
+      PrintVerdict("refused", error, file.build_id.empty() ? nullptr : &file, nullptr);
+    } else {
+      std::fprintf(stderr, "replay refused: %s\n", error.c_str());
+    }
     return EXIT_REFUSED;
   }
   if (!options.asset_dir.empty()) {
@@ -164,9 +205,13 @@ int ReplayPlayer::Main(const CommandLine& options)
     std::string capture_path;
     std::string data_dir;
     size_t reported = 0;
+    bool verify = false; // one line of JSON at the end instead of the reports
 
     void Report()
     {
+      if (verify) {
+        return;
+      }
       for (; reported < player->GetTracker().GetRuns().size(); ++reported) {
         const RunReport& run = player->GetTracker().GetRuns()[reported];
         std::printf("%s\n", SelfPlay::FormatRun(static_cast<int>(reported) + 1, run).c_str());
@@ -180,6 +225,12 @@ int ReplayPlayer::Main(const CommandLine& options)
       Report();
       if (!capture_path.empty()) {
         engine->CaptureToFile(capture_path);
+      }
+      if (verify) {
+        const bool matched = player->IsFinished() && differences.empty();
+        PrintVerdict(matched ? "matched" : "mismatch", differences, &player->GetFile(),
+                     &player->GetTracker().GetRuns());
+        return matched ? 0 : EXIT_MISMATCH;
       }
       if (!player->IsFinished()) {
         std::fprintf(stderr, "replay: %s\n", differences.c_str());
@@ -207,6 +258,7 @@ int ReplayPlayer::Main(const CommandLine& options)
   auto playback = std::make_unique<Playback>();
   playback->capture_path = options.capture_path;
   playback->data_dir = data_dir;
+  playback->verify = options.verify;
   playback->engine = std::make_unique<Engine>(engine_options);
   Engine& engine = *playback->engine;
   if (engine.Start()) {

@@ -1,5 +1,7 @@
 #include "online/BackendClient.h"
 
+#include "online/ReplaySignature.h"
+
 #include "platform/core/Log.h"
 #include "platform/io/SystemServices.h"
 
@@ -177,6 +179,9 @@ struct BackendClient::Call
   size_t max_response_bytes = 0; // 0: the settings' limit
   std::function<void(std::string body, std::function<void()>& outcome)> accept_raw;
   std::vector<std::string> secrets; // never in a report
+  // When set, the body is made as the request is sent, for the session it goes with (a replay
+  // is signed by that session; a renewed session signs it again).
+  std::function<std::string(const std::string& token)> body_for_session;
   std::function<bool(const json& body, std::function<void()>& outcome, std::string& why)> accept;
   OnFail fail;
 };
@@ -304,6 +309,7 @@ void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)
 {
   HttpRequest request = call->request;
   HttpTransport* transport = nullptr;
+  std::string token;
   {
     std::lock_guard<std::mutex> lock(shared->mutex);
     if (shared->shut_down || !shared->transport) {
@@ -313,6 +319,10 @@ void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)
     if (call->authenticated && !shared->token.empty()) {
       request.headers.emplace_back("Authorization", "Bearer " + shared->token);
     }
+    token = shared->token;
+  }
+  if (call->body_for_session) {
+    request.body = call->body_for_session(token);
   }
   // The transport lives until Shutdown, which stops every completion first, so `this` is alive
   // whenever one of these runs.
@@ -564,13 +574,45 @@ void BackendClient::PutData(const std::string& key, const std::string& value, On
   Start(std::move(call));
 }
 
-void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail)
+void BackendClient::PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail,
+                             std::shared_ptr<const std::vector<uint8_t>> replay)
 {
   auto call =
       MakeCall("score post", "POST", "/v1/stats", Dump(json{{"board", board}, {"value", value}}), std::move(on_fail));
+  if (replay) {
+    call->body_for_session = [board, value, replay](const std::string& token) {
+      return Dump(json{{"board", board},
+                       {"value", value},
+                       {"replay", ReplaySignature::Base64(ReplaySignature::Sign(*replay, token))}});
+    };
+  }
   call->accept =
       Accept<int>([](const json& body, int& kept, std::string& why) { return ReadInt(body, "value", kept, why); },
                   std::move(on_ok));
+  Start(std::move(call));
+}
+
+void BackendClient::GetPosts(OnOk<std::vector<BackendPost>> on_ok, OnFail on_fail)
+{
+  auto call = MakeCall("posts", "GET", "/v1/posts", "", std::move(on_fail));
+  call->accept = Accept<std::vector<BackendPost>>(
+      [](const json& body, std::vector<BackendPost>& out, std::string& why) {
+        const auto list = body.find("posts");
+        if (list == body.end() || !list->is_array()) {
+          why = "no posts list";
+          return false;
+        }
+        for (const json& p : *list) {
+          BackendPost post;
+          if (!p.is_object() || !ReadInt(p, "post", post.post, why) || !ReadString(p, "board", post.board, why) ||
+              !ReadInt(p, "value", post.value, why) || !ReadString(p, "status", post.status, why)) {
+            return false;
+          }
+          out.push_back(post);
+        }
+        return true;
+      },
+      std::move(on_ok));
   Start(std::move(call));
 }
 

@@ -61,6 +61,15 @@ struct BackendBoardEntry
   bool waiting = false; ///< the asking player's own entry, not yet verified
 };
 
+/// One of the player's posts that needed its replay (GET /v1/posts): never why it was refused.
+struct BackendPost
+{
+  int post = 0;
+  std::string board;
+  int value = 0;
+  std::string status; ///< "waiting", "verified" or "unconfirmed"
+};
+
 struct BackendTransferLookup
 {
   bool used = false;
@@ -109,8 +118,12 @@ public:
   void GetData(const std::vector<std::string>& keys, OnOk<std::map<std::string, std::string>> on_ok, OnFail on_fail);
   /// PUT /v1/data/{key}.
   void PutData(const std::string& key, const std::string& value, OnDone on_ok, OnFail on_fail);
-  /// POST /v1/stats; on_ok gets the value the board keeps.
-  void PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail);
+  /// POST /v1/stats; on_ok gets the value the board keeps. A value for a board's top 100 fails
+  /// with code "replay_required" (428) unless `replay` is given: the session replay that reached
+  /// it, which goes signed by the session the request is sent under (ReplaySignature); the
+  /// server then keeps the post waiting until the replay has played.
+  void PostStat(const std::string& board, int value, OnOk<int> on_ok, OnFail on_fail,
+                std::shared_ptr<const std::vector<uint8_t>> replay = nullptr);
   /// GET /v1/boards/{board}: `count` entries from `start`.
   void GetBoard(const std::string& board, int start, int count, OnOk<std::vector<BackendBoardEntry>> on_ok,
                 OnFail on_fail);
@@ -121,6 +134,8 @@ public:
   void GetReplay(int64_t id, OnOk<std::string> on_ok, OnFail on_fail);
   /// The largest replay file a download accepts (the largest a replay may be).
   static constexpr size_t MAX_REPLAY_BYTES = 64u << 20;
+  /// GET /v1/posts: the signed-in player's posts that needed their replay, newest first.
+  void GetPosts(OnOk<std::vector<BackendPost>> on_ok, OnFail on_fail);
   /// DELETE /v1/entries: removes the signed-in player's entries from every board; on_ok gets how
   /// many were removed.
   void RemoveEntries(OnOk<int> on_ok, OnFail on_fail);

@@ -10,6 +10,7 @@
 #include "save/SaveManager.h"
 #include "save/SqliteException.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -173,6 +174,14 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
     }
     return;
   }
+  PostScore(ranking_type, floor, callback, on_fail, nullptr);
+}
+
+void ServerManager::PostScore(eRankingType ranking_type, int floor, Callback callback, Callback on_fail,
+                              std::shared_ptr<const std::vector<uint8_t>> replay)
+{
+  const int date = GetBoardDate(ranking_type);
+  const bool with_replay = replay != nullptr;
   backend->PostStat(
       GetRankingName(date), floor,
       [this, ranking_type, floor, date, callback, on_fail](int) {
@@ -181,10 +190,25 @@ void ServerManager::SaveHighScore(eRankingType ranking_type, int floor, Callback
           FetchRanking(ranking_type, callback, on_fail);
         }
       },
-      [on_fail](const BackendError& error) {
+      [this, ranking_type, floor, callback, on_fail, with_replay](const BackendError& error) {
+        // A floor for the top 100 goes again with the replay that reached it; the game goes on
+        // meanwhile, and the server checks it later.
+        if (error.code == "replay_required" && !with_replay && replay_source) {
+          replay_source(ranking_type, floor,
+                        [this, ranking_type, floor, callback, on_fail](std::shared_ptr<const std::vector<uint8_t>> r) {
+                          if (r == nullptr) {
+                            Log::Warning("スコアの送信に失敗しました\nこの階に届いたリプレイがありません");
+                            CallBack(on_fail);
+                            return;
+                          }
+                          PostScore(ranking_type, floor, callback, on_fail, std::move(r));
+                        });
+          return;
+        }
         Log::Error("スコアの送信に失敗しました\n" + error.report);
         CallBack(on_fail);
-      });
+      },
+      std::move(replay));
 }
 
 void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail)
@@ -234,11 +258,44 @@ void ServerManager::OnFetched(eRankingType ranking_type, const std::string& mast
     previous = e.value;
   }
   IsRankingDataValid[i] = true;
+  CheckPosts();
   if (current_rank[i] == -1) {
     FetchRank(ranking_type, callback);
   } else {
     CallBack(callback);
   }
+}
+
+std::string ServerManager::TakeUnconfirmedNotice()
+{
+  const bool tell = unconfirmed;
+  unconfirmed = false;
+  return tell ? UNCONFIRMED_NOTICE : "";
+}
+
+void ServerManager::CheckPosts()
+{
+  if (told_post < 0) {
+    return; // a request is under way
+  }
+  const int since = told_post;
+  told_post = -1;
+  backend->GetPosts(
+      [this, since](const std::vector<BackendPost>& posts) {
+        told_post = since;
+        for (const BackendPost& p : posts) {
+          if (p.post > since && p.status != "waiting") {
+            told_post = std::max(told_post, p.post);
+            if (p.status == "unconfirmed") {
+              unconfirmed = true;
+            }
+          }
+        }
+        if (unconfirmed) {
+          Log::Info(UNCONFIRMED_NOTICE);
+        }
+      },
+      [this, since](const BackendError&) { told_post = since; });
 }
 
 void ServerManager::FetchRank(eRankingType ranking_type, Callback callback)

@@ -66,6 +66,17 @@ public:
   void SaveHighScore(eRankingType ranking_type, int floor, Callback callback = {}, Callback on_fail = {});
   /// SaveHighScore without callbacks: the all-time post as a run ends (GameManager's GameOver).
   void PostFloor(eRankingType ranking_type, int floor) override { SaveHighScore(ranking_type, floor); }
+  /// Hands the session replay that reached `floor` on the board to `give` (null when there is
+  /// none), at the end of a frame; filled by the composition root from the replay recorder.
+  using ReplaySource = std::function<void(eRankingType ranking_type, int floor,
+                                          std::function<void(std::shared_ptr<const std::vector<uint8_t>>)> give)>;
+  /// Where a floor for a board's top 100 finds its replay; without one such a post fails.
+  void SetReplaySource(ReplaySource source) { replay_source = std::move(source); }
+  /// The text to show the player once after a floor of theirs could not be confirmed by its
+  /// replay (what the server says of it, and all it says), or empty; taking it clears it. The
+  /// posts are asked about each time a board has been fetched.
+  std::string TakeUnconfirmedNotice();
+  static constexpr const char* UNCONFIRMED_NOTICE = "記録を確認できませんでした";
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
   void FetchRanking(eRankingType ranking_type, Callback callback, Callback on_fail = {});
@@ -146,10 +157,18 @@ private:
   void ApplyTransfer(const std::string& psw, const std::string& snapshot, const std::string& device_secret,
                      Callback callback_error);
   void QuitApplication();
+  /// Asks which of the player's proven posts could not be confirmed since the last time.
+  void CheckPosts();
+  /// Posts `floor` (with `replay` when given) and stores it as posted once the server has it.
+  void PostScore(eRankingType ranking_type, int floor, Callback callback, Callback on_fail,
+                 std::shared_ptr<const std::vector<uint8_t>> replay);
 
   BackendSettings m_settings;           // from the composition root, read by Awake
   TransportFactory m_transport_factory; // empty: the HTTP transport
   std::unique_ptr<BackendClient> backend;
+  ReplaySource replay_source;
+  int told_post = 0;        // the newest post whose verdict the player has been told
+  bool unconfirmed = false; // a post newer than that could not be confirmed
   std::array<std::vector<RankingData>, 3> rankingDataList;
   std::array<bool, 3> IsRankingDataValid = {false, false, false};
   std::array<int, 3> current_rank = {0, 0, 0};

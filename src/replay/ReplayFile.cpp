@@ -14,6 +14,7 @@
 
 namespace {
 constexpr char MAGIC[8] = {'S', 'O', 'R', 'A', 'R', 'E', 'P', '\x1a'};
+constexpr char SIGNATURE_MAGIC[4] = {'S', 'I', 'G', 'N'};
 constexpr int BEST_LIST_SIZE = 3;
 // Bytes of one run's report in the file.
 constexpr size_t RUN_BYTES = 5 * 4 + 8 + 1;
@@ -188,6 +189,14 @@ bool ReplayFile::Encode(std::vector<uint8_t>& out, std::string& error) const
   w.U32(static_cast<uint32_t>(answers.size()));
   w.Bytes(answers.data(), answers.size());
   w.U32(Crc(out.data(), out.size()));
+  if (!signature.empty()) {
+    if (signature.size() != SIGNATURE_BYTES - sizeof(SIGNATURE_MAGIC)) {
+      error = "the replay's signature has the wrong length";
+      return false;
+    }
+    w.Bytes(reinterpret_cast<const uint8_t*>(SIGNATURE_MAGIC), sizeof(SIGNATURE_MAGIC));
+    w.Bytes(signature.data(), signature.size());
+  }
   return true;
 }
 
@@ -209,9 +218,9 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   if (!r.Ok()) {
     return fail(CUT_SHORT);
   }
-  if (format != FORMAT_VERSION) {
-    return fail("the replay file has format version " + std::to_string(format) + "; this build reads version " +
-                std::to_string(FORMAT_VERSION));
+  if (format < OLDEST_FORMAT_VERSION || format > FORMAT_VERSION) {
+    return fail("the replay file has format version " + std::to_string(format) + "; this build reads versions " +
+                std::to_string(OLDEST_FORMAT_VERSION) + " to " + std::to_string(FORMAT_VERSION));
   }
   ReplayFile f;
   if (!r.Text(f.build_id)) {
@@ -296,6 +305,11 @@ bool ReplayFile::Decode(const std::vector<uint8_t>& bytes, std::string& error, b
   r.Skip(answer_count);
   const size_t checked = r.At();
   const uint32_t file_crc = r.U32();
+  if (format >= 2 && r.Left() == SIGNATURE_BYTES &&
+      std::memcmp(r.Here(), SIGNATURE_MAGIC, sizeof(SIGNATURE_MAGIC)) == 0) {
+    f.signature.assign(r.Here() + sizeof(SIGNATURE_MAGIC), r.Here() + SIGNATURE_BYTES);
+    r.Skip(SIGNATURE_BYTES);
+  }
   if (r.Left() != 0) {
     return fail("the replay file has " + std::to_string(r.Left()) + " stray bytes after its end");
   }

@@ -50,6 +50,15 @@ ReplayFile ReplayRecorder::MakeFile() const
   return file;
 }
 
+ReplayFile ReplayRecorder::MakeFileNow() const
+{
+  ReplayFile file = MakeFile();
+  RunTracker tracker = m_tracker;
+  tracker.FinishOpenRun();
+  file.runs = tracker.GetRuns();
+  return file;
+}
+
 void ReplayRecorder::Write(const ReplayFile& file)
 {
   if (m_record_path.empty()) {

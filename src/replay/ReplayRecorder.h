@@ -34,6 +34,9 @@ public:
 
   /// The session so far as a replay.
   ReplayFile MakeFile() const;
+  /// The session so far with the run under way ended here, as it would be if the session
+  /// stopped now: what a post of that run's floor sends. Call between frames.
+  ReplayFile MakeFileNow() const;
   const RunTracker& GetTracker() const { return m_tracker; }
 
 private:

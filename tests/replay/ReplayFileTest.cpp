@@ -103,7 +103,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
       {"cut in the header", cut(40), "cut short"},
       {"cut in the input", cut(good.size() / 2 + 30), "cut short"},
       {"last byte missing", cut(good.size() - 1), "cut short"},
-      {"another format", other_format, "format version 7; this build reads version 1"},
+      {"another format", other_format, "format version 7; this build reads versions 1 to 2"},
       {"a flipped bit in the input", flipped(good.size() - 10), "checksum does not match"},
       {"a byte too many", trailing, "1 stray bytes"},
       {"a tape size no packing gives", Patched(good, TapeSizeOffset(SmallFile()), 200u << 20),
@@ -139,6 +139,41 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
     EXPECT_FALSE(file.Decode(c.bytes, message)) << c.name;
     EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
   }
+}
+
+// A file of format 1 (before signatures) still reads; a signed one keeps its block through a
+// decode and encode, and is refused when the block is cut or something follows it.
+TEST(ReplayFile, OldFilesReadAndSignaturesAreKeptWhole)
+{
+  const std::vector<uint8_t> good = Bytes(SmallFile());
+  auto with_crc = [](std::vector<uint8_t> b) {
+    const uLong crc = crc32(0, b.data(), static_cast<uInt>(b.size() - 4));
+    for (int i = 0; i < 4; ++i) {
+      b[b.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+    }
+    return b;
+  };
+  std::vector<uint8_t> old = good;
+  old[8] = 1;
+  old = with_crc(old);
+  std::string error;
+  ReplayFile decoded;
+  EXPECT_TRUE(decoded.Decode(old, error)) << error;
+  EXPECT_TRUE(decoded.signature.empty());
+
+  std::vector<uint8_t> signed_file = good;
+  const char block[] = "SIGN0123456789abcdef0123456789abcdef0123456789abcdef";
+  signed_file.insert(signed_file.end(), block, block + ReplayFile::SIGNATURE_BYTES);
+  ASSERT_TRUE(decoded.Decode(signed_file, error)) << error;
+  EXPECT_EQ(decoded.signature.size(), ReplayFile::SIGNATURE_BYTES - 4);
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(decoded.Encode(again, error)) << error;
+  EXPECT_EQ(again, signed_file);
+
+  old.insert(old.end(), block, block + ReplayFile::SIGNATURE_BYTES);
+  EXPECT_FALSE(decoded.Decode(old, error)) << "format 1 has no signature";
+  std::vector<uint8_t> cut_block(signed_file.begin(), signed_file.end() - 1);
+  EXPECT_FALSE(decoded.Decode(cut_block, error));
 }
 
 TEST(ReplayFile, AnotherBuildOrAMissingFileIsRefused)
