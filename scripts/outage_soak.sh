@@ -43,7 +43,7 @@ start_server() {
       >>"$work/server/log" 2>&1) &
   server_pid=$!
   for _ in $(seq 100); do
-    curl -sf "$url/v1/health" >/dev/null 2>&1 && return 0
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
     sleep 0.05
   done
   echo "outage soak: the server did not come up" >&2
@@ -132,7 +132,7 @@ fi
 
 # Every post the game recorded as accepted (its save's posted floors) is on its board.
 start_server
-if ! python3 - "$work/game/sorano.db" "$url" <<'EOF'; then
+if ! python3 - "$work/game/sorano.db" "$url" "$runs" <<'EOF'; then
 import json, sqlite3, sys, urllib.request
 
 save, url = sys.argv[1], sys.argv[2]
@@ -159,8 +159,9 @@ for date, floor in posted:
     missing += 0 if ok else 1
     print("outage soak: board Ranking_%d: posted %d, on the board %d%s" % (date, floor, value, "" if ok else "  MISSING"))
 if not posted:
+    # A few runs may all post while the server is down; a hundred cannot.
     print("outage soak: no post was accepted")
-    sys.exit(1)
+    sys.exit(1 if int(sys.argv[3]) >= 20 else 0)
 sys.exit(1 if missing else 0)
 EOF
   echo "outage soak: FAILED: a post the game saw accepted is not on its board" >&2
