@@ -2,6 +2,7 @@
 // checks it, headless and in the window (under the virtual X server of the ctest entry
 // test_replay_windowed), with the exit codes a script relies on.
 
+#include "OutsideClose.h"
 #include "ReplaySession.h"
 
 #include <chrono>
@@ -155,4 +156,49 @@ TEST(ReplayWindowed, AWindowSessionReplaysHeadlessAndAHeadlessOneInTheWindow)
   }
   RecordAndReplay("replay_window_to_headless", false, true, 900);
   RecordAndReplay("replay_headless_to_window", true, false, 900);
+}
+
+// Closing the window from outside is a quit like any other: the window manager's close (its
+// WM_DELETE_WINDOW message), or the connection to the display cut (the client killed, as a
+// desktop's "force quit" does). The replay is written, the save closed, the exit code 0.
+TEST(ReplayWindowed, AWindowClosedFromOutsideEndsAsAQuit)
+{
+  if (!Windowed()) {
+    GTEST_SKIP() << "runs under the virtual X server (ctest test_replay_windowed)";
+  }
+  for (const bool kill_client : {false, true}) {
+    SCOPED_TRACE(kill_client ? "the client killed" : "the window manager's close");
+    const std::string dir = MakeTempDir(kill_client ? "closed_killed" : "closed_by_manager");
+    const std::string command = std::string("exec '") + SORANO_BINARY + "' --quiet --assets '" + AssetDir() +
+                                "' --selfplay --runs 1000 --seed 5 --offline --data-dir '" + dir + "/data' --record '" +
+                                dir + "/session.replay'";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    namespace fs = std::filesystem;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(dir + "/data/sorano.db-wal") && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(CloseWindowOf(pid, kill_client)) << "no window of the game";
+    int status = -1;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the game did not quit when its window was closed";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(dir + "/data/sorano.db-wal")) << "the save was left open";
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(replay.Load(dir + "/session.replay", error)) << error;
+  }
 }
