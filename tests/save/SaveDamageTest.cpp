@@ -104,6 +104,15 @@ void ExpectKept(const Kept& actual, const Kept& expected)
   EXPECT_EQ(actual.posted_today, expected.posted_today);
 }
 
+// What differs from the played profile: its maximum HP and EXP.
+std::function<void(Kept&)> Holds(int max_hp, int exp)
+{
+  return [max_hp, exp](Kept& k) {
+    k.max_hp = max_hp;
+    k.exp = exp;
+  };
+}
+
 // A damaged (or out-of-range) played profile and what must come through it.
 struct DamageCase
 {
@@ -215,11 +224,7 @@ TEST_F(SaveRepairTest, ValuesOutOfRangeAreMovedToTheNearestSoundOne)
       {"maximum HP 0", "UPDATE t0 SET f2 = 0", "", [](Kept& k) { k.max_hp = 20; }, REPAIRED + "最大HP" + corrected},
       {"maximum HP 2147483647", "UPDATE t0 SET f2 = 2147483647", "", [](Kept& k) { k.max_hp = 100; },
        REPAIRED + "最大HP" + corrected},
-      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20", "",
-       [](Kept& k) {
-         k.max_hp = 20;
-         k.exp = 199;
-       },
+      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20", "", Holds(20, 199),
        REPAIRED + "経験値" + corrected},
       {"negative EXP", "UPDATE t0 SET f1 = -3", "", [](Kept& k) { k.exp = 0; }, REPAIRED + "経験値" + corrected},
       {"volume 11", "UPDATE t0 SET f5 = 11", "", [](Kept& k) { k.bgm = 10; }, REPAIRED + "設定" + corrected},
@@ -255,48 +260,26 @@ TEST_F(SaveRepairTest, ABadMaximumHpNeverCutsTheExpBesideIt)
   // 123,456 EXP lies between the costs of the point after 43 (119,478) and after 44 (143,125):
   // 44 is the least maximum HP that holds it.
   const std::string rest = "それ以外はすべて復元しました。";
-  const auto rich_exp = [](int max_hp) {
-    return [max_hp](Kept& k) {
-      k.max_hp = max_hp;
-      k.exp = 123456;
-    };
-  };
   const std::string unread = REPAIRED + "最大HPは読み取れなかったため、経験値に見合う44にしました。" + rest;
   const std::string out_of_range = REPAIRED + "最大HPは範囲外だったため、経験値に見合う44にしました。" + rest;
   const std::vector<DamageCase> cases = {
-      {"maximum HP NULL", "UPDATE t0 SET f1 = 123456, f2 = NULL", "", rich_exp(44), unread},
-      {"maximum HP as text", "UPDATE t0 SET f1 = 123456, f2 = 'lots'", "", rich_exp(44), unread},
-      {"maximum HP as bytes", "UPDATE t0 SET f1 = 123456, f2 = x'2c'", "", rich_exp(44), unread},
-      {"maximum HP -5", "UPDATE t0 SET f1 = 123456, f2 = -5", "", rich_exp(44), out_of_range},
-      {"maximum HP 0", "UPDATE t0 SET f1 = 123456, f2 = 0", "", rich_exp(44), out_of_range},
+      {"maximum HP NULL", "UPDATE t0 SET f1 = 123456, f2 = NULL", "", Holds(44, 123456), unread},
+      {"maximum HP as text", "UPDATE t0 SET f1 = 123456, f2 = 'lots'", "", Holds(44, 123456), unread},
+      {"maximum HP as bytes", "UPDATE t0 SET f1 = 123456, f2 = x'2c'", "", Holds(44, 123456), unread},
+      {"maximum HP -5", "UPDATE t0 SET f1 = 123456, f2 = -5", "", Holds(44, 123456), out_of_range},
+      {"maximum HP 0", "UPDATE t0 SET f1 = 123456, f2 = 0", "", Holds(44, 123456), out_of_range},
       // A real is its whole part, which holds the EXP already.
-      {"maximum HP 57.5", "UPDATE t0 SET f1 = 123456, f2 = 57.5", "", rich_exp(57),
+      {"maximum HP 57.5", "UPDATE t0 SET f1 = 123456, f2 = 57.5", "", Holds(57, 123456),
        REPAIRED + "最大HPは範囲外の値を直して復元しました。" + rest},
-      {"maximum HP 20.9 and EXP 199", "UPDATE t0 SET f1 = 199, f2 = 20.9", "",
-       [](Kept& k) {
-         k.max_hp = 20;
-         k.exp = 199;
-       },
+      {"maximum HP 20.9 and EXP 199", "UPDATE t0 SET f1 = 199, f2 = 20.9", "", Holds(20, 199),
        REPAIRED + "最大HPは範囲外の値を直して復元しました。" + rest},
-      {"maximum HP NULL and EXP 200", "UPDATE t0 SET f1 = 200, f2 = NULL", "",
-       [](Kept& k) {
-         k.max_hp = 21;
-         k.exp = 200;
-       },
+      {"maximum HP NULL and EXP 200", "UPDATE t0 SET f1 = 200, f2 = NULL", "", Holds(21, 200),
        REPAIRED + "最大HPは読み取れなかったため、経験値に見合う21にしました。" + rest},
       // Nothing to hold: the maximum HP is reset as any unreadable value is.
-      {"maximum HP NULL and EXP 199", "UPDATE t0 SET f1 = 199, f2 = NULL", "",
-       [](Kept& k) {
-         k.max_hp = 20;
-         k.exp = 199;
-       },
+      {"maximum HP NULL and EXP 199", "UPDATE t0 SET f1 = 199, f2 = NULL", "", Holds(20, 199),
        REPAIRED + "最大HPはリセットされました。" + rest},
       // Both unreadable: both start again.
-      {"maximum HP and EXP NULL", "UPDATE t0 SET f1 = NULL, f2 = NULL", "",
-       [](Kept& k) {
-         k.max_hp = 20;
-         k.exp = 0;
-       },
+      {"maximum HP and EXP NULL", "UPDATE t0 SET f1 = NULL, f2 = NULL", "", Holds(20, 0),
        REPAIRED + "最大HPと経験値はリセットされました。" + rest},
   };
   RunCases(cases);
