@@ -143,6 +143,10 @@ void SelfPlay::CheckInvariants()
          std::to_string(enemy->attack_max_count));
     return;
   }
+  const std::string breach = m_rules.Check();
+  if (!breach.empty()) {
+    Fail(breach);
+  }
 }
 
 float SelfPlay::ChooseDropX()

@@ -12,6 +12,7 @@
 // own choices draw from a generator of its own, never the game's, so that a recording of its
 // input replays without the bot.
 
+#include "app/SelfPlayRules.h"
 #include "replay/RunTracker.h"
 
 #include <cstdint>
@@ -67,6 +68,7 @@ private:
 
   Engine& m_engine;
   RunTracker m_tracker;
+  SelfPlayRules m_rules;
   std::string m_failure;
   eStep m_step = eStep::TYPE_IDLE;
   float m_target_x = 0.0f;

@@ -330,6 +330,15 @@ void BackendClient::SendCall(const std::shared_ptr<Call>& call, bool may_renew)
                   [this, call, may_renew](HttpResponse response) { Finish(call, std::move(response), may_renew); });
 }
 
+void BackendError::Log(const std::string& what) const
+{
+  if (IsOutage()) {
+    ::Log::Warning(what + "\n" + report);
+  } else {
+    ::Log::Error(what + "\n" + report);
+  }
+}
+
 void BackendClient::Finish(const std::shared_ptr<Call>& call, HttpResponse response, bool may_renew)
 {
   auto fail_with = [&](int status, const std::string& code, const std::string& report) {

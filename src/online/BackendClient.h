@@ -31,6 +31,12 @@ struct BackendError
   int status = 0;
   std::string code;
   std::string report;
+
+  /// True when the server could not be reached (no answer, or the proxy in front found it down):
+  /// an outage the game plays on through, not a fault.
+  bool IsOutage() const { return code == "transport" || status == 502 || status == 503 || status == 504; }
+  /// Logs `what` and the report: a warning for an outage, an error otherwise.
+  void Log(const std::string& what) const;
 };
 
 struct BackendLoginResult

@@ -84,5 +84,5 @@ void BackendLogin::OnLoginSuccess(const BackendLoginResult& result)
 
 void BackendLogin::OnLoginFailure(const BackendError& error)
 {
-  Log::Error("オンラインサービスへのサインインに失敗しました\n" + error.report);
+  error.Log("オンラインサービスへのサインインに失敗しました");
 }

@@ -144,7 +144,7 @@ void ServerManager::DeleteRanking(std::function<void(int removed)> on_done, Call
         }
       },
       [on_fail](const BackendError& error) {
-        Log::Error("ランキングの削除に失敗しました\n" + error.report);
+        error.Log("ランキングの削除に失敗しました");
         if (on_fail) {
           on_fail();
         }
@@ -205,7 +205,7 @@ void ServerManager::PostScore(eRankingType ranking_type, int floor, Callback cal
                         });
           return;
         }
-        Log::Error("スコアの送信に失敗しました\n" + error.report);
+        error.Log("スコアの送信に失敗しました");
         CallBack(on_fail);
       },
       std::move(replay));
@@ -228,7 +228,7 @@ void ServerManager::FetchRanking(eRankingType ranking_type, Callback callback, C
         OnFetched(ranking_type, master_id, entries, callback);
       },
       [on_fail](const BackendError& error) {
-        Log::Error("ランキングの取得に失敗しました\n" + error.report);
+        error.Log("ランキングの取得に失敗しました");
         CallBack(on_fail);
       });
 }
@@ -375,7 +375,7 @@ void ServerManager::SetName(const std::string& name)
   }
   backend->SetName(
       name, [](const std::string& stored) { DataManager::Instance->SetPlayerName(stored); },
-      [](const BackendError& error) { Log::Error("ユーザ名の更新に失敗しました\n" + error.report); });
+      [](const BackendError& error) { error.Log("ユーザ名の更新に失敗しました"); });
 }
 
 std::string ServerManager::GeneratePassword()
@@ -462,7 +462,7 @@ void ServerManager::MakeTransferData(Callback callback, Callback callback_fail)
         CallBack(callback);
       },
       [this, psw, callback_fail](const BackendError& error) {
-        Log::Error("引継ぎデータの登録に失敗しました\n" + error.report);
+        error.Log("引継ぎデータの登録に失敗しました");
         // The backend never had this password: it must not be shown as one to write down.
         if (transfer_psw == psw) {
           transfer_psw.clear();

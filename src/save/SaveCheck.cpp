@@ -62,7 +62,8 @@ std::string FindShapeDamage(SqliteDatabase& db, bool with_integrity)
 
     const std::vector<bool> kinds = SaveRules::ColumnKinds(table);
     SqliteTable info = db.Execute("PRAGMA table_info(" + name + ")");
-    if (info.rows.size() != kinds.size()) {
+    // Columns after ours come from a newer build; this one neither reads nor touches them.
+    if (info.rows.size() < kinds.size()) {
       return "table " + name + " has " + std::to_string(info.rows.size()) + " columns instead of " +
              std::to_string(kinds.size());
     }
@@ -104,7 +105,7 @@ std::string FindShapeDamage(SqliteDatabase& db, bool with_integrity)
   return "";
 }
 
-std::string FindValueOutOfRange(SqliteDatabase& db, int today)
+std::string FindValueOutOfRange(SqliteDatabase& db)
 {
   SqliteTable profile = db.Execute("select * from t0");
   const int max_hp = SaveCheck::IntOf(profile.GetCell(0, "f2")).value_or(0);
@@ -140,7 +141,7 @@ std::string FindValueOutOfRange(SqliteDatabase& db, int today)
   for (const std::vector<SqliteCell>& row : posted.rows) {
     const std::optional<int> date = SaveCheck::IntOf(&row[0]);
     const std::optional<int> floor = SaveCheck::IntOf(&row[1]);
-    if (!date || !floor || *floor < 0 || !SaveRules::IsPostedDate(*date, today)) {
+    if (!date || !floor || *floor < 0 || !SaveRules::IsPostedDate(*date)) {
       return "t3 holds a row that is no date and floor of a board";
     }
     if (!dates.insert(*date).second) {
@@ -169,9 +170,32 @@ std::string SaveCheck::FindDamage(SqliteDatabase& db, bool with_integrity)
   return Guarded(db, [&] { return FindShapeDamage(db, with_integrity); });
 }
 
-std::string SaveCheck::FindOutOfRange(SqliteDatabase& db, int today)
+std::string SaveCheck::FindOutOfRange(SqliteDatabase& db)
 {
-  return Guarded(db, [&] { return FindValueOutOfRange(db, today); });
+  return Guarded(db, [&] { return FindValueOutOfRange(db); });
+}
+
+std::string SaveCheck::FindNewerParts(SqliteDatabase& db)
+{
+  std::string parts;
+  const auto add = [&parts](const std::string& part) { parts += (parts.empty() ? "" : ", ") + part; };
+  for (int t = 0; t < static_cast<int>(eTable::TYPE_MAX); ++t) {
+    const auto table = static_cast<eTable>(t);
+    const std::string name = SaveRules::TableName(table);
+    const size_t known = SaveRules::ColumnKinds(table).size();
+    const size_t columns = db.Execute("PRAGMA table_info(" + name + ")").rows.size();
+    if (columns > known) {
+      add(std::to_string(columns - known) + " more columns in " + name);
+    }
+  }
+  SqliteTable tables = db.Execute("select name from sqlite_master where type = 'table' and name not like 'sqlite_%' "
+                                  "and name not in ('t0', 't1', 't2', 't3') order by name");
+  for (size_t r = 0; r < tables.rows.size(); ++r) {
+    if (const std::string* name = TextOf(&tables.rows[r][0])) {
+      add("table " + *name);
+    }
+  }
+  return parts;
 }
 
 bool SaveCheck::IsDamageCode(int code)

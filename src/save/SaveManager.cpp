@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
-#include "platform/io/SystemServices.h"
 #include "save/SaveCheck.h"
 #include "save/SaveRules.h"
 #include "save/SaveSalvage.h"
@@ -82,6 +81,31 @@ std::string WriteName(const char* what, int field)
   return field < 0 ? std::string(what) : std::string(what) + " " + SaveRules::ColumnName(field);
 }
 
+// "f0, f1, …": the columns this build knows of the table named `table_name` ("t0" … "t3").
+std::string ColumnList(const std::string& table_name)
+{
+  const auto table = static_cast<eTable>(table_name[1] - '0');
+  std::string list;
+  for (size_t i = 0; i < SaveRules::ColumnKinds(table).size(); ++i) {
+    list += (i > 0 ? ", " : "") + SaveRules::ColumnName(static_cast<int>(i));
+  }
+  return list;
+}
+
+// A checked delete or insert line of the transfer text, its insert naming our columns: a table
+// with a newer build's columns after them takes the row as well, those columns left to their
+// defaults.
+std::string WithColumnList(const std::string& line)
+{
+  constexpr std::string_view INSERT_HEAD = "INSERT INTO ";
+  if (!line.starts_with(INSERT_HEAD)) {
+    return line;
+  }
+  const size_t name_end = INSERT_HEAD.size() + 2;
+  const std::string table_name = line.substr(INSERT_HEAD.size(), 2);
+  return line.substr(0, name_end) + " (" + ColumnList(table_name) + ")" + line.substr(name_end);
+}
+
 void RemoveWithJournals(const std::string& path)
 {
   std::error_code ec;
@@ -158,6 +182,7 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
   }
   if (problem.empty()) {
     Log::Info(std::string("save store: ") + (installed ? "installed and opened " : "opened ") + data_path);
+    LogNewerParts();
   }
 
   accepts_quoted_text = sqlDB.AcceptsQuotedText();
@@ -173,6 +198,19 @@ bool SaveManager::Open(const std::string& data_path, const std::string& shipped_
     KeepRunEndStatements();
   }
   return writable;
+}
+
+void SaveManager::LogNewerParts()
+{
+  try {
+    const std::string parts = SaveCheck::FindNewerParts(sqlDB);
+    if (!parts.empty()) {
+      Log::Info("save store: a newer build wrote this file (" + parts +
+                "); what this build knows is used, the rest is kept as it is");
+    }
+  } catch (const SqliteException& e) {
+    Log::Warning(std::string("save store: cannot list the file's tables: ") + e.what());
+  }
 }
 
 void SaveManager::UseWriteAheadLog()
@@ -209,7 +247,7 @@ std::string SaveManager::FindProblem(bool with_integrity)
 {
   std::string problem = SaveCheck::FindDamage(sqlDB, with_integrity);
   if (problem.empty()) {
-    problem = SaveCheck::FindOutOfRange(sqlDB, SystemServices::GetDateNumber());
+    problem = SaveCheck::FindOutOfRange(sqlDB);
   }
   return problem;
 }
@@ -234,7 +272,7 @@ bool SaveManager::RepairDamagedFile(const std::string& reason)
   Log::Error("save store: " + save_file + " is damaged: " + reason);
   SaveSalvage salvage;
   if (sqlDB.IsOpen()) {
-    salvage.Read(sqlDB, SystemServices::GetDateNumber());
+    salvage.Read(sqlDB);
   }
   sqlDB.Close();
 
@@ -249,7 +287,7 @@ bool SaveManager::RepairDamagedFile(const std::string& reason)
       salvage.Write(fresh);
       std::string problem = SaveCheck::FindDamage(fresh, true);
       if (problem.empty()) {
-        problem = SaveCheck::FindOutOfRange(fresh, SystemServices::GetDateNumber());
+        problem = SaveCheck::FindOutOfRange(fresh);
       }
       if (!problem.empty()) {
         throw SqliteException("the shipped save file " + shipped_file + " is not usable (" + problem + ")");
@@ -403,7 +441,8 @@ bool SaveManager::SetData(eMainField field, const std::string& val)
   }
   if (!SaveRules::IsStorableText(val)) {
     // The transfer text is split at line breaks; a value holding one could never be moved.
-    Log::Warning("save store: refused a text with a line break or NUL for " + Column(field));
+    Log::Warning("save store: refused a text with a line break or NUL, or longer than " +
+                 std::to_string(SaveRules::TEXT_MAX_BYTES) + " bytes, for " + Column(field));
     return false;
   }
   WriteChecked("SetData", static_cast<int>(field),
@@ -567,9 +606,9 @@ int SaveManager::GetServerFloor(int date)
 
 void SaveManager::SetServerData(int floor, int date)
 {
-  if (!SaveRules::IsPostedDate(date, SystemServices::GetDateNumber())) {
+  if (!SaveRules::IsPostedDate(date)) {
     Log::Warning("save store: refused a posted floor for " + std::to_string(date) +
-                 ", which is no board's date (a real day no later than tomorrow, or 0)");
+                 ", which is no board's date (a real day, or 0)");
     return;
   }
   const int sound = std::max(floor, 0);
@@ -604,7 +643,9 @@ void SaveManager::GetTransferSQL(std::vector<std::string>& sql_list)
 
 void SaveManager::MakeTransfer(const std::string& table_name, std::vector<std::string>& list)
 {
-  SqliteTable table = sqlDB.Execute("SELECT * FROM " + table_name);
+  // Only our own columns: a newer build's are left out, so that every build of these tables can
+  // take the text in.
+  SqliteTable table = sqlDB.Execute("SELECT " + ColumnList(table_name) + " FROM " + table_name);
   list.push_back("DELETE FROM " + table_name);
   if (table.rows.empty()) {
     return;
@@ -641,6 +682,12 @@ void SaveManager::ExecuteQuery(const std::string& str)
 
 eApplyResult SaveManager::ApplyTransfer(const std::string& text, int run_date)
 {
+  // Bounded before it is split or parsed: a huge text would cost many times its size on the way.
+  if (text.size() > SaveRules::TRANSFER_TEXT_MAX_BYTES) {
+    Log::Error("save store: the transfer text holds " + std::to_string(text.size()) + " bytes, more than " +
+               std::to_string(SaveRules::TRANSFER_TEXT_MAX_BYTES) + "; nothing applied");
+    return eApplyResult::TYPE_INVALID_DATA;
+  }
   return ApplyTransferSQL(TransferText::Split(text), run_date);
 }
 
@@ -663,6 +710,15 @@ eApplyResult SaveManager::ApplyTransferSQL(const std::vector<std::string>& sql_l
     Log::Error("save store: the transfer text is empty; nothing applied");
     return eApplyResult::TYPE_INVALID_DATA;
   }
+  size_t bytes = 0;
+  for (const std::string& line : sql_list) {
+    bytes += line.size() + 1;
+  }
+  if (bytes > SaveRules::TRANSFER_TEXT_MAX_BYTES + 1) {
+    Log::Error("save store: the transfer text holds " + std::to_string(bytes - 1) + " bytes, more than " +
+               std::to_string(SaveRules::TRANSFER_TEXT_MAX_BYTES) + "; nothing applied");
+    return eApplyResult::TYPE_INVALID_DATA;
+  }
   for (size_t i = 0; i < sql_list.size(); ++i) {
     if (!TransferText::IsLine(sql_list[i])) {
       Log::Error("save store: transfer line " + std::to_string(i + 1) +
@@ -679,11 +735,11 @@ eApplyResult SaveManager::ApplyTransferSQL(const std::vector<std::string>& sql_l
   try {
     sqlDB.RunTransaction([&] {
       for (const std::string& line : sql_list) {
-        sqlDB.Execute(line);
+        sqlDB.Execute(WithColumnList(line));
       }
       std::string problem = SaveCheck::FindDamage(sqlDB, false);
       if (problem.empty()) {
-        problem = SaveCheck::FindOutOfRange(sqlDB, SystemServices::GetDateNumber());
+        problem = SaveCheck::FindOutOfRange(sqlDB);
       }
       if (!problem.empty()) {
         throw Refused{problem};

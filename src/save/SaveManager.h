@@ -141,7 +141,8 @@ public:
   int SetData(eMainField field, int val);
   /// Writes one text field of the profile row, passing `val` as a bound parameter so that every
   /// character is kept. A text holding NUL or a line break, which the transfer text cannot carry,
-  /// is refused with a warning and false; true otherwise (also when nothing is saved).
+  /// or longer than SaveRules::TEXT_MAX_BYTES, is refused with a warning and false; true otherwise
+  /// (also when nothing is saved).
   bool SetData(eMainField field, const std::string& val);
   /// Adds one to an integer field (the play count).
   void AddCount(eMainField field);
@@ -189,7 +190,8 @@ public:
     TYPE_NOT_SAVED = 2,    // the store cannot write now (no usable file, read-only, disk failure);
                            // the file is unchanged
   };
-  /// Applies a received transfer text, all or nothing, in one transaction. `text` is split at
+  /// Applies a received transfer text, all or nothing, in one transaction. A text longer than
+  /// SaveRules::TRANSFER_TEXT_MAX_BYTES is refused before anything is done with it. `text` is split at
   /// every "\n" (an empty piece is an empty line, which is refused). Every line must be a delete
   /// or insert line of t0 … t3 in the export's form, checked before any runs; after they have run
   /// inside the transaction the file must be sound in shape and every value in range (see
@@ -227,6 +229,8 @@ private:
   /// Prepares the statements a run's end writes with (play count, best lists, EXP and maximum
   /// HP), so that the end of the first run finds them ready.
   void KeepRunEndStatements();
+  /// Says in the log what a newer build added to the open, sound file.
+  void LogNewerParts();
   /// Checks whether the open file takes writes; sets `writable` and the notice.
   void ProbeWritable();
   /// Moves the commits of the open, checked, writable file to the write-ahead log; where the log

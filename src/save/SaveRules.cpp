@@ -59,6 +59,15 @@ int SaveRules::GetHpUpScore(int hp)
   return static_cast<int>(cost);
 }
 
+int SaveRules::GetMaxHpHolding(int exp)
+{
+  int hp = MAX_HP_MIN;
+  while (hp < MAX_HP_CAP && exp >= GetHpUpScore(hp)) {
+    ++hp;
+  }
+  return hp;
+}
+
 bool SaveRules::IsDateNumber(int value)
 {
   if (value == 0) {
@@ -68,9 +77,9 @@ bool SaveRules::IsDateNumber(int value)
   return date.year >= 1970 && SystemServices::ToDateNumber(date) == value;
 }
 
-bool SaveRules::IsPostedDate(int date, int today)
+bool SaveRules::IsPostedDate(int date)
 {
-  return date == 0 || (IsDateNumber(date) && date <= SystemServices::AddDays(today, 1));
+  return IsDateNumber(date);
 }
 
 bool SaveRules::IsInRange(eMainField field, int value, int max_hp)
@@ -100,19 +109,59 @@ int SaveRules::ToRange(eMainField field, int value, int max_hp)
 
 bool SaveRules::IsStorableText(std::string_view text)
 {
-  return text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
+  return text.size() <= TEXT_MAX_BYTES && text.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
 }
+
+namespace {
+// The length of the well-formed UTF-8 character at the start of `text`, 0 when it is none.
+size_t Utf8Length(std::string_view text)
+{
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    return 1;
+  }
+  const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                        : lead >= 0xE0 && lead <= 0xEF ? 3
+                        : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                       : 0;
+  if (length == 0 || text.size() < length) {
+    return 0;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) {
+      return 0;
+    }
+  }
+  // No overlong forms, surrogates or code points past U+10FFFF.
+  if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) || (lead == 0xF0 && byte(1) < 0x90) ||
+      (lead == 0xF4 && byte(1) > 0x8F)) {
+    return 0;
+  }
+  return length;
+}
+} // namespace
 
 std::string SaveRules::ToStorableText(std::string_view text)
 {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
+  out.reserve(std::min(text.size(), TEXT_MAX_BYTES));
+  while (!text.empty()) {
+    const size_t length = Utf8Length(text);
+    if (length == 0) {
+      text.remove_prefix(1);
+      continue;
+    }
+    if (out.size() + length > TEXT_MAX_BYTES) {
+      break;
+    }
+    const char c = text[0];
     if (c == '\r' || c == '\n') {
       out += ' ';
     } else if (c != '\0') {
-      out += c;
+      out.append(text.substr(0, length));
     }
+    text.remove_prefix(length);
   }
   return out;
 }

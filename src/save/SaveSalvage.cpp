@@ -53,6 +53,7 @@ const std::vector<Group>& Groups()
   };
   return groups;
 }
+constexpr int GROUP_MAX_HP = 0;
 constexpr int GROUP_DAILY = 3;
 constexpr int GROUP_TOTAL = 4;
 constexpr int GROUP_POSTED = 7;
@@ -71,7 +72,7 @@ std::string JoinNames(const std::vector<std::string>& names)
 }
 } // namespace
 
-void SaveSalvage::Read(SqliteDatabase& damaged, int today)
+void SaveSalvage::Read(SqliteDatabase& damaged)
 {
   field_states.fill(eState::TYPE_RESET);
   ReadProfile(damaged);
@@ -83,7 +84,7 @@ void SaveSalvage::Read(SqliteDatabase& damaged, int today)
     daily_date = eState::TYPE_RESET;
     daily = BestList();
   }
-  ReadPosted(damaged, today);
+  ReadPosted(damaged);
 }
 
 void SaveSalvage::ReadProfile(SqliteDatabase& db)
@@ -103,30 +104,66 @@ void SaveSalvage::ReadProfile(SqliteDatabase& db)
     const auto index = static_cast<size_t>(i);
     try {
       if (SaveRules::IsTextField(field)) {
-        SqliteTable row = db.Execute("select " + column + " from t0 limit 1");
-        if (const std::string* text = SaveCheck::TextOf(row.GetCell(0, column))) {
+        // Bytes are read as the text they spell: a name some tool stored as a blob stays the name.
+        SqliteTable row = db.Execute("select case when typeof(" + column + ") = 'blob' then cast(" + column +
+                                     " as text) else " + column + " end as v from t0 limit 1");
+        if (const std::string* text = SaveCheck::TextOf(row.GetCell(0, "v"))) {
           values[index] = SaveRules::ToStorableText(*text);
           field_states[index] =
               std::get<std::string>(values[index]) == *text ? eState::TYPE_RESTORED : eState::TYPE_CORRECTED;
         }
         continue;
       }
-      SqliteTable row = db.Execute("select " + WideIntColumns(column) + " from t0 limit 1");
+      // A real number in an integer column is its whole part (57.5 is 57).
+      const std::string read = field == eMainField::MAX_HP ? "case when typeof(" + column + ") = 'real' and " + column +
+                                                                 " between -2147483648 and 2147483647 then " + "cast(" +
+                                                                 column + " as integer) else " + column + " end"
+                                                           : column;
+      SqliteTable row = db.Execute("select " + WideIntColumns(read) + ", typeof(" + column + ") as k from t0 limit 1");
       const std::optional<int> value = SaveCheck::IntOf(row.GetCell(0, "v"));
       if (!value) {
         continue;
       }
-      const size_t hp_index = static_cast<size_t>(eMainField::MAX_HP);
-      const int max_hp =
-          field_states[hp_index] != eState::TYPE_RESET ? std::get<int>(values[hp_index]) : SaveRules::MAX_HP_MIN;
-      const int sound = SaveRules::ToRange(field, *value, max_hp);
-      values[index] = sound;
       const bool wide = SaveCheck::IntOf(row.GetCell(0, "w")).value_or(0) != 0;
-      field_states[index] = sound == *value && !wide ? eState::TYPE_RESTORED : eState::TYPE_CORRECTED;
+      const std::string* kind = SaveCheck::TextOf(row.GetCell(0, "k"));
+      const bool exact = !wide && kind != nullptr && *kind == "integer";
+      if (field == eMainField::EXP) {
+        ReadExp(*value, exact);
+        continue;
+      }
+      const int sound = SaveRules::ToRange(field, *value, SaveRules::MAX_HP_MIN);
+      values[index] = sound;
+      field_states[index] = sound == *value && exact ? eState::TYPE_RESTORED : eState::TYPE_CORRECTED;
     } catch (const SqliteException&) {
       // Unreadable (no table, no such column, a corrupt page): the fresh value stays.
     }
   }
+}
+
+void SaveSalvage::ReadExp(int exp, bool exact)
+{
+  const size_t hp_index = static_cast<size_t>(eMainField::MAX_HP);
+  const size_t exp_index = static_cast<size_t>(eMainField::EXP);
+  const int banked = std::max(exp, 0);
+  // Only a maximum HP read as it was bounds the EXP. One that had to be reset or moved into range
+  // says nothing about the EXP beside it, so the EXP is not cut to fit it: the maximum HP rises
+  // to the least that holds that EXP instead.
+  if (field_states[hp_index] != eState::TYPE_RESTORED) {
+    const int max_hp =
+        field_states[hp_index] == eState::TYPE_RESET ? SaveRules::MAX_HP_MIN : std::get<int>(values[hp_index]);
+    const int holding = SaveRules::GetMaxHpHolding(banked);
+    if (holding > max_hp) {
+      max_hp_unread = field_states[hp_index] == eState::TYPE_RESET;
+      values[hp_index] = holding;
+      max_hp_from_exp = holding;
+      field_states[hp_index] = eState::TYPE_CORRECTED;
+    }
+  }
+  const int max_hp =
+      field_states[hp_index] == eState::TYPE_RESET ? SaveRules::MAX_HP_MIN : std::get<int>(values[hp_index]);
+  const int sound = SaveRules::ToRange(eMainField::EXP, banked, max_hp);
+  values[exp_index] = sound;
+  field_states[exp_index] = sound == exp && exact ? eState::TYPE_RESTORED : eState::TYPE_CORRECTED;
 }
 
 void SaveSalvage::ReadBestList(SqliteDatabase& db, eTable table, BestList& list)
@@ -170,7 +207,7 @@ void SaveSalvage::ReadBestList(SqliteDatabase& db, eTable table, BestList& list)
   }
 }
 
-void SaveSalvage::ReadPosted(SqliteDatabase& db, int today)
+void SaveSalvage::ReadPosted(SqliteDatabase& db)
 {
   posted.clear();
   posted_state = eState::TYPE_RESET;
@@ -182,7 +219,7 @@ void SaveSalvage::ReadPosted(SqliteDatabase& db, int today)
     for (size_t r = 0; r < rows.rows.size(); ++r) {
       const std::optional<int> date = SaveCheck::IntOf(rows.GetCell(r, "d"));
       const std::optional<int> floor = SaveCheck::IntOf(rows.GetCell(r, "v"));
-      if (!date || !floor || !SaveRules::IsPostedDate(*date, today)) {
+      if (!date || !floor || !SaveRules::IsPostedDate(*date)) {
         posted_state = eState::TYPE_CORRECTED; // a row that names no board is dropped
         continue;
       }
@@ -274,6 +311,9 @@ std::string SaveSalvage::GetNotice(const std::string& kept_path) const
   std::vector<std::string> corrected;
   std::vector<std::string> reset;
   for (int g = 0; g < static_cast<int>(Groups().size()); ++g) {
+    if (g == GROUP_MAX_HP && max_hp_from_exp > 0) {
+      continue; // a sentence of its own below
+    }
     const std::vector<eState> states = GroupStates(g);
     const std::string name = Groups()[static_cast<size_t>(g)].name;
     const auto lost = std::count(states.begin(), states.end(), eState::TYPE_RESET);
@@ -291,8 +331,9 @@ std::string SaveSalvage::GetNotice(const std::string& kept_path) const
 
   std::string notice = "セーブデータが破損していたため、読み取れたデータで作り直しました。";
   // A long list of what came through reads as noise next to what did not; it is summed up.
-  const bool sum_up = restored.size() > 3 && (!corrected.empty() || !reset.empty());
-  if (corrected.empty() && reset.empty()) {
+  const bool changed = !corrected.empty() || !reset.empty() || max_hp_from_exp > 0;
+  const bool sum_up = restored.size() > 3 && changed;
+  if (!changed) {
     notice += "データはすべて復元しました。";
   } else if (!restored.empty() && !sum_up) {
     notice += JoinNames(restored) + "は復元しました。";
@@ -302,6 +343,10 @@ std::string SaveSalvage::GetNotice(const std::string& kept_path) const
   }
   if (!reset.empty()) {
     notice += JoinNames(reset) + "はリセットされました。";
+  }
+  if (max_hp_from_exp > 0) {
+    notice += std::string(max_hp_unread ? "最大HPは読み取れなかったため" : "最大HPは範囲外だったため") +
+              "、経験値に見合う" + std::to_string(max_hp_from_exp) + "にしました。";
   }
   if (sum_up) {
     notice += "それ以外はすべて復元しました。";

@@ -2,8 +2,10 @@
 // What can still be read from a damaged save file, value by value: each profile field, each best
 // list place, each posted-floor row. A value of the right kind is kept, moved to the nearest sound
 // value when it is out of range (SaveRules); one that cannot be read is left to the fresh file's
-// value. The result is written into a fresh copy of the shipped file, and told to the player in
-// one notice naming what was restored, what was corrected and what was reset.
+// value. Bytes in a text column are read as text, a real in the maximum HP as its whole part. The
+// EXP bounds the maximum HP rather than the other way round when the maximum HP was repaired. The result is written
+// into a fresh copy of the shipped file, and told to the player in one notice naming what was restored, what was
+// corrected and what was reset.
 
 #include "save/SaveManager.h"
 
@@ -27,8 +29,8 @@ public:
   };
 
   /// Reads every value of `damaged` that can be read; a failing read only loses what it asked
-  /// for. `today` is the device's date number, which bounds the posted-floor dates.
-  void Read(SqliteDatabase& damaged, int today);
+  /// for, and no value read is cut to fit another one's repair.
+  void Read(SqliteDatabase& damaged);
   /// Writes what was read into `fresh`, a copy of the shipped file, in one transaction. Raises
   /// SqliteException when that fails (the copy is then as shipped).
   void Write(SqliteDatabase& fresh) const;
@@ -52,7 +54,9 @@ private:
 
   void ReadProfile(SqliteDatabase& db);
   void ReadBestList(SqliteDatabase& db, SaveManager::eTable table, BestList& list);
-  void ReadPosted(SqliteDatabase& db, int today);
+  void ReadPosted(SqliteDatabase& db);
+  /// Takes the EXP read (`exact`: an integer as stored), after the maximum HP.
+  void ReadExp(int exp, bool exact);
   /// The states of the values that make up one group of the notice.
   std::vector<eState> GroupStates(int group) const;
 
@@ -62,4 +66,6 @@ private:
   BestList total;
   std::map<int, int> posted; // date → floor
   eState posted_state = eState::TYPE_RESET;
+  int max_hp_from_exp = 0;    // the maximum HP raised to hold the EXP read, 0 when it was not
+  bool max_hp_unread = false; // that maximum HP could not be read at all (rather than out of range)
 };

@@ -55,7 +55,7 @@ struct Texts
     const std::string date = Column(eServerField::DATE);
     const std::string posted_floor = Column(eServerField::FLOOR);
     posted_read = "select " + posted_floor + " from " + posted + " where " + date + " = ?";
-    posted_insert = "Insert into " + posted + " values( ?,?)";
+    posted_insert = "Insert into " + posted + " (f0, f1) values( ?,?)";
     posted_update = "Update " + posted + " set " + posted_floor + "=? Where " + date + "=?";
     posted_clear = "DELETE FROM " + posted;
   }

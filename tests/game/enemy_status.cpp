@@ -29,6 +29,12 @@ struct FloorRow
 const FloorRow FLOOR_TABLE[] = {
     {1, eEnemyType::TYPE_NORMAL, 50, {5, 6, 7, 8, 9}},
     {5, eEnemyType::TYPE_MID_BOSS, 100, {5, 6, 7, 8, 9}},
+    // Mid bosses where twice the floor's scaling shows: a monster of floor 15 would hit 5 to 9.
+    {15, eEnemyType::TYPE_MID_BOSS, 104, {5, 6, 8, 9, 10}},
+    {25, eEnemyType::TYPE_MID_BOSS, 108, {6, 7, 8, 10, 11}},
+    {95, eEnemyType::TYPE_MID_BOSS, 130, {9, 11, 13, 15, 17}},
+    {105, eEnemyType::TYPE_MID_BOSS, 134, {10, 12, 14, 16, 18}},
+    {295, eEnemyType::TYPE_MID_BOSS, 198, {19, 23, 27, 31, 35}},
     {10, eEnemyType::TYPE_BIG_BOSS, 153, {5, 6, 8, 9, 10}},
     {20, eEnemyType::TYPE_BIG_BOSS, 159, {6, 7, 9, 10, 11}},
     {99, eEnemyType::TYPE_NORMAL, 66, {7, 8, 10, 11, 13}},

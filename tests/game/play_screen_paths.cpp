@@ -17,17 +17,18 @@ TEST_F(PlayPaths, ExpItemsLandingRaiseTheScoreByTheFloorsValue)
 {
   StartRun();
   DataManager* data = DataManager::Instance;
-  for (int floor : {3, 14, 27}) {
+  // An item is worth 1 on floors 1 to 10, one more every ten floors from there.
+  const std::pair<int, int> values[] = {{1, 1}, {10, 1}, {11, 2}, {20, 2}, {21, 3}, {100, 10}, {101, 11}};
+  for (const auto& [floor, value] : values) {
     data->floor = floor;
     const int before = data->score;
     ItemManager::Instance->AddItem({0.0f, -2.0f, 0.0f}, 5, 1.0f);
     StepSeconds(0.1f);
     EXPECT_EQ(data->score, before) << "the items are still flying";
     StepSeconds(1.5f);
-    EXPECT_EQ(data->score, before + 5 * ItemManager::GetItemValue(floor)) << "floor " << floor;
+    EXPECT_EQ(data->score, before + 5 * value) << "floor " << floor;
     EXPECT_EQ(GameManager::Instance->text_score->GetText(), std::to_string(data->score));
   }
-  EXPECT_EQ(ItemManager::GetItemValue(14), 2);
 }
 
 TEST_F(PlayPaths, AnEnemysDeathCancelsBarrageShotsInFlightAndClearsLocks)

@@ -53,9 +53,11 @@ TEST_F(Offline, WithTheOnlineSideOffNothingIsSentAndTheGamePlaysOn)
 TEST_F(Offline, WithoutAServerTheGamePlaysOnAndQuitsAtOnce)
 {
   Device device("no_server", OnlineAt("http://127.0.0.1:" + std::to_string(FreePort())));
-  int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
+  const int64_t errors = Log::GetCount(eLogLevel::TYPE_ERROR);
+  const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
   device.Start();
-  EXPECT_GT(Log::GetCount(eLogLevel::TYPE_ERROR), errors) << "the failed sign-in is logged";
+  // A server that cannot be reached is an outage to play through, not a fault.
+  EXPECT_GT(Log::GetCount(eLogLevel::TYPE_WARNING), warnings) << "the failed sign-in is logged";
   EXPECT_EQ(device.Save().GetString(SaveManager::eMainField::CUSTOM_ID), "");
   PlayToGameOver(device);
   int called = 0;
@@ -63,6 +65,7 @@ TEST_F(Offline, WithoutAServerTheGamePlaysOnAndQuitsAtOnce)
   device.Settle();
   EXPECT_EQ(called, 0);
   EXPECT_EQ(device.Save().GetServerFloor(0), 0) << "a failed post stores nothing";
+  EXPECT_EQ(Log::GetCount(eLogLevel::TYPE_ERROR), errors) << "no outage is logged as an error";
   device.Quit();
   RecordProperty("quit_ms", std::to_string(device.last_quit_ms));
   const std::vector<std::string> sent = Sent().Take();

@@ -2,6 +2,7 @@
 // checks it, headless and in the window (under the virtual X server of the ctest entry
 // test_replay_windowed), with the exit codes a script relies on.
 
+#include "OutsideClose.h"
 #include "ReplaySession.h"
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace test_util;
+namespace fs = std::filesystem;
 
 namespace {
 struct Result
@@ -80,6 +82,39 @@ bool Windowed()
 {
   return std::getenv("SORANO_WINDOWED_TEST") != nullptr;
 }
+
+// Starts the game with `args` (after the assets) and waits until it plays (its save is open).
+// Gives the process, or -1 when it could not be started.
+pid_t StartPlaying(const std::string& args, const std::string& data_dir, std::chrono::steady_clock::time_point give_up)
+{
+  const std::string command = std::string("exec '") + SORANO_BINARY + "' --quiet --assets '" + AssetDir() + "' " + args;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  while (pid > 0 && !fs::exists(data_dir + "/sorano.db-wal") && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return pid;
+}
+
+// The wait status of `pid` once it ended, or -1 when it was still running at `give_up` (it is
+// killed then).
+int WaitForQuit(pid_t pid, std::chrono::steady_clock::time_point give_up)
+{
+  int status = -1;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return status;
+}
 } // namespace
 
 TEST(ReplayCommandLine, ARecordedSessionReplaysAndAChangedOneExitsNonZero)
@@ -111,32 +146,15 @@ TEST(ReplayCommandLine, AHeadlessRunStopsCleanlyWhenSignalled)
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
     const std::string dir = MakeTempDir("signal_" + std::to_string(sig));
-    const std::string command = std::string("exec '") + SORANO_BINARY + "' --quiet --assets '" + AssetDir() +
-                                "' --headless --selfplay --runs 1000 --seed 5 --data-dir '" + dir +
-                                "/data' --record '" + dir + "/session.replay' --capture '" + dir + "/shot.png'";
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // Signalled once it plays (its save is open), long before the thousand runs could end.
-    namespace fs = std::filesystem;
+    // Signalled once it plays, long before the thousand runs could end.
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(dir + "/data/sorano.db-wal") && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const pid_t pid = StartPlaying("--headless --selfplay --runs 1000 --seed 5 --data-dir '" + dir +
+                                       "/data' --record '" + dir + "/session.replay' --capture '" + dir + "/shot.png'",
+                                   dir + "/data", give_up);
+    ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(pid, sig), 0);
-    int status = -1;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the run did not stop when signalled";
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const int status = WaitForQuit(pid, give_up);
+    ASSERT_NE(status, -1) << "the run did not stop when signalled";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_GT(fs::file_size(dir + "/session.replay"), 0u);
@@ -155,4 +173,32 @@ TEST(ReplayWindowed, AWindowSessionReplaysHeadlessAndAHeadlessOneInTheWindow)
   }
   RecordAndReplay("replay_window_to_headless", false, true, 900);
   RecordAndReplay("replay_headless_to_window", true, false, 900);
+}
+
+// Closing the window from outside is a quit like any other: the window manager's close (its
+// WM_DELETE_WINDOW message), or the connection to the display cut (the client killed, as a
+// desktop's "force quit" does). The replay is written, the save closed, the exit code 0.
+TEST(ReplayWindowed, AWindowClosedFromOutsideEndsAsAQuit)
+{
+  if (!Windowed()) {
+    GTEST_SKIP() << "runs under the virtual X server (ctest test_replay_windowed)";
+  }
+  for (const bool kill_client : {false, true}) {
+    SCOPED_TRACE(kill_client ? "the client killed" : "the window manager's close");
+    const std::string dir = MakeTempDir(kill_client ? "closed_killed" : "closed_by_manager");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const pid_t pid = StartPlaying("--selfplay --runs 1000 --seed 5 --offline --data-dir '" + dir +
+                                       "/data' --record '" + dir + "/session.replay'",
+                                   dir + "/data", give_up);
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(CloseWindowOf(pid, kill_client)) << "no window of the game";
+    const int status = WaitForQuit(pid, give_up);
+    ASSERT_NE(status, -1) << "the game did not quit when its window was closed";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(dir + "/data/sorano.db-wal")) << "the save was left open";
+    ReplayFile replay;
+    std::string error;
+    EXPECT_TRUE(replay.Load(dir + "/session.replay", error)) << error;
+  }
 }

@@ -53,6 +53,13 @@ size_t TapeSizeOffset(const ReplayFile& f)
          f.runs.size() * 29 + 8;
 }
 
+// The checksum of the small file's input as zlib computes it.
+uint32_t TapeCrc()
+{
+  const std::vector<uint8_t>& tape = SmallFile().tape;
+  return static_cast<uint32_t>(crc32(0L, tape.data(), static_cast<uInt>(tape.size())));
+}
+
 std::vector<uint8_t> Changed(const std::function<void(ReplayFile&)>& change)
 {
   ReplayFile file = SmallFile();
@@ -109,6 +116,9 @@ TEST(ReplayFile, DamagedFilesAreRefusedEachWithItsMessage)
       {"a tape size no packing gives", Patched(good, TapeSizeOffset(SmallFile()), 200u << 20),
        "more than its packed size can hold"},
       {"a tape that unpacks short", Patched(good, TapeSizeOffset(SmallFile()), SmallFile().tape.size() + 1),
+       "does not unpack to what the file says"},
+      // The tape's own checksum (after its unpacked size) names another tape than the one packed.
+      {"a tape checksum that does not fit", Patched(good, TapeSizeOffset(SmallFile()) + 4, TapeCrc() ^ 1u),
        "does not unpack to what the file says"},
       {"a network answer that is neither", Changed([](ReplayFile& f) { f.answers.push_back(2); }),
        "neither yes nor no"},

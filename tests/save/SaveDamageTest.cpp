@@ -10,6 +10,8 @@
 #include "save/SaveTestFiles.h"
 #include "save/SqliteException.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -102,6 +104,15 @@ void ExpectKept(const Kept& actual, const Kept& expected)
   EXPECT_EQ(actual.posted_today, expected.posted_today);
 }
 
+// What differs from the played profile: its maximum HP and EXP.
+std::function<void(Kept&)> Holds(int max_hp, int exp)
+{
+  return [max_hp, exp](Kept& k) {
+    k.max_hp = max_hp;
+    k.exp = exp;
+  };
+}
+
 // A damaged (or out-of-range) played profile and what must come through it.
 struct DamageCase
 {
@@ -189,10 +200,11 @@ TEST_F(SaveRepairTest, ADamagedFileKeepsEveryValueThatCanStillBeRead)
        REPAIRED + "設定の一部はリセットされました。それ以外はすべて復元しました。"},
       {"text in an integer column", "UPDATE t0 SET f2 = 'lots'", "", [](Kept& k) { k.max_hp = 20; },
        REPAIRED + "最大HPはリセットされました。それ以外はすべて復元しました。"},
-      {"bytes as the name", "UPDATE t0 SET f0 = x'00ff'", "", [](Kept& k) { k.name = ""; },
-       REPAIRED + "名前はリセットされました。それ以外はすべて復元しました。"},
-      {"an extra column", "ALTER TABLE t0 ADD COLUMN f20 INTEGER", "", nothing,
+      // Bytes in a text column are read as the text they spell; those that spell none are dropped.
+      {"the name as bytes", "UPDATE t0 SET f0 = CAST(f0 AS BLOB)", "", nothing,
        REPAIRED + "データはすべて復元しました。"},
+      {"bytes that are no text as the name", "UPDATE t0 SET f0 = x'00ff'", "", [](Kept& k) { k.name = ""; },
+       REPAIRED + "名前は範囲外の値を直して復元しました。それ以外はすべて復元しました。"},
       {"a missing column", "ALTER TABLE t0 DROP COLUMN f10", "", [](Kept& k) { k.custom_id = ""; },
        REPAIRED + "オンラインのアカウントの一部はリセットされました。それ以外はすべて復元しました。"},
       {"two profile rows", "INSERT INTO t0 (f0) VALUES ('second')", "", nothing,
@@ -212,11 +224,7 @@ TEST_F(SaveRepairTest, ValuesOutOfRangeAreMovedToTheNearestSoundOne)
       {"maximum HP 0", "UPDATE t0 SET f2 = 0", "", [](Kept& k) { k.max_hp = 20; }, REPAIRED + "最大HP" + corrected},
       {"maximum HP 2147483647", "UPDATE t0 SET f2 = 2147483647", "", [](Kept& k) { k.max_hp = 100; },
        REPAIRED + "最大HP" + corrected},
-      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20", "",
-       [](Kept& k) {
-         k.max_hp = 20;
-         k.exp = 199;
-       },
+      {"EXP at the cost of the next point", "UPDATE t0 SET f1 = 200, f2 = 20", "", Holds(20, 199),
        REPAIRED + "経験値" + corrected},
       {"negative EXP", "UPDATE t0 SET f1 = -3", "", [](Kept& k) { k.exp = 0; }, REPAIRED + "経験値" + corrected},
       {"volume 11", "UPDATE t0 SET f5 = 11", "", [](Kept& k) { k.bgm = 10; }, REPAIRED + "設定" + corrected},
@@ -237,14 +245,42 @@ TEST_F(SaveRepairTest, ValuesOutOfRangeAreMovedToTheNearestSoundOne)
        REPAIRED + "歴代の記録" + corrected},
       {"two posted rows for one date", "INSERT INTO t3 VALUES (0, 55)", "", [](Kept& k) { k.posted_all_time = 55; },
        REPAIRED + "ランキングの送信記録" + corrected},
-      {"a posted date after tomorrow", "INSERT INTO t3 VALUES (20250612, 3)", "", [](Kept&) {},
-       REPAIRED + "ランキングの送信記録" + corrected},
       {"a posted date that is no day", "INSERT INTO t3 VALUES (20251301, 3)", "", [](Kept&) {},
        REPAIRED + "ランキングの送信記録" + corrected},
       {"more posted rows than days in fifty years",
        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO t3 SELECT "
        "CAST(strftime('%Y%m%d', date('1970-01-01', '+' || i || ' days')) AS INTEGER), 1 FROM n",
        "", [](Kept&) {}, REPAIRED + "ランキングの送信記録" + corrected},
+  };
+  RunCases(cases);
+}
+
+TEST_F(SaveRepairTest, ABadMaximumHpNeverCutsTheExpBesideIt)
+{
+  // 123,456 EXP lies between the costs of the point after 43 (119,478) and after 44 (143,125):
+  // 44 is the least maximum HP that holds it.
+  const std::string rest = "それ以外はすべて復元しました。";
+  const std::string unread = REPAIRED + "最大HPは読み取れなかったため、経験値に見合う44にしました。" + rest;
+  const std::string out_of_range = REPAIRED + "最大HPは範囲外だったため、経験値に見合う44にしました。" + rest;
+  const std::vector<DamageCase> cases = {
+      {"maximum HP NULL", "UPDATE t0 SET f1 = 123456, f2 = NULL", "", Holds(44, 123456), unread},
+      {"maximum HP as text", "UPDATE t0 SET f1 = 123456, f2 = 'lots'", "", Holds(44, 123456), unread},
+      {"maximum HP as bytes", "UPDATE t0 SET f1 = 123456, f2 = x'2c'", "", Holds(44, 123456), unread},
+      {"maximum HP -5", "UPDATE t0 SET f1 = 123456, f2 = -5", "", Holds(44, 123456), out_of_range},
+      {"maximum HP 0", "UPDATE t0 SET f1 = 123456, f2 = 0", "", Holds(44, 123456), out_of_range},
+      // A real is its whole part, which holds the EXP already.
+      {"maximum HP 57.5", "UPDATE t0 SET f1 = 123456, f2 = 57.5", "", Holds(57, 123456),
+       REPAIRED + "最大HPは範囲外の値を直して復元しました。" + rest},
+      {"maximum HP 20.9 and EXP 199", "UPDATE t0 SET f1 = 199, f2 = 20.9", "", Holds(20, 199),
+       REPAIRED + "最大HPは範囲外の値を直して復元しました。" + rest},
+      {"maximum HP NULL and EXP 200", "UPDATE t0 SET f1 = 200, f2 = NULL", "", Holds(21, 200),
+       REPAIRED + "最大HPは読み取れなかったため、経験値に見合う21にしました。" + rest},
+      // Nothing to hold: the maximum HP is reset as any unreadable value is.
+      {"maximum HP NULL and EXP 199", "UPDATE t0 SET f1 = 199, f2 = NULL", "", Holds(20, 199),
+       REPAIRED + "最大HPはリセットされました。" + rest},
+      // Both unreadable: both start again.
+      {"maximum HP and EXP NULL", "UPDATE t0 SET f1 = NULL, f2 = NULL", "", Holds(20, 0),
+       REPAIRED + "最大HPと経験値はリセットされました。" + rest},
   };
   RunCases(cases);
 }
@@ -262,7 +298,8 @@ TEST_F(SaveTest, ATransferWithAValueOutOfRangeIsRefusedWhole)
       {"an unsorted best list", "UPDATE t1 SET f1 = 50 WHERE f0 = 3"},
       {"a negative floor", "UPDATE t2 SET f1 = -4 WHERE f0 = 3"},
       {"two posted rows for one date", "INSERT INTO t3 VALUES (0, 55)"},
-      {"a posted date after tomorrow", "INSERT INTO t3 VALUES (20250612, 3)"},
+      {"a name longer than a field holds", "UPDATE t0 SET f0 = printf('%.*c', 257, 'x')"},
+      {"a name of 2 MB", "UPDATE t0 SET f0 = printf('%.*c', 2000000, 'x')"},
       {"more than 20000 posted rows",
        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) INSERT INTO t3 SELECT "
        "CAST(strftime('%Y%m%d', date('1970-01-01', '+' || i || ' days')) AS INTEGER), 1 FROM n"},
@@ -294,6 +331,101 @@ TEST_F(SaveTest, ATransferWithAValueOutOfRangeIsRefusedWhole)
     EXPECT_EQ(StoredBytes(data_path), bytes);
     std::filesystem::remove(dir + "/sender.db");
   }
+  EXPECT_EQ(store.GetString(eMainField::NAME), "receiver");
+}
+
+TEST_F(SaveTest, AClockSetBackOrANewerBuildsFileIsNoDamage)
+{
+  // Posted floors of days after tomorrow (the clock was set back since), a column and a table of
+  // a newer build: opened as they are, kept as they are, taken in by a transfer.
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a clock two days behind", "INSERT INTO t3 VALUES (20250612, 7)"},
+      {"a clock years behind", "INSERT INTO t3 VALUES (20990101, 7)"},
+      {"a newer build's column", "ALTER TABLE t0 ADD COLUMN f20 TEXT DEFAULT 'new'; UPDATE t0 SET f20 = 'kept'"},
+      {"a newer build's columns in every table",
+       "ALTER TABLE t0 ADD COLUMN f20 INTEGER; UPDATE t0 SET f20 = 77; ALTER TABLE t1 ADD COLUMN f2 TEXT;"
+       "ALTER TABLE t2 ADD COLUMN f2 TEXT; ALTER TABLE t3 ADD COLUMN f2 TEXT"},
+      {"a newer build's table", "CREATE TABLE t4 (f0 INTEGER); INSERT INTO t4 VALUES (5)"},
+  };
+  for (const auto& [what, sql] : cases) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(dir + "/case");
+    std::filesystem::create_directories(dir + "/case");
+    const std::string path = dir + "/case/sorano.db";
+    CreateRichFile(path);
+    RunSql(path, sql);
+    {
+      SaveManager store;
+      ASSERT_TRUE(store.Open(path, shipped_path));
+      EXPECT_EQ(store.GetResetNotice(), "");
+      ExpectKept(ReadBack(store), Kept());
+      // It takes writes, and hands out a transfer text that this build's files take in.
+      store.SetData(eMainField::EXP, 150);
+      store.SetServerData(11, 20250611);
+      std::vector<std::string> lines;
+      store.GetTransferSQL(lines);
+      std::filesystem::create_directories(dir + "/case/other");
+      SaveManager other;
+      ASSERT_TRUE(other.Open(dir + "/case/other/sorano.db", shipped_path));
+      ASSERT_EQ(other.ApplyTransferSQL(lines, TODAY), SaveManager::eApplyResult::TYPE_APPLIED);
+      EXPECT_EQ(other.GetInt(eMainField::EXP), 150);
+      EXPECT_EQ(other.GetServerFloor(20250611), 11);
+      // And it takes in a transfer text of this build's files.
+      ASSERT_EQ(store.ApplyTransferSQL(TransferOf(dir + "/case/other/sorano.db"), TODAY),
+                SaveManager::eApplyResult::TYPE_APPLIED);
+      EXPECT_EQ(store.GetInt(eMainField::EXP), 150);
+    }
+    EXPECT_EQ(ListFiles(dir + "/case"), std::vector<std::string>{"sorano.db"}); // nothing set aside
+  }
+
+  // What the newer build keeps stays in the live file through writes, a close and a reopen.
+  CreateRichFile(data_path);
+  RunSql(data_path, "ALTER TABLE t0 ADD COLUMN f20 TEXT; UPDATE t0 SET f20 = 'kept';"
+                    "CREATE TABLE t4 (f0 INTEGER); INSERT INTO t4 VALUES (5)");
+  for (int open = 0; open < 2; ++open) {
+    SaveManager store;
+    ASSERT_TRUE(store.Open(data_path, shipped_path));
+    EXPECT_EQ(store.GetResetNotice(), "");
+    store.SetData(eMainField::NAME, "ヨル");
+    store.AddCount(eMainField::PLAY_COUNT);
+    store.SetTotalList({41, 40, 30});
+  }
+  const std::string dump = Dump(data_path);
+  EXPECT_NE(dump.find("t0: TEXT/3:ヨル INTEGER/1:100"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("INTEGER/1:14 INTEGER/1:1"), std::string::npos) << dump; // the play count
+  EXPECT_EQ(ListFiles(dir), std::vector<std::string>{"sorano.db"});
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(data_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT (SELECT f20 FROM t0) || '/' || (SELECT f0 FROM t4)", -1, &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "kept/5");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+}
+
+TEST_F(SaveTest, ATransferTextIsBoundedBeforeItIsRead)
+{
+  SaveManager store;
+  ASSERT_TRUE(store.Open(data_path, shipped_path));
+  store.SetData(eMainField::NAME, "receiver");
+  const std::string bytes = StoredBytes(data_path);
+  // One line a whole profile long, past the bound only by its name; and a text of 58 MB.
+  CreateRichFile(dir + "/sender.db");
+  std::vector<std::string> lines = TransferOf(dir + "/sender.db");
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\n") + line;
+  }
+  const size_t at = text.find(RICH_NAME);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, std::string(1024 * 1024 + 1 - text.size(), 'x'));
+  ASSERT_EQ(text.size(), 1024u * 1024u + 1u);
+  EXPECT_EQ(store.ApplyTransfer(text, TODAY), SaveManager::eApplyResult::TYPE_INVALID_DATA);
+  text.insert(at, std::string(58 * 1024 * 1024, 'x'));
+  EXPECT_EQ(store.ApplyTransfer(text, TODAY), SaveManager::eApplyResult::TYPE_INVALID_DATA);
+  EXPECT_EQ(StoredBytes(data_path), bytes);
   EXPECT_EQ(store.GetString(eMainField::NAME), "receiver");
 }
 

@@ -112,13 +112,16 @@ TEST_F(SaveTest, PostedFloorsInsertThenUpdateInPlace)
   EXPECT_EQ(store.GetServerFloor(20250314), 19);
   EXPECT_EQ(store.GetServerFloor(0), 7);
   EXPECT_EQ(store.GetServerFloor(20250315), 0);
-  // Only a board's date is kept: a real day no later than tomorrow, or 0.
-  for (int date : {20250230, 20250612, -1, 2025}) {
+  // Only a board's date is kept: a real day, or 0. A day after tomorrow is one too: the device's
+  // clock may have been set back since the post.
+  for (int date : {20250230, -1, 2025}) {
     store.SetServerData(4, date);
     EXPECT_EQ(store.GetServerFloor(date), 0) << date;
   }
   store.SetServerData(4, 20250611);
   EXPECT_EQ(store.GetServerFloor(20250611), 4);
+  store.SetServerData(5, 20990101);
+  EXPECT_EQ(store.GetServerFloor(20990101), 5);
 
   std::string dump = Dump(data_path);
   EXPECT_NE(dump.find("t3: INTEGER/1:20250314 INTEGER/1:19\nt3: INTEGER/1:0 INTEGER/1:7\n"), std::string::npos) << dump;

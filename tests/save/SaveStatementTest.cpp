@@ -27,7 +27,7 @@ TEST_F(SaveTest, EveryTextComesBackAsItWentInAndCrossesATransfer)
       "? ?1 :name @name $name",
       "ソラノタマ 🌙 住人No.42",
       "0042",
-      std::string(300000, 'x') + "'\"" + std::string(300000, 'y'),
+      std::string(127, 'x') + "'\"" + std::string(127, 'y'), // the longest a field holds
   };
   SaveManager store;
   ASSERT_TRUE(store.Open(data_path, shipped_path));
@@ -47,6 +47,11 @@ TEST_F(SaveTest, EveryTextComesBackAsItWentInAndCrossesATransfer)
   }
   // The file holds the last one as text, and nothing else changed on the way.
   EXPECT_EQ(Dump(dir + "/other/sorano.db"), Dump(data_path));
+  // A longer one is refused and the field keeps its text.
+  for (const std::string& text : {std::string(257, 'x'), std::string(50 * 1024 * 1024, 'x')}) {
+    EXPECT_FALSE(store.SetData(eMainField::NAME, text));
+    EXPECT_EQ(store.GetString(eMainField::NAME), texts.back());
+  }
   EXPECT_EQ(store.GetInt(eMainField::MAX_HP), 20);
   EXPECT_EQ(store.GetResetNotice(), "");
 }

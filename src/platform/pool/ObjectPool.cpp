@@ -138,6 +138,7 @@ DisplayObject* ObjectPool::Take(std::string_view template_name)
   record->taken_scale = found->GetLocalScale();
   found->StartNewLife();
   found->SetActive(true);
+  bucket->taken += 1;
   NotifyTaken(found);
   return found;
 }
@@ -247,6 +248,12 @@ int ObjectPool::GetInstanceCount(const std::string& template_name) const
   }
   return static_cast<int>(std::count_if(it->second.instances.begin(), it->second.instances.end(),
                                         [](ObjectId id) { return DisplayObject::Resolve(id) != nullptr; }));
+}
+
+int64_t ObjectPool::GetTakenCount(std::string_view template_name) const
+{
+  auto it = m_buckets.find(template_name);
+  return it != m_buckets.end() ? it->second.taken : 0;
 }
 
 int ObjectPool::GetActiveCount(const std::string& template_name) const

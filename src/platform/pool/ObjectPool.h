@@ -68,6 +68,8 @@ public:
 
   int GetInstanceCount(const std::string& template_name) const;
   int GetActiveCount(const std::string& template_name) const;
+  /// How many times an instance of the template was handed out since the pool was made.
+  int64_t GetTakenCount(std::string_view template_name) const;
   DisplayObject* GetRoot() const { return m_root; }
   /// Moves the pool's root (and every free instance) below `parent`: instances taken without
   /// being re-parented draw there, so the screen layout decides where effects sit.
@@ -81,7 +83,8 @@ private:
     // Ids, not pointers: an instance destroyed by other code (its object, or an ancestor it was
     // re-parented under) drops out instead of being handed out again.
     std::vector<ObjectId> instances;
-    size_t next = 0; // where the search for a free instance starts
+    size_t next = 0;   // where the search for a free instance starts
+    int64_t taken = 0; // hand-outs so far (GetTakenCount)
   };
   struct DelayedReturn
   {

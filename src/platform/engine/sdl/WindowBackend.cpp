@@ -7,9 +7,63 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+#define SORANO_WATCH_X11 1
+#endif
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
+
+namespace {
+// Set once the connection to the display is gone (the window killed from outside, the X server
+// ended); the next poll reads it as a quit.
+std::atomic<bool> g_display_lost{false};
+
+#ifdef SORANO_WATCH_X11
+// Xlib answers a lost connection with exit(1) from inside whatever call noticed it: no replay
+// written, the save left open. An exit handler that returns makes that call return instead, the
+// display stays dead (later calls on it do nothing), and the game quits as from a close.
+void OnDisplayLost(Display*, void*)
+{
+  g_display_lost = true;
+}
+
+// Xlib's own handler ends the process before the exit handler is asked.
+int OnDisplayError(Display*)
+{
+  g_display_lost = true;
+  return 0;
+}
+
+void WatchDisplay(SDL_Window* window)
+{
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  // SDL loads Xlib itself; the handler's setter is only in Xlib 1.7 and later.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  using SetExitHandler = void (*)(Display*, void (*)(Display*, void*), void*);
+  auto set = xlib != nullptr ? reinterpret_cast<SetExitHandler>(dlsym(xlib, "XSetIOErrorExitHandler")) : nullptr;
+  using SetHandler = int (*(*)(int (*)(Display*)))(Display*);
+  auto set_handler = xlib != nullptr ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")) : nullptr;
+  if (set != nullptr && set_handler != nullptr) {
+    set_handler(OnDisplayError);
+    set(info.info.x11.display, OnDisplayLost, nullptr);
+  } else {
+    Log::Warning("this Xlib cannot keep a lost display from ending the game at once");
+  }
+  if (xlib != nullptr) {
+    dlclose(xlib);
+  }
+}
+#endif
+} // namespace
 
 namespace {
 // Set by SIGTERM or SIGINT in a headless run (a window's run hears them as SDL's quit event).
@@ -160,6 +214,9 @@ bool WindowBackend::OpenWindow(const std::string& title, bool centered, int x, i
     return false;
   }
   SDL_SetWindowMinimumSize(n.window, min_side, min_side);
+#ifdef SORANO_WATCH_X11
+  WatchDisplay(n.window);
+#endif
   n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (n.renderer == nullptr) {
     n.renderer = SDL_CreateRenderer(n.window, -1, SDL_RENDERER_SOFTWARE);
@@ -276,6 +333,12 @@ bool WindowBackend::ReadPixelRows(int top, int bottom, CapturedImage& out) const
 bool WindowBackend::PollEvent(WindowEvent& event)
 {
   Native& n = *m_native;
+  if (g_display_lost.exchange(false)) {
+    Log::Warning("the connection to the display is gone; the game quits");
+    event.has_text = false;
+    event.type = eWindowEvent::TYPE_QUIT;
+    return true;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     event.has_text = false;
