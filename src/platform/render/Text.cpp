@@ -286,6 +286,15 @@ Vec2 Text::GetPreferredSize()
   return m_block_size;
 }
 
+Vec2 Text::GetPreferredSize(float pixel_scale)
+{
+  const float scale = QuantizeScale(pixel_scale);
+  if (!IsBuilt(scale) || m_built_epoch != TextRasterizer::GetAtlasEpoch()) {
+    Rebuild(scale, false);
+  }
+  return m_block_size;
+}
+
 bool Text::Prepare(RenderContext& context)
 {
   if (color.a <= 0.0f) {
