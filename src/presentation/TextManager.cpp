@@ -234,6 +234,12 @@ Rect TextManager::Place(DisplayObject* object, Text* txt, Vec2 pos, float rise)
   const auto on_screen = [&](const Rect& r) {
     return r.x >= screen.x && r.y >= screen.y && r.x + r.w <= screen.x + screen.w && r.y + r.h <= screen.y + screen.h;
   };
+  // Every place tried lies within this box.
+  const float reach_x = static_cast<float>(REACH) * STEP * w;
+  const float reach_y = static_cast<float>(REACH) * STEP * h;
+  const Rect reach_from = room_at(pos);
+  const Rect reach{reach_from.x - reach_x, reach_from.y - reach_y, reach_from.w + 2.0f * reach_x,
+                   reach_from.h + 2.0f * reach_y};
   // The rectangles to keep clear, but those the number was asked for inside and may stay in.
   static thread_local std::vector<Rect> readouts;
   readouts.clear();
@@ -243,16 +249,23 @@ Rect TextManager::Place(DisplayObject* object, Text* txt, Vec2 pos, float rise)
       continue;
     }
     const Rect r = KeepOut::GetWorldRect(*readout);
-    if (!(keep->hold_inside && r.Contains(pos))) {
+    if (!(keep->hold_inside && r.Contains(pos)) && KeepOut::Overlaps(r, reach)) {
       readouts.push_back(r);
+    }
+  }
+  // Only the numbers within reach can be in the way.
+  static thread_local std::vector<Rect> near;
+  near.clear();
+  for (const Floating& f : m_floating) {
+    if (KeepOut::Overlaps(f.room, reach)) {
+      near.push_back(f.room);
     }
   }
   const auto clear_of_readouts = [&](const Rect& r) {
     return std::none_of(readouts.begin(), readouts.end(), [&r](const Rect& k) { return KeepOut::Overlaps(r, k); });
   };
   const auto clear_of_numbers = [&](const Rect& r) {
-    return std::none_of(m_floating.begin(), m_floating.end(),
-                        [&r](const Floating& f) { return KeepOut::Overlaps(r, f.room); });
+    return std::none_of(near.begin(), near.end(), [&r](const Rect& k) { return KeepOut::Overlaps(r, k); });
   };
 
   // The nearest place clear of the readouts and of the other numbers; failing that, the nearest
