@@ -46,10 +46,23 @@ protected:
 
   DisplayObject* Find(DisplayObject* under, const char* name) { return Layout::RequireObject(under, name); }
 
+  /// The rectangle round `object` and everything on it (a bar's buttons and figures stand out of it).
+  static Rect Union(const DisplayObject& object)
+  {
+    Rect r = KeepOut::GetWorldRect(object);
+    for (size_t i = 0; i < object.GetChildCount(); ++i) {
+      const Rect c = Union(*object.GetChild(i));
+      const float x0 = std::min(r.x, c.x);
+      const float y0 = std::min(r.y, c.y);
+      r = {x0, y0, std::max(r.x + r.w, c.x + c.w) - x0, std::max(r.y + r.h, c.y + c.h) - y0};
+    }
+    return r;
+  }
+
   /// The readouts a player watches, by name, as world rectangles.
   std::vector<std::pair<std::string, Rect>> Readouts()
   {
-    return {{"top bar", KeepOut::GetWorldRect(*Find(screen, "top_bar"))},
+    return {{"top bar", Union(*Find(screen, "top_bar"))},
             {"turn counter", KeepOut::GetWorldRect(*Find(enemy_panel, "turn_area"))},
             {"enemy HP bar", KeepOut::GetWorldRect(*Find(enemy_panel, "hp_bar"))},
             {"HP bar", KeepOut::GetWorldRect(*Find(player_panel, "hp_frame"))},
