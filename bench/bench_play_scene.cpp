@@ -1,5 +1,5 @@
 // A busy moment of play, held steady: 60 balls at rest on the field, 50 shots and 30 EXP items
-// in flight and 50 floating numbers, topped up every frame. Prints the CPU cost per frame of
+// in flight and up to 50 floating numbers, topped up every frame. Prints the CPU cost per frame of
 // update plus physics and of drawing (its CPU side), and writes a screenshot of the scene.
 //
 //   build/release/bench/bench_play_scene [screenshot.png]
@@ -96,7 +96,9 @@ int main(int argc, char** argv)
     if (pool->GetActiveCount("Item") < 30) {
       ItemManager::Instance->AddItem({Random::Range(-2.0f, 2.0f), -1.0f, 0}, 30 - pool->GetActiveCount("Item"), 1.0f);
     }
-    while (pool->GetActiveCount("TextBlack") + pool->GetActiveCount("TextWhite") < 50) {
+    // Numbers that find no room of their own push older ones out, so a frame asks for at most 50.
+    for (int asked = 0; asked < 50 && pool->GetActiveCount("TextBlack") + pool->GetActiveCount("TextWhite") < 50;
+         ++asked) {
       TextManager::Instance->SetText(Random::Range(1, 11), {Random::Range(-2.5f, 2.5f), Random::Range(-3.0f, 3.0f)},
                                      TextManager::eTextType::TYPE_ATTACK);
     }
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
     logic.push_back(t.update_ms + t.physics_ms);
     draw.push_back(t.draw_ms);
   }
-  std::printf("bench_play_scene: %zu balls at rest, 50 shots, 30 EXP items, 50 floating numbers; %d frames\n",
+  std::printf("bench_play_scene: %zu balls at rest, 50 shots, 30 EXP items, up to 50 floating numbers; %d frames\n",
               balls->ball_list.size(), frames);
   std::printf("  update+physics  mean %.3f ms  p99 %.3f ms\n", Mean(logic), P99(logic));
   std::printf("  draw (CPU side) mean %.3f ms  p99 %.3f ms\n", Mean(draw), P99(draw));

@@ -1,4 +1,4 @@
-// The option, help and online ranking windows and three steps of the first-run tutorial for a
+// The option, help and online ranking windows and four steps of the first-run tutorial for a
 // look by eye: the whole game in a real window, driven through the pointer, with the online side
 // answered by a canned backend of forty players (nothing leaves the machine). Writes PNGs into
 // the folder given. Not part of the tests; run it under a virtual X server:
@@ -165,6 +165,11 @@ int main(int argc, char** argv)
     StepSeconds(engine, 0.05f);
   }
   StepSeconds(engine, 1.0f);
+  while (tutorial->GetStep() < 9) {
+    next();
+  }
+  StepSeconds(engine, 0.1f);
+  shot("tutorial_blink");
   while (tutorial->GetStep() < 10) {
     next();
   }

@@ -1,7 +1,8 @@
 // The game's screens for a look by eye, in a real window of a given size: the title, a busy
-// field played by the bot, the mid boss's warning, the big boss's cut-in, the largest ball in hand at the end of its
-// reach beside locked balls, and the pause. Each is written as <out>/<W>x<H>-<scene>.png. Not part of the tests;
-// scripts/screenshots.sh runs it for every window size under a virtual X server and rebuilds the README's table:
+// field played by the bot, the record badges, the mid boss's warning, the big boss's cut-in, the largest ball in hand
+// at the end of its reach beside locked balls, and the pause. Each is written as <out>/<W>x<H>-<scene>.png. Not part of
+// the tests; scripts/screenshots.sh runs it for every window size under a virtual X server and rebuilds the README's
+// table:
 //   xvfb-run -a -s "-screen 0 1400x1400x24" build/release/bench/look_screens OUT_DIR 540 960
 
 #include "app/Application.h"
@@ -9,6 +10,7 @@
 #include "enemy/EnemyManager.h"
 #include "game/BallManager.h"
 #include "game/DataManager.h"
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
@@ -69,6 +71,13 @@ int main(int argc, char** argv)
     Step(engine, 1500, &bot);
   }
   shot("play");
+  // Both record badges, as a run that passes today's and the all-time best shows them.
+  GameManager::Instance->SetRecord(eRankingType::TYPE_DAILY);
+  GameManager::Instance->SetRecord(eRankingType::TYPE_TOTAL);
+  Step(engine, 30);
+  shot("records");
+  GameManager::Instance->transform_daily_record->SetActive(false);
+  GameManager::Instance->transform_total_record->SetActive(false);
   // The boss floors, set up as the floor rises onto them.
   DataManager::Instance->floor = 5;
   EnemyManager::Instance->Init();

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libpng-dev libvorbis-dev zlib1g-dev
-  fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth
+  fonts-mplus fonts-dejavu-core fonts-ipafont-gothic xvfb xauth openbox
   libpq-dev postgresql chromium python3
   nginx openssl sqlite3 sox
 )

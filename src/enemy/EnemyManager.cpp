@@ -36,8 +36,8 @@ constexpr const char* DANGER_TEXT =
 constexpr Color MID_BOSS_COLOR = Color::Bytes(255, 235, 4);
 constexpr Color BIG_BOSS_COLOR = Color::Bytes(255, 0, 0);
 constexpr Color ATK_DANGER_COLOR = Color::Bytes(255, 51, 51);
-constexpr float ENEMY_HEIGHT = 400.0f;
-constexpr float BOSS_HEIGHT = 450.0f;
+constexpr float ENEMY_HEIGHT = 350.0f;
+constexpr float BOSS_HEIGHT = 380.0f;
 constexpr Color LOG_NORMAL_COLOR = Color::Bytes(255, 255, 255);
 constexpr Color LOG_LOCKON_COLOR = Color::Bytes(236, 225, 48);
 constexpr Color LOG_DANMAKU_COLOR = Color::Bytes(179, 132, 199);
@@ -638,7 +638,20 @@ void EnemyManager::AddLog(const std::string& log, Color color)
   Tweens::DelayedCall(2.0f, [this, line] {
     line->FadeOut().OnComplete([this, line] { RemoveLog(line); });
   }).BindLife(object);
+  while (log_list.size() > LOG_LINES_SHOWN) {
+    PushOutLog();
+  }
   UpdateLog();
+}
+
+void EnemyManager::PushOutLog()
+{
+  ScriptEnemyLogDetail* line = log_list.front();
+  log_list.erase(log_list.begin());
+  DisplayObject* object = line->GetObject();
+  // Its own expiry and slide are over: it only fades, then goes back to the pool.
+  Tweens::KillTweensOf(object);
+  line->FadeOut().OnComplete([object] { ObjectPool::Get()->Return(object); });
 }
 
 void EnemyManager::UpdateLog()

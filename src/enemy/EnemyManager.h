@@ -53,6 +53,9 @@ public:
   static constexpr int BOSS_COUNT = 155;
   static constexpr int ENEMY_COUNT = 355;
   static constexpr float LOG_SPACING = 80.0f; ///< layout units between two log lines
+  /// Lines the log shows at once: the room between the player's panel and the turn counter. A
+  /// line pushed above them fades out at once instead of climbing over the counter.
+  static constexpr size_t LOG_LINES_SHOWN = 3;
 
   /// Reads the two name tables from Data/ (the asset folder must be set before construction).
   EnemyManager();
@@ -168,4 +171,6 @@ private:
   void UpdateLog();
   void AllRemoveLog();
   void RemoveLog(ScriptEnemyLogDetail* line);
+  // Takes the oldest line out of the log and fades it where it stands.
+  void PushOutLog();
 };

@@ -18,6 +18,11 @@
 
 void ScriptShot::Awake()
 {
+  BindParts();
+}
+
+void ScriptShot::BindParts()
+{
   image_shot = GetObject()->GetComponent<Image>();
   if (DisplayObject* chara = GetObject()->FindDeep("image_chara")) {
     image_chara = chara->GetComponent<Image>();
@@ -29,6 +34,10 @@ void ScriptShot::Awake()
 
 void ScriptShot::SetData(const Sprite& sprite_ball, const Sprite& sprite_chara, ScriptBall::eBallType ball_type)
 {
+  // The next-ball preview is filled by the run's set-up, which wakes before the preview does.
+  if (image_shot == nullptr) {
+    BindParts();
+  }
   if (image_shot != nullptr) {
     image_shot->sprite = sprite_ball;
   }

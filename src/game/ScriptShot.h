@@ -30,6 +30,7 @@ public:
   static constexpr float NUMBER_RIM = 1.0f;
 
 private:
+  void BindParts();
   void EffectAttack(Vec3 position);
   void Arrive();
 

@@ -1,6 +1,6 @@
 #pragma once
 // Makes the presentation managers known to layout files by their class names: "AudioManager"
-// and "TextManager".
+// and "TextManager", and the "KeepOut" mark of the readouts floating numbers leave clear.
 
 class PresentationComponents
 {

@@ -1,15 +1,20 @@
 #include "presentation/TextManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TextAhead.h"
 #include "platform/layout/Layout.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
 #include "platform/tween/Tweens.h"
+#include "presentation/KeepOut.h"
 #include "presentation/RichTextExtension.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <iterator>
 #include <string>
@@ -20,6 +25,38 @@ namespace {
 constexpr float POP_SCALE = 1.3f;
 constexpr float HOLD_TIME = 0.5f;
 constexpr Color ERROR_COLOR = {0.7f, 0.7f, 0.7f, 1.0f};
+constexpr float OUTLINE_PIXELS = 4.0f; // the templates' outline, on each side
+
+// The places tried for a floating number, nearest first: steps of a quarter of its size each way
+// (fine enough to find the gap between two readouts), no further than this many, so that a number
+// stays by what it counts.
+constexpr int REACH = 10;
+constexpr float STEP = 0.25f;
+struct Step
+{
+  int x;
+  int y;
+};
+const std::array<Step, (2 * REACH + 1) * (2 * REACH + 1)>& PlaceSteps()
+{
+  static const auto steps = [] {
+    std::array<Step, (2 * REACH + 1) * (2 * REACH + 1)> out{};
+    size_t n = 0;
+    for (int y = -REACH; y <= REACH; ++y) {
+      for (int x = -REACH; x <= REACH; ++x) {
+        out[n++] = {x, y};
+      }
+    }
+    // Nearest first; of two as near, the one above (a number rises), then the one to the right.
+    std::stable_sort(out.begin(), out.end(), [](Step a, Step b) {
+      const int da = a.x * a.x + a.y * a.y;
+      const int db = b.x * b.x + b.y * b.y;
+      return da != db ? da < db : (a.y != b.y ? a.y > b.y : a.x > b.x);
+    });
+    return out;
+  }();
+  return steps;
+}
 
 // The tint of a player's hit by the size of the ball that fired it; other values are white.
 constexpr Color ATTACK_COLORS[10] = {
@@ -93,6 +130,7 @@ void TextManager::Awake()
   text_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_text");
   note_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_note");
   DeclareShownTexts();
+  m_floating.reserve(128); // more than the pool's labels, so that play adds no room
 }
 
 void TextManager::DeclareShownTexts() const
@@ -118,13 +156,147 @@ void TextManager::DeclareShownTexts() const
 
 void TextManager::SetText(int val, Vec2 pos, eTextType text_type)
 {
+  ForgetReturned();
+  const double now = Time::GetTime();
+  if (text_type == eTextType::TYPE_EXP) {
+    // The items of a burst land together: one "+15" instead of fifteen "+1" over the enemy.
+    for (auto it = m_floating.begin(); it != m_floating.end(); ++it) {
+      if (it->type == eTextType::TYPE_EXP && now - it->born <= EXP_MERGE_TIME) {
+        val += it->value;
+        pos = it->asked;
+        ObjectPool::Get()->Return(ObjectPool::Resolve(it->handle));
+        m_floating.erase(it);
+        break;
+      }
+    }
+  }
   const TextStyle style = GetStyle(val, text_type);
   Text* txt = TakeLabel(style.template_name, pos, text_layer);
   if (txt == nullptr) {
     return;
   }
   RichTextExtension::SetText(txt, val, style.font_size, style.before);
+  DisplayObject* object = txt->GetObject();
+  const Rect room = Place(object, txt, pos, style.rise);
   RichTextExtension::MoveUp(txt, style.color, style.font_size, style.rise, POP_SCALE, HOLD_TIME);
+  m_floating.push_back({ObjectPool::GetHandle(object), room, text_type, val, pos, now});
+}
+
+void TextManager::ForgetReturned()
+{
+  std::erase_if(m_floating, [](const Floating& f) { return ObjectPool::Resolve(f.handle) == nullptr; });
+}
+
+Rect TextManager::Place(DisplayObject* object, Text* txt, Vec2 pos, float rise)
+{
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return {pos.x, pos.y, 0.0f, 0.0f};
+  }
+  if (!m_keep_out_found) {
+    m_keep_out_found = true;
+    Layout::GetScreenRoot()->GetComponentsInChildren<KeepOut>(m_keep_out, true);
+  }
+  const Camera& camera = engine->GetCamera();
+  // The room a number holds: its text at its pop's largest, from where it starts to where it has
+  // risen, with its outline. Its height is the font's size (the digits and signs stand within it;
+  // the line's height adds the room of letters the numbers never have).
+  const float pixel_scale = camera.GetPixelScale(*object);
+  const Vec2 block{txt->GetPreferredSize(pixel_scale).x, static_cast<float>(txt->GetFontSize())};
+  const Vec2 world_scale = object->GetLossyScale();
+  const float outline = pixel_scale > 0.0f ? 2.0f * OUTLINE_PIXELS / camera.GetPixelsPerUnit() : 0.0f;
+  // It pops at its start and has risen at its end, at its own size again.
+  // Popping, it is laid out at other raster scales, whose sizes round differently: some room to spare.
+  const float spare = 1.08f;
+  const float w = (block.x * world_scale.x * POP_SCALE + outline) * spare;
+  const float h = (block.y * world_scale.y * POP_SCALE + outline) * spare;
+  const float top = std::max(h * 0.5f, (block.y * world_scale.y + outline) * spare * 0.5f + rise);
+  const auto room_at = [&](Vec2 c) { return Rect{c.x - w * 0.5f, c.y - h * 0.5f, w, h * 0.5f + top}; };
+
+  const Vec2 view = camera.GetViewSize();
+  const Rect screen{camera.position.x - view.x * 0.5f, camera.position.y - view.y * 0.5f, view.x, view.y};
+  const auto on_screen = [&](const Rect& r) {
+    return r.x >= screen.x && r.y >= screen.y && r.x + r.w <= screen.x + screen.w && r.y + r.h <= screen.y + screen.h;
+  };
+  // Every place tried lies within this box.
+  const float reach_x = static_cast<float>(REACH) * STEP * w;
+  const float reach_y = static_cast<float>(REACH) * STEP * h;
+  const Rect reach_from = room_at(pos);
+  const Rect reach{reach_from.x - reach_x, reach_from.y - reach_y, reach_from.w + 2.0f * reach_x,
+                   reach_from.h + 2.0f * reach_y};
+  // The rectangles to keep clear, but those the number was asked for inside and may stay in.
+  static thread_local std::vector<Rect> readouts;
+  readouts.clear();
+  for (const KeepOut* keep : m_keep_out) {
+    const DisplayObject* readout = keep->GetObject();
+    if (!readout->IsActiveInHierarchy()) {
+      continue;
+    }
+    const Rect r = KeepOut::GetWorldRect(*readout);
+    if (!(keep->hold_inside && r.Contains(pos)) && KeepOut::Overlaps(r, reach)) {
+      readouts.push_back(r);
+    }
+  }
+  // Only the numbers within reach can be in the way.
+  static thread_local std::vector<Rect> near;
+  near.clear();
+  for (const Floating& f : m_floating) {
+    if (KeepOut::Overlaps(f.room, reach)) {
+      near.push_back(f.room);
+    }
+  }
+  const auto clear_of_readouts = [&](const Rect& r) {
+    return std::none_of(readouts.begin(), readouts.end(), [&r](const Rect& k) { return KeepOut::Overlaps(r, k); });
+  };
+  const auto clear_of_numbers = [&](const Rect& r) {
+    return std::none_of(near.begin(), near.end(), [&r](const Rect& k) { return KeepOut::Overlaps(r, k); });
+  };
+
+  // The nearest place clear of the readouts and of the other numbers; failing that, the nearest
+  // clear of the readouts, whose numbers then make way; failing that (nothing near is clear), the
+  // point asked for.
+  const Rect* chosen = nullptr;
+  Rect found;
+  Rect crowded;
+  bool has_crowded = false;
+  for (const Step& step : PlaceSteps()) {
+    const Rect r =
+        room_at({pos.x + static_cast<float>(step.x) * w * STEP, pos.y + static_cast<float>(step.y) * h * STEP});
+    if (!on_screen(r) || !clear_of_readouts(r)) {
+      continue;
+    }
+    if (clear_of_numbers(r)) {
+      found = r;
+      chosen = &found;
+      break;
+    }
+    if (!has_crowded) {
+      crowded = r;
+      has_crowded = true;
+    }
+  }
+  if (chosen == nullptr) {
+    if (has_crowded) {
+      chosen = &crowded;
+    } else {
+      found = room_at(pos);
+      chosen = &found;
+    }
+  }
+  // The numbers in the way make room.
+  bool made_room = false;
+  for (const Floating& f : m_floating) {
+    if (KeepOut::Overlaps(*chosen, f.room)) {
+      ObjectPool::Get()->Return(ObjectPool::Resolve(f.handle));
+      made_room = true;
+    }
+  }
+  if (made_room) {
+    ForgetReturned();
+  }
+  const Rect room = *chosen;
+  object->SetPosition({room.x + w * 0.5f, room.y + h * 0.5f, 0.0f});
+  return room;
 }
 
 void TextManager::SetTextError(const std::string& str, Vec2 pos)

@@ -75,6 +75,8 @@ void ScriptTutorial::Awake()
   DisplayObject* field = Layout::RequireObject(screen, "field");
   m_real_launcher = Layout::RequireObject(field, "m_transform_player");
   m_real_line = Layout::RequireObject(field, "m_transform_player_line");
+  m_ball_front = Layout::RequireObject(root, "ball_front");
+  m_ball_layer = Layout::RequireObject(screen, "canvas");
 
   auto* tap = Layout::Require<Button>(root, "tutorial_alpha");
   tap->AddOnClick([this] { OnTap(); });
@@ -285,6 +287,10 @@ void ScriptTutorial::RunStep()
       const Color blink(1.0f, 1.0f, 1.0f, 0.6f);
       tween1 = Tweens::DOColor(ball_list[2]->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
       tween2 = Tweens::DOColor(m_ball->image_ball, blink, 0.2f).SetLoops(-1, eLoopType::TYPE_YOYO);
+      // The message is about these two: the one in the pile would lie under the speech panel.
+      // Both layers stand where the screen does, so their local places are their places.
+      ball_list[2]->GetObject()->SetParent(m_ball_front, false);
+      m_ball->GetObject()->SetParent(m_ball_front, false);
     }
     break;
   case 10:
@@ -295,6 +301,11 @@ void ScriptTutorial::RunStep()
     }
     if (m_ball != nullptr) {
       m_ball->image_ball->SetColor(Color::White());
+    }
+    for (ScriptBall* ball : {ball_list.size() >= 3 ? ball_list[2] : nullptr, m_ball}) {
+      if (ball != nullptr && ball->GetObject()->GetParent() == m_ball_front) {
+        ball->GetObject()->SetParent(m_ball_layer, false);
+      }
     }
     SetHand(object_dead_line, 0.0f, 0.0f);
     break;

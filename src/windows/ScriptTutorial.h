@@ -15,7 +15,7 @@
 // Layout, below the tutorial's root "Tutoirial": tutorial_touch (PointerEvents over the field),
 // image_field, m_transform_player > (the launcher), m_transform_player_line, object_arrow,
 // tutorial_alpha (a Button over the whole screen), image_message > text_message, image_chara,
-// image_guard.
+// ball_front (the balls a message points out, drawn over the speech panel), image_guard.
 
 #include "game/Launcher.h"
 #include "game/ScriptBall.h"
@@ -107,6 +107,8 @@ private:
   bool m_running = false;
   DisplayObject* m_real_launcher = nullptr; // the play screen's launcher, hidden meanwhile
   DisplayObject* m_real_line = nullptr;
+  DisplayObject* m_ball_front = nullptr; // over the speech panel
+  DisplayObject* m_ball_layer = nullptr; // the play screen's ball layer
   Tween m_tween_guard;
   Tween m_tween_field;
   Tween m_tween_next;

@@ -3,6 +3,7 @@
 
 #include "game/ItemManager.h"
 #include "game/ScriptEnemyShot.h"
+#include "game/ScriptShot.h"
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/ParticleEffect.h"
@@ -489,4 +490,24 @@ TEST_F(PlayScreen, ABallSwaysAndGlowsOnceAFrameInEveryLifeOutOfThePool)
     ASSERT_FALSE(ball->GetObject()->IsActiveSelf()) << "back in the pool";
     StepSeconds(2.0f);
   }
+}
+
+TEST_F(PlayScreen, TheNextPreviewShowsTheComingBallOnEveryStartAndAfterARetry)
+{
+  // This profile has seen the tutorial, so only the run's set-up fills the preview, as on every
+  // start after the first.
+  BallManager* balls = BallManager::Instance;
+  const auto shows_next = [balls] {
+    const ScriptShot* preview = balls->script_next_ball;
+    ASSERT_NE(preview->image_shot, nullptr);
+    EXPECT_FALSE(preview->image_shot->sprite.IsNone());
+    EXPECT_EQ(preview->image_shot->sprite, balls->GetSpriteBall(balls->next_no));
+    EXPECT_EQ(preview->image_chara->sprite, balls->GetSpriteChara(balls->next_no));
+  };
+  shows_next();
+  StartRun();
+  shows_next();
+  GameManager::Instance->Init(); // "もう一度"
+  Step(2);
+  shows_next();
 }

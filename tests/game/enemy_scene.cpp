@@ -97,7 +97,7 @@ TEST_F(EnemyScene, InitSetsUpEachKindOfFloorFromItsDraws)
       const Sprite& sprite = boss ? enemy->boss_list[c - 1] : enemy->enemy_list[c - 1];
       EXPECT_EQ(enemy->image_enemy->sprite.path, sprite.path);
       EXPECT_EQ(enemy->text_name->text, boss ? enemy->boss_name[c - 1] : enemy->GetEnemyName(std::stoi(sprite.name)));
-      const float height = boss ? 450.0f : 400.0f;
+      const float height = boss ? 380.0f : 350.0f;
       const Vec2 size = enemy->image_enemy->GetObject()->GetRectLayout().size_delta;
       EXPECT_EQ(size.y, height);
       EXPECT_EQ(size.x, height / sprite.source.h * sprite.source.w);
@@ -368,7 +368,8 @@ TEST_F(EnemyScene, QuickestBigBossActsOnTheThirdDrop)
 TEST_F(EnemyScene, DirectHitsAreRarerWhenTheyWouldEndTheRun)
 {
   // Outside play the hits change no HP, so every action meets the same player HP. On the empty
-  // field a lock-on leaves no trace, so the log counts the direct hits.
+  // field a lock-on leaves no trace, so the hit effects (no time passes, so none has gone back to
+  // the pool) count the direct hits.
   constexpr int ACTIONS = 900;
   struct ShareCase
   {
@@ -380,12 +381,12 @@ TEST_F(EnemyScene, DirectHitsAreRarerWhenTheyWouldEndTheRun)
     InitFloor(1);
     enemy->atk = 5;
     data->hp = c.player_hp;
-    const size_t before = enemy->log_list.size();
+    const int before = ActiveCount("scratch_3");
     for (int i = 0; i < ACTIONS; ++i) {
       Act();
       ASSERT_EQ(enemy->attack_rest_count, enemy->attack_max_count);
     }
-    const double share = static_cast<double>(enemy->log_list.size() - before) / ACTIONS;
+    const double share = static_cast<double>(ActiveCount("scratch_3") - before) / ACTIONS;
     // Six standard deviations (about 0.095): never fails by chance, and 1/3 and 2/3 stay apart.
     EXPECT_NEAR(share, c.share, 6.0 * std::sqrt(c.share * (1.0 - c.share) / ACTIONS)) << "player HP " << c.player_hp;
     EXPECT_EQ(data->hp, c.player_hp);

@@ -333,9 +333,36 @@ TEST_F(Tutorial, AFreshProfileIsTakenThroughTheWholeScriptAndTheRealFieldWaits)
   DropAt(1.0f);
   EXPECT_EQ(tutorial->ball_list.size(), 5u);
   EXPECT_EQ(tutorial->GetStep(), 9);
+  // The two balls the message is about blink over the speech panel, where they lay.
+  {
+    const auto draw_order = [](const DisplayObject* object) {
+      int index = 0;
+      int found = -1;
+      const std::function<void(const DisplayObject*)> walk = [&](const DisplayObject* o) {
+        if (o == object) {
+          found = index;
+        }
+        ++index;
+        for (size_t i = 0; i < o->GetChildCount(); ++i) {
+          walk(o->GetChild(i));
+        }
+      };
+      walk(Layout::GetScreenRoot());
+      return found;
+    };
+    const int panel = draw_order(tutorial->image_message->GetObject());
+    EXPECT_GT(draw_order(tutorial->ball_list[2]->GetObject()), panel);
+    EXPECT_GT(draw_order(tutorial->m_ball->GetObject()), panel);
+  }
+  const Vec3 third = tutorial->ball_list[2]->GetObject()->GetPosition();
 
   Next(); // 10: the arrow at the dead line
   StepSeconds(0.3f);
+  DisplayObject* ball_layer = Layout::RequireObject(Layout::GetScreenRoot(), "canvas");
+  EXPECT_EQ(tutorial->ball_list[2]->GetObject()->GetParent(), ball_layer) << "back among the balls";
+  EXPECT_EQ(tutorial->m_ball->GetObject()->GetParent(), ball_layer);
+  EXPECT_NEAR(tutorial->ball_list[2]->GetObject()->GetPosition().x, third.x, 0.05f) << "it stayed where it lay";
+  EXPECT_NEAR(tutorial->ball_list[2]->GetObject()->GetPosition().y, third.y, 0.05f);
   ASSERT_TRUE(tutorial->object_arrow->IsActiveSelf());
   const Vec3 line = tutorial->object_dead_line->GetPosition();
   EXPECT_NEAR(tutorial->object_arrow->GetPosition().x, line.x - 0.2f, 0.05f);

@@ -6,8 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 std::string WriteFile(const std::string& dir, const std::string& text)
@@ -117,5 +123,54 @@ TEST(WindowedCapture, TheWindowComesBackAtTheSizeAndPlaceItWasLeftAt)
     EXPECT_EQ(kept.x, 40);
     EXPECT_EQ(kept.y, 30);
     EXPECT_FALSE(kept.fullscreen);
+  }
+}
+
+TEST(WindowedCapture, AWindowManagersFrameDoesNotMoveTheKeptPlace)
+{
+  if (std::getenv("SORANO_WINDOWED_TEST") == nullptr) {
+    GTEST_SKIP() << "runs in the test_platform_windowed entry, under xvfb-run";
+  }
+  // A window manager puts a window's frame where the window asked to open and reports where the
+  // inside went, a title bar lower: kept as reported, the window crept down at every start.
+  struct WindowManager
+  {
+    pid_t pid = ::fork();
+    ~WindowManager()
+    {
+      if (pid > 0) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+      }
+    }
+  } manager;
+  ASSERT_GE(manager.pid, 0);
+  if (manager.pid == 0) {
+    ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // it takes the screen over
+  ASSERT_EQ(::waitpid(manager.pid, nullptr, WNOHANG), 0) << "openbox (scripts/deps.sh installs it) did not start";
+
+  Time::Reset();
+  Paths::SetAssetDir(SORANO_TEST_ASSET_DIR);
+  const std::string dir = test_util::MakeTempDir("window_framed");
+  const std::string path = WriteFile(dir, "x=100\ny=200\nwidth=300\nheight=500\nfullscreen=0\n");
+  for (int start = 0; start < 3; ++start) {
+    EngineOptions options;
+    options.headless = false;
+    options.placement_file = path;
+    {
+      Engine engine(options);
+      ASSERT_TRUE(engine.Start());
+      for (int frame = 0; frame < 40; ++frame) { // over a second: the frame is put round the window
+        engine.StepFrame(test_util::FRAME);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+    }
+    WindowPlacement kept;
+    ASSERT_TRUE(kept.Load(path));
+    EXPECT_EQ(kept.x, 100) << "start " << start;
+    EXPECT_EQ(kept.y, 200) << "start " << start;
   }
 }

@@ -326,6 +326,8 @@ def tutorial_layout():
         node("image_message", [40, -610], [820, 330], [image("Image/Menu/speech", None, 30)],
              [node("text_message", [0, 0], [760, 280], [text("", 44, [0.3, 0.2, 0.15, 1], wrap=True)])]),
         node("image_chara", [-390, -560], [240, 240], [image("Image/Guide/guide", preserve_aspect=True)]),
+        # The balls a message talks about are lifted here, over the speech panel.
+        node("ball_front"),
         node("image_guard", None, None, [image("Image/UI/white", [1, 1, 1, 0], raycast=True)], anchor="stretch"),
     ], anchor="stretch")
 

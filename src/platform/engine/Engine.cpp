@@ -28,6 +28,11 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+// How long a new window is watched for where the system put it (a window manager takes a moment).
+constexpr auto PLACING_TIME = std::chrono::milliseconds(1000);
+} // namespace
+
 #ifndef SORANO_VERSION
 #define SORANO_VERSION "0.0.0"
 #endif
@@ -136,6 +141,11 @@ void Engine::OpenWindow()
   if (!m_platform->OpenWindow(m_options.title, centered, x, y, w, h, placement.fullscreen, WindowPlacement::MIN_SIDE)) {
     return;
   }
+  if (!centered && !placement.fullscreen) {
+    m_asked_x = x;
+    m_asked_y = y;
+    m_placing_until = std::chrono::steady_clock::now() + PLACING_TIME;
+  }
   if (!m_options.icon.empty()) {
     const std::string file = Paths::Asset(m_options.icon + ".png");
     if (!m_platform->SetIcon(file)) {
@@ -178,6 +188,8 @@ void Engine::SavePlacement()
   if (!placement.fullscreen && !m_platform->IsMinimizedOrMaximized()) {
     m_platform->GetWindowSize(placement.width, placement.height);
     m_platform->GetWindowPosition(placement.x, placement.y);
+    placement.x -= m_placed_dx;
+    placement.y -= m_placed_dy;
   }
   placement.Save(m_options.placement_file);
 }
@@ -214,6 +226,21 @@ void Engine::UpdateScreenSize()
 Rect Engine::GetSafeArea() const
 {
   return {0, 0, static_cast<float>(m_camera.GetScreenWidth()), static_cast<float>(m_camera.GetScreenHeight())};
+}
+
+void Engine::WatchPlacement()
+{
+  if (!HasWindow() || std::chrono::steady_clock::now() > m_placing_until) {
+    return;
+  }
+  if (IsFullscreen() || m_platform->IsMinimizedOrMaximized()) {
+    return;
+  }
+  int x = 0;
+  int y = 0;
+  m_platform->GetWindowPosition(x, y);
+  m_placed_dx = x - m_asked_x;
+  m_placed_dy = y - m_asked_y;
 }
 
 void Engine::PollEvents()
@@ -265,6 +292,7 @@ void Engine::StepFrame(float real_seconds)
   using Clock = std::chrono::steady_clock;
   if (HasWindow()) {
     PollEvents();
+    WatchPlacement();
   } else if (m_platform->PumpEvents()) {
     m_quit = true; // a headless run stops when asked, as a window's close stops it
   }

@@ -169,6 +169,7 @@ public:
 
 private:
   void PollEvents();
+  void WatchPlacement(); // the first second of a window opened at a kept place
   void Draw(bool present);
   void UpdateScreenSize();
   void OpenWindow();
@@ -207,4 +208,12 @@ private:
   std::function<void()> m_after_frame; // Run's callbacks, held while its loop goes on
   std::chrono::steady_clock::time_point m_last_frame;
   WindowEvent m_event; // polled into, its text's room kept
+  // A window asked to open at a kept place may be put elsewhere by the system: a window manager
+  // puts its frame there and reports where the inside went, a title bar lower. Watched over the
+  // first second and taken off the place kept at quit, so that the next start asks for the same.
+  int m_asked_x = 0;
+  int m_asked_y = 0;
+  int m_placed_dx = 0;
+  int m_placed_dy = 0;
+  std::chrono::steady_clock::time_point m_placing_until; // watched until then
 };

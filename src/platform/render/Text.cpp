@@ -1,6 +1,7 @@
 #include "platform/render/Text.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/LineBreak.h"
 #include "platform/render/Markup.h"
 #include "platform/render/RenderContext.h"
 #include "platform/render/TextRasterizer.h"
@@ -172,46 +173,32 @@ void Text::Rebuild(float pixel_scale, bool draw)
 
 void Text::WrapRuns(std::vector<TextRun>& runs, float pixel_scale) const
 {
-  // Break lines at characters (Japanese has no spaces to break at) where the next one would
-  // cross the rectangle's right edge.
+  // Lines break where the next character would cross the rectangle's right edge, stepped back to
+  // a place the line-breaking rules allow; widths in the pixels the font engine counts.
   const float max_px = GetObject()->GetRectSize().x * pixel_scale;
   if (max_px <= 0.0f) {
     return;
   }
+  class PixelMeasure : public LineMeasure
+  {
+  public:
+    PixelMeasure(const Text& label, float scale) : m_label(label), m_scale(scale) {}
+    float Width(const TextRun& run, std::string_view piece) const override
+    {
+      return static_cast<float>(TextRasterizer::Measure(m_label.font, Pixels(run), piece));
+    }
+    size_t Fit(const TextRun& run, std::string_view piece, float room) const override
+    {
+      return TextRasterizer::FitBytes(m_label.font, Pixels(run), piece, static_cast<int>(room));
+    }
+
+  private:
+    int Pixels(const TextRun& run) const { return PixelSize(run.size, m_label.min_pixel_size, m_scale); }
+    const Text& m_label;
+    float m_scale;
+  };
   static thread_local std::vector<TextRun> wrapped;
-  wrapped.clear();
-  float x = 0.0f;
-  for (TextRun run : runs) {
-    if (run.line_break) {
-      x = 0.0f;
-    }
-    if (run.text.empty()) {
-      wrapped.push_back(run); // an empty line keeps its height
-      continue;
-    }
-    const int px = PixelSize(run.size, min_pixel_size, pixel_scale);
-    while (!run.text.empty()) {
-      const size_t fit = TextRasterizer::FitBytes(font, px, run.text, static_cast<int>(max_px - x));
-      if (fit >= run.text.size()) {
-        x += static_cast<float>(TextRasterizer::Measure(font, px, run.text));
-        wrapped.push_back(run);
-        break;
-      }
-      if (fit == 0 && x == 0.0f) {
-        // Not even one character fits: keep it whole rather than loop.
-        wrapped.push_back(run);
-        break;
-      }
-      if (fit > 0) {
-        TextRun head = run;
-        head.text = run.text.substr(0, fit);
-        wrapped.push_back(head);
-        run.text.remove_prefix(fit);
-      }
-      run.line_break = true;
-      x = 0.0f;
-    }
-  }
+  LineBreak::Wrap(runs, max_px, PixelMeasure(*this, pixel_scale), wrapped);
   runs.swap(wrapped);
 }
 
@@ -295,6 +282,15 @@ Vec2 Text::GetPreferredSize()
   if (m_built_size < 0 || font_size != m_built_size || rich_text != m_built_rich || text != m_built_text ||
       font != m_built_font) {
     Rebuild(1.0f, false);
+  }
+  return m_block_size;
+}
+
+Vec2 Text::GetPreferredSize(float pixel_scale)
+{
+  const float scale = QuantizeScale(pixel_scale);
+  if (!IsBuilt(scale) || m_built_epoch != TextRasterizer::GetAtlasEpoch()) {
+    Rebuild(scale, false);
   }
   return m_block_size;
 }

@@ -53,6 +53,10 @@ public:
 
   /// Size of the laid-out text in layout units (after markup), for fitting.
   Vec2 GetPreferredSize();
+  /// The same as the label is laid out on a screen of `pixel_scale` screen pixels per layout unit (the raster
+  /// scale its next draw uses): only font sizes that draw opens, and the next draw there lays it out once more
+  /// with its glyphs.
+  Vec2 GetPreferredSize(float pixel_scale);
 
   /// Makes room for the text the label was made with (see Reserve).
   void Awake() override;
