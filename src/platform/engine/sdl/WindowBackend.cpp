@@ -22,6 +22,9 @@ namespace {
 // Set once the connection to the display is gone (the window killed from outside, the X server
 // ended); the next poll reads it as a quit.
 std::atomic<bool> g_display_lost{false};
+// Stays set: from then on nothing is sent to the display. A call on a dead connection can wait
+// for an answer that never comes (the renderer's swap, say), and the game is quitting anyway.
+std::atomic<bool> g_display_gone{false};
 
 #ifdef SORANO_WATCH_X11
 // Xlib answers a lost connection with exit(1) from inside whatever call noticed it: no replay
@@ -30,12 +33,14 @@ std::atomic<bool> g_display_lost{false};
 void OnDisplayLost(Display*, void*)
 {
   g_display_lost = true;
+  g_display_gone = true;
 }
 
 // Xlib's own handler ends the process before the exit handler is asked.
 int OnDisplayError(Display*)
 {
   g_display_lost = true;
+  g_display_gone = true;
   return 0;
 }
 
@@ -136,6 +141,9 @@ WindowBackend::WindowBackend() : m_native(std::make_unique<Native>())
 WindowBackend::~WindowBackend()
 {
   Native& n = *m_native;
+  if (g_display_gone) {
+    return; // the window, the renderer and SDL's video go with the process
+  }
   for (SDL_GameController* pad : n.controllers) {
     SDL_GameControllerClose(pad);
   }
@@ -307,6 +315,9 @@ void WindowBackend::SetLogicalSize(int width, int height)
 
 void WindowBackend::Present()
 {
+  if (g_display_gone) {
+    return;
+  }
   SDL_RenderPresent(m_native->renderer);
 }
 
