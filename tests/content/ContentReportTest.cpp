@@ -5,7 +5,8 @@
 // `build/debug/tests/test_content --gtest_filter='ContentReport*'` to read them; a change that
 // makes a set repetitive, or one clip far louder than the rest, shows up here first.
 
-#include "content/LookAlike.h"
+#include "common/LookAlike.h"
+#include "content/ContentFiles.h"
 #include "content/SoundLevels.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(ContentReport, CreaturesLookAlike)
       const Picture p =
           ContentFiles::ReadPng(ContentFiles::AssetDir() / "Image" / set.folder / (std::to_string(n) + ".png"));
       ASSERT_GT(p.width, 0) << set.folder << "/" << n;
-      prints.push_back(LookAlike::Of(p));
+      prints.push_back(LookAlike::Of(p.width, p.height, p.rgba));
     }
     const size_t pairs = prints.size() * (prints.size() - 1) / 2;
     std::printf("[look-alike] %s: %d pictures, %d distinct silhouettes (within %.2f), %d of %zu pairs near-duplicate "
