@@ -8,6 +8,7 @@
 #include "art/ItemPainter.h"
 #include "art/PortraitPainter.h"
 #include "art/StagePainter.h"
+#include "art/StageScenes.h"
 #include "art/UiPainter.h"
 #include "common/ContactSheet.h"
 #include "common/Files.h"
@@ -73,7 +74,28 @@ int main(int argc, char** argv)
     }
 
     std::vector<Job> jobs;
+    // The first stages are places painted in layers at the screen's size, tall and wide: the far
+    // layer is the stage's picture, the others go to StageLayer; the rest are skies.
     for (int n = 1; n <= StagePainter::COUNT; ++n) {
+      if (n <= StageScenes::COUNT) {
+        jobs.push_back({"Image/Stage/" + std::to_string(n) + ".png", [n] {
+                          return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::TALL_W, StageScenes::TALL_H);
+                        },
+                        false});
+        jobs.push_back({"Image/StageWide/" + std::to_string(n) + ".png", [n] {
+                          return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::WIDE_W, StageScenes::WIDE_H);
+                        },
+                        false});
+        for (const auto& [layer, name] : {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
+          jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + ".png", [n, layer] {
+                            return StageScenes::Paint(n, layer, StageScenes::TALL_W, StageScenes::TALL_H);
+                          }});
+          jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + "_wide.png", [n, layer] {
+                            return StageScenes::Paint(n, layer, StageScenes::WIDE_W, StageScenes::WIDE_H);
+                          }});
+        }
+        continue;
+      }
       jobs.push_back(
           {"Image/Stage/" + std::to_string(n) + ".png", [n] { return StagePainter::Paint(n); }, false, true});
     }
@@ -97,7 +119,7 @@ int main(int argc, char** argv)
     }
     jobs.push_back({"Image/UI/title_logo.png", [&logo_font] { return UiPainter::Logo(logo_font); }});
 
-    for (const char* dir : {"Stage", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
+    for (const char* dir : {"Stage", "StageWide", "StageLayer", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
       Files::EnsureDir(out + "/Image/" + dir);
       Files::RemoveFiles(out + "/Image/" + dir, ".png");
     }
@@ -122,6 +144,15 @@ int main(int argc, char** argv)
         stages.Add(find("Image/Stage/" + std::to_string(n) + ".png"), std::to_string(n));
       }
       stages.Write(contact + "/stages.png");
+      // The layered stages as the game first shows them, tall and wide.
+      ContactSheet scenes(StageScenes::COUNT, 270, 480, labels.get(), false);
+      for (int n = 1; n <= StageScenes::COUNT; ++n) {
+        scenes.Add(StageScenes::Composite(n, 540, 960), std::to_string(n));
+      }
+      for (int n = 1; n <= StageScenes::COUNT; ++n) {
+        scenes.Add(StageScenes::Composite(n, 640, 360), std::to_string(n) + " wide");
+      }
+      scenes.Write(contact + "/stage_scenes.png");
       ContactSheet balls(10, 128, 128, labels.get(), false);
       for (const char* kind : {"Ball/ball_", "Chara/chara_"}) {
         for (int n = 1; n <= 10; ++n) {
@@ -139,7 +170,7 @@ int main(int argc, char** argv)
       ContactSheet misc(8, 128, 128, labels.get(), false);
       for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string& p = jobs[i].path;
-        if (p.rfind("Image/Stage/", 0) == 0 || p.rfind("Image/Ball/", 0) == 0 || p.rfind("Image/Chara/", 0) == 0) {
+        if (p.rfind("Image/Stage", 0) == 0 || p.rfind("Image/Ball/", 0) == 0 || p.rfind("Image/Chara/", 0) == 0) {
           continue;
         }
         const size_t slash = p.find_last_of('/');

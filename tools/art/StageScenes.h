@@ -1,0 +1,32 @@
+#pragma once
+// The first seven stages (floors 1 to 70) as seven places at seven times of the day, each with
+// a landmark of its own: the windmill on the dawn meadow, the lighthouse on the morning lake,
+// the castle afloat over the noon cloud sea, the rock arch of the afternoon canyon, the clock
+// tower of the harbour at sunset, the observatory on the dusk mountains and the spire of the
+// starlit forest. Each is painted in three layers at the size it is shown at: the sky and the
+// landmark far off (opaque), the middle distance and the foreground (both see-through, cut to
+// the rows they cover), which the game moves apart as the floors rise.
+
+#include "common/Canvas.h"
+
+enum class eStageLayer
+{
+  TYPE_FAR,
+  TYPE_MID,
+  TYPE_NEAR,
+};
+
+class StageScenes
+{
+public:
+  static constexpr int COUNT = 7;
+  /// The portrait picture (sharp on a 1080 × 1920 screen) and the landscape one for wide windows.
+  static constexpr int TALL_W = 1080, TALL_H = 1920;
+  static constexpr int WIDE_W = 1280, WIDE_H = 720;
+
+  /// Layer `layer` of stage n (1 … COUNT) for a w × h screen. The far layer is w × h; the
+  /// others are w wide and as tall as the rows they cover, from the bottom of the screen.
+  static Canvas Paint(int n, eStageLayer layer, int w, int h);
+  /// All three layers over one another, as the game shows them before any floor is climbed.
+  static Canvas Composite(int n, int w, int h);
+};
