@@ -9,6 +9,7 @@
 
 #include "game/RankingType.h"
 #include "game/RunDisplay.h"
+#include "game/StageBackdrop.h"
 #include "platform/core/Types.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Tween.h"
@@ -111,6 +112,6 @@ private:
   void ShowStage(int stage_no);
   void PrepareTextAhead();
 
-  int m_stage_shown = 0;           // the stage picture now loaded, so the last one can be let go
+  StageBackdrop m_backdrop;        // the stage's pictures, far to near
   float m_text_ahead_scale = 0.0f; // the screen scale the text ahead was prepared for
 };

@@ -1,0 +1,150 @@
+#include "game/StageBackdrop.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/render/Resources.h"
+#include "platform/scene/DisplayObject.h"
+#include "platform/tween/Tweens.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far a layer sinks over a stage, as a share of its own height: the foreground leaves the
+// screen by the stage's last floor, the middle distance goes half way.
+constexpr float MID_SINK = 0.5f;
+constexpr float NEAR_SINK = 1.0f;
+
+} // namespace
+
+void StageBackdrop::Bind(Image* far, Image* mid, Image* near, int stages)
+{
+  m_far = far, m_mid = mid, m_near = near;
+  m_paths.clear();
+  for (int n = 1; n <= stages; ++n) {
+    const std::string number = std::to_string(n);
+    Paths p;
+    p.far_tall = "Image/Stage/" + number;
+    p.far_wide = "Image/StageWide/" + number;
+    p.mid_tall = "Image/StageLayer/" + number + "_mid";
+    p.mid_wide = p.mid_tall + "_wide";
+    p.near_tall = "Image/StageLayer/" + number + "_near";
+    p.near_wide = p.near_tall + "_wide";
+    p.has_wide = Resources::Exists(p.far_wide);
+    p.has_layers = Resources::Exists(p.mid_tall) && Resources::Exists(p.near_tall);
+    for (const std::string* path : {&p.far_tall, &p.far_wide, &p.mid_tall, &p.mid_wide, &p.near_tall, &p.near_wide}) {
+      Resources::InternPath(*path);
+    }
+    m_paths.push_back(std::move(p));
+  }
+  // The longest path, so that keeping the one shown never grows a string.
+  for (std::string* s : {&m_far_shown, &m_mid_shown, &m_near_shown}) {
+    s->reserve(40);
+  }
+}
+
+bool StageBackdrop::WindowIsWide()
+{
+  const Engine* engine = Engine::Get();
+  return engine != nullptr && engine->GetScreenWidth() > engine->GetScreenHeight();
+}
+
+bool StageBackdrop::ShapeChanged() const
+{
+  return m_stage != 0 && WindowIsWide() != m_wide;
+}
+
+const std::string& StageBackdrop::FarPath(int stage_no, bool wide) const
+{
+  const Paths& p = m_paths[static_cast<size_t>(stage_no - 1)];
+  return wide && p.has_wide ? p.far_wide : p.far_tall;
+}
+
+void StageBackdrop::ShowLayer(Image* layer, const std::string& path, std::string& shown)
+{
+  layer->sprite =
+      shown.empty() || shown == path ? Resources::LoadSprite(path) : Resources::LoadSpriteInPlaceOf(path, shown);
+  shown.assign(path);
+  layer->GetObject()->SetActive(true);
+}
+
+void StageBackdrop::Show(int stage_no)
+{
+  const Paths& p = m_paths[static_cast<size_t>(stage_no - 1)];
+  m_wide = WindowIsWide();
+  const std::string& far = FarPath(stage_no, m_wide);
+  if (!m_far_shown.empty() && m_far_shown != far) {
+    m_far->sprite = Resources::LoadSpriteInPlaceOf(far, m_far_shown);
+  } else {
+    m_far->sprite = Resources::LoadSprite(far);
+    const Rect& size = m_far->sprite.source;
+    Resources::ReserveRefill(static_cast<int>(size.w), static_cast<int>(size.h));
+  }
+  m_far_shown.assign(far);
+  m_stage = stage_no;
+  if (m_mid == nullptr || m_near == nullptr) {
+    return;
+  }
+  if (!p.has_layers) {
+    // The last layers stay loaded, hidden, for the next stage that has some to take their place.
+    m_mid->GetObject()->SetActive(false);
+    m_near->GetObject()->SetActive(false);
+  } else {
+    const bool wide = m_wide && p.has_wide;
+    ShowLayer(m_mid, wide ? p.mid_wide : p.mid_tall, m_mid_shown);
+    ShowLayer(m_near, wide ? p.near_wide : p.near_tall, m_near_shown);
+    // Each layer covers the bottom of the far picture by its share of the far picture's height.
+    const float far_h = std::max(1.0f, m_far->sprite.source.h);
+    for (Image* layer : {m_mid, m_near}) {
+      RectLayout& rect = layer->GetObject()->GetRectLayout();
+      rect.anchor_min = {0, 0};
+      rect.anchor_max = {1, std::min(1.0f, layer->sprite.source.h / far_h)};
+      rect.pivot = {0.5f, 0};
+      rect.size_delta = {0, 0};
+    }
+  }
+  // The pictures after this stage's (and the first, for the next run) are decoded while it is on
+  // screen.
+  const int next = static_cast<int>(stage_no % m_paths.size());
+  const Paths& after = m_paths[static_cast<size_t>(next)];
+  Resources::Prefetch(FarPath(next + 1, m_wide));
+  Resources::Prefetch(FarPath(1, m_wide));
+  if (after.has_layers) {
+    const bool wide = m_wide && after.has_wide;
+    Resources::Prefetch(wide ? after.mid_wide : after.mid_tall);
+    Resources::Prefetch(wide ? after.near_wide : after.near_tall);
+  }
+}
+
+void StageBackdrop::Climb(int floor, float time)
+{
+  if (m_mid == nullptr || m_near == nullptr) {
+    return;
+  }
+  const float step = static_cast<float>((std::max(1, floor) - 1) % FLOORS) / (FLOORS - 1);
+  struct Move
+  {
+    Image* layer;
+    float sink;
+    Tween* tween;
+  };
+  for (const Move& m : {Move{m_mid, MID_SINK, &m_mid_tween}, Move{m_near, NEAR_SINK, &m_near_tween}}) {
+    DisplayObject* object = m.layer->GetObject();
+    const float to = -object->GetRectSize().y * m.sink * step;
+    m.tween->Kill();
+    if (time <= 0) {
+      const Vec3 at = object->GetLocalPosition();
+      object->SetLocalPosition({at.x, to, at.z});
+    } else {
+      *m.tween = Tweens::DOLocalMoveY(object, to, time).SetEase(eEase::TYPE_OUT_QUAD);
+    }
+  }
+}
+
+void StageBackdrop::Fade(float alpha, float time)
+{
+  for (Image* layer : {m_mid, m_near}) {
+    if (layer != nullptr) {
+      Tweens::DOFade(layer, alpha, time);
+    }
+  }
+}
