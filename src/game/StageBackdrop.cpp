@@ -9,10 +9,10 @@
 
 namespace {
 
-// How far a layer sinks over a stage, as a share of its own height: the foreground leaves the
-// screen by the stage's last floor, the middle distance goes half way.
-constexpr float MID_SINK = 0.5f;
-constexpr float NEAR_SINK = 1.0f;
+// How far the layers sink over a stage: the foreground leaves the screen by the stage's last
+// floor (at least this share of the screen's height), the middle distance a third as far.
+constexpr float NEAR_TRAVEL = 0.15f;
+constexpr float MID_RATE = 0.35f;
 
 } // namespace
 
@@ -121,15 +121,17 @@ void StageBackdrop::Climb(int floor, float time)
     return;
   }
   const float step = static_cast<float>((std::max(1, floor) - 1) % FLOORS) / (FLOORS - 1);
+  const float screen = m_far->GetObject()->GetRectSize().y;
+  const float travel = std::max(m_near->GetObject()->GetRectSize().y, screen * NEAR_TRAVEL);
   struct Move
   {
     Image* layer;
-    float sink;
+    float travel;
     Tween* tween;
   };
-  for (const Move& m : {Move{m_mid, MID_SINK, &m_mid_tween}, Move{m_near, NEAR_SINK, &m_near_tween}}) {
+  for (const Move& m : {Move{m_mid, travel * MID_RATE, &m_mid_tween}, Move{m_near, travel, &m_near_tween}}) {
     DisplayObject* object = m.layer->GetObject();
-    const float to = -object->GetRectSize().y * m.sink * step;
+    const float to = -m.travel * step;
     m.tween->Kill();
     if (time <= 0) {
       const Vec3 at = object->GetLocalPosition();

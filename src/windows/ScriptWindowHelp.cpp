@@ -110,6 +110,10 @@ std::string ScriptWindowHelp::GetPageText(int type)
   return IsPage(type) ? PAGES[type] : "";
 }
 
+namespace {
+constexpr float HELP_TAB_GREY = 0.8f;
+} // namespace
+
 void ScriptWindowHelp::Awake()
 {
   DisplayObject* root = GetObject();
@@ -170,7 +174,8 @@ void ScriptWindowHelp::OnClick(int type, bool se)
   }
   help_type = static_cast<eHelpType>(type);
   for (int i = 0; i < PAGE_COUNT; ++i) {
-    ButtonExtension::SetColor(button_list[i], i == type, 0.5f);
+    // The other tabs greyed only so far that their dark captions keep 4.5 : 1 on them.
+    ButtonExtension::SetColor(button_list[i], i == type, HELP_TAB_GREY);
   }
   text_help->SetText(GetPageText(type));
   // The content is as tall as the page, so that the view scrolls exactly to the page's end.

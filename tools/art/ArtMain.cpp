@@ -78,15 +78,16 @@ int main(int argc, char** argv)
     // layer is the stage's picture, the others go to StageLayer; the rest are skies.
     for (int n = 1; n <= StagePainter::COUNT; ++n) {
       if (n <= StageScenes::COUNT) {
-        jobs.push_back({"Image/Stage/" + std::to_string(n) + ".png", [n] {
-                          return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::TALL_W, StageScenes::TALL_H);
-                        },
-                        false});
-        jobs.push_back({"Image/StageWide/" + std::to_string(n) + ".png", [n] {
-                          return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::WIDE_W, StageScenes::WIDE_H);
-                        },
-                        false});
-        for (const auto& [layer, name] : {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
+        jobs.push_back(
+            {"Image/Stage/" + std::to_string(n) + ".png",
+             [n] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::TALL_W, StageScenes::TALL_H); },
+             false});
+        jobs.push_back(
+            {"Image/StageWide/" + std::to_string(n) + ".png",
+             [n] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::WIDE_W, StageScenes::WIDE_H); },
+             false});
+        for (const auto& [layer, name] :
+             {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
           jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + ".png", [n, layer] {
                             return StageScenes::Paint(n, layer, StageScenes::TALL_W, StageScenes::TALL_H);
                           }});

@@ -95,8 +95,12 @@ void Stars(Frame& f, Rng& rng, int count, float reach, float bright)
     const float b = rng.Range(0.25f, 1.0f) * bright * fade;
     const Color white = Color::Hex(rng.Chance(0.2f) ? 0xFFE7B8 : 0xF4F6FF);
     const float r = px * (b > 0.8f ? 1.3f : 0.75f);
-    Fill(f, x - r, y - r, x + r, y + r, [=](Vec2 p) { return Sdf::Circle(p, {x, y}, r); }, white.WithAlpha(b),
-         eBlend::TYPE_ADD);
+    Fill(
+        f, x - r, y - r, x + r, y + r,
+        [=](Vec2 p) {
+          return Sdf::Circle(p, {x, y}, r);
+        },
+        white.WithAlpha(b), eBlend::TYPE_ADD);
     if (b > 0.85f) {
       const float len = px * 4;
       Fill(
@@ -135,7 +139,9 @@ void Cloud(Frame& f, Rng& rng, float cx, float cy, float width, float size, uint
               std::min(f.w, static_cast<int>(cx + width / 2 + size * 1.2f)),
               std::min(f.h, static_cast<int>(cy + size)));
   const Color a = Color::Hex(lit, alpha), b = Color::Hex(shade, alpha);
-  p.FillShaded(field, [=](Vec2 q, float) { return Color::Lerp(a, b, std::clamp((q.y - (cy - size)) / (size * 1.3f), 0.0f, 1.0f)); });
+  p.FillShaded(field, [=](Vec2 q, float) {
+    return Color::Lerp(a, b, std::clamp((q.y - (cy - size)) / (size * 1.3f), 0.0f, 1.0f));
+  });
 }
 
 // ---- 1: the meadow at dawn, a windmill on the far hill --------------------------------------
@@ -144,8 +150,12 @@ void DawnFar(Frame& f, Rng& rng)
 {
   Sky(f, 0x3B2D72, 0xE68FAA, 0xFFD3A0, 0.56f);
   Glow(f, {f.X(0.32f, 0.2f), f.Y(0.7f)}, f.U(28), Color::Hex(0xFFD9A8, 0.8f), 1.6f);
-  Fill(f, 0, 0, static_cast<float>(f.w), static_cast<float>(f.h),
-       [&](Vec2 p) { return Sdf::Circle(p, {f.X(0.32f, 0.2f), f.Y(0.7f)}, f.U(5)); }, Color::Hex(0xFFF1D2));
+  Fill(
+      f, 0, 0, static_cast<float>(f.w), static_cast<float>(f.h),
+      [&](Vec2 p) {
+        return Sdf::Circle(p, {f.X(0.32f, 0.2f), f.Y(0.7f)}, f.U(5));
+      },
+      Color::Hex(0xFFF1D2));
   Stars(f, rng, 60, 0.25f, 0.6f);
   for (int i = 0; i < 4; ++i) {
     Cloud(f, rng, f.X(0.2f + i * 0.22f, 0.1f + i * 0.27f), f.Y(0.3f + (i % 2) * 0.12f), f.U(18), f.U(2.4f), 0xFFC4CF,
@@ -156,20 +166,23 @@ void DawnFar(Frame& f, Rng& rng)
   // The windmill: a tapering tower, a cap and four sails.
   const float mx = f.X(0.74f, 0.84f), base = hill(mx) + f.U(0.5f), tall = f.U(12);
   const Color wall = Color::Hex(0x6F4F86), sail = Color::Hex(0x5A3E72);
-  Fill(f, mx - f.U(3), base - tall, mx + f.U(3), base,
-       [=](Vec2 p) {
-         return Sdf::Triangle(p, {mx - f.U(2.4f), base}, {mx + f.U(2.4f), base}, {mx, base - tall * 1.25f}, f.U(0.2f));
-       },
-       wall);
+  Fill(
+      f, mx - f.U(3), base - tall, mx + f.U(3), base,
+      [=](Vec2 p) {
+        return Sdf::Triangle(p, {mx - f.U(2.4f), base}, {mx + f.U(2.4f), base}, {mx, base - tall * 1.25f}, f.U(0.2f));
+      },
+      wall);
   const Vec2 hub{mx, base - tall * 0.95f};
   for (int i = 0; i < 4; ++i) {
     const float an = 0.35f + i * PI / 2;
     const Vec2 tip{hub.x + std::cos(an) * f.U(8), hub.y + std::sin(an) * f.U(8)};
-    Fill(f, hub.x - f.U(9), hub.y - f.U(9), hub.x + f.U(9), hub.y + f.U(9),
-         [=](Vec2 p) { return Sdf::Capsule(p, hub, tip, f.U(0.35f), f.U(1.0f)); }, sail);
+    Fill(
+        f, hub.x - f.U(9), hub.y - f.U(9), hub.x + f.U(9), hub.y + f.U(9),
+        [=](Vec2 p) { return Sdf::Capsule(p, hub, tip, f.U(0.35f), f.U(1.0f)); }, sail);
   }
-  Fill(f, hub.x - f.U(1), hub.y - f.U(1), hub.x + f.U(1), hub.y + f.U(1),
-       [=](Vec2 p) { return Sdf::Circle(p, hub, f.U(0.8f)); }, Color::Hex(0xFFD9A8));
+  Fill(
+      f, hub.x - f.U(1), hub.y - f.U(1), hub.x + f.U(1), hub.y + f.U(1),
+      [=](Vec2 p) { return Sdf::Circle(p, hub, f.U(0.8f)); }, Color::Hex(0xFFD9A8));
 }
 
 void DawnMid(Frame& f, Rng& rng)
@@ -178,8 +191,12 @@ void DawnMid(Frame& f, Rng& rng)
   Ridge(f, hill, 0x8DB27A, 0x4F7F55, 18);
   for (int i = 0; i < 9; ++i) {
     const float x = rng.Range(0, static_cast<float>(f.w)), y = hill(x), r = f.U(rng.Range(1.4f, 2.4f));
-    Fill(f, x - r, y - r * 3, x + r, y + r, [=](Vec2 p) { return Sdf::Circle(p, {x, y - r * 1.2f}, r); },
-         Color::Hex(0x5F8C5C));
+    Fill(
+        f, x - r, y - r * 3, x + r, y + r,
+        [=](Vec2 p) {
+          return Sdf::Circle(p, {x, y - r * 1.2f}, r);
+        },
+        Color::Hex(0x5F8C5C));
   }
 }
 
@@ -190,15 +207,22 @@ void DawnNear(Frame& f, Rng& rng)
   for (int i = 0; i < f.w / static_cast<int>(f.U(1.2f)); ++i) {
     const float x = rng.Range(0, static_cast<float>(f.w)), y = ground(x) + f.U(0.5f), len = f.U(rng.Range(1.5f, 3.5f));
     const float lean = f.U(rng.Range(-1, 1));
-    Fill(f, x - f.U(2), y - len, x + f.U(2), y,
-         [=](Vec2 p) { return Sdf::Triangle(p, {x - f.U(0.3f), y}, {x + f.U(0.3f), y}, {x + lean, y - len}); },
-         Color::Hex(0x3F6B40));
+    Fill(
+        f, x - f.U(2), y - len, x + f.U(2), y,
+        [=](Vec2 p) {
+          return Sdf::Triangle(p, {x - f.U(0.3f), y}, {x + f.U(0.3f), y}, {x + lean, y - len});
+        },
+        Color::Hex(0x3F6B40));
   }
   for (int i = 0; i < 26; ++i) {
     const float x = rng.Range(0, static_cast<float>(f.w)), y = ground(x) + f.U(rng.Range(0.6f, 4.0f));
     const float r = f.U(0.55f);
-    Fill(f, x - r, y - r, x + r, y + r, [=](Vec2 p) { return Sdf::Circle(p, {x, y}, r); },
-         Color::Hex(rng.Chance(0.5f) ? 0xFFB3C8 : 0xFFE7A0));
+    Fill(
+        f, x - r, y - r, x + r, y + r,
+        [=](Vec2 p) {
+          return Sdf::Circle(p, {x, y}, r);
+        },
+        Color::Hex(rng.Chance(0.5f) ? 0xFFB3C8 : 0xFFE7A0));
   }
 }
 
@@ -215,8 +239,12 @@ void LakeFar(Frame& f, Rng& rng)
   Ridge(f, Hills(f, 0.655f, 4, 22, 2.2f), 0x8CB4D2, 0x7DA6C8, 6);
   // The cape and its lighthouse, white with red bands and a shining lamp.
   const float lx = f.X(0.2f, 0.14f), base = f.Y(0.64f);
-  Fill(f, lx - f.U(9), base - f.U(4), lx + f.U(9), base + f.U(2),
-       [=](Vec2 p) { return Sdf::Ellipse(p, {lx, base + f.U(1)}, f.U(8), f.U(3.5f)); }, Color::Hex(0x6C8A78));
+  Fill(
+      f, lx - f.U(9), base - f.U(4), lx + f.U(9), base + f.U(2),
+      [=](Vec2 p) {
+        return Sdf::Ellipse(p, {lx, base + f.U(1)}, f.U(8), f.U(3.5f));
+      },
+      Color::Hex(0x6C8A78));
   const float tall = f.U(14);
   const Field tower = [=](Vec2 p) {
     return Sdf::Triangle(p, {lx - f.U(1.9f), base}, {lx + f.U(1.9f), base}, {lx, base - tall * 1.35f}, f.U(0.1f));
@@ -225,18 +253,21 @@ void LakeFar(Frame& f, Rng& rng)
   Fill(f, lx - f.U(3), base - tall, lx + f.U(3), base, trunk, Color::Hex(0xF7F4EE));
   for (int i = 0; i < 3; ++i) {
     const float y = base - tall * (0.2f + i * 0.3f);
-    Fill(f, lx - f.U(3), y - f.U(1), lx + f.U(3), y + f.U(1),
-         [=](Vec2 p) { return std::max(trunk(p), std::fabs(p.y - y) - f.U(0.9f)); }, Color::Hex(0xE0524F));
+    Fill(
+        f, lx - f.U(3), y - f.U(1), lx + f.U(3), y + f.U(1),
+        [=](Vec2 p) { return std::max(trunk(p), std::fabs(p.y - y) - f.U(0.9f)); }, Color::Hex(0xE0524F));
   }
   const Vec2 lamp{lx, base - tall - f.U(1.4f)};
-  Fill(f, lamp.x - f.U(2), lamp.y - f.U(3), lamp.x + f.U(2), lamp.y + f.U(2),
-       [=](Vec2 p) { return Sdf::RoundBox(p, lamp, f.U(1.1f), f.U(1.3f), f.U(0.2f)); }, Color::Hex(0xFFE9A0));
-  Fill(f, lamp.x - f.U(2), lamp.y - f.U(4), lamp.x + f.U(2), lamp.y,
-       [=](Vec2 p) {
-         return Sdf::Triangle(p, {lamp.x - f.U(1.7f), lamp.y - f.U(1.2f)}, {lamp.x + f.U(1.7f), lamp.y - f.U(1.2f)},
-                              {lamp.x, lamp.y - f.U(3.4f)});
-       },
-       Color::Hex(0xC8403F));
+  Fill(
+      f, lamp.x - f.U(2), lamp.y - f.U(3), lamp.x + f.U(2), lamp.y + f.U(2),
+      [=](Vec2 p) { return Sdf::RoundBox(p, lamp, f.U(1.1f), f.U(1.3f), f.U(0.2f)); }, Color::Hex(0xFFE9A0));
+  Fill(
+      f, lamp.x - f.U(2), lamp.y - f.U(4), lamp.x + f.U(2), lamp.y,
+      [=](Vec2 p) {
+        return Sdf::Triangle(p, {lamp.x - f.U(1.7f), lamp.y - f.U(1.2f)}, {lamp.x + f.U(1.7f), lamp.y - f.U(1.2f)},
+                             {lamp.x, lamp.y - f.U(3.4f)});
+      },
+      Color::Hex(0xC8403F));
   Glow(f, lamp, f.U(7), Color::Hex(0xFFF3C0, 0.7f));
 }
 
@@ -244,19 +275,26 @@ void LakeMid(Frame& f, Rng& rng)
 {
   // The water, with the morning light lying on it in streaks.
   const float top = f.Y(0.665f);
-  Ridge(f, [top](float) { return top; }, 0x7CC0E6, 0x3C86BF, 30);
+  Ridge(
+      f, [top](float) { return top; }, 0x7CC0E6, 0x3C86BF, 30);
   for (int i = 0; i < 70; ++i) {
     const float y = rng.Range(top + f.U(1), f.Y(1.0f)), x = rng.Range(0, static_cast<float>(f.w));
     const float len = f.U(rng.Range(2, 7)) * (1 + (y - top) / f.U(20));
-    Fill(f, x - len, y - f.U(0.5f), x + len, y + f.U(0.5f),
-         [=](Vec2 p) { return Sdf::Capsule(p, {x - len, y}, {x + len, y}, f.U(0.18f), f.U(0.18f)); },
-         Color::Hex(0xE8F7FF, 0.55f));
+    Fill(
+        f, x - len, y - f.U(0.5f), x + len, y + f.U(0.5f),
+        [=](Vec2 p) {
+          return Sdf::Capsule(p, {x - len, y}, {x + len, y}, f.U(0.18f), f.U(0.18f));
+        },
+        Color::Hex(0xE8F7FF, 0.55f));
   }
   // The lighthouse mirrored faintly.
   const float lx = f.X(0.2f, 0.14f);
-  Fill(f, lx - f.U(2), top, lx + f.U(2), top + f.U(12),
-       [=](Vec2 p) { return Sdf::RoundBox(p, {lx, top + f.U(6)}, f.U(1.4f), f.U(6), f.U(1)); },
-       Color::Hex(0xF7F4EE, 0.25f));
+  Fill(
+      f, lx - f.U(2), top, lx + f.U(2), top + f.U(12),
+      [=](Vec2 p) {
+        return Sdf::RoundBox(p, {lx, top + f.U(6)}, f.U(1.4f), f.U(6), f.U(1));
+      },
+      Color::Hex(0xF7F4EE, 0.25f));
 }
 
 void LakeNear(Frame& f, Rng& rng)
@@ -267,13 +305,17 @@ void LakeNear(Frame& f, Rng& rng)
     // Reeds crowd the corners and leave the middle open.
     const float side = rng.Chance(0.5f) ? rng.Range(0, 0.3f) : rng.Range(0.7f, 1.0f);
     const float x = side * f.w, len = f.U(rng.Range(4, 10)), lean = f.U(rng.Range(-1.5f, 1.5f));
-    Fill(f, x - f.U(3), ground - len - f.U(2), x + f.U(3), ground + f.U(1),
-         [=](Vec2 p) { return Sdf::Capsule(p, {x, ground + f.U(1)}, {x + lean, ground - len}, f.U(0.35f), f.U(0.2f)); },
-         Color::Hex(0x3B6B45));
+    Fill(
+        f, x - f.U(3), ground - len - f.U(2), x + f.U(3), ground + f.U(1),
+        [=](Vec2 p) {
+          return Sdf::Capsule(p, {x, ground + f.U(1)}, {x + lean, ground - len}, f.U(0.35f), f.U(0.2f));
+        },
+        Color::Hex(0x3B6B45));
     if (rng.Chance(0.3f)) {
       const Vec2 head{x + lean * 0.9f, ground - len * 0.88f};
-      Fill(f, head.x - f.U(1), head.y - f.U(2), head.x + f.U(1), head.y + f.U(2),
-           [=](Vec2 p) { return Sdf::Ellipse(p, head, f.U(0.55f), f.U(1.5f)); }, Color::Hex(0x7A5234));
+      Fill(
+          f, head.x - f.U(1), head.y - f.U(2), head.x + f.U(1), head.y + f.U(2),
+          [=](Vec2 p) { return Sdf::Ellipse(p, head, f.U(0.55f), f.U(1.5f)); }, Color::Hex(0x7A5234));
     }
   }
 }
@@ -287,8 +329,8 @@ void NoonFar(Frame& f, Rng& rng)
   Painter(f.c).Wash(
       [&](Vec2 p) {
         const Vec2 d = p - sun;
-        return std::pow(std::max(0.0f, std::sin(std::atan2(d.y, d.x) * 9.0f)), 6.0f) *
-               std::exp(-d.Length() / f.U(30)) * 0.16f;
+        return std::pow(std::max(0.0f, std::sin(std::atan2(d.y, d.x) * 9.0f)), 6.0f) * std::exp(-d.Length() / f.U(30)) *
+               0.16f;
       },
       Color::Hex(0xFFFBE0), eBlend::TYPE_ADD);
   Glow(f, sun, f.U(16), Color::Hex(0xFFFDF0, 0.95f), 1.5f);
@@ -298,11 +340,18 @@ void NoonFar(Frame& f, Rng& rng)
   }
   // The floating island: a rock like an upturned cone, grass on top, the castle on it.
   const float ix = f.X(0.27f, 0.16f), iy = f.Y(0.33f), iw = f.U(10);
-  Fill(f, ix - iw, iy - f.U(1), ix + iw, iy + f.U(12),
-       [=](Vec2 p) { return Sdf::Triangle(p, {ix - iw, iy}, {ix + iw, iy}, {ix + f.U(1), iy + f.U(11)}, f.U(0.6f)); },
-       Color::Hex(0x8B6B5A));
-  Fill(f, ix - iw - f.U(1), iy - f.U(2), ix + iw + f.U(1), iy + f.U(2),
-       [=](Vec2 p) { return Sdf::Ellipse(p, {ix, iy}, iw + f.U(0.4f), f.U(1.4f)); }, Color::Hex(0x79C46B));
+  Fill(
+      f, ix - iw, iy - f.U(1), ix + iw, iy + f.U(12),
+      [=](Vec2 p) {
+        return Sdf::Triangle(p, {ix - iw, iy}, {ix + iw, iy}, {ix + f.U(1), iy + f.U(11)}, f.U(0.6f));
+      },
+      Color::Hex(0x8B6B5A));
+  Fill(
+      f, ix - iw - f.U(1), iy - f.U(2), ix + iw + f.U(1), iy + f.U(2),
+      [=](Vec2 p) {
+        return Sdf::Ellipse(p, {ix, iy}, iw + f.U(0.4f), f.U(1.4f));
+      },
+      Color::Hex(0x79C46B));
   const Color wall = Color::Hex(0xF4EFE6), roof = Color::Hex(0x4E6CC0);
   struct Tower
   {
@@ -311,23 +360,29 @@ void NoonFar(Frame& f, Rng& rng)
   for (const Tower& t : {Tower{-5.5f, 1.6f, 7}, Tower{5.5f, 1.6f, 7.5f}, Tower{0, 2.4f, 11}, Tower{-2.5f, 4, 4.5f},
                          Tower{2.5f, 4, 4.5f}}) {
     const float x = ix + f.U(t.dx), hw = f.U(t.width) / 2, top = iy - f.U(t.height);
-    Fill(f, x - hw, top, x + hw, iy, [=](Vec2 p) { return Sdf::RoundBox(p, {x, (top + iy) / 2}, hw, (iy - top) / 2, 0); },
-         wall);
+    Fill(
+        f, x - hw, top, x + hw, iy,
+        [=](Vec2 p) {
+          return Sdf::RoundBox(p, {x, (top + iy) / 2}, hw, (iy - top) / 2, 0);
+        },
+        wall);
     if (t.width < 3) {
-      Fill(f, x - hw - f.U(1), top - f.U(5), x + hw + f.U(1), top,
-           [=](Vec2 p) {
-             return Sdf::Triangle(p, {x - hw - f.U(0.5f), top + f.U(0.2f)}, {x + hw + f.U(0.5f), top + f.U(0.2f)},
-                                  {x, top - f.U(3.5f)});
-           },
-           roof);
+      Fill(
+          f, x - hw - f.U(1), top - f.U(5), x + hw + f.U(1), top,
+          [=](Vec2 p) {
+            return Sdf::Triangle(p, {x - hw - f.U(0.5f), top + f.U(0.2f)}, {x + hw + f.U(0.5f), top + f.U(0.2f)},
+                                 {x, top - f.U(3.5f)});
+          },
+          roof);
     }
   }
   const float flag_y = iy - f.U(15);
-  Fill(f, ix, flag_y - f.U(1), ix + f.U(3), flag_y + f.U(1.5f),
-       [=](Vec2 p) {
-         return Sdf::Triangle(p, {ix, flag_y - f.U(0.6f)}, {ix, flag_y + f.U(0.8f)}, {ix + f.U(2.4f), flag_y});
-       },
-       Color::Hex(0xFF6B6B));
+  Fill(
+      f, ix, flag_y - f.U(1), ix + f.U(3), flag_y + f.U(1.5f),
+      [=](Vec2 p) {
+        return Sdf::Triangle(p, {ix, flag_y - f.U(0.6f)}, {ix, flag_y + f.U(0.8f)}, {ix + f.U(2.4f), flag_y});
+      },
+      Color::Hex(0xFF6B6B));
   (void)rng;
 }
 
@@ -378,16 +433,20 @@ void CanyonFar(Frame& f, Rng& rng)
   Ridge(f, Mesas(f, 0.66f, 10, 18, 4.1f), 0xD39277, 0xC7826A, 10);
   // The arch: a broad block with a round window worn through it.
   const float ax = f.X(0.76f, 0.85f), base = f.Y(0.67f), hw = f.U(9), tall = f.U(14);
-  Fill(f, ax - hw, base - tall, ax + hw, base,
-       [=](Vec2 p) {
-         const float block = Sdf::RoundBox(p, {ax, base - tall / 2}, hw, tall / 2, f.U(2.5f));
-         const float hole = Sdf::Ellipse(p, {ax, base}, hw * 0.62f, tall * 0.72f);
-         return std::max(block, -hole);
-       },
-       Color::Hex(0xB9624B));
-  Fill(f, ax - hw, base - tall, ax + hw, base - tall + f.U(2),
-       [=](Vec2 p) { return Sdf::RoundBox(p, {ax, base - tall + f.U(0.6f)}, hw - f.U(0.8f), f.U(0.6f), f.U(0.6f)); },
-       Color::Hex(0xE08E6C));
+  Fill(
+      f, ax - hw, base - tall, ax + hw, base,
+      [=](Vec2 p) {
+        const float block = Sdf::RoundBox(p, {ax, base - tall / 2}, hw, tall / 2, f.U(2.5f));
+        const float hole = Sdf::Ellipse(p, {ax, base}, hw * 0.62f, tall * 0.72f);
+        return std::max(block, -hole);
+      },
+      Color::Hex(0xB9624B));
+  Fill(
+      f, ax - hw, base - tall, ax + hw, base - tall + f.U(2),
+      [=](Vec2 p) {
+        return Sdf::RoundBox(p, {ax, base - tall + f.U(0.6f)}, hw - f.U(0.8f), f.U(0.6f), f.U(0.6f));
+      },
+      Color::Hex(0xE08E6C));
 }
 
 void CanyonMid(Frame& f, Rng&)
@@ -403,17 +462,19 @@ void CanyonNear(Frame& f, Rng& rng)
     const float x = (rng.Chance(0.5f) ? rng.Range(0.03f, 0.28f) : rng.Range(0.72f, 0.97f)) * f.w;
     const float y = ground(x) + f.U(1), tall = f.U(rng.Range(5, 9));
     const Color green = Color::Hex(0x4D7446);
-    Fill(f, x - f.U(5), y - tall - f.U(1), x + f.U(5), y,
-         [=](Vec2 p) {
-           float d = Sdf::Capsule(p, {x, y}, {x, y - tall}, f.U(1.1f), f.U(1.1f));
-           d = std::min(d, Sdf::Capsule(p, {x - f.U(3), y - tall * 0.55f}, {x - f.U(3), y - tall * 0.85f}, f.U(0.7f),
-                                        f.U(0.7f)));
-           d = std::min(d, Sdf::Capsule(p, {x - f.U(3), y - tall * 0.55f}, {x, y - tall * 0.5f}, f.U(0.7f), f.U(0.7f)));
-           d = std::min(d, Sdf::Capsule(p, {x + f.U(3), y - tall * 0.4f}, {x + f.U(3), y - tall * 0.7f}, f.U(0.7f),
-                                        f.U(0.7f)));
-           return std::min(d, Sdf::Capsule(p, {x + f.U(3), y - tall * 0.4f}, {x, y - tall * 0.35f}, f.U(0.7f), f.U(0.7f)));
-         },
-         green);
+    Fill(
+        f, x - f.U(5), y - tall - f.U(1), x + f.U(5), y,
+        [=](Vec2 p) {
+          float d = Sdf::Capsule(p, {x, y}, {x, y - tall}, f.U(1.1f), f.U(1.1f));
+          d = std::min(
+              d, Sdf::Capsule(p, {x - f.U(3), y - tall * 0.55f}, {x - f.U(3), y - tall * 0.85f}, f.U(0.7f), f.U(0.7f)));
+          d = std::min(d, Sdf::Capsule(p, {x - f.U(3), y - tall * 0.55f}, {x, y - tall * 0.5f}, f.U(0.7f), f.U(0.7f)));
+          d = std::min(
+              d, Sdf::Capsule(p, {x + f.U(3), y - tall * 0.4f}, {x + f.U(3), y - tall * 0.7f}, f.U(0.7f), f.U(0.7f)));
+          return std::min(d,
+                          Sdf::Capsule(p, {x + f.U(3), y - tall * 0.4f}, {x, y - tall * 0.35f}, f.U(0.7f), f.U(0.7f)));
+        },
+        green);
   }
 }
 
@@ -424,8 +485,9 @@ void HarbourFar(Frame& f, Rng& rng)
   Sky(f, 0x3A2C6E, 0xEE6470, 0xFFB55E, 0.52f);
   const Vec2 sun{f.X(0.5f, 0.5f), f.Y(0.68f)};
   Glow(f, sun, f.U(34), Color::Hex(0xFFC070, 0.8f), 1.4f);
-  Fill(f, sun.x - f.U(8), sun.y - f.U(8), sun.x + f.U(8), sun.y + f.U(8),
-       [=](Vec2 p) { return Sdf::Circle(p, sun, f.U(7)); }, Color::Hex(0xFFE59A));
+  Fill(
+      f, sun.x - f.U(8), sun.y - f.U(8), sun.x + f.U(8), sun.y + f.U(8),
+      [=](Vec2 p) { return Sdf::Circle(p, sun, f.U(7)); }, Color::Hex(0xFFE59A));
   for (int i = 0; i < 5; ++i) {
     const float y = f.Y(0.2f + i * 0.08f);
     Cloud(f, rng, f.X(0.15f + (i % 3) * 0.35f, 0.1f + (i % 3) * 0.4f), y, f.U(28), f.U(1.3f), 0xFF9D8A, 0x9C4D7A,
@@ -433,57 +495,75 @@ void HarbourFar(Frame& f, Rng& rng)
   }
   // The sea to the horizon, the sun's path glittering on it.
   const float sea = f.Y(0.7f);
-  Ridge(f, [sea](float) { return sea; }, 0xD35E6C, 0x5C2C5F, 30);
+  Ridge(
+      f, [sea](float) { return sea; }, 0xD35E6C, 0x5C2C5F, 30);
   for (int i = 0; i < 80; ++i) {
     const float y = rng.Range(sea + f.U(0.5f), f.Y(1.0f)), spread = f.U(3) + (y - sea) * 0.35f;
     const float x = sun.x + rng.Range(-spread, spread), len = f.U(rng.Range(1, 3));
-    Fill(f, x - len, y - f.U(0.4f), x + len, y + f.U(0.4f),
-         [=](Vec2 p) { return Sdf::Capsule(p, {x - len, y}, {x + len, y}, f.U(0.2f), f.U(0.2f)); },
-         Color::Hex(0xFFE3A0, 0.7f));
+    Fill(
+        f, x - len, y - f.U(0.4f), x + len, y + f.U(0.4f),
+        [=](Vec2 p) {
+          return Sdf::Capsule(p, {x - len, y}, {x + len, y}, f.U(0.2f), f.U(0.2f));
+        },
+        Color::Hex(0xFFE3A0, 0.7f));
   }
   // The clock tower on its point of land.
   const float tx = f.X(0.82f, 0.86f), base = f.Y(0.705f), hw = f.U(2.2f), tall = f.U(22);
   const Color stone = Color::Hex(0x4B2A4E);
-  Fill(f, tx - f.U(8), base - f.U(2), tx + f.U(10), base + f.U(2),
-       [=](Vec2 p) { return Sdf::Ellipse(p, {tx + f.U(1), base + f.U(0.5f)}, f.U(9), f.U(1.6f)); }, stone);
-  Fill(f, tx - hw, base - tall, tx + hw, base,
-       [=](Vec2 p) { return Sdf::RoundBox(p, {tx, base - tall / 2}, hw, tall / 2, 0); }, stone);
-  Fill(f, tx - hw - f.U(1), base - tall - f.U(7), tx + hw + f.U(1), base - tall + f.U(1),
-       [=](Vec2 p) {
-         return Sdf::Triangle(p, {tx - hw - f.U(0.6f), base - tall + f.U(0.3f)},
-                              {tx + hw + f.U(0.6f), base - tall + f.U(0.3f)}, {tx, base - tall - f.U(6)});
-       },
-       stone);
+  Fill(
+      f, tx - f.U(8), base - f.U(2), tx + f.U(10), base + f.U(2),
+      [=](Vec2 p) {
+        return Sdf::Ellipse(p, {tx + f.U(1), base + f.U(0.5f)}, f.U(9), f.U(1.6f));
+      },
+      stone);
+  Fill(
+      f, tx - hw, base - tall, tx + hw, base,
+      [=](Vec2 p) {
+        return Sdf::RoundBox(p, {tx, base - tall / 2}, hw, tall / 2, 0);
+      },
+      stone);
+  Fill(
+      f, tx - hw - f.U(1), base - tall - f.U(7), tx + hw + f.U(1), base - tall + f.U(1),
+      [=](Vec2 p) {
+        return Sdf::Triangle(p, {tx - hw - f.U(0.6f), base - tall + f.U(0.3f)},
+                             {tx + hw + f.U(0.6f), base - tall + f.U(0.3f)}, {tx, base - tall - f.U(6)});
+      },
+      stone);
   const Vec2 clock{tx, base - tall + f.U(3)};
-  Fill(f, clock.x - f.U(2), clock.y - f.U(2), clock.x + f.U(2), clock.y + f.U(2),
-       [=](Vec2 p) { return Sdf::Circle(p, clock, f.U(1.5f)); }, Color::Hex(0xFFE9B0));
-  Fill(f, clock.x - f.U(2), clock.y - f.U(2), clock.x + f.U(2), clock.y + f.U(2),
-       [=](Vec2 p) {
-         return std::min(Sdf::Capsule(p, clock, {clock.x, clock.y - f.U(1.1f)}, f.U(0.15f), f.U(0.15f)),
-                         Sdf::Capsule(p, clock, {clock.x + f.U(0.8f), clock.y}, f.U(0.15f), f.U(0.15f)));
-       },
-       stone);
+  Fill(
+      f, clock.x - f.U(2), clock.y - f.U(2), clock.x + f.U(2), clock.y + f.U(2),
+      [=](Vec2 p) { return Sdf::Circle(p, clock, f.U(1.5f)); }, Color::Hex(0xFFE9B0));
+  Fill(
+      f, clock.x - f.U(2), clock.y - f.U(2), clock.x + f.U(2), clock.y + f.U(2),
+      [=](Vec2 p) {
+        return std::min(Sdf::Capsule(p, clock, {clock.x, clock.y - f.U(1.1f)}, f.U(0.15f), f.U(0.15f)),
+                        Sdf::Capsule(p, clock, {clock.x + f.U(0.8f), clock.y}, f.U(0.15f), f.U(0.15f)));
+      },
+      stone);
 }
 
 void HarbourMid(Frame& f, Rng& rng)
 {
   // Roofs of the harbour town on both shores, windows lit.
   const float shore = f.Y(0.78f);
-  Ridge(f, [shore](float) { return shore; }, 0x3D2243, 0x2E1835, 10);
+  Ridge(
+      f, [shore](float) { return shore; }, 0x3D2243, 0x2E1835, 10);
   const Color house = Color::Hex(0x3D2243), light = Color::Hex(0xFFD98A);
   for (int i = 0; i < 18; ++i) {
     const float t = rng.Chance(0.5f) ? rng.Range(0.0f, 0.34f) : rng.Range(0.66f, 1.0f);
     const float x = t * f.w, hw = f.U(rng.Range(1.8f, 3)), tall = f.U(rng.Range(3, 7));
-    Fill(f, x - hw - f.U(1), shore - tall - f.U(3), x + hw + f.U(1), shore,
-         [=](Vec2 p) {
-           return std::min(Sdf::RoundBox(p, {x, shore - tall / 2}, hw, tall / 2, 0),
-                           Sdf::Triangle(p, {x - hw - f.U(0.4f), shore - tall + f.U(0.2f)},
-                                         {x + hw + f.U(0.4f), shore - tall + f.U(0.2f)}, {x, shore - tall - f.U(2.2f)}));
-         },
-         house);
+    Fill(
+        f, x - hw - f.U(1), shore - tall - f.U(3), x + hw + f.U(1), shore,
+        [=](Vec2 p) {
+          return std::min(Sdf::RoundBox(p, {x, shore - tall / 2}, hw, tall / 2, 0),
+                          Sdf::Triangle(p, {x - hw - f.U(0.4f), shore - tall + f.U(0.2f)},
+                                        {x + hw + f.U(0.4f), shore - tall + f.U(0.2f)}, {x, shore - tall - f.U(2.2f)}));
+        },
+        house);
     const Vec2 win{x + f.U(rng.Range(-0.8f, 0.8f)), shore - tall * rng.Range(0.3f, 0.7f)};
-    Fill(f, win.x - f.U(1), win.y - f.U(1), win.x + f.U(1), win.y + f.U(1),
-         [=](Vec2 p) { return Sdf::RoundBox(p, win, f.U(0.45f), f.U(0.6f), 0); }, light);
+    Fill(
+        f, win.x - f.U(1), win.y - f.U(1), win.x + f.U(1), win.y + f.U(1),
+        [=](Vec2 p) { return Sdf::RoundBox(p, win, f.U(0.45f), f.U(0.6f), 0); }, light);
   }
 }
 
@@ -491,21 +571,27 @@ void HarbourNear(Frame& f, Rng& rng)
 {
   // The pier: planks across the bottom, posts, and lamps just lit.
   const float deck = f.Y(0.94f);
-  Ridge(f, [deck](float) { return deck; }, 0x2A1526, 0x1E0F1C, 4);
+  Ridge(
+      f, [deck](float) { return deck; }, 0x2A1526, 0x1E0F1C, 4);
   for (float t : {0.08f, 0.92f}) {
     const float x = t * f.w, top = deck - f.U(13);
-    Fill(f, x - f.U(1), top - f.U(2), x + f.U(1), deck,
-         [=](Vec2 p) { return Sdf::RoundBox(p, {x, (top + deck) / 2}, f.U(0.45f), (deck - top) / 2, 0); },
-         Color::Hex(0x2A1526));
+    Fill(
+        f, x - f.U(1), top - f.U(2), x + f.U(1), deck,
+        [=](Vec2 p) {
+          return Sdf::RoundBox(p, {x, (top + deck) / 2}, f.U(0.45f), (deck - top) / 2, 0);
+        },
+        Color::Hex(0x2A1526));
     const Vec2 lamp{x, top - f.U(0.8f)};
-    Fill(f, lamp.x - f.U(2), lamp.y - f.U(2), lamp.x + f.U(2), lamp.y + f.U(2),
-         [=](Vec2 p) { return Sdf::Circle(p, lamp, f.U(1.3f)); }, Color::Hex(0xFFE4A0));
+    Fill(
+        f, lamp.x - f.U(2), lamp.y - f.U(2), lamp.x + f.U(2), lamp.y + f.U(2),
+        [=](Vec2 p) { return Sdf::Circle(p, lamp, f.U(1.3f)); }, Color::Hex(0xFFE4A0));
     Glow(f, lamp, f.U(8), Color::Hex(0xFFCB70, 0.6f));
   }
   for (int i = 0; i < 3; ++i) {
     const float y = deck + f.U(1.2f + i * 1.6f);
-    Fill(f, 0, y - f.U(0.3f), static_cast<float>(f.w), y + f.U(0.3f),
-         [=](Vec2 p) { return std::fabs(p.y - y) - f.U(0.12f); }, Color::Hex(0x4A2840));
+    Fill(
+        f, 0, y - f.U(0.3f), static_cast<float>(f.w), y + f.U(0.3f),
+        [=](Vec2 p) { return std::fabs(p.y - y) - f.U(0.12f); }, Color::Hex(0x4A2840));
   }
   (void)rng;
 }
@@ -527,9 +613,12 @@ void DuskFar(Frame& f, Rng& rng)
   // A young moon: a disc with a darker disc taken out of it.
   const Vec2 moon{f.X(0.24f, 0.14f), f.Y(0.14f)};
   Glow(f, moon, f.U(9), Color::Hex(0xFFF3D6, 0.35f));
-  Fill(f, moon.x - f.U(4), moon.y - f.U(4), moon.x + f.U(4), moon.y + f.U(4),
-       [=](Vec2 p) { return std::max(Sdf::Circle(p, moon, f.U(3)), -Sdf::Circle(p, moon + Vec2{f.U(1.3f), -f.U(0.8f)}, f.U(2.6f))); },
-       Color::Hex(0xFFF0C8));
+  Fill(
+      f, moon.x - f.U(4), moon.y - f.U(4), moon.x + f.U(4), moon.y + f.U(4),
+      [=](Vec2 p) {
+        return std::max(Sdf::Circle(p, moon, f.U(3)), -Sdf::Circle(p, moon + Vec2{f.U(1.3f), -f.U(0.8f)}, f.U(2.6f)));
+      },
+      Color::Hex(0xFFF0C8));
   const auto peaks = Peaks(f, 0.64f, 22, 30, 2.9f);
   Ridge(f, peaks, 0x6A639C, 0x5A5690, 14);
   // The observatory stands on the highest point of its stretch of the range.
@@ -541,17 +630,23 @@ void DuskFar(Frame& f, Rng& rng)
     }
   }
   const float base = best + f.U(1.2f), hw = f.U(3.2f);
-  Fill(f, ox - hw, base - f.U(3), ox + hw, base,
-       [=](Vec2 p) { return Sdf::RoundBox(p, {ox, base - f.U(1.5f)}, hw, f.U(1.5f), 0); }, Color::Hex(0xC9C6DC));
-  Fill(f, ox - hw, base - f.U(7), ox + hw, base - f.U(2.9f),
-       [=](Vec2 p) {
-         const float dome = std::max(Sdf::Circle(p, {ox, base - f.U(3)}, hw), p.y - (base - f.U(3)));
-         return std::max(dome, -Sdf::RoundBox(p, {ox + f.U(0.6f), base - f.U(5)}, f.U(0.35f), f.U(2), 0, -0.3f));
-       },
-       Color::Hex(0xE6E4F2));
+  Fill(
+      f, ox - hw, base - f.U(3), ox + hw, base,
+      [=](Vec2 p) {
+        return Sdf::RoundBox(p, {ox, base - f.U(1.5f)}, hw, f.U(1.5f), 0);
+      },
+      Color::Hex(0xC9C6DC));
+  Fill(
+      f, ox - hw, base - f.U(7), ox + hw, base - f.U(2.9f),
+      [=](Vec2 p) {
+        const float dome = std::max(Sdf::Circle(p, {ox, base - f.U(3)}, hw), p.y - (base - f.U(3)));
+        return std::max(dome, -Sdf::RoundBox(p, {ox + f.U(0.6f), base - f.U(5)}, f.U(0.35f), f.U(2), 0, -0.3f));
+      },
+      Color::Hex(0xE6E4F2));
   const Vec2 window{ox - f.U(1.4f), base - f.U(1.5f)};
-  Fill(f, window.x - f.U(1), window.y - f.U(1), window.x + f.U(1), window.y + f.U(1),
-       [=](Vec2 p) { return Sdf::RoundBox(p, window, f.U(0.4f), f.U(0.5f), 0); }, Color::Hex(0xFFD98A));
+  Fill(
+      f, window.x - f.U(1), window.y - f.U(1), window.x + f.U(1), window.y + f.U(1),
+      [=](Vec2 p) { return Sdf::RoundBox(p, window, f.U(0.4f), f.U(0.5f), 0); }, Color::Hex(0xFFD98A));
 }
 
 void DuskMid(Frame& f, Rng&)
@@ -566,17 +661,18 @@ void DuskNear(Frame& f, Rng& rng)
   for (int i = 0; i < 12; ++i) {
     const float x = (rng.Chance(0.5f) ? rng.Range(0.0f, 0.3f) : rng.Range(0.7f, 1.0f)) * f.w;
     const float y = ground(x) + f.U(0.5f), tall = f.U(rng.Range(8, 15)), hw = tall * 0.28f;
-    Fill(f, x - hw, y - tall, x + hw, y,
-         [=](Vec2 p) {
-           float d = Sdf::RoundBox(p, {x, y - tall * 0.08f}, f.U(0.5f), tall * 0.08f, 0);
-           for (int k = 0; k < 3; ++k) {
-             const float top = y - tall * (0.45f + k * 0.27f), bottom = y - tall * (0.1f + k * 0.25f);
-             const float wdt = hw * (1 - k * 0.25f);
-             d = std::min(d, Sdf::Triangle(p, {x - wdt, bottom}, {x + wdt, bottom}, {x, top - tall * 0.1f}));
-           }
-           return d;
-         },
-         Color::Hex(0x1B2040));
+    Fill(
+        f, x - hw, y - tall, x + hw, y,
+        [=](Vec2 p) {
+          float d = Sdf::RoundBox(p, {x, y - tall * 0.08f}, f.U(0.5f), tall * 0.08f, 0);
+          for (int k = 0; k < 3; ++k) {
+            const float top = y - tall * (0.45f + k * 0.27f), bottom = y - tall * (0.1f + k * 0.25f);
+            const float wdt = hw * (1 - k * 0.25f);
+            d = std::min(d, Sdf::Triangle(p, {x - wdt, bottom}, {x + wdt, bottom}, {x, top - tall * 0.1f}));
+          }
+          return d;
+        },
+        Color::Hex(0x1B2040));
   }
 }
 
@@ -594,29 +690,33 @@ void NightFar(Frame& f, Rng& rng)
   Stars(f, rng, 420, 0.7f, 1.0f);
   const Vec2 moon{f.X(0.78f, 0.88f), f.Y(0.15f)};
   Glow(f, moon, f.U(16), Color::Hex(0xFFF4D0, 0.45f));
-  Fill(f, moon.x - f.U(5), moon.y - f.U(5), moon.x + f.U(5), moon.y + f.U(5),
-       [=](Vec2 p) { return Sdf::Circle(p, moon, f.U(4.2f)); }, Color::Hex(0xFFF6DC));
+  Fill(
+      f, moon.x - f.U(5), moon.y - f.U(5), moon.x + f.U(5), moon.y + f.U(5),
+      [=](Vec2 p) { return Sdf::Circle(p, moon, f.U(4.2f)); }, Color::Hex(0xFFF6DC));
   for (int i = 0; i < 3; ++i) {
     const Vec2 spot{moon.x + f.U(rng.Range(-2, 2)), moon.y + f.U(rng.Range(-2, 2))};
     const float r = f.U(rng.Range(0.4f, 0.9f));
-    Fill(f, spot.x - f.U(1.2f), spot.y - f.U(1.2f), spot.x + f.U(1.2f), spot.y + f.U(1.2f),
-         [=](Vec2 p) { return Sdf::Circle(p, spot, r); }, Color::Hex(0xE9DDB8, 0.8f));
+    Fill(
+        f, spot.x - f.U(1.2f), spot.y - f.U(1.2f), spot.x + f.U(1.2f), spot.y + f.U(1.2f),
+        [=](Vec2 p) { return Sdf::Circle(p, spot, r); }, Color::Hex(0xE9DDB8, 0.8f));
   }
   const auto hill = Hills(f, 0.7f, 6, 30, 3.6f);
   Ridge(f, hill, 0x1A2452, 0x18214A, 10);
   // The spire: a slender tower, windows lit up its length, a beacon on the tip.
   const float sx = f.X(0.22f, 0.14f), base = hill(sx) + f.U(1), tall = f.U(26), hw = f.U(1.8f);
   const Color dark = Color::Hex(0x141B40);
-  Fill(f, sx - hw * 2, base - tall * 1.2f, sx + hw * 2, base,
-       [=](Vec2 p) {
-         return std::min(Sdf::Triangle(p, {sx - hw, base}, {sx + hw, base}, {sx, base - tall * 1.15f}, f.U(0.1f)),
-                         Sdf::RoundBox(p, {sx, base - tall * 0.6f}, hw * 1.3f, f.U(1), 0));
-       },
-       dark);
+  Fill(
+      f, sx - hw * 2, base - tall * 1.2f, sx + hw * 2, base,
+      [=](Vec2 p) {
+        return std::min(Sdf::Triangle(p, {sx - hw, base}, {sx + hw, base}, {sx, base - tall * 1.15f}, f.U(0.1f)),
+                        Sdf::RoundBox(p, {sx, base - tall * 0.6f}, hw * 1.3f, f.U(1), 0));
+      },
+      dark);
   for (int i = 0; i < 5; ++i) {
     const Vec2 w{sx, base - tall * (0.15f + i * 0.15f)};
-    Fill(f, w.x - f.U(1), w.y - f.U(1), w.x + f.U(1), w.y + f.U(1),
-         [=](Vec2 p) { return Sdf::RoundBox(p, w, f.U(0.3f), f.U(0.5f), 0); }, Color::Hex(0xFFD77A));
+    Fill(
+        f, w.x - f.U(1), w.y - f.U(1), w.x + f.U(1), w.y + f.U(1),
+        [=](Vec2 p) { return Sdf::RoundBox(p, w, f.U(0.3f), f.U(0.5f), 0); }, Color::Hex(0xFFD77A));
   }
   Glow(f, {sx, base - tall * 1.13f}, f.U(5), Color::Hex(0xFF9FD0, 0.8f));
 }
@@ -628,12 +728,21 @@ void NightMid(Frame& f, Rng& rng)
   const Color tree = Color::Hex(0x111838);
   for (int i = 0; i < f.w / static_cast<int>(f.U(2.5f)); ++i) {
     const float x = rng.Range(0, static_cast<float>(f.w)), y = hill(x), r = f.U(rng.Range(1.5f, 2.8f));
-    Fill(f, x - r, y - r * 2.6f, x + r, y, [=](Vec2 p) { return Sdf::Circle(p, {x, y - r}, r); }, tree);
+    Fill(
+        f, x - r, y - r * 2.6f, x + r, y,
+        [=](Vec2 p) {
+          return Sdf::Circle(p, {x, y - r}, r);
+        },
+        tree);
   }
   for (int i = 0; i < 6; ++i) {
     const float x = rng.Range(0, static_cast<float>(f.w)), y = hill(x) + f.U(rng.Range(1.5f, 5));
-    Fill(f, x - f.U(1), y - f.U(1), x + f.U(1), y + f.U(1),
-         [=](Vec2 p) { return Sdf::RoundBox(p, {x, y}, f.U(0.45f), f.U(0.4f), 0); }, Color::Hex(0xFFC866));
+    Fill(
+        f, x - f.U(1), y - f.U(1), x + f.U(1), y + f.U(1),
+        [=](Vec2 p) {
+          return Sdf::RoundBox(p, {x, y}, f.U(0.45f), f.U(0.4f), 0);
+        },
+        Color::Hex(0xFFC866));
     Glow(f, {x, y}, f.U(2.5f), Color::Hex(0xFFB850, 0.35f));
   }
 }
@@ -645,16 +754,17 @@ void NightNear(Frame& f, Rng& rng)
   // Tall trees at both edges, frame of the field.
   for (float t : {0.02f, 0.98f}) {
     const float x = t * f.w, y = f.Y(0.98f), tall = f.U(24), hw = f.U(6);
-    Fill(f, x - hw, y - tall, x + hw, y,
-         [=](Vec2 p) {
-           float d = 1e9f;
-           for (int k = 0; k < 4; ++k) {
-             const float bottom = y - tall * (0.1f + k * 0.2f), wdt = hw * (1 - k * 0.18f);
-             d = std::min(d, Sdf::Triangle(p, {x - wdt, bottom}, {x + wdt, bottom}, {x, bottom - tall * 0.32f}));
-           }
-           return d;
-         },
-         dark);
+    Fill(
+        f, x - hw, y - tall, x + hw, y,
+        [=](Vec2 p) {
+          float d = 1e9f;
+          for (int k = 0; k < 4; ++k) {
+            const float bottom = y - tall * (0.1f + k * 0.2f), wdt = hw * (1 - k * 0.18f);
+            d = std::min(d, Sdf::Triangle(p, {x - wdt, bottom}, {x + wdt, bottom}, {x, bottom - tall * 0.32f}));
+          }
+          return d;
+        },
+        dark);
   }
   for (int i = 0; i < 24; ++i) {
     const Vec2 fly{rng.Range(0, static_cast<float>(f.w)), f.Y(rng.Range(0.86f, 0.97f))};
@@ -669,23 +779,18 @@ struct Scene
 };
 
 const Scene SCENES[StageScenes::COUNT] = {
-    {DawnFar, DawnMid, DawnNear},          {LakeFar, LakeMid, LakeNear},    {NoonFar, NoonMid, NoonNear},
-    {CanyonFar, CanyonMid, CanyonNear},    {HarbourFar, HarbourMid, HarbourNear}, {DuskFar, DuskMid, DuskNear},
+    {DawnFar, DawnMid, DawnNear},       {LakeFar, LakeMid, LakeNear},          {NoonFar, NoonMid, NoonNear},
+    {CanyonFar, CanyonMid, CanyonNear}, {HarbourFar, HarbourMid, HarbourNear}, {DuskFar, DuskMid, DuskNear},
     {NightFar, NightMid, NightNear},
 };
 
-// The rows of a see-through layer from the first that holds anything down to the bottom.
-Canvas CutToCover(const Canvas& c)
+// The bottom rows of a see-through layer, the same share of the screen for every stage, so that
+// the layers of one stage take the textures of the last ones in place.
+Canvas CutToCover(const Canvas& c, eStageLayer layer)
 {
-  for (int y = 0; y < c.Height(); ++y) {
-    for (int x = 0; x < c.Width(); ++x) {
-      if (c.Alpha(x, y) > 0.004f) {
-        const int top = std::max(0, y - 1);
-        return c.Crop(0, top, c.Width(), c.Height() - top);
-      }
-    }
-  }
-  return c.Crop(0, c.Height() - 1, c.Width(), 1);
+  const float share = layer == eStageLayer::TYPE_MID ? StageScenes::MID_SHARE : StageScenes::NEAR_SHARE;
+  const int rows = static_cast<int>(std::lround(c.Height() * share));
+  return c.Crop(0, c.Height() - rows, c.Width(), rows);
 }
 
 } // namespace
@@ -705,7 +810,7 @@ Canvas StageScenes::Paint(int n, eStageLayer layer, int w, int h)
   case eStageLayer::TYPE_MID: s.mid(frame, rng); break;
   case eStageLayer::TYPE_NEAR: s.near(frame, rng); break;
   }
-  return CutToCover(canvas);
+  return CutToCover(canvas, layer);
 }
 
 Canvas StageScenes::Composite(int n, int w, int h)
