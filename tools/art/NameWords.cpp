@@ -1,6 +1,8 @@
 #include "art/NameWords.h"
 
-#include <fstream>
+#include "common/Files.h"
+
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -284,19 +286,7 @@ void NameWords::Tint(CreaturePalette& pal, const NameLook& look, Rng& rng)
 
 std::vector<std::string> NameWords::ReadList(const std::string& path)
 {
-  std::ifstream in(path);
-  if (!in) {
-    throw std::runtime_error("cannot read " + path);
-  }
-  std::vector<std::string> names;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (!line.empty()) {
-      names.push_back(line);
-    }
-  }
+  std::vector<std::string> names = Files::ReadLines(path);
+  names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
   return names;
 }
