@@ -213,10 +213,12 @@ void CreaturePlans::BirdInFlight(CreatureKit& k, const CreaturePalette& pal)
     k.Add(k.Ellipse(A + 9 + std::cos(rad) * len * 0.75f, 22 + std::sin(rad) * len * 0.75f, len, 2.6f, an, true), wing,
           -3 + i, 1.5f);
   }
-  for (int i = -1; i <= 1; ++i) {
-    k.Add(k.Ellipse(A + i * 3.0f, 37, 2.0f, 5.5f, i * 18.0f), wing, -4, 1.0f);
+  const int feathers = 1 + k.Pick("tail", 3);
+  for (int i = 0; i < feathers; ++i) {
+    const float t = feathers == 1 ? 0 : i - (feathers - 1) * 0.5f;
+    k.Add(k.Ellipse(A + t * 3.0f, 37, 2.0f, 5.5f, t * 18.0f), wing, -4, 1.0f);
   }
-  const Field body = k.Ellipse(A, 24, 10, 11);
+  const Field body = k.Ellipse(A, 24, k.rng.Range(8, 12), k.rng.Range(9, 12));
   k.Add(body, mbody, 0, 4.0f);
   k.Decal(k.Ellipse(A, 29, 6.5f, 5.5f), body, k.Material(pal.belly), 1);
   const int beak = k.Material(Color::Hsv(k.rng.Range(28, 45), 0.75f, 1.0f));

@@ -127,7 +127,7 @@ void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
   const int mbody = k.Material(pal.body, true);
   const int fin = k.Material(pal.accent);
   if (kind == 5) { // a slim fish leaping: with great wing fins, a flying fish
-    const float tilt = k.rng.Range(-22, -8);
+    const float tilt = k.rng.Range(-30, -4), rx = k.rng.Range(14, 18.5f), ry = k.rng.Range(6, 9.5f);
     const bool wings = k.Pick("fins", 2) == 1;
     if (wings) {
       for (int i = 0; i < 2; ++i) {
@@ -135,18 +135,24 @@ void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
               1.2f);
       }
     } else {
-      k.Add(k.Triangle(A - 2, 18, A + 6, 18, A - 6, 11, 0.6f), fin, -1, 1.0f);
+      const int dorsal = k.Pick("dorsal", 3);
+      if (dorsal == 0) {
+        k.Add(k.Triangle(A - 2, 26 - ry + 2, A + 6, 26 - ry + 2, A - 6, 26 - ry - 5, 0.6f), fin, -1, 1.0f);
+      } else if (dorsal == 1) { // a long sail of a fin along the back
+        k.Add(k.Ellipse(A - 1, 26 - ry + 1, rx * 0.7f, 4.5f, tilt), fin, -1, 1.0f);
+      }
     }
-    const Field body = k.Ellipse(A, 26, 17, 7.5f, tilt);
+    const Field body = k.Ellipse(A, 26, rx, ry, tilt);
     k.Add(body, mbody, 0, 4.0f);
-    k.Decal(k.Ellipse(A + 2, 30, 13, 3.5f, tilt), body, k.Material(pal.belly), 1);
-    // A forked tail at the low end.
-    k.Add(k.Triangle(A - 14, 31, A - 24, 27, A - 22, 38, 0.5f), fin, -1, 1.0f);
-    k.Add(k.Triangle(A - 14, 31, A - 22, 38, A - 16, 44, 0.5f), fin, -1, 1.0f);
+    k.Decal(k.Ellipse(A + 2, 26 + ry * 0.5f, rx * 0.75f, ry * 0.45f, tilt), body, k.Material(pal.belly), 1);
+    // A forked tail at the low end, wide or narrow.
+    const float spread = k.rng.Range(3, 8), back = A - rx * 0.85f;
+    k.Add(k.Triangle(back, 31, back - 10, 31 - spread, back - 8, 35, 0.5f), fin, -1, 1.0f);
+    k.Add(k.Triangle(back, 31, back - 8, 35, back - 3, 36 + spread, 0.5f), fin, -1, 1.0f);
     if (wings) {
       k.Add(k.Ellipse(A - 2, 31, 8, 2.4f, 30 + tilt), fin, 2, 1.0f);
     }
-    Accessories::Face(k, A + 8, 23, 3.8f, pal, false);
+    Accessories::Face(k, A + rx * 0.5f, 23, 3.8f, pal, false);
     return;
   }
   if (kind == 0) { // a puffer with soft spikes
