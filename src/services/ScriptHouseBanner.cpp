@@ -1,7 +1,9 @@
 #include "services/ScriptHouseBanner.h"
 
 #include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/layout/Layout.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/scene/DisplayObject.h"
@@ -86,6 +88,27 @@ void ScriptHouseBanner::SetData(std::vector<Sprite> banner_designs)
   image_banner->sprite = designs.front();
   ShowCaption(image_banner, designs.front(), 1.0f);
   image_banner_next->GetObject()->SetActive(false);
+  WarmCaptions();
+}
+
+void ScriptHouseBanner::WarmCaptions() const
+{
+  // Every design's captions are drawn ahead, so that a turn of the banner during play or behind
+  // a window draws no glyph.
+  Engine* engine = Engine::Get();
+  if (engine == nullptr) {
+    return;
+  }
+  const Camera& camera = engine->GetCamera();
+  for (const Image* picture : {image_banner, image_banner_next}) {
+    for (const char* name : {"text_title", "text_line"}) {
+      const Text* label = Layout::Require<Text>(picture->GetObject(), name);
+      const float scale = camera.GetPixelScale(*label->GetObject());
+      for (const Caption& caption : CAPTIONS) {
+        label->WarmGlyphsOf(name[5] == 't' ? caption.title : caption.line, scale, scale);
+      }
+    }
+  }
 }
 
 void ScriptHouseBanner::AddDesign(const Sprite& design)

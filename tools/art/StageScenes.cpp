@@ -629,7 +629,19 @@ void DuskFar(Frame& f, Rng& rng)
       best = peaks(x), ox = x;
     }
   }
-  const float base = best + f.U(1.2f), hw = f.U(3.2f);
+  // Its footing goes down to the lowest point under it, so that it never stands on a needle.
+  const float hw = f.U(3.2f);
+  float base = best;
+  for (float x = ox - hw; x <= ox + hw; x += 1) {
+    base = std::max(base, peaks(x));
+  }
+  base += f.U(0.8f);
+  Fill(
+      f, ox - hw, best, ox + hw, base + f.U(1),
+      [=](Vec2 p) {
+        return Sdf::RoundBox(p, {ox, (best + base) / 2}, hw * 0.9f, (base - best) / 2 + f.U(0.5f), 0);
+      },
+      Color::Hex(0x6A639C));
   Fill(
       f, ox - hw, base - f.U(3), ox + hw, base,
       [=](Vec2 p) {
