@@ -20,20 +20,21 @@ void StageBackdrop::Bind(Image* far, Image* mid, Image* near, int stages)
 {
   m_far = far, m_mid = mid, m_near = near;
   m_paths.clear();
+  static const char* const FAR_FOLDERS[SHAPES] = {"Image/Stage/", "Image/StageSmall/", "Image/StageWide/"};
+  static const char* const SUFFIXES[SHAPES] = {"", "_small", "_wide"};
   for (int n = 1; n <= stages; ++n) {
     const std::string number = std::to_string(n);
     Paths p;
-    p.far_tall = "Image/Stage/" + number;
-    p.far_wide = "Image/StageWide/" + number;
-    p.mid_tall = "Image/StageLayer/" + number + "_mid";
-    p.mid_wide = p.mid_tall + "_wide";
-    p.near_tall = "Image/StageLayer/" + number + "_near";
-    p.near_wide = p.near_tall + "_wide";
-    p.has_wide = Resources::Exists(p.far_wide);
-    p.has_layers = Resources::Exists(p.mid_tall) && Resources::Exists(p.near_tall);
-    for (const std::string* path : {&p.far_tall, &p.far_wide, &p.mid_tall, &p.mid_wide, &p.near_tall, &p.near_wide}) {
-      Resources::InternPath(*path);
+    for (int s = 0; s < SHAPES; ++s) {
+      p.far[s] = FAR_FOLDERS[s] + number;
+      p.mid[s] = "Image/StageLayer/" + number + "_mid" + SUFFIXES[s];
+      p.near[s] = "Image/StageLayer/" + number + "_near" + SUFFIXES[s];
+      p.has[s] = Resources::Exists(p.far[s]);
+      for (const std::string* path : {&p.far[s], &p.mid[s], &p.near[s]}) {
+        Resources::InternPath(*path);
+      }
     }
+    p.has_layers = Resources::Exists(p.mid[0]) && Resources::Exists(p.near[0]);
     m_paths.push_back(std::move(p));
   }
   // The longest path, so that keeping the one shown never grows a string.
@@ -42,21 +43,31 @@ void StageBackdrop::Bind(Image* far, Image* mid, Image* near, int stages)
   }
 }
 
-bool StageBackdrop::WindowIsWide()
+StageBackdrop::eShape StageBackdrop::WindowShape()
 {
   const Engine* engine = Engine::Get();
-  return engine != nullptr && engine->GetScreenWidth() > engine->GetScreenHeight();
+  if (engine == nullptr) {
+    return eShape::TYPE_TALL;
+  }
+  const int w = engine->GetScreenWidth(), h = engine->GetScreenHeight();
+  return w > h ? eShape::TYPE_WIDE : h <= SMALL_HEIGHT ? eShape::TYPE_SMALL : eShape::TYPE_TALL;
+}
+
+int StageBackdrop::ShapeOf(const Paths& p, eShape shape)
+{
+  const int s = static_cast<int>(shape);
+  return p.has[s] ? s : 0;
 }
 
 bool StageBackdrop::ShapeChanged() const
 {
-  return m_stage != 0 && WindowIsWide() != m_wide;
+  return m_stage != 0 && WindowShape() != m_shape;
 }
 
-const std::string& StageBackdrop::FarPath(int stage_no, bool wide) const
+const std::string& StageBackdrop::FarPath(int stage_no, eShape shape) const
 {
   const Paths& p = m_paths[static_cast<size_t>(stage_no - 1)];
-  return wide && p.has_wide ? p.far_wide : p.far_tall;
+  return p.far[ShapeOf(p, shape)];
 }
 
 void StageBackdrop::ShowLayer(Image* layer, const std::string& path, std::string& shown)
@@ -70,8 +81,8 @@ void StageBackdrop::ShowLayer(Image* layer, const std::string& path, std::string
 void StageBackdrop::Show(int stage_no)
 {
   const Paths& p = m_paths[static_cast<size_t>(stage_no - 1)];
-  m_wide = WindowIsWide();
-  const std::string& far = FarPath(stage_no, m_wide);
+  m_shape = WindowShape();
+  const std::string& far = FarPath(stage_no, m_shape);
   if (!m_far_shown.empty() && m_far_shown != far) {
     m_far->sprite = Resources::LoadSpriteInPlaceOf(far, m_far_shown);
   } else {
@@ -89,9 +100,9 @@ void StageBackdrop::Show(int stage_no)
     m_mid->GetObject()->SetActive(false);
     m_near->GetObject()->SetActive(false);
   } else {
-    const bool wide = m_wide && p.has_wide;
-    ShowLayer(m_mid, wide ? p.mid_wide : p.mid_tall, m_mid_shown);
-    ShowLayer(m_near, wide ? p.near_wide : p.near_tall, m_near_shown);
+    const int s = ShapeOf(p, m_shape);
+    ShowLayer(m_mid, p.mid[s], m_mid_shown);
+    ShowLayer(m_near, p.near[s], m_near_shown);
     // Each layer covers the bottom of the far picture by its share of the far picture's height.
     const float far_h = std::max(1.0f, m_far->sprite.source.h);
     for (Image* layer : {m_mid, m_near}) {
@@ -106,12 +117,12 @@ void StageBackdrop::Show(int stage_no)
   // screen.
   const int next = static_cast<int>(stage_no % m_paths.size());
   const Paths& after = m_paths[static_cast<size_t>(next)];
-  Resources::Prefetch(FarPath(next + 1, m_wide));
-  Resources::Prefetch(FarPath(1, m_wide));
+  Resources::Prefetch(FarPath(next + 1, m_shape));
+  Resources::Prefetch(FarPath(1, m_shape));
   if (after.has_layers) {
-    const bool wide = m_wide && after.has_wide;
-    Resources::Prefetch(wide ? after.mid_wide : after.mid_tall);
-    Resources::Prefetch(wide ? after.near_wide : after.near_tall);
+    const int s = ShapeOf(after, m_shape);
+    Resources::Prefetch(after.mid[s]);
+    Resources::Prefetch(after.near[s]);
   }
 }
 

@@ -3,7 +3,8 @@
 // unblended) holds the sky and the stage's landmark; the first stages add the middle distance and
 // the foreground over it, see-through pictures along the bottom that sink a little with every
 // floor climbed, the foreground fastest, so that the field seems to rise through the place. A
-// window wider than tall shows each stage's wide pictures instead of stretching the tall ones.
+// window wider than tall shows each stage's wide pictures instead of stretching the tall ones; a
+// small tall window (up to 960 pixels high) the half-size tall ones.
 // Every path is made at binding, and the pictures of a new stage take the textures of the last
 // ones where their sizes agree, so that a change of stage or floor makes no strings and no
 // textures.
@@ -30,20 +31,34 @@ public:
   void Climb(int floor, float time);
   /// Fades the layers with the far picture.
   void Fade(float alpha, float time);
-  /// True when the window shape changed since the pictures were chosen (a new Show is due).
+  /// True when the window's shape or size class changed since the pictures were chosen (a new
+  /// Show is due).
   bool ShapeChanged() const;
 
-  /// The far picture's path for a stage, tall or wide (stages without a wide picture: tall).
-  const std::string& FarPath(int stage_no, bool wide) const;
+  enum class eShape
+  {
+    TYPE_TALL,
+    TYPE_SMALL, ///< a tall window up to SMALL_HEIGHT pixels high
+    TYPE_WIDE,
+  };
+  static constexpr int SMALL_HEIGHT = 960;
+  static constexpr int SHAPES = 3;
+
+  /// The far picture's path for a stage in a window of `shape` (a stage without pictures of that
+  /// shape: the tall one).
+  const std::string& FarPath(int stage_no, eShape shape) const;
 
 private:
   struct Paths
   {
-    std::string far_tall, far_wide, mid_tall, mid_wide, near_tall, near_wide;
-    bool has_wide = false, has_layers = false;
+    std::string far[SHAPES], mid[SHAPES], near[SHAPES];
+    bool has[SHAPES] = {};
+    bool has_layers = false;
   };
 
-  static bool WindowIsWide();
+  static eShape WindowShape();
+  // The shape whose pictures stage `p` shows in a window of `shape`.
+  static int ShapeOf(const Paths& p, eShape shape);
   void ShowLayer(Image* layer, const std::string& path, std::string& shown);
 
   Image* m_far = nullptr;
@@ -52,6 +67,6 @@ private:
   std::vector<Paths> m_paths;
   std::string m_far_shown, m_mid_shown, m_near_shown;
   int m_stage = 0;
-  bool m_wide = false;
+  eShape m_shape = eShape::TYPE_TALL;
   Tween m_mid_tween, m_near_tween;
 };

@@ -198,11 +198,12 @@ TEST(PictureFolders, LayeredStagesArePaintedAtTheSizeTheyAreShown)
       int w, h;
       bool opaque;
     };
-    for (const Case& c : {Case{"Stage/" + s, 1080, 1920, true}, Case{"StageWide/" + s, 1280, 720, true},
-                          Case{"StageLayer/" + s + "_mid", 1080, 768, false},
-                          Case{"StageLayer/" + s + "_near", 1080, 576, false},
-                          Case{"StageLayer/" + s + "_mid_wide", 1280, 288, false},
-                          Case{"StageLayer/" + s + "_near_wide", 1280, 216, false}}) {
+    for (const Case& c :
+         {Case{"Stage/" + s, 1080, 1920, true}, Case{"StageWide/" + s, 1280, 720, true},
+          Case{"StageSmall/" + s, 540, 960, true}, Case{"StageLayer/" + s + "_mid_small", 540, 384, false},
+          Case{"StageLayer/" + s + "_near_small", 540, 288, false}, Case{"StageLayer/" + s + "_mid", 1080, 768, false},
+          Case{"StageLayer/" + s + "_near", 1080, 576, false}, Case{"StageLayer/" + s + "_mid_wide", 1280, 288, false},
+          Case{"StageLayer/" + s + "_near_wide", 1280, 216, false}}) {
       const Picture p = ContentFiles::ReadPng(IMAGE / (c.path + ".png"));
       EXPECT_EQ(p.width, c.w) << c.path;
       EXPECT_EQ(p.height, c.h) << c.path;

@@ -1,6 +1,7 @@
 // The stage backdrop's layers: the first stages' middle distance and foreground over the far
 // picture, sinking as the floors of a stage are climbed, gone where a stage has none and back
-// when the climb comes round to the first stages again; a wide window takes the wide pictures.
+// when the climb comes round to the first stages again; each window takes the pictures of its
+// shape and size.
 
 #include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
@@ -31,6 +32,12 @@ protected:
   WideStageBackdropTest() { width = 1280, height = 720; }
 };
 
+class FullSizeStageBackdropTest : public StageBackdropTest
+{
+protected:
+  FullSizeStageBackdropTest() { width = 1080, height = 1920; }
+};
+
 } // namespace
 
 TEST_F(StageBackdropTest, LayersSinkAsTheFloorsOfAStageAreClimbed)
@@ -39,9 +46,9 @@ TEST_F(StageBackdropTest, LayersSinkAsTheFloorsOfAStageAreClimbed)
   Image* mid = Layer("image_stage_mid");
   Image* near = Layer("image_stage_near");
   GoTo(1);
-  EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/Stage/1");
-  EXPECT_EQ(mid->sprite.path, "Image/StageLayer/1_mid");
-  EXPECT_EQ(near->sprite.path, "Image/StageLayer/1_near");
+  EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/StageSmall/1") << "a 540 × 960 window";
+  EXPECT_EQ(mid->sprite.path, "Image/StageLayer/1_mid_small");
+  EXPECT_EQ(near->sprite.path, "Image/StageLayer/1_near_small");
   ASSERT_TRUE(near->GetObject()->IsActiveInHierarchy());
   EXPECT_EQ(Y(mid), 0.0f);
   EXPECT_EQ(Y(near), 0.0f);
@@ -55,7 +62,7 @@ TEST_F(StageBackdropTest, LayersSinkAsTheFloorsOfAStageAreClimbed)
   EXPECT_LE(Y(near), -near->GetObject()->GetRectSize().y * 0.99f) << "gone by the stage's last floor";
 
   GoTo(11);
-  EXPECT_EQ(near->sprite.path, "Image/StageLayer/2_near");
+  EXPECT_EQ(near->sprite.path, "Image/StageLayer/2_near_small");
   EXPECT_EQ(Y(near), 0.0f) << "a new place starts from its ground";
 
   GoTo(71);
@@ -63,9 +70,9 @@ TEST_F(StageBackdropTest, LayersSinkAsTheFloorsOfAStageAreClimbed)
   EXPECT_FALSE(mid->GetObject()->IsActiveInHierarchy()) << "stage 8 is a sky without layers";
   EXPECT_FALSE(near->GetObject()->IsActiveInHierarchy());
   GoTo(241);
-  EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/Stage/1");
+  EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/StageSmall/1");
   EXPECT_TRUE(near->GetObject()->IsActiveInHierarchy());
-  EXPECT_EQ(near->sprite.path, "Image/StageLayer/1_near");
+  EXPECT_EQ(near->sprite.path, "Image/StageLayer/1_near_small");
 }
 
 TEST_F(WideStageBackdropTest, AWideWindowShowsTheWidePictures)
@@ -77,4 +84,13 @@ TEST_F(WideStageBackdropTest, AWideWindowShowsTheWidePictures)
   EXPECT_EQ(Layer("image_stage_near")->sprite.path, "Image/StageLayer/1_near_wide");
   GoTo(71);
   EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/Stage/8") << "no wide picture: the tall one";
+}
+
+TEST_F(FullSizeStageBackdropTest, AFullSizeWindowShowsTheFullSizePictures)
+{
+  StartRun();
+  GoTo(1);
+  EXPECT_EQ(GameManager::Instance->image_stage->sprite.path, "Image/Stage/1");
+  EXPECT_EQ(GameManager::Instance->image_stage->sprite.GetPixelSize(), Vec2(1080, 1920));
+  EXPECT_EQ(Layer("image_stage_near")->sprite.path, "Image/StageLayer/1_near");
 }

@@ -74,26 +74,28 @@ int main(int argc, char** argv)
     }
 
     std::vector<Job> jobs;
-    // The first stages are places painted in layers at the screen's size, tall and wide: the far
-    // layer is the stage's picture, the others go to StageLayer; the rest are skies.
+    // The first stages are places painted in layers at the screen's size (tall, a half-size tall
+    // one for small screens, wide): the far layer is the stage's picture (StageSmall, StageWide for
+    // the other sizes), the others go to StageLayer; the rest are skies.
     for (int n = 1; n <= StagePainter::COUNT; ++n) {
       if (n <= StageScenes::COUNT) {
-        jobs.push_back(
-            {"Image/Stage/" + std::to_string(n) + ".png",
-             [n] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::TALL_W, StageScenes::TALL_H); },
-             false});
-        jobs.push_back(
-            {"Image/StageWide/" + std::to_string(n) + ".png",
-             [n] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, StageScenes::WIDE_W, StageScenes::WIDE_H); },
-             false});
-        for (const auto& [layer, name] :
-             {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
-          jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + ".png", [n, layer] {
-                            return StageScenes::Paint(n, layer, StageScenes::TALL_W, StageScenes::TALL_H);
-                          }});
-          jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + "_wide.png", [n, layer] {
-                            return StageScenes::Paint(n, layer, StageScenes::WIDE_W, StageScenes::WIDE_H);
-                          }});
+        struct Size
+        {
+          const char* far_folder;
+          const char* suffix;
+          int w, h;
+        };
+        for (const Size& size : {Size{"Stage", "", StageScenes::TALL_W, StageScenes::TALL_H},
+                                 Size{"StageSmall", "_small", StageScenes::SMALL_W, StageScenes::SMALL_H},
+                                 Size{"StageWide", "_wide", StageScenes::WIDE_W, StageScenes::WIDE_H}}) {
+          const int w = size.w, h = size.h;
+          jobs.push_back({std::string("Image/") + size.far_folder + "/" + std::to_string(n) + ".png",
+                          [n, w, h] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, w, h); }, false});
+          for (const auto& [layer, name] :
+               {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
+            jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + size.suffix + ".png",
+                            [n, layer, w, h] { return StageScenes::Paint(n, layer, w, h); }});
+          }
         }
         continue;
       }
@@ -120,7 +122,8 @@ int main(int argc, char** argv)
     }
     jobs.push_back({"Image/UI/title_logo.png", [&logo_font] { return UiPainter::Logo(logo_font); }});
 
-    for (const char* dir : {"Stage", "StageWide", "StageLayer", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
+    for (const char* dir :
+         {"Stage", "StageSmall", "StageWide", "StageLayer", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
       Files::EnsureDir(out + "/Image/" + dir);
       Files::RemoveFiles(out + "/Image/" + dir, ".png");
     }

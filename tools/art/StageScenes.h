@@ -22,6 +22,9 @@ public:
   static constexpr int COUNT = 7;
   /// The portrait picture (sharp on a 1080 × 1920 screen) and the landscape one for wide windows.
   static constexpr int TALL_W = 1080, TALL_H = 1920;
+  /// The tall picture at half size, for screens up to its height: drawing a picture four times
+  /// the screen's size costs the software renderer far more than it shows.
+  static constexpr int SMALL_W = 540, SMALL_H = 960;
   static constexpr int WIDE_W = 1280, WIDE_H = 720;
   /// The shares of the screen's height the middle distance and the foreground cover, from the
   /// bottom; nothing of them is painted higher.
