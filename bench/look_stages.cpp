@@ -2,8 +2,10 @@
 // seeded run until the field is full of balls, then the screen is captured once over each of the
 // chosen stage pictures (the play goes on between captures). Not part of the tests; run it under
 // a virtual X server:
-//   xvfb-run -a -s "-screen 0 600x1000x24" build/release/bench/look_stages OUT_PREFIX [STAGE ...]
-// writes OUT_PREFIX<stage>.png for each stage (default stages 1 6 11 16 21, one per group).
+//   xvfb-run -a -s "-screen 0 1300x1000x24" build/release/bench/look_stages OUT_PREFIX [--size WxH] [STAGE[:K] ...]
+// writes OUT_PREFIX<stage>.png (OUT_PREFIX<stage>_<K>.png) for each stage (default stages 1 6 11
+// 16 21, one per group), at its first floor or at its K-th (the layers sunk), in a 540 × 960
+// window or W × H (1280x720: the wide pictures).
 
 #include "app/Application.h"
 #include "app/SelfPlay.h"
@@ -25,12 +27,19 @@
 int main(int argc, char** argv)
 {
   const std::string prefix = argc > 1 ? argv[1] : "look_stage_";
-  std::vector<int> stages;
+  std::vector<std::pair<int, int>> stages; // stage, floor within it (1 … 10)
+  int width = 540, height = 960;
   for (int i = 2; i < argc; ++i) {
-    stages.push_back(std::atoi(argv[i]));
+    const std::string arg = argv[i];
+    if (arg == "--size" && i + 1 < argc) {
+      std::sscanf(argv[++i], "%dx%d", &width, &height);
+      continue;
+    }
+    const size_t colon = arg.find(':');
+    stages.emplace_back(std::atoi(arg.c_str()), colon == std::string::npos ? 1 : std::atoi(arg.c_str() + colon + 1));
   }
   if (stages.empty()) {
-    stages = {1, 6, 11, 16, 21};
+    stages = {{1, 1}, {6, 1}, {11, 1}, {16, 1}, {21, 1}};
   }
   Log::SetConsoleLevel(eLogLevel::TYPE_WARNING);
   const char* assets = std::getenv("SORANO_TEST_ASSETS");
@@ -39,8 +48,8 @@ int main(int argc, char** argv)
   Random::Seed(11);
 
   EngineOptions options;
-  options.width = 540;
-  options.height = 960;
+  options.width = width;
+  options.height = height;
   Engine engine(options);
   if (!engine.Start() || !Application::BuildScene(engine)) {
     std::fprintf(stderr, "look_stages: the game did not start\n");
@@ -59,19 +68,20 @@ int main(int argc, char** argv)
   };
   // A full field: many balls of mixed sizes, as late in a floor's fight.
   play(60 * 60, 18);
-  for (int stage : stages) {
-    if (stage < 1 || stage > GameManager::STAGE_MAX) {
+  for (const auto& [stage, step] : stages) {
+    if (stage < 1 || stage > GameManager::STAGE_MAX || step < 1 || step > 10) {
       std::fprintf(stderr, "look_stages: no stage %d (1 … %d)\n", stage, GameManager::STAGE_MAX);
       return 1;
     }
     // The backdrop follows the floor: show the one of the stage's first floor, then put the
     // floor back so that the run goes on unchanged.
     const int floor = DataManager::Instance->floor;
-    DataManager::Instance->floor = (stage - 1) * 10 + 1;
+    DataManager::Instance->floor = (stage - 1) * 10 + step;
     GameManager::Instance->ChangeStage(true);
     DataManager::Instance->floor = floor;
     play(20, 0);
-    const std::string out = prefix + std::to_string(stage) + ".png";
+    const std::string out =
+        prefix + std::to_string(stage) + (step > 1 ? "_" + std::to_string(step) : std::string()) + ".png";
     if (!engine.CaptureToFile(out)) {
       return 1;
     }

@@ -58,9 +58,8 @@ void GameManager::Awake()
   // when a run begins.
   ImageExtension::PrepareSpread(image_dead_line, false, 4);
   RichTextExtension::PrepareSpread(text_tap_to_start);
-  for (int stage = 1; stage <= STAGE_MAX; ++stage) {
-    Resources::InternPath("Image/Stage/" + std::to_string(stage));
-  }
+  m_backdrop.Bind(image_stage, Layout::Require<Image>(Layout::GetScreenRoot(), "image_stage_mid"),
+                  Layout::Require<Image>(Layout::GetScreenRoot(), "image_stage_near"), STAGE_MAX);
   if (TweenManager* tweens = TweenManager::Get()) {
     tweens->SetCapacity(500, 50);
   }
@@ -149,6 +148,11 @@ void GameManager::Play()
 
 void GameManager::LateUpdate()
 {
+  if (m_backdrop.ShapeChanged()) {
+    // The window turned wide or tall: the pictures of its new shape, at the same floor.
+    m_backdrop.Show(((DataManager::Instance->floor - 1) / 10) % STAGE_MAX + 1);
+    m_backdrop.Climb(DataManager::Instance->floor, 0.0f);
+  }
   const bool shown = text_tap_to_start->GetObject()->IsActiveInHierarchy();
   if (title_prompt_back->IsActiveSelf() != shown) {
     title_prompt_back->SetActive(shown);
@@ -261,6 +265,7 @@ void GameManager::UpdateFloor()
     AudioManager::Instance->PlayBGM("bgm_play" + std::to_string(bgm_no));
   }
   text_floor->SetTextFormat("%d<size=50>F</size>", floor);
+  m_backdrop.Climb(floor, 0.6f);
   DisplayObject* label = text_floor->GetObject();
   Tweens::DOScale(label, TOP_BAR_POP, 0.1f).SetLoops(2, eLoopType::TYPE_YOYO).OnComplete([label] {
     label->SetLocalScale({1, 1, 1});
@@ -307,21 +312,9 @@ Vec3 GameManager::GetScorePosition() const
 
 void GameManager::ShowStage(int stage_no)
 {
-  const std::string path = "Image/Stage/" + std::to_string(stage_no);
   // One backdrop at a time in memory: the pictures are the largest the game shows. The next one
-  // takes the texture of the one before, so that a change of backdrop in play makes none.
-  if (m_stage_shown != 0 && m_stage_shown != stage_no) {
-    image_stage->sprite = Resources::LoadSpriteInPlaceOf(path, "Image/Stage/" + std::to_string(m_stage_shown));
-  } else {
-    image_stage->sprite = Resources::LoadSprite(path);
-    const Rect& size = image_stage->sprite.source;
-    Resources::ReserveRefill(static_cast<int>(size.w), static_cast<int>(size.h));
-  }
-  m_stage_shown = stage_no;
-  // The backdrop after this one (and the first, for the next run) is decoded while this one is
-  // on screen.
-  Resources::Prefetch("Image/Stage/" + std::to_string(stage_no % STAGE_MAX + 1));
-  Resources::Prefetch("Image/Stage/1");
+  // takes the textures of the one before, and the one after it is decoded while it is on screen.
+  m_backdrop.Show(stage_no);
 }
 
 void GameManager::ChangeStage(bool real_time)
@@ -329,13 +322,18 @@ void GameManager::ChangeStage(bool real_time)
   const int floor = DataManager::Instance->floor;
   if (real_time) {
     ShowStage(((floor - 1) / 10) % STAGE_MAX + 1);
+    m_backdrop.Climb(floor, 0.0f);
     return;
   }
   Tweens::DOFade(image_stage, 0.0f, 0.2f);
+  m_backdrop.Fade(0.0f, 0.2f);
   const int next = (floor / 10) % STAGE_MAX + 1;
   Tweens::DelayedCall(0.2f, [this, next] {
     ShowStage(next);
+    // The new place starts from its ground: the first of its floors.
+    m_backdrop.Climb(1, 0.0f);
     Tweens::DOFade(image_stage, 1.0f, 0.2f);
+    m_backdrop.Fade(1.0f, 0.2f);
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "game/RankingType.h"
 #include "game/RunDisplay.h"
+#include "game/StageBackdrop.h"
 #include "platform/core/Types.h"
 #include "platform/scene/Manager.h"
 #include "platform/tween/Tween.h"
@@ -112,5 +113,5 @@ private:
   void ShowStage(int stage_no);
   void DeclareShownTexts() const;
 
-  int m_stage_shown = 0; // the stage picture now loaded, so the last one can be let go
+  StageBackdrop m_backdrop; // the stage's pictures, far to near
 };

@@ -35,7 +35,8 @@ void ButtonExtension::SetColor(Button* button, bool enable, float alpha)
       image->SetColor({g, g, g, 1.0f});
     }
     if (auto* text = child->GetComponent<Text>()) {
-      text->SetAlpha(g);
+      // The caption stays opaque on a greyed plate: a faded label would not be read.
+      text->SetAlpha(1.0f);
     }
   }
 }

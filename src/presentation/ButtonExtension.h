@@ -12,7 +12,7 @@ public:
   /// (enabled) or 0.5 (disabled), colours kept. The button's own image is left as it is.
   static void SetEnable(Button* button, bool enable);
   /// Grey level g = 1 when `enable`, else `alpha`: the button's own image and its direct child
-  /// images become (g, g, g) opaque, its direct child labels keep their colour with alpha g.
+  /// images become (g, g, g) opaque, its direct child labels keep their colour, opaque.
   /// Whether the button takes presses is not changed.
   static void SetColor(Button* button, bool enable, float alpha);
   /// Scale (1, 1), up to `scale` in 0.1 s and back in 0.1 s, then exactly (1, 1).

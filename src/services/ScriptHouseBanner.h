@@ -33,4 +33,7 @@ public:
   Image* image_banner_next = nullptr;
   int index = 0;
   float time = 0.0f; ///< real seconds the current design has shown
+
+private:
+  void WarmCaptions() const;
 };

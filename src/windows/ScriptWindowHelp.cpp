@@ -18,15 +18,16 @@ namespace {
 const char* const CAPTIONS[ScriptWindowHelp::PAGE_COUNT] = {
     "ゲーム", "敵", "フィールド", "ボール", "EXP", "ランキング", "オプション", "オフライン", "データ消失", "最後に"};
 
+// Each page opens with a heading in a warm brown dark enough to read at 4.5 : 1 on the page.
 const char* const PAGES[ScriptWindowHelp::PAGE_COUNT] = {
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "ゲームについて</size></"
     "color>"
     "\n「ソラノタマ」を遊んでいただきありがとうございます！\n\nこのゲームの簡単な説明です。\n・画面をタップすることで、"
     "ボールを1つ落下させることができます。\n・同じボールを2つくっつけることで、ボールが１段階大きくなり、敵を攻撃するこ"
     "とができます。\n・敵のHPを0にすることで、次のステージに進むことができます。\n\n実際プレイしてみたらどんなゲームか"
     "すぐに分かると思います。\nまずは気軽に遊んでみてください。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "敵について</size></"
     "color>"
     "\n各ステージには敵が1体ずつ出現します。\n敵には「あと5」のような表記で、行動までの残りターン数が表示されています。"
@@ -39,24 +40,24 @@ const char* const PAGES[ScriptWindowHelp::PAGE_COUNT] = {
     "ムオーバーになっても動画広告を見ることで、一度だけコンティニューできます。\nコンティニューすると、触れたボールを全"
     "て消すことの出来る貫通ボールを1発だけ放つことができます。\n\nまた、敵は5Fごとに中ボス、10Fごとに大ボスが出現します"
     "。\nボスは通常の敵より強いので、心して戦いましょう。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "フィールドについて</size></"
     "color>"
     "\n遊んでいるとフィールド上にボールが積み上がっていきます。\nボールの中心部分が赤いラインを超えてしまうとボールがロ"
     "ックオンされ、カウントが1にセットされます。\n次のターンで0になり、敵が弾を弾幕に変換して攻撃してきます。\n攻撃を食"
     "らう前に敵を倒すことができれば、弾幕攻撃を避けることもできます。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "ボールについて</size></"
     "color>"
     "\nボールは全部で10種類あります。\n一番大きいボールを2つくっつけると、ボールが消滅してEXPが大量に手に入ります。\n\n"
     "また、ボールには特定のアイテムが含まれていることがあります。\n・ハート：ボールの大きさに応じてHPを回復します。\n・"
     "点：ボールの大きさに応じてEXPを獲得できます。\n・爆弾：そのボール以下の大きさの全てのボールで攻撃します。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "EXPについて</size></"
     "color>"
     "\n敵を倒したり、点が含まれたボールを消すことでEXPを獲得することができます。\nEXPは一定数貯まることで、最大HPを上昇"
     "させることができます。\n\nまた、EXPは10Fごとの大ボスを倒す度に、1つあたりの価値が増えていきます。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "ランキングについて</size></"
     "color>"
     "\nオプション画面の「ランキングを見る」もしくは、リザルト画面の金色のトロフィーアイコンをタップすることでランキング"
@@ -64,21 +65,21 @@ const char* const PAGES[ScriptWindowHelp::PAGE_COUNT] = {
     "部で3種類あります。\n・前日のランキング\n・今日のランキング\n・総合ランキング\n\nまた、データを改ざんしたり、時間"
     "を変更したり、不正なツールを使ったり、悪意のある名前をつけたり、その他悪質な遊び方だと判断した場合は、ランキングか"
     "ら削除されることがあります。\n\nランキングの公正な環境を守るために、ご協力をお願いいたします。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "オプションについて</size></"
     "color>"
     "\n画面上部の歯車アイコンをタップすると、オプション画面が表示されます。\nオプションでは各種設定の変更、データの確認"
     "などができます。\n\n・名前　→　ランキングに登録される名前を変更できます。\n・効果音　→　効果音の音量を調整できます"
     "。\n・BGM　→　BGMの音量を調整できます。\n\nその他各種ボタンや、ボールの種類の確認ができます。\n端末を機種変更した"
     "場合のデータ引継ぎなどもこの画面から行うことができます。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "オフラインについて</size></"
     "color>"
     "\nこのゲームはオフラインでも起動して遊ぶことができます。\nただし一部機能に制限がかかります。\n・各種動画ボーナス\n"
     "・Twitterシェア\n・レビュー\n・ランキング\n・自動バックアップ\n・機種変更のデータ引継ぎ\nなどが使えなくなります。"
     "\n\n特に自動バックアップ機能が働いていないと、データが消えてしまった場合に復元できない可能性があります。\n万が一に"
     "備えてできるだけオンラインでプレイすることをオススメします。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "データ消失について</size></"
     "color>"
     "\nデータ保存中に強制終了したり、アップデート直後だったり、何かのタイミングでデータが消えてしまう場合があります。\n"
@@ -87,7 +88,7 @@ const char* const PAGES[ScriptWindowHelp::PAGE_COUNT] = {
     "ない場合は引継ぎアカウントを発行してメモしておく\nなどをお願いします。\n\nもし、データが消えてしまった場合は、開発"
     "者までご連絡ください。\nサーバーにバックアップデータが残っていないか確認いたします。\n※オプション画面から「メール"
     "で問い合わせ」、もしくはX(旧Twitter)のDMなどでご連絡ください。",
-    "<color=#CCAA88><size=35>☑ "
+    "<color=#805A30><size=35>☑ "
     "最後に</size></"
     "color>"
     "\nこのゲームを遊んでいただき本当にありがとうございます！\n\nもし楽しんでもらえてたら\nレビューや感想を書いてもらえ"
@@ -109,6 +110,10 @@ std::string ScriptWindowHelp::GetPageText(int type)
 {
   return IsPage(type) ? PAGES[type] : "";
 }
+
+namespace {
+constexpr float HELP_TAB_GREY = 0.8f;
+} // namespace
 
 void ScriptWindowHelp::Awake()
 {
@@ -170,7 +175,8 @@ void ScriptWindowHelp::OnClick(int type, bool se)
   }
   help_type = static_cast<eHelpType>(type);
   for (int i = 0; i < PAGE_COUNT; ++i) {
-    ButtonExtension::SetColor(button_list[i], i == type, 0.5f);
+    // The other tabs greyed only so far that their dark captions keep 4.5 : 1 on them.
+    ButtonExtension::SetColor(button_list[i], i == type, HELP_TAB_GREY);
   }
   text_help->SetText(GetPageText(type));
   // The content is as tall as the page, so that the view scrolls exactly to the page's end.

@@ -9,8 +9,9 @@
 // far apart fail the report; the minute is written beside the assets (busy_minute.wav) to
 // listen to.
 
+#include "common/LookAlike.h"
 #include "content/BusyMinute.h"
-#include "content/LookAlike.h"
+#include "content/ContentFiles.h"
 #include "content/SoundLevels.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(ContentReport, CreaturesLookAlike)
       const Picture p =
           ContentFiles::ReadPng(ContentFiles::AssetDir() / "Image" / set.folder / (std::to_string(n) + ".png"));
       ASSERT_GT(p.width, 0) << set.folder << "/" << n;
-      prints.push_back(LookAlike::Of(p));
+      prints.push_back(LookAlike::Of(p.width, p.height, p.rgba));
     }
     const size_t pairs = prints.size() * (prints.size() - 1) / 2;
     std::printf("[look-alike] %s: %d pictures, %d distinct silhouettes (within %.2f), %d of %zu pairs near-duplicate "

@@ -185,3 +185,34 @@ TEST(PictureFolders, ShippedFilesAreCopiedUnchanged)
     }
   }
 }
+
+TEST(PictureFolders, LayeredStagesArePaintedAtTheSizeTheyAreShown)
+{
+  // Stages 1 … 7: the far picture at the screen's size, opaque, tall and wide; its two layers
+  // along the bottom, of one size for every stage (they take each other's textures).
+  for (int n = 1; n <= 7; ++n) {
+    const std::string s = std::to_string(n);
+    struct Case
+    {
+      std::string path;
+      int w, h;
+      bool opaque;
+    };
+    for (const Case& c :
+         {Case{"Stage/" + s, 1080, 1920, true}, Case{"StageWide/" + s, 1280, 720, true},
+          Case{"StageSmall/" + s, 540, 960, true}, Case{"StageLayer/" + s + "_mid_small", 540, 384, false},
+          Case{"StageLayer/" + s + "_near_small", 540, 288, false}, Case{"StageLayer/" + s + "_mid", 1080, 768, false},
+          Case{"StageLayer/" + s + "_near", 1080, 576, false}, Case{"StageLayer/" + s + "_mid_wide", 1280, 288, false},
+          Case{"StageLayer/" + s + "_near_wide", 1280, 216, false}}) {
+      const Picture p = ContentFiles::ReadPng(IMAGE / (c.path + ".png"));
+      EXPECT_EQ(p.width, c.w) << c.path;
+      EXPECT_EQ(p.height, c.h) << c.path;
+      if (p.width == 0) {
+        continue;
+      }
+      EXPECT_EQ(p.Alpha(0, 0) == 255, c.opaque) << c.path << ": the far picture is opaque, a layer clear at its top";
+      EXPECT_EQ(p.Alpha(p.width / 2, p.height - 1), 255) << c.path << ": every layer stands on the bottom";
+    }
+  }
+  EXPECT_FALSE(fs::exists(IMAGE / "StageLayer/8_mid.png")) << "the later stages are skies without layers";
+}

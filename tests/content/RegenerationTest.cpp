@@ -47,7 +47,8 @@ void Generate(const fs::path& out, int jobs)
   }
   const std::string o = std::string("--out ").append(Quoted(out));
   const fs::path bold = ContentFiles::AssetDir() / "Font/Mplus1-Bold.otf";
-  ASSERT_EQ(Run(env, "sorano_gen_sprites", o), 0);
+  const fs::path names = ContentFiles::SourceDir() / "assets/data";
+  ASSERT_EQ(Run(env, "sorano_gen_sprites", std::string(o).append(" --names ").append(Quoted(names))), 0);
   ASSERT_EQ(Run(env, "sorano_gen_art", std::string(o).append(" --font ").append(Quoted(bold))), 0);
   ASSERT_EQ(Run(env, "sorano_gen_audio", o), 0);
   const fs::path schema = ContentFiles::SourceDir() / "assets/save/schema.sql";

@@ -1,6 +1,7 @@
 // The measures behind the content report, on small made-up inputs whose answers are known.
 
-#include "content/LookAlike.h"
+#include "common/LookAlike.h"
+#include "content/ContentFiles.h"
 #include "content/SoundLevels.h"
 
 #include "audio/DcBlocker.h"
@@ -33,6 +34,11 @@ Picture Figure(int w, int h, bool box, uint8_t r, uint8_t g, uint8_t b, float sq
   return p;
 }
 
+LookAlike::Print PrintOf(const Picture& p)
+{
+  return LookAlike::Of(p.width, p.height, p.rgba);
+}
+
 Clip Sine(double hz, double amplitude, double seconds, int rate = 48000)
 {
   Clip c;
@@ -47,16 +53,16 @@ Clip Sine(double hz, double amplitude, double seconds, int rate = 48000)
 
 TEST(ReportMeasures, RecoloursMatchAndOtherShapesDoNot)
 {
-  const auto round = LookAlike::Of(Figure(48, 48, false, 200, 60, 60));
-  const auto recoloured = LookAlike::Of(Figure(48, 48, false, 40, 90, 210));
-  const auto narrower = LookAlike::Of(Figure(48, 48, false, 40, 90, 210, 0.85f));
-  const auto square = LookAlike::Of(Figure(48, 48, true, 200, 60, 60));
+  const auto round = PrintOf(Figure(48, 48, false, 200, 60, 60));
+  const auto recoloured = PrintOf(Figure(48, 48, false, 40, 90, 210));
+  const auto narrower = PrintOf(Figure(48, 48, false, 40, 90, 210, 0.85f));
+  const auto square = PrintOf(Figure(48, 48, true, 200, 60, 60));
   EXPECT_EQ(LookAlike::Distance(round, recoloured), 0.0f);
   EXPECT_LT(LookAlike::Distance(round, narrower), 0.12f)
       << "a slightly narrower build still reads as the same creature";
   EXPECT_GT(LookAlike::SilhouetteDistance(round, square), 0.12f);
   // A picture drawn on a bigger canvas is cropped to its figure first.
-  EXPECT_LT(LookAlike::Distance(round, LookAlike::Of(Figure(80, 80, false, 200, 60, 60))), 0.03f);
+  EXPECT_LT(LookAlike::Distance(round, PrintOf(Figure(80, 80, false, 200, 60, 60))), 0.03f);
 
   const std::vector<LookAlike::Print> set = {round, square, recoloured, square};
   EXPECT_EQ(LookAlike::SilhouetteGroups(set, 0.05f), 2);

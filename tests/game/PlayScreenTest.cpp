@@ -379,14 +379,15 @@ TEST_F(PlayScreen, StagePicturesAndMusicFollowTheFloor)
 {
   GameManager* game = GameManager::Instance;
   DataManager* data = DataManager::Instance;
-  EXPECT_EQ(game->image_stage->sprite.path, "Image/Stage/1");
+  // The test's 540 × 960 screen shows the first stages' half-size pictures.
+  EXPECT_EQ(game->image_stage->sprite.path, "Image/StageSmall/1");
   const int first_track = game->bgm_no;
   EXPECT_GE(first_track, 1);
   EXPECT_LE(first_track, 18);
 
   data->floor = 10;
   game->ChangeStage(true);
-  EXPECT_EQ(game->image_stage->sprite.path, "Image/Stage/1");
+  EXPECT_EQ(game->image_stage->sprite.path, "Image/StageSmall/1");
   game->UpdateFloor();
   EXPECT_EQ(game->bgm_no, first_track) << "the music changes only at floors 1, 11, 21, ...";
 
@@ -394,16 +395,16 @@ TEST_F(PlayScreen, StagePicturesAndMusicFollowTheFloor)
   game->ChangeStage(false);
   StepSeconds(0.25f);
   EXPECT_EQ(data->floor, 10);
-  EXPECT_EQ(game->image_stage->sprite.path, "Image/Stage/2");
+  EXPECT_EQ(game->image_stage->sprite.path, "Image/StageSmall/2");
 
   data->floor = 11;
   game->UpdateFloor();
   EXPECT_NE(game->bgm_no, first_track);
   game->ChangeStage(true);
-  EXPECT_EQ(game->image_stage->sprite.path, "Image/Stage/2");
+  EXPECT_EQ(game->image_stage->sprite.path, "Image/StageSmall/2");
   data->floor = 241;
   game->ChangeStage(true);
-  EXPECT_EQ(game->image_stage->sprite.path, "Image/Stage/1");
+  EXPECT_EQ(game->image_stage->sprite.path, "Image/StageSmall/1");
 }
 
 TEST(GameRules, HpUpCostTable)

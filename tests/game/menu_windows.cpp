@@ -106,7 +106,7 @@ TEST_F(MenuWindows, HelpOpensOnTheFirstPageStepsToBothEndsAndReopensOnTheLastPag
   EXPECT_EQ(help->GetHelpType(), ScriptWindowHelp::eHelpType::TYPE_ROLE);
   EXPECT_FALSE(help->button_left->GetObject()->IsActiveSelf());
   EXPECT_TRUE(help->button_right->GetObject()->IsActiveSelf());
-  EXPECT_EQ(help->text_help->GetText().rfind("<color=#CCAA88><size=35>☑ ゲームについて</size></color>\n", 0), 0u);
+  EXPECT_EQ(help->text_help->GetText().rfind("<color=#805A30><size=35>☑ ゲームについて</size></color>\n", 0), 0u);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(Layout::Require<Text>(help->button_list[i]->GetObject(), "Text")->GetText(),
               ScriptWindowHelp::GetCaption(i));

@@ -123,7 +123,7 @@ TEST_F(MotionTest, ButtonLooksPaintOnlyWhatTheyShould)
   ButtonExtension::SetColor(button, false, 0.3f);
   EXPECT_EQ(background->color, Color(0.3f, 0.3f, 0.3f, 1.0f));
   EXPECT_EQ(icon->color, Color(0.3f, 0.3f, 0.3f, 1.0f));
-  EXPECT_EQ(label->color, Color(0.0f, 0.0f, 1.0f, 0.3f));
+  EXPECT_EQ(label->color, Color(0.0f, 0.0f, 1.0f, 1.0f)) << "a caption is never faded on its greyed plate";
   EXPECT_EQ(badge->color, Color::White());
 }
 

@@ -7,6 +7,7 @@
 #include "app/SelfPlayAds.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/Time.h"
+#include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/tween/Tweens.h"
@@ -262,9 +263,15 @@ TEST_F(AdsTest, TheBannerShowsOnceLoadedAndTurnsOnTheRealClock)
   EXPECT_TRUE(view->IsActiveInHierarchy());
   auto* turner = view->GetComponent<ScriptHouseBanner>();
   ASSERT_GE(turner->designs.size(), 2u);
+  // The captions are live text over the picture, and turn with it.
+  const auto caption = [turner] {
+    return Layout::Require<Text>(turner->image_banner->GetObject(), "text_title")->GetText();
+  };
+  EXPECT_EQ(caption(), "ソラノタマ");
   Time::SetTimeScale(0.0f);
   StepSeconds(ScriptHouseBanner::SHOW_TIME + ScriptHouseBanner::FADE_TIME + 0.1f);
   EXPECT_EQ(turner->GetIndex(), 1);
+  EXPECT_EQ(caption(), "ボスをたおせ！");
   Time::SetTimeScale(1.0f);
   ads->HideBannerAd();
   EXPECT_FALSE(view->IsActiveSelf());

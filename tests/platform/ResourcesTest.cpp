@@ -25,16 +25,16 @@ TEST(Resources, SpriteOfAnUnloadedPictureDrawsNothingEvenWhenItsSlotIsReused)
 {
   auto engine = test_util::MakeHeadlessEngine("resources");
   ASSERT_NE(engine, nullptr);
-  const Sprite first = Resources::LoadSprite("Image/Stage/1");
+  const Sprite first = Resources::LoadSprite("Image/Stage/11");
   ASSERT_FALSE(first.IsNone());
   ASSERT_NE(Resources::GetTexture(first.texture, false), nullptr);
   const size_t count = Resources::GetTextureCount();
 
-  Resources::Unload("Image/Stage/1");
+  Resources::Unload("Image/Stage/11");
   EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr);
   EXPECT_EQ(Resources::GetTextureCount(), count - 1);
 
-  const Sprite second = Resources::LoadSprite("Image/Stage/2");
+  const Sprite second = Resources::LoadSprite("Image/Stage/12");
   ASSERT_FALSE(second.IsNone());
   EXPECT_NE(second.texture, first.texture);
   EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr) << "the stale sprite found the new picture";
@@ -43,7 +43,7 @@ TEST(Resources, SpriteOfAnUnloadedPictureDrawsNothingEvenWhenItsSlotIsReused)
   EXPECT_NE(Resources::GetTexture(second.texture, false), nullptr);
 
   // Loading the first picture again gives a new handle; the old one stays dead.
-  const Sprite again = Resources::LoadSprite("Image/Stage/1");
+  const Sprite again = Resources::LoadSprite("Image/Stage/11");
   EXPECT_NE(again.texture, first.texture);
   EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr);
 }
@@ -54,16 +54,16 @@ TEST(Resources, PicturesAskedForAheadLoadAsUsual)
 {
   auto engine = test_util::MakeHeadlessEngine("resources_prefetch");
   ASSERT_NE(engine, nullptr);
-  Resources::Prefetch("Image/Stage/3");
-  Resources::Prefetch("Image/Stage/3"); // asking twice is harmless
+  Resources::Prefetch("Image/Stage/13");
+  Resources::Prefetch("Image/Stage/13"); // asking twice is harmless
   Resources::Prefetch("Image/Stage/no_such_stage");
-  const Sprite ahead = Resources::LoadSprite("Image/Stage/3");
+  const Sprite ahead = Resources::LoadSprite("Image/Stage/13");
   ASSERT_FALSE(ahead.IsNone());
   EXPECT_EQ(ahead.GetPixelSize(), Vec2(270, 480));
-  EXPECT_EQ(ahead.path, "Image/Stage/3");
-  EXPECT_EQ(ahead.name, "3");
+  EXPECT_EQ(ahead.path, "Image/Stage/13");
+  EXPECT_EQ(ahead.name, "13");
   EXPECT_NE(Resources::GetTexture(ahead.texture, false), nullptr);
-  EXPECT_EQ(Resources::LoadSprite("Image/Stage/3").texture, ahead.texture) << "loaded once";
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/13").texture, ahead.texture) << "loaded once";
 
   const int64_t warnings = Log::GetCount(eLogLevel::TYPE_WARNING);
   EXPECT_TRUE(Resources::LoadSprite("Image/Stage/no_such_stage").IsNone());
@@ -113,30 +113,30 @@ TEST(Resources, PictureLoadedInPlaceOfAnotherShowsAsAFreshLoad)
   auto engine = test_util::MakeHeadlessEngine("resources_in_place");
   ASSERT_NE(engine, nullptr);
   const auto shot = BackdropShots(*engine);
-  const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
-  Resources::Unload("Image/Stage/2");
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/12"));
+  Resources::Unload("Image/Stage/12");
 
-  const Sprite first = Resources::LoadSprite("Image/Stage/1");
+  const Sprite first = Resources::LoadSprite("Image/Stage/11");
   const auto before = shot(first);
   const size_t count = Resources::GetTextureCount();
-  Resources::Prefetch("Image/Stage/2");
-  const Sprite second = Resources::LoadSpriteInPlaceOf("Image/Stage/2", "Image/Stage/1");
+  Resources::Prefetch("Image/Stage/12");
+  const Sprite second = Resources::LoadSpriteInPlaceOf("Image/Stage/12", "Image/Stage/11");
   ASSERT_FALSE(second.IsNone());
-  EXPECT_EQ(second.path, "Image/Stage/2");
-  EXPECT_EQ(second.name, "2");
+  EXPECT_EQ(second.path, "Image/Stage/12");
+  EXPECT_EQ(second.name, "12");
   EXPECT_EQ(second.GetPixelSize(), Vec2(270, 480));
   EXPECT_EQ(Resources::GetTextureCount(), count) << "a texture was made or lost";
   EXPECT_EQ(Resources::GetTexture(first.texture, false), nullptr) << "the old sprite still draws";
-  EXPECT_EQ(Resources::LoadSprite("Image/Stage/2").texture, second.texture);
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/12").texture, second.texture);
   const auto after = shot(second);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, fresh) << "the picture put in place differs from a fresh load";
 
-  const Sprite again = Resources::LoadSprite("Image/Stage/1");
+  const Sprite again = Resources::LoadSprite("Image/Stage/11");
   EXPECT_NE(again.texture, first.texture);
   EXPECT_NE(Resources::GetTexture(again.texture, false), nullptr);
   // Without a loaded picture to take the place of, it is a plain load.
-  const Sprite plain = Resources::LoadSpriteInPlaceOf("Image/Stage/3", "Image/Stage/no_such_stage");
+  const Sprite plain = Resources::LoadSpriteInPlaceOf("Image/Stage/13", "Image/Stage/no_such_stage");
   EXPECT_NE(Resources::GetTexture(plain.texture, false), nullptr);
 }
 
@@ -148,16 +148,16 @@ TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
   auto engine = test_util::MakeHeadlessEngine("resources_reserved");
   ASSERT_NE(engine, nullptr);
   const auto shot = BackdropShots(*engine);
-  const auto fresh = shot(Resources::LoadSprite("Image/Stage/2"));
-  Resources::Unload("Image/Stage/2");
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/12"));
+  Resources::Unload("Image/Stage/12");
 
   const size_t count = Resources::GetTextureCount();
-  Resources::ReserveTexture("Image/Stage/2");
-  Resources::ReserveTexture("Image/Stage/2"); // asking twice is harmless
+  Resources::ReserveTexture("Image/Stage/12");
+  Resources::ReserveTexture("Image/Stage/12"); // asking twice is harmless
   Resources::ReserveTexture("Image/Stage/no_such_stage");
   EXPECT_EQ(Resources::GetTextureCount(), count + 1);
-  Resources::Prefetch("Image/Stage/2");
-  const Sprite loaded = Resources::LoadSprite("Image/Stage/2");
+  Resources::Prefetch("Image/Stage/12");
+  const Sprite loaded = Resources::LoadSprite("Image/Stage/12");
   ASSERT_FALSE(loaded.IsNone());
   ASSERT_TRUE(WaitForArrival(loaded));
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the load made a texture of its own";
@@ -165,14 +165,14 @@ TEST(Resources, ATextureReservedAheadIsFilledByTheLoadAndShowsAsAFreshLoad)
   EXPECT_EQ(shot(loaded), fresh) << "the reserved texture shows other pixels than a fresh load";
   EXPECT_EQ(Resources::GetTexture(loaded.texture, true), Resources::GetTexture(loaded.texture, false))
       << "a backdrop keeps no picture for a flash";
-  Resources::ReserveTexture("Image/Stage/2");
+  Resources::ReserveTexture("Image/Stage/12");
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "a loaded picture reserves nothing";
 
-  Resources::ReserveTexture("Image/Stage/3");
+  Resources::ReserveTexture("Image/Stage/13");
   EXPECT_EQ(Resources::GetTextureCount(), count + 2);
-  Resources::Unload("Image/Stage/3");
+  Resources::Unload("Image/Stage/13");
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the reservation's texture was kept";
-  EXPECT_FALSE(Resources::LoadSprite("Image/Stage/3").IsNone());
+  EXPECT_FALSE(Resources::LoadSprite("Image/Stage/13").IsNone());
 }
 
 // A reserved picture asked for ahead and taken while the loader still decodes it comes at once
@@ -184,13 +184,13 @@ TEST(Resources, APictureStillDecodingIsNotWaitedForAndArrivesLater)
   ASSERT_NE(engine, nullptr);
   const auto shot = BackdropShots(*engine);
   const auto empty = shot(Sprite{});
-  const auto fresh = shot(Resources::LoadSprite("Image/Stage/4"));
-  Resources::Unload("Image/Stage/4");
+  const auto fresh = shot(Resources::LoadSprite("Image/Stage/14"));
+  Resources::Unload("Image/Stage/14");
 
   const size_t count = Resources::GetTextureCount();
-  Resources::ReserveTexture("Image/Stage/4");
-  Resources::Prefetch("Image/Stage/4");
-  const Sprite taken = Resources::LoadSprite("Image/Stage/4");
+  Resources::ReserveTexture("Image/Stage/14");
+  Resources::Prefetch("Image/Stage/14");
+  const Sprite taken = Resources::LoadSprite("Image/Stage/14");
   ASSERT_FALSE(taken.IsNone());
   EXPECT_EQ(taken.GetPixelSize(), Vec2(270, 480));
   EXPECT_EQ(Resources::GetTextureCount(), count + 1) << "the reserved texture stands for it";
@@ -199,20 +199,20 @@ TEST(Resources, APictureStillDecodingIsNotWaitedForAndArrivesLater)
   }
   ASSERT_TRUE(WaitForArrival(taken));
   EXPECT_EQ(shot(taken), fresh);
-  EXPECT_EQ(Resources::LoadSprite("Image/Stage/4").texture, taken.texture) << "loaded once";
+  EXPECT_EQ(Resources::LoadSprite("Image/Stage/14").texture, taken.texture) << "loaded once";
 
   // Let go while it may still be decoding: nothing is left behind, and it loads again.
-  Resources::Unload("Image/Stage/4");
-  Resources::ReserveTexture("Image/Stage/5");
-  Resources::Prefetch("Image/Stage/5");
-  Resources::LoadSprite("Image/Stage/5");
-  Resources::Unload("Image/Stage/5");
+  Resources::Unload("Image/Stage/14");
+  Resources::ReserveTexture("Image/Stage/15");
+  Resources::Prefetch("Image/Stage/15");
+  Resources::LoadSprite("Image/Stage/15");
+  Resources::Unload("Image/Stage/15");
   for (int i = 0; i < 100; ++i) {
     Resources::Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(Resources::GetTextureCount(), count);
-  const Sprite again = Resources::LoadSprite("Image/Stage/5");
+  const Sprite again = Resources::LoadSprite("Image/Stage/15");
   ASSERT_FALSE(again.IsNone());
   EXPECT_NE(Resources::GetTexture(again.texture, false), nullptr);
 }
@@ -223,7 +223,7 @@ TEST(Resources, APicturesSizeIsReadFromItsHeaderOnlyForAWholePngHeader)
   auto engine = test_util::MakeHeadlessEngine("png_size"); // for the asset folder
   ASSERT_NE(engine, nullptr);
   const std::string dir = test_util::MakeTempDir("png_size");
-  const std::string png = Paths::Asset("Image/Stage/2.png");
+  const std::string png = Paths::Asset("Image/Stage/12.png");
   std::ifstream in(png, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 24u);

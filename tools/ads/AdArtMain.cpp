@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     const ToolArgs args(argc, argv);
     const std::string out = args.Require("out");
     const std::string contact = args.Get("contact");
-    const TextPainter big(args.Require("font"), 52);
-    const TextPainter small(args.Require("font"), 26);
+    // The banners' captions are the game's live text; the font only labels the contact sheet.
+    const std::string font = args.Require("font");
     const std::string dir = out + "/Image/Ads";
     Files::EnsureDir(dir);
     Files::RemoveFiles(dir, ".png");
@@ -30,11 +30,11 @@ int main(int argc, char** argv)
     std::unique_ptr<TextPainter> labels;
     std::unique_ptr<ContactSheet> sheet;
     if (!contact.empty()) {
-      labels = std::make_unique<TextPainter>(args.Get("label-font", args.Require("font")), 10);
+      labels = std::make_unique<TextPainter>(args.Get("label-font", font), 10);
       sheet = std::make_unique<ContactSheet>(2, 480, 140, labels.get(), false);
     }
     for (int n = 1; n <= AdPainter::BANNER_COUNT; ++n) {
-      const Canvas banner = AdPainter::Banner(n, big, small);
+      const Canvas banner = AdPainter::Banner(n);
       PngFile::Write(dir + "/banner_" + std::to_string(n) + ".png", banner);
       if (sheet) {
         sheet->Add(banner, "banner_" + std::to_string(n));

@@ -2,7 +2,6 @@
 
 #include "common/Painter.h"
 #include "common/Sdf.h"
-#include "common/TextPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,36 +53,6 @@ void Face(Painter& paint, Vec2 centre, float r)
   paint.Fill([=](Vec2 p) { return Sdf::Intersect(Sdf::Ring(p, mouth, r * 0.2f, r * 0.045f), mouth.y - p.y); }, ink);
 }
 
-// Text with a thick coloured outline, centred on `centre`.
-void Title(Canvas& c, const TextPainter& font, const std::string& text, Vec2 centre, const Color& fill,
-           const Color& edge, int width)
-{
-  const Canvas letters = font.Render(text, fill);
-  const int tx = static_cast<int>(centre.x) - letters.Width() / 2;
-  const int ty = static_cast<int>(centre.y) - letters.Height() / 2;
-  Canvas outline(letters.Width() + 2 * width, letters.Height() + 2 * width);
-  for (int y = 0; y < letters.Height(); ++y) {
-    for (int x = 0; x < letters.Width(); ++x) {
-      const float a = letters.Alpha(x, y);
-      if (a <= 0) {
-        continue;
-      }
-      for (int dy = -width; dy <= width; ++dy) {
-        for (int dx = -width; dx <= width; ++dx) {
-          const float r = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-          const float k = std::clamp(static_cast<float>(width) + 0.5f - r, 0.0f, 1.0f) * a;
-          const int ox = x + dx + width, oy = y + dy + width;
-          if (k > 0 && outline.Alpha(ox, oy) < k) {
-            outline.Set(ox, oy, edge.WithAlpha(k));
-          }
-        }
-      }
-    }
-  }
-  c.Draw(outline, tx - width, ty - width);
-  c.Draw(letters, tx, ty);
-}
-
 void Clouds(Painter& paint, float w, float h, const Color& color, int seed)
 {
   for (int i = 0; i < 5; ++i) {
@@ -106,7 +75,7 @@ void Sparkle(Painter& paint, Vec2 c, float r, const Color& color)
 }
 } // namespace
 
-Canvas AdPainter::Banner(int n, const TextPainter& big, const TextPainter& small)
+Canvas AdPainter::Banner(int n)
 {
   Canvas c(BANNER_W, BANNER_H);
   Painter paint(c);
@@ -122,8 +91,6 @@ Canvas AdPainter::Banner(int n, const TextPainter& big, const TextPainter& small
       Ball(paint, centre, 24.0f + i * 3.0f, bodies[i]);
       Face(paint, centre, 24.0f + i * 3.0f);
     }
-    Title(c, big, "ソラノタマ", {600, 64}, WHITE, frame, 6);
-    Title(c, small, "落として合体！ 空の塔をのぼろう", {600, 118}, Color::Hex(0x1E3A6E), WHITE, 3);
   } else if (n == 2) {
     // Night: a boss's silhouette and a big merge.
     Sky(c, Color::Hex(0x1B1446), Color::Hex(0x47307E));
@@ -143,8 +110,6 @@ Canvas AdPainter::Banner(int n, const TextPainter& big, const TextPainter& small
     Ball(paint, {95, 78}, 52, Color::Hex(0x3E6FE0));
     Face(paint, {95, 78}, 52);
     paint.Glow({95, 78}, 80, Color::Hex(0x9FD0FF, 0.5f));
-    Title(c, big, "ボスをたおせ！", {470, 62}, Color::Hex(0xFFE36B), frame.Shade(-1.5f), 6);
-    Title(c, small, "5階ごとに中ボス、10階ごとに大ボス", {470, 116}, WHITE, frame.Shade(-1.5f), 3);
   } else {
     // Evening: the daily board.
     Sky(c, Color::Hex(0xFF9F5A), Color::Hex(0xFFE0A8));
@@ -156,8 +121,6 @@ Canvas AdPainter::Banner(int n, const TextPainter& big, const TextPainter& small
       paint.Fill([=](Vec2 p) { return Sdf::Circle(p, centre, 28); }, medals[i]);
       Sparkle(paint, centre, 16, WHITE.WithAlpha(0.9f));
     }
-    Title(c, big, "きょうの1位はだれ？", {620, 62}, WHITE, frame, 6);
-    Title(c, small, "毎日ランキング開催中", {620, 116}, Color::Hex(0x6B2E10), WHITE, 3);
   }
   // A rounded frame, so the banner reads as one piece on any backdrop.
   paint.Fill(

@@ -6,7 +6,6 @@
 
 #include <string>
 
-class TextPainter;
 
 class AdPainter
 {
@@ -16,8 +15,8 @@ public:
   static constexpr int BANNER_W = 960;
   static constexpr int BANNER_H = 150;
 
-  /// Banner design `n`; `big` and `small` are the bold font at two sizes.
-  static Canvas Banner(int n, const TextPainter& big, const TextPainter& small);
+  /// Banner design `n`, without its captions: the game draws them as live text over it.
+  static Canvas Banner(int n);
   /// The video's backdrop: a tall evening sky with clouds and a glow (540 × 960).
   static Canvas MovieBack();
 };

@@ -8,6 +8,7 @@
 #include "art/ItemPainter.h"
 #include "art/PortraitPainter.h"
 #include "art/StagePainter.h"
+#include "art/StageScenes.h"
 #include "art/UiPainter.h"
 #include "common/ContactSheet.h"
 #include "common/Files.h"
@@ -73,7 +74,31 @@ int main(int argc, char** argv)
     }
 
     std::vector<Job> jobs;
+    // The first stages are places painted in layers at the screen's size (tall, a half-size tall
+    // one for small screens, wide): the far layer is the stage's picture (StageSmall, StageWide for
+    // the other sizes), the others go to StageLayer; the rest are skies.
     for (int n = 1; n <= StagePainter::COUNT; ++n) {
+      if (n <= StageScenes::COUNT) {
+        struct Size
+        {
+          const char* far_folder;
+          const char* suffix;
+          int w, h;
+        };
+        for (const Size& size : {Size{"Stage", "", StageScenes::TALL_W, StageScenes::TALL_H},
+                                 Size{"StageSmall", "_small", StageScenes::SMALL_W, StageScenes::SMALL_H},
+                                 Size{"StageWide", "_wide", StageScenes::WIDE_W, StageScenes::WIDE_H}}) {
+          const int w = size.w, h = size.h;
+          jobs.push_back({std::string("Image/") + size.far_folder + "/" + std::to_string(n) + ".png",
+                          [n, w, h] { return StageScenes::Paint(n, eStageLayer::TYPE_FAR, w, h); }, false});
+          for (const auto& [layer, name] :
+               {std::pair{eStageLayer::TYPE_MID, "mid"}, std::pair{eStageLayer::TYPE_NEAR, "near"}}) {
+            jobs.push_back({"Image/StageLayer/" + std::to_string(n) + "_" + name + size.suffix + ".png",
+                            [n, layer, w, h] { return StageScenes::Paint(n, layer, w, h); }});
+          }
+        }
+        continue;
+      }
       jobs.push_back(
           {"Image/Stage/" + std::to_string(n) + ".png", [n] { return StagePainter::Paint(n); }, false, true});
     }
@@ -97,7 +122,8 @@ int main(int argc, char** argv)
     }
     jobs.push_back({"Image/UI/title_logo.png", [&logo_font] { return UiPainter::Logo(logo_font); }});
 
-    for (const char* dir : {"Stage", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
+    for (const char* dir :
+         {"Stage", "StageSmall", "StageWide", "StageLayer", "Ball", "Chara", "Item", "Guide", "Effect", "UI"}) {
       Files::EnsureDir(out + "/Image/" + dir);
       Files::RemoveFiles(out + "/Image/" + dir, ".png");
     }
@@ -122,6 +148,15 @@ int main(int argc, char** argv)
         stages.Add(find("Image/Stage/" + std::to_string(n) + ".png"), std::to_string(n));
       }
       stages.Write(contact + "/stages.png");
+      // The layered stages as the game first shows them, tall and wide.
+      ContactSheet scenes(StageScenes::COUNT, 270, 480, labels.get(), false);
+      for (int n = 1; n <= StageScenes::COUNT; ++n) {
+        scenes.Add(StageScenes::Composite(n, 540, 960), std::to_string(n));
+      }
+      for (int n = 1; n <= StageScenes::COUNT; ++n) {
+        scenes.Add(StageScenes::Composite(n, 640, 360), std::to_string(n) + " wide");
+      }
+      scenes.Write(contact + "/stage_scenes.png");
       ContactSheet balls(10, 128, 128, labels.get(), false);
       for (const char* kind : {"Ball/ball_", "Chara/chara_"}) {
         for (int n = 1; n <= 10; ++n) {
@@ -139,7 +174,7 @@ int main(int argc, char** argv)
       ContactSheet misc(8, 128, 128, labels.get(), false);
       for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string& p = jobs[i].path;
-        if (p.rfind("Image/Stage/", 0) == 0 || p.rfind("Image/Ball/", 0) == 0 || p.rfind("Image/Chara/", 0) == 0) {
+        if (p.rfind("Image/Stage", 0) == 0 || p.rfind("Image/Ball/", 0) == 0 || p.rfind("Image/Chara/", 0) == 0) {
           continue;
         }
         const size_t slash = p.find_last_of('/');

@@ -227,7 +227,8 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
   const int cape = k.Material(Color::Hsv(k.rng.Chance(0.5f) ? 350 : 275, 0.7f, 0.7f));
   const int fur = k.Material(Color::Hex(0xFBF7F0));
   Accessories::Aura(k, Color::Hex(0xFFE58A, 0.45f), 30, 24);
-  const Field cape_f = k.Triangle(A - 21, 46, A + 21, 46, A, 4, 3.0f);
+  const float cape_w = k.rng.Range(15, 24);
+  const Field cape_f = k.Triangle(A - cape_w, 46, A + cape_w, 46, A, 4, 3.0f);
   k.Add(k.Below(cape_f, 16), cape, -3, 2.0f);
   const Field collar = k.Ellipse(A, 18, 12, 3.5f);
   k.Add(collar, fur, -2, 2.0f);
@@ -235,7 +236,7 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
   for (int i = -1; i <= 1; ++i) {
     k.Decal(k.Box(A + i * 6.0f, 18, 0.5f, 0.8f, 0), collar, dots, -1);
   }
-  const float rx = k.rng.Range(18, 21), ry = k.rng.Range(15, 17), ground = 46.0f, cy = ground - ry * 0.85f;
+  const float rx = k.rng.Range(15, 21), ry = k.rng.Range(13, 18), ground = 46.0f, cy = ground - ry * 0.85f;
   const int mbody = k.Material(pal.body, true);
   Field body = k.Above(k.Ellipse(A, cy, rx, ry), ground);
   if (shape == 1) {
@@ -250,8 +251,9 @@ void BossCreatures::King(CreatureKit& k, const CreaturePalette& pal)
   // A sceptre held to one side.
   const int gold = k.Material(Color::Hex(0xFFC83D), true);
   const int orb = k.Material(pal.accent, true);
-  k.Add(k.Capsule(A + rx - 1, cy + 6, A + rx + 3, cy - 14, 0.9f, 0.9f), gold, 3, 0.5f);
-  k.Add(k.Circle(A + rx + 3.3f, cy - 16, 2.6f), orb, 4, 1.5f);
+  const float hand = k.Pick("hand", 2) == 0 ? 1.0f : -1.0f, reach = k.rng.Range(8, 18);
+  k.Add(k.Capsule(A + hand * (rx - 1), cy + 6, A + hand * (rx + 3), cy - reach, 0.9f, 0.9f), gold, 3, 0.5f);
+  k.Add(k.Circle(A + hand * (rx + 3.3f), cy - reach - 2, 2.6f), orb, 4, 1.5f);
   Accessories::Crown(k, cy - ry + 2, 7.5f, k.rng.Range(6, 8), 3 + 2 * k.Pick("points", 2));
   Accessories::Face(k, A, cy + 1, rx * 0.36f, pal, false);
   if (orn == 2) {
@@ -338,13 +340,14 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
   }
   if (kind == 2) {
     // A great sky whale with a spiral horn.
-    const Field body = CreatureKit::Smooth(k.Ellipse(A, 30, 20, 14), k.Ellipse(A, 23, 15, 12), k.Px(4));
+    const float bw = k.rng.Range(15, 21), bh = k.rng.Range(11, 15);
+    const Field body = CreatureKit::Smooth(k.Ellipse(A, 30, bw, bh), k.Ellipse(A, 23, bw * 0.75f, bh * 0.85f), k.Px(4));
     k.Add(body, mbody, 0, 5.0f);
     k.Decal(k.Ellipse(A, 39, 14, 6), body, belly, 1);
     for (int i = 0; i < 4; ++i) {
       k.Decal(k.Box(A, 36.5f + i * 2.2f, 16, 0.35f, 0), body, k.Material(pal.belly.Shade(-0.8f)), 2);
     }
-    k.Add(k.Ellipse(A + 20, 34, 6.5f, 3, 30, true), fin, 2, 1.5f);
+    k.Add(k.Ellipse(A + bw, 34, 6.5f, 3, 30, true), fin, 2, 1.5f);
     const int horn = k.Material(Color::Hex(0xF6EEDC), true);
     k.Add(k.Triangle(A - 2, 12, A + 2, 12, A, 0.5f, 0.2f), horn, -1, 0.8f);
     k.Decal(k.Circle(A + 11, 22, 1.5f, true), body, k.Material(pal.body.Shade(0.9f)), 1);
@@ -356,9 +359,10 @@ void BossCreatures::Serpent(CreatureKit& k, const CreaturePalette& pal)
   }
   // A sky serpent coiled in an S, its head at the top.
   const int coils = 9;
+  const float swing = k.rng.Range(8, 15) * (k.Pick("turn", 2) == 0 ? 1.0f : -1.0f), phase = k.rng.Range(0, 1.6f);
   for (int i = 0; i < coils; ++i) {
     const float t = static_cast<float>(i) / (coils - 1);
-    const float x = A + std::sin(t * 6.28318f * 0.9f + 0.6f) * 13.0f;
+    const float x = A + std::sin(t * 6.28318f * 0.9f + phase) * swing;
     const float y = 45 - t * 26;
     const float r = 6.0f - t * 1.5f;
     k.Add(k.Circle(x, y, r), mbody, i, 3.0f);
@@ -442,7 +446,14 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
   const int star = k.Material(Color::Hex(0xFFF0A0), false, true);
   Accessories::Aura(k, pal.accent.WithAlpha(0.45f), 22, 24);
   const float hy = 20;
-  const int mane_kind = k.PickPlan("mane", 3);
+  // The mane decides the beast: rays for a lion, curls for the sun's beast, a ruff for wolves
+  // and foxes, none for rabbits, cats and tigers (whose ears then tell them apart).
+  const int mane_kind = k.PickPlan("mane", 4);
+  const int ear_kind = mane_kind >= 2 ? k.Pick("ears", 4) : 3;
+  const eEars EARS[] = {eEars::TYPE_FOX, eEars::TYPE_CAT, eEars::TYPE_BUNNY, eEars::TYPE_ROUND};
+  if (k.Pick("wings", 3) == 1) { // a winged steed's wings, spread behind
+    Accessories::Wings(k, eWings::TYPE_FEATHER, 30, 8, 16, k.Material(Color::Hsv(45, 0.08f, 1.0f)), -6);
+  }
   if (mane_kind == 0) {
     k.Add(k.Star(A, hy, 12, 17, 12.5f, 0), mane, -2, 3.0f);
   } else if (mane_kind == 1) {
@@ -452,14 +463,20 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
       f = CreatureKit::Union(f, k.Circle(A + std::cos(an) * 13, hy + std::sin(an) * 13, 4.2f));
     }
     k.Add(f, mane, -2, 3.0f);
-  } else {
-    Accessories::Ears(k, eEars::TYPE_FOX, hy - 8, 12, mbody, mane);
+  } else if (mane_kind == 2) {
     // A fluffy ruff round the neck, under the chin.
     Field ruff = k.Ellipse(A, hy + 10, 12, 4.5f);
     for (int i = -2; i <= 2; ++i) {
       ruff = CreatureKit::Union(ruff, k.Circle(A + i * 4.5f, hy + 13.5f - std::abs(i) * 0.8f, 2.6f));
     }
     k.Add(ruff, mane, 1, 2.0f);
+  }
+  if (mane_kind >= 2) {
+    const float ear_y = EARS[ear_kind] == eEars::TYPE_BUNNY ? hy - 7 : hy - 8;
+    Accessories::Ears(k, EARS[ear_kind], ear_y, 12, mbody, mane);
+  }
+  if (k.Pick("snout", 2) == 1) { // a wolf's or a steed's long muzzle
+    k.Add(k.Ellipse(A, hy + 7, 6, 5), k.Material(pal.belly), 3, 2.0f);
   }
   const Field head = k.Ellipse(A, hy, 11, 9.5f);
   k.Add(head, mbody, 2, 4.0f);
@@ -482,8 +499,19 @@ void BossCreatures::Celestial(CreatureKit& k, const CreaturePalette& pal)
   k.Add(k.Star(A + 17, 35, 5, 3.4f, 1.5f), star, -1, 1.0f);
   Accessories::Feet(k, 46, 5, 2.8f, mbody);
   k.Add(k.Ellipse(A + 9, 37, 2.6f, 3.4f, 0, true), mbody, 3, 1.5f);
-  if (mane_kind != 2) {
+  if (mane_kind < 2) {
     Accessories::Ears(k, eEars::TYPE_ROUND, hy - 7.5f, 11, mbody, muzzle);
+  }
+  if (k.Pick("stripes", 3) == 1) { // a tiger's stripes over the brow and the flanks
+    const int stripe = k.Material(pal.body.Shade(-1.4f));
+    k.Decal(k.Box(A, hy - 6.5f, 0.9f, 2.6f, 0.4f), head, stripe, 3);
+    k.Decal(k.Box(A + 3.4f, hy - 5.5f, 0.8f, 2.0f, 0.4f, -18, true), head, stripe, 3);
+    for (int i = 0; i < 3; ++i) {
+      k.Decal(k.Box(A + 8.5f, 33 + i * 3.5f, 2.6f, 0.7f, 0.3f, 20, true), body, stripe, 2);
+    }
+  }
+  if (k.Pick("tails", 3) == 1) { // a fox's second, bushy tail
+    k.Add(k.Ellipse(A - 14, 38, 4.5f, 8, 30), mane, -1, 2.0f);
   }
   Accessories::Face(k, A, hy - 1, 4.5f, pal, false);
   Accessories::Sparkles(k, 3 + k.Pick("sparkles", 3));

@@ -2,8 +2,8 @@
 
 #include "art/BossCreatures.h"
 #include "art/CreaturePalette.h"
+#include "art/NameWords.h"
 
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -27,34 +27,37 @@ const Family FAMILIES[] = {
 
 } // namespace
 
-std::vector<std::unique_ptr<CreatureKit>> BossRoster::Design()
+std::vector<Creature> BossRoster::Design(const std::vector<std::string>& names)
 {
-  std::vector<std::unique_ptr<CreatureKit>> kits;
-  std::set<std::string> builds;
+  if (static_cast<int>(names.size()) != COUNT) {
+    throw std::logic_error("boss names do not add up to 155");
+  }
+  std::vector<Creature> creatures;
+  RosterPicker picker(TRIES);
   int n = 0;
   for (const Family& family : FAMILIES) {
     for (int i = 0; i < family.count; ++i) {
       ++n;
-      for (int attempt = 0;; ++attempt) {
-        if (attempt > 800) {
-          throw std::runtime_error(std::string("cannot find a new boss build in family ") + family.name);
-        }
+      const NameLook look = NameWords::Boss(names[static_cast<size_t>(n - 1)], family.name);
+      creatures.push_back(picker.Next(family.name, [&](int attempt) {
         auto kit = std::make_unique<CreatureKit>(SIZE, Rng::Hash("boss") + static_cast<uint64_t>(n) * 1000 + attempt);
-        kit->plan = i;
+        kit->plan = attempt < TRIES / 2 ? i : -1;
         kit->plan_columns = SHEET_COLUMNS;
-        kit->stretch_x = kit->rng.Range(0.88f, 1.0f);
-        kit->stretch_y = kit->rng.Range(0.88f, 1.0f);
-        const CreaturePalette pal = CreaturePalette::Make(kit->rng, CreaturePalette::RandomHue(kit->rng));
+        kit->forced = NameWords::Settle(look, i + attempt);
+        // Later tries are drawn narrower or squatter still, which sets a look-alike apart.
+        const float low = attempt < TRIES / 4 ? 0.88f : 0.72f;
+        kit->stretch_x = kit->rng.Range(low, 1.0f);
+        kit->stretch_y = kit->rng.Range(low, 1.0f);
+        const float hue = NameWords::Hue(look, kit->rng);
+        CreaturePalette pal = CreaturePalette::Make(kit->rng, hue, look.tone);
+        NameWords::Tint(pal, look, kit->rng);
         family.build(*kit, pal);
-        if (builds.insert(std::string(family.name) + ":" + kit->Key()).second) {
-          kits.push_back(std::move(kit));
-          break;
-        }
-      }
+        return kit;
+      }));
     }
   }
-  if (static_cast<int>(kits.size()) != COUNT) {
+  if (static_cast<int>(creatures.size()) != COUNT) {
     throw std::logic_error("boss families do not add up to 155");
   }
-  return kits;
+  return creatures;
 }

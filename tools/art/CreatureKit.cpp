@@ -16,16 +16,28 @@ CreatureKit::CreatureKit(int sprite_size, uint64_t seed)
   face.center = {axis, axis};
 }
 
+namespace {
+
+// The settled value of a choice, or -1 when it is free.
+int Settled(const std::map<std::string, int>& forced, const std::string& what, int count)
+{
+  const auto it = forced.find(what);
+  return it == forced.end() ? -1 : std::clamp(it->second, 0, count - 1);
+}
+
+} // namespace
+
 int CreatureKit::Pick(const std::string& what, int count)
 {
-  const int v = rng.Int(0, count - 1);
+  const int settled = Settled(forced, what, count);
+  const int v = settled >= 0 ? settled : rng.Int(0, count - 1);
   Note(what, v);
   return v;
 }
 
 int CreatureKit::PickPlan(const std::string& what, int count)
 {
-  if (plan < 0) {
+  if (plan < 0 || forced.count(what) != 0) {
     return Pick(what, count);
   }
   // Members take the plans in turn, but each skips ahead past the plan of the member before it
@@ -48,7 +60,8 @@ int CreatureKit::PickPlan(const std::string& what, int count)
 
 int CreatureKit::PickWeighted(const std::string& what, const std::vector<float>& weights)
 {
-  const int v = rng.Weighted(weights);
+  const int settled = Settled(forced, what, static_cast<int>(weights.size()));
+  const int v = settled >= 0 ? settled : rng.Weighted(weights);
   Note(what, v);
   return v;
 }

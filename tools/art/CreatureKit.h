@@ -8,6 +8,7 @@
 #include "common/Rng.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ public:
   Rng rng;
   int plan = -1;        // the creature's place in its family (0, 1, …), or -1 for a free choice
   int plan_columns = 0; // columns of the contact sheet, so that plans differ from the row above
+  /// Choices settled before the build (by the creature's name): Pick, PickPlan and PickWeighted
+  /// under one of these names take the value given (kept below the count) instead of drawing.
+  std::map<std::string, int> forced;
   PixelFaceStyle face;
   float u;    // pixels per design unit (size / 48)
   float axis; // the mirror line, in pixels

@@ -159,10 +159,10 @@ void CreaturePlans::Owl(CreatureKit& k, const CreaturePalette& pal)
   const int mbody = k.Material(pal.body);
   const int disc = k.Material(pal.belly);
   const int wing = k.Material(pal.body.Shade(-0.8f));
-  const float rx = k.rng.Range(12, 13.5f);
+  const float rx = k.rng.Range(10.5f, 15), ry = k.rng.Range(15, 19), tuft = k.rng.Range(1, 7);
   // Ear tufts, a tall body, wings folded like a cloak.
-  k.Add(k.Triangle(A + 5, 12, A + rx + 1, 12, A + rx - 1, 3, 0.6f, true), mbody, -1, 1.5f);
-  const Field body = k.Above(k.Ellipse(A, 27, rx, 18), GROUND - 1);
+  k.Add(k.Triangle(A + 5, 12, A + rx + 1, 12, A + rx - 1, tuft, 0.6f, true), mbody, -1, 1.5f);
+  const Field body = k.Above(k.Ellipse(A, GROUND - 1 - ry + 2, rx, ry), GROUND - 1);
   k.Add(body, mbody, 0, 4.0f);
   k.Add(k.Ellipse(A + rx - 1.5f, 31, 4, 10, 8, true), wing, 2, 2.0f);
   const Field face = k.Ellipse(A, 18, rx - 2.5f, 6.5f);
@@ -206,17 +206,19 @@ void CreaturePlans::BirdInFlight(CreatureKit& k, const CreaturePalette& pal)
   // Wings spread wide and raised, a small round body, tail feathers fanned below.
   const int mbody = k.Material(pal.body);
   const int wing = k.Material(k.Pick("wingc", 2) ? pal.accent : pal.body.Shade(-0.5f));
-  const float up = k.rng.Range(-8, 4);
+  const float up = k.rng.Range(-14, 6), reach = k.rng.Range(9, 14);
   for (int i = 0; i < 3; ++i) {
     const float an = -30.0f + up + i * 20.0f;
-    const float rad = an * 3.14159f / 180.0f, len = 11.5f - i * 1.5f;
+    const float rad = an * 3.14159f / 180.0f, len = reach - i * 1.5f;
     k.Add(k.Ellipse(A + 9 + std::cos(rad) * len * 0.75f, 22 + std::sin(rad) * len * 0.75f, len, 2.6f, an, true), wing,
           -3 + i, 1.5f);
   }
-  for (int i = -1; i <= 1; ++i) {
-    k.Add(k.Ellipse(A + i * 3.0f, 37, 2.0f, 5.5f, i * 18.0f), wing, -4, 1.0f);
+  const int feathers = 1 + k.Pick("tail", 3);
+  for (int i = 0; i < feathers; ++i) {
+    const float t = feathers == 1 ? 0 : i - (feathers - 1) * 0.5f;
+    k.Add(k.Ellipse(A + t * 3.0f, 37, 2.0f, 5.5f, t * 18.0f), wing, -4, 1.0f);
   }
-  const Field body = k.Ellipse(A, 24, 10, 11);
+  const Field body = k.Ellipse(A, 24, k.rng.Range(8, 12), k.rng.Range(9, 12));
   k.Add(body, mbody, 0, 4.0f);
   k.Decal(k.Ellipse(A, 29, 6.5f, 5.5f), body, k.Material(pal.belly), 1);
   const int beak = k.Material(Color::Hsv(k.rng.Range(28, 45), 0.75f, 1.0f));

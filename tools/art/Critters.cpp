@@ -123,9 +123,38 @@ void Critters::Bat(CreatureKit& k, const CreaturePalette& pal)
 
 void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
 {
-  const int kind = k.PickPlan("kind", 5);
+  const int kind = k.PickPlan("kind", 6);
   const int mbody = k.Material(pal.body, true);
   const int fin = k.Material(pal.accent);
+  if (kind == 5) { // a slim fish leaping: with great wing fins, a flying fish
+    const float tilt = k.rng.Range(-30, -4), rx = k.rng.Range(14, 18.5f), ry = k.rng.Range(6, 9.5f);
+    const bool wings = k.Pick("fins", 2) == 1;
+    if (wings) {
+      for (int i = 0; i < 2; ++i) {
+        k.Add(k.Ellipse(A + 4 - i * 3.0f, 15 + i * 4.0f, 13 - i * 2.5f, 3.4f, -40 + tilt + i * 18.0f), fin, -2 + i,
+              1.2f);
+      }
+    } else {
+      const int dorsal = k.Pick("dorsal", 3);
+      if (dorsal == 0) {
+        k.Add(k.Triangle(A - 2, 26 - ry + 2, A + 6, 26 - ry + 2, A - 6, 26 - ry - 5, 0.6f), fin, -1, 1.0f);
+      } else if (dorsal == 1) { // a long sail of a fin along the back
+        k.Add(k.Ellipse(A - 1, 26 - ry + 1, rx * 0.7f, 4.5f, tilt), fin, -1, 1.0f);
+      }
+    }
+    const Field body = k.Ellipse(A, 26, rx, ry, tilt);
+    k.Add(body, mbody, 0, 4.0f);
+    k.Decal(k.Ellipse(A + 2, 26 + ry * 0.5f, rx * 0.75f, ry * 0.45f, tilt), body, k.Material(pal.belly), 1);
+    // A forked tail at the low end, wide or narrow.
+    const float spread = k.rng.Range(3, 8), back = A - rx * 0.85f;
+    k.Add(k.Triangle(back, 31, back - 10, 31 - spread, back - 8, 35, 0.5f), fin, -1, 1.0f);
+    k.Add(k.Triangle(back, 31, back - 8, 35, back - 3, 36 + spread, 0.5f), fin, -1, 1.0f);
+    if (wings) {
+      k.Add(k.Ellipse(A - 2, 31, 8, 2.4f, 30 + tilt), fin, 2, 1.0f);
+    }
+    Accessories::Face(k, A + rx * 0.5f, 23, 3.8f, pal, false);
+    return;
+  }
   if (kind == 0) { // a puffer with soft spikes
     const float r = k.rng.Range(13, 15);
     k.Add(k.Star(A, 25, 14, r + 3.5f, r, 0), fin, -1, 1.0f);
@@ -137,34 +166,38 @@ void Critters::Fish(CreatureKit& k, const CreaturePalette& pal)
     return;
   }
   if (kind == 1) { // a manta gliding with its wide fins
+    const float span = k.rng.Range(16, 23), tip = k.rng.Range(18, 30);
     const Field body =
-        CreatureKit::Smooth(k.Ellipse(A, 24, 9, 11), k.Triangle(A, 16, A + 22, 26, A, 32, 1.0f, true), k.Px(3));
+        CreatureKit::Smooth(k.Ellipse(A, 24, 9, 11), k.Triangle(A, 16, A + span, tip, A, 32, 1.0f, true), k.Px(3));
     k.Add(body, mbody, 0, 3.5f);
     k.Decal(k.Ellipse(A, 30, 7, 5), body, k.Material(pal.belly), 1);
     k.Add(k.Capsule(A + 4, 15, A + 6.5f, 9, 1.6f, 1.0f, true), mbody, -1, 1.0f);
-    k.Add(k.Capsule(A, 34, A + 2, 45, 1.0f, 0.5f), fin, -1, 0);
+    k.Add(k.Capsule(A, 34, A + 2, 36 + k.rng.Range(3, 10), 1.0f, 0.5f), fin, -1, 0);
     Accessories::Face(k, A, 20, 4.5f, pal, false);
     return;
   }
   if (kind == 2) { // a sky jellyfish
     const int tent = k.Material(pal.accent.Shade(0.5f));
-    for (int i = 0; i < 4; ++i) {
-      const float x = A - 9 + i * 6.0f, sway = (i % 2 == 0) ? 2.0f : -2.0f;
-      Field f = k.Capsule(x, 25, x + sway, 34, 1.2f, 1.0f);
-      f = CreatureKit::Union(f, k.Capsule(x + sway, 34, x, 43, 1.0f, 0.6f));
+    const int tentacles = 3 + k.Pick("tentacles", 3);
+    const float bw = k.rng.Range(11, 16), length = k.rng.Range(34, 45);
+    for (int i = 0; i < tentacles; ++i) {
+      const float x = A - bw * 0.6f + i * (bw * 1.2f / (tentacles - 1)), sway = (i % 2 == 0) ? 2.0f : -2.0f;
+      Field f = k.Capsule(x, 25, x + sway, (25 + length) / 2, 1.2f, 1.0f);
+      f = CreatureKit::Union(f, k.Capsule(x + sway, (25 + length) / 2, x, length, 1.0f, 0.6f));
       k.Add(f, tent, -1, 0.8f);
     }
-    const Field bell = k.Above(k.Ellipse(A, 23, 15, 14), 26);
+    const Field bell = k.Above(k.Ellipse(A, 23, bw, k.rng.Range(10, 15)), 26);
     k.Add(bell, mbody, 0, 4.0f);
-    k.Add(k.Ellipse(A, 26, 15, 2.2f), k.Material(pal.body.Shade(-0.8f)), 1, 1.0f);
+    k.Add(k.Ellipse(A, 26, bw, 2.2f), k.Material(pal.body.Shade(-0.8f)), 1, 1.0f);
     Accessories::Face(k, A, 19, 5, pal, false);
     return;
   }
   if (kind == 3) { // a whale calf blowing a spout
-    const Field body = CreatureKit::Smooth(k.Ellipse(A, 28, 16, 12), k.Ellipse(A, 22, 12, 10), k.Px(4));
+    const float bw = k.rng.Range(13, 19);
+    const Field body = CreatureKit::Smooth(k.Ellipse(A, 28, bw, 12), k.Ellipse(A, 22, bw * 0.75f, 10), k.Px(4));
     k.Add(body, mbody, 0, 4.5f);
     k.Decal(k.Ellipse(A, 35, 11, 5.5f), body, k.Material(pal.belly), 1);
-    k.Add(k.Ellipse(A + 16, 32, 5, 2.5f, 30, true), fin, 2, 1.2f);
+    k.Add(k.Ellipse(A + bw, 32, 5, 2.5f, 30, true), fin, 2, 1.2f);
     const int water = k.Material(Color::Hsv(200, 0.3f, 1.0f), true);
     k.Add(k.Ellipse(A + 4, 7, 3.5f, 2.2f, 0, true), water, -1, 1.0f);
     k.Add(k.Capsule(A, 12, A, 8, 1.4f, 1.0f), water, -1, 0);
@@ -196,15 +229,16 @@ void Critters::Bug(CreatureKit& k, const CreaturePalette& pal)
         dark, -1, 0.5f);
   if (kind == 0) { // a bee
     Accessories::Wings(k, eWings::TYPE_BUG, cy - 5, 6, 12, wingm);
-    const Field body = k.Ellipse(A, cy, 14, 13);
+    const Field body = k.Ellipse(A, cy, k.rng.Range(11, 15), k.rng.Range(11, 14));
     k.Add(body, mbody, 0, 4.5f);
-    for (int i = 0; i < 2; ++i) {
-      k.Decal(k.Box(A, cy + 5 + i * 5.0f, 20, 1.4f, 0), body, dark, 1);
+    const int stripes = 1 + k.Pick("stripes", 3);
+    for (int i = 0; i < stripes; ++i) {
+      k.Decal(k.Box(A, cy + 5 + (i - (stripes - 1) * 0.5f) * 4.5f, 20, 1.4f, 0), body, dark, 1);
     }
     k.Add(k.Triangle(A - 2, cy + 12, A + 2, cy + 12, A, cy + 17, 0.2f), dark, -1, 0);
     Accessories::Face(k, A, cy - 3, 5, pal, false);
   } else if (kind == 1) { // a round beetle with a shell
-    const Field shell = k.Ellipse(A, cy + 3, 15, 12);
+    const Field shell = k.Ellipse(A, cy + 3, k.rng.Range(11, 16), k.rng.Range(9.5f, 13));
     k.Add(shell, mbody, 0, 4.0f);
     k.Decal(k.Box(A, cy + 6, 0.6f, 12, 0), shell, dark, 1);
     for (int i = 0; i < 2; ++i) {
@@ -212,8 +246,13 @@ void Critters::Bug(CreatureKit& k, const CreaturePalette& pal)
     }
     const Field head = k.Ellipse(A, cy - 6, 9, 7);
     k.Add(head, dark, 1, 3.0f);
-    if (k.Pick("horn", 2) == 1) {
-      k.Add(k.Capsule(A, cy - 12, A + 0.5f, cy - 17, 1.8f, 0.8f), dark, 0, 1.0f);
+    const int horn = k.Pick("horn", 3);
+    if (horn == 1) { // a rhinoceros beetle's horn
+      const float tall = k.rng.Range(15, 21);
+      k.Add(k.Capsule(A, cy - 12, A + 0.5f, cy - tall, 1.8f, 0.8f), dark, 0, 1.0f);
+    } else if (horn == 2) { // a stag beetle's pincers
+      const float open = k.rng.Range(4, 8);
+      k.Add(k.Capsule(A + 3, cy - 11, A + open, cy - 19, 1.4f, 0.8f, true), dark, 0, 1.0f);
     }
     Accessories::Face(k, A, cy - 6, 4, pal, false);
     k.face.eye = eEye::TYPE_IRIS;
@@ -239,7 +278,11 @@ void Critters::Bug(CreatureKit& k, const CreaturePalette& pal)
     Accessories::Face(k, A, 22, 4.5f, pal, false);
   } else { // a butterfly
     const int wing = k.Material(pal.accent, true);
-    Accessories::Wings(k, eWings::TYPE_BUG, cy - 2, 3, 20, wing);
+    const float span = k.rng.Range(14, 21);
+    Accessories::Wings(k, eWings::TYPE_BUG, cy - 2 - k.rng.Range(0, 5), 3, span, wing);
+    if (k.Pick("tails", 2) == 1) { // a swallowtail's long hind wings
+      k.Add(k.Capsule(A + 6, cy + 6, A + span * 0.55f, cy + 17, 3.0f, 1.4f, true), wing, -3, 1.0f);
+    }
     const int spots = k.Material(pal.belly);
     k.Add(k.Circle(A + 13, cy - 8, 2.5f, true), spots, -4, 0).outline = false;
     k.Add(k.Circle(A + 9, cy + 4, 1.8f, true), spots, -4, 0).outline = false;

@@ -2,9 +2,10 @@
 
 #include "art/CreaturePalette.h"
 #include "art/Critters.h"
+#include "art/NameWords.h"
+#include "art/RosterPicker.h"
 #include "art/SoftCreatures.h"
 
-#include <set>
 #include <stdexcept>
 
 namespace {
@@ -50,38 +51,41 @@ std::string MonsterRoster::FamilyOf(int n)
   return FamilyFor(n).name;
 }
 
-std::vector<std::unique_ptr<CreatureKit>> MonsterRoster::Design()
+std::vector<Creature> MonsterRoster::Design(const std::vector<std::string>& names)
 {
   int total = 0;
   for (const Family& f : FAMILIES) {
     total += f.count;
   }
-  if (total != COUNT) {
-    throw std::logic_error("monster families do not add up to 355");
+  if (total != COUNT || static_cast<int>(names.size()) != COUNT) {
+    throw std::logic_error("monster families and names do not add up to 355");
   }
-  std::vector<std::unique_ptr<CreatureKit>> kits;
-  std::set<std::string> builds;
+  std::vector<Creature> creatures;
+  RosterPicker picker(TRIES);
   for (int n = 1; n <= COUNT; ++n) {
     int member = 0;
     const Family& family = FamilyFor(n, &member);
-    for (int attempt = 0;; ++attempt) {
-      if (attempt > 500) {
-        throw std::runtime_error(std::string("cannot find a new build in family ") + family.name);
-      }
+    const NameLook look = NameWords::Monster(names[static_cast<size_t>(n - 1)], family.name);
+    creatures.push_back(picker.Next(family.name, [&](int attempt) {
       auto kit = std::make_unique<CreatureKit>(SIZE, Rng::Hash("monster") + static_cast<uint64_t>(n) * 1000 + attempt);
-      kit->plan = member;
+      // The family's plans in turn; late tries leave the plan free, so that a plan whose
+      // members all look alike gives way.
+      kit->plan = attempt < TRIES / 2 ? member : -1;
       kit->plan_columns = SHEET_COLUMNS;
-      kit->stretch_x = kit->rng.Range(0.86f, 1.0f);
-      kit->stretch_y = kit->rng.Range(0.86f, 1.0f);
-      const float hue = CreaturePalette::RandomHue(kit->rng);
-      const CreaturePalette pal = CreaturePalette::Make(kit->rng, hue, kit->rng.Chance(family.pale_chance));
+      kit->forced = NameWords::Settle(look, member + attempt);
+      // Later tries are drawn narrower or squatter still, which sets a look-alike apart.
+      const float low = attempt < TRIES / 4 ? 0.86f : 0.72f;
+      kit->stretch_x = kit->rng.Range(low, 1.0f);
+      kit->stretch_y = kit->rng.Range(low, 1.0f);
+      const float hue = NameWords::Hue(look, kit->rng);
+      const eTone tone = look.tone != eTone::TYPE_FREE         ? look.tone
+                         : kit->rng.Chance(family.pale_chance) ? eTone::TYPE_PALE
+                                                               : eTone::TYPE_FREE;
+      CreaturePalette pal = CreaturePalette::Make(kit->rng, hue, tone);
+      NameWords::Tint(pal, look, kit->rng);
       family.build(*kit, pal);
-      const std::string key = std::string(family.name) + ":" + kit->Key();
-      if (builds.insert(key).second) {
-        kits.push_back(std::move(kit));
-        break;
-      }
-    }
+      return kit;
+    }));
   }
-  return kits;
+  return creatures;
 }

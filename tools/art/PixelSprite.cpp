@@ -62,6 +62,21 @@ Color PixelSprite::Tone(const PixelMaterial& m, int tone)
   }
 }
 
+namespace {
+
+// Bodies lighter than this (luma, 0 … 1) count as pale; their outer rim is kept at or below
+// this relative luminance, over 4.5 : 1 against white.
+constexpr float PALE_LUMA = 0.78f;
+constexpr float PALE_RIM = 0.13f;
+
+float RelativeLuminance(const Color& c)
+{
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+} // namespace
+
 Color PixelSprite::OutlineColor(const PixelMaterial& m)
 {
   const Color deep = m.base.Shade(-3.6f);
@@ -220,8 +235,13 @@ Canvas PixelSprite::Render() const
       }
       if (best >= 0) {
         Color ink = OutlineColor(materials[best]);
-        if (lit_side) {
+        // A pale body keeps a dark rim, so that it holds over the brightest sky.
+        const bool pale = materials[best].base.Luma() > PALE_LUMA;
+        if (lit_side && !pale) {
           ink = Color::Lerp(ink, Tone(materials[best], -2), 0.35f);
+        }
+        for (int step = 0; pale && step < 8 && RelativeLuminance(ink) > PALE_RIM; ++step) {
+          ink = Color::Lerp(ink, Color::Hex(0x241634), 0.25f);
         }
         if (materials[best].emissive) {
           ink = Tone(materials[best], -1);

@@ -362,8 +362,9 @@ void SoftCreatures::Toy(CreatureKit& k, const CreaturePalette& pal)
     return;
   }
   if (kind == 2) { // a kite with a bow tail
-    Field f = CreatureKit::Union(k.Triangle(A - 15, 18, A + 15, 18, A, 4, 1.0f),
-                                 k.Triangle(A - 15, 18, A + 15, 18, A, 38, 1.0f));
+    const float kw = k.rng.Range(11, 17), ktop = k.rng.Range(2, 9);
+    Field f = CreatureKit::Union(k.Triangle(A - kw, 18, A + kw, 18, A, ktop, 1.0f),
+                                 k.Triangle(A - kw, 18, A + kw, 18, A, k.rng.Range(32, 39), 1.0f));
     k.Add(f, mbody, 0, 2.5f);
     const int cross = k.Material(pal.accent);
     k.Decal(k.Box(A, 18, 20, 0.8f, 0), f, cross, 1);
@@ -380,27 +381,34 @@ void SoftCreatures::Toy(CreatureKit& k, const CreaturePalette& pal)
   }
   if (kind == 3) { // a paper lantern
     const int ribs = k.Material(pal.body.Shade(-1.2f));
-    const Field f = k.Ellipse(A, 25, 15, 13);
+    const float lw = k.rng.Range(10.5f, 16), lh = k.rng.Range(10, 14);
+    const Field f = k.Ellipse(A, 25, lw, lh);
     k.Add(f, mbody, 0, 4.0f);
     for (int i = -1; i <= 1; ++i) {
       k.Decal(k.Box(A, 25 + i * 6.5f, 20, 0.5f, 0), f, ribs, 1);
     }
     const int cap = k.Material(Color::Hsv(20, 0.6f, 0.4f));
-    k.Add(k.Box(A, 11.5f, 7, 1.8f, 0.8f), cap, 2, 1.0f);
-    k.Add(k.Box(A, 38.5f, 7, 1.8f, 0.8f), cap, 2, 1.0f);
+    k.Add(k.Box(A, 25 - lh + 1.5f, 7, 1.8f, 0.8f), cap, 2, 1.0f);
+    k.Add(k.Box(A, 25 + lh - 0.5f, 7, 1.8f, 0.8f), cap, 2, 1.0f);
     k.Add(k.Capsule(A, 40, A, 45, 0.7f, 1.2f), cap, -1, 0);
     Accessories::Face(k, A, 24, 5.5f, pal, false);
     return;
   }
   // A small robot with a propeller.
   const int metal = k.Material(Color::Hsv(k.rng.Range(190, 230), 0.12f, 0.88f), true);
-  const Field head = k.Box(A, 24, 14, 11, 4.5f);
+  const float hw = k.rng.Range(10.5f, 15), hh = k.rng.Range(8.5f, 12);
+  const Field head = k.Box(A, 24, hw, hh, k.rng.Range(2.5f, 5.5f));
   k.Add(head, mbody, 0, 3.0f);
   const int visor = k.Material(Color::Hsv(200, 0.35f, 0.35f));
-  k.Decal(k.Box(A, 23.5f, 10.5f, 6.5f, 3.0f), head, visor, 1);
-  k.Add(k.Capsule(A, 13, A, 8, 1.0f, 1.0f), metal, -1, 0);
-  k.Add(k.Ellipse(A, 7, 9, 1.6f), metal, 1, 1.0f);
-  k.Add(k.Box(A + 14.5f, 24, 1.5f, 3.5f, 1.0f, 0, true), metal, 1, 1.0f);
+  k.Decal(k.Box(A, 23.5f, hw - 3.5f, hh - 4.5f, 3.0f), head, visor, 1);
+  const float top = 24 - hh;
+  k.Add(k.Capsule(A, top + 0.5f, A, top - 5, 1.0f, 1.0f), metal, -1, 0);
+  if (k.Pick("rotor", 2) == 0) {
+    k.Add(k.Ellipse(A, top - 6, k.rng.Range(6, 11), 1.6f), metal, 1, 1.0f);
+  } else { // an antenna bulb instead of a propeller
+    k.Add(k.Circle(A, top - 6, 2.4f), k.Material(pal.accent, true), 1, 1.0f);
+  }
+  k.Add(k.Box(A + hw + 0.5f, 24, 1.5f, 3.5f, 1.0f, 0, true), metal, 1, 1.0f);
   Accessories::Feet(k, 44.5f, 6, 3.0f, metal);
   k.Add(k.Box(A, 38, 6.5f, 4, 2.0f), metal, -1, 2.0f);
   Accessories::Face(k, A, 23, 5, pal, false);

@@ -399,9 +399,10 @@ Canvas AppIcon()
 const std::vector<std::string>& UiPainter::Names()
 {
   static const std::vector<std::string> NAMES = {
-      "panel",    "button",       "button_round", "bar_back",   "bar_front",   "white",           "icon_exp",
-      "icon_atk", "icon_turn",    "icon_option",  "icon_share", "hand",        "dead_line",       "launcher",
-      "aim_dot",  "magic_circle", "banner",       "lock",       "frame_field", "magic_circle_big", "icon"};
+      "panel",       "button",           "button_round", "bar_back",     "bar_front",  "white",
+      "icon_exp",    "icon_atk",         "icon_turn",    "icon_option",  "icon_share", "hand",
+      "dead_line",   "launcher",         "aim_dot",      "magic_circle", "banner",     "lock",
+      "frame_field", "magic_circle_big", "icon"};
   return NAMES;
 }
 

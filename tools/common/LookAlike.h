@@ -2,9 +2,8 @@
 // How alike two figures look to someone glancing at a contact sheet: a small print of each
 // picture's silhouette (its outline scaled to a fixed grid) and of its colour layout (where
 // it is light or dark within that outline, whatever the hue), compared bit by bit. A recolour
-// of the same build comes out at 0; clearly different creatures far apart.
-
-#include "content/ContentFiles.h"
+// of the same build comes out at 0; clearly different creatures far apart. The sprite generator
+// keeps its sets apart by this measure, and the content report prints it.
 
 #include <array>
 #include <cstdint>
@@ -22,9 +21,10 @@ public:
     std::array<uint64_t, GRID * GRID / 64> layout{};     // covered cell lighter than the figure's mean
   };
 
-  /// The print of a picture with a transparent background. The figure is cropped to its
-  /// bounds first, so a creature drawn a little narrower still matches its twin.
-  static Print Of(const Picture& picture);
+  /// The print of a picture with a transparent background (straight 8-bit RGBA, row by row).
+  /// The figure is cropped to its bounds first, so a creature drawn a little narrower still
+  /// matches its twin.
+  static Print Of(int width, int height, const std::vector<uint8_t>& rgba);
   /// Share of the grid whose silhouette bits differ, 0 … 1.
   static float SilhouetteDistance(const Print& a, const Print& b);
   /// Share of the grid whose layout bits differ, 0 … 1.

@@ -1,4 +1,4 @@
-#include "content/LookAlike.h"
+#include "common/LookAlike.h"
 
 #include <algorithm>
 #include <bit>
@@ -27,14 +27,13 @@ int Differing(const std::array<uint64_t, CELLS / 64>& a, const std::array<uint64
 
 // The solid pixels of the figure, without specks (sparkles, stray drops) that lie apart from it:
 // those would stretch the crop of a figure without changing how it reads.
-std::vector<uint8_t> FigureMask(const Picture& p)
+std::vector<uint8_t> FigureMask(int w, int h, const std::vector<uint8_t>& rgba)
 {
-  const int w = p.width, h = p.height;
   std::vector<int> label(static_cast<size_t>(w) * h, -1);
   std::vector<int> sizes;
   std::vector<int> stack;
   for (int start = 0; start < w * h; ++start) {
-    if (label[start] >= 0 || p.rgba[static_cast<size_t>(start) * 4 + 3] < SOLID) {
+    if (label[start] >= 0 || rgba[static_cast<size_t>(start) * 4 + 3] < SOLID) {
       continue;
     }
     const int id = static_cast<int>(sizes.size());
@@ -52,7 +51,7 @@ std::vector<uint8_t> FigureMask(const Picture& p)
           continue;
         }
         const int j = ny[k] * w + nx[k];
-        if (label[j] < 0 && p.rgba[static_cast<size_t>(j) * 4 + 3] >= SOLID) {
+        if (label[j] < 0 && rgba[static_cast<size_t>(j) * 4 + 3] >= SOLID) {
           label[j] = id;
           stack.push_back(j);
         }
@@ -72,17 +71,17 @@ std::vector<uint8_t> FigureMask(const Picture& p)
 
 } // namespace
 
-LookAlike::Print LookAlike::Of(const Picture& p)
+LookAlike::Print LookAlike::Of(int width, int height, const std::vector<uint8_t>& rgba)
 {
   Print print;
-  if (p.width == 0) {
+  if (width == 0) {
     return print;
   }
-  const std::vector<uint8_t> mask = FigureMask(p);
-  int x0 = p.width, y0 = p.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if (mask[static_cast<size_t>(y) * p.width + x]) {
+  const std::vector<uint8_t> mask = FigureMask(width, height, rgba);
+  int x0 = width, y0 = height, x1 = -1, y1 = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (mask[static_cast<size_t>(y) * width + x]) {
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
     }
@@ -101,8 +100,8 @@ LookAlike::Print LookAlike::Of(const Picture& p)
       const int cy = std::clamp(static_cast<int>((y + 0.5f - oy) / side * GRID), 0, GRID - 1);
       const int c = cy * GRID + cx;
       ++count[c];
-      if (mask[static_cast<size_t>(y) * p.width + x]) {
-        const uint8_t* px = &p.rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+      if (mask[static_cast<size_t>(y) * width + x]) {
+        const uint8_t* px = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         cover[c] += 1;
         light[c] += 0.299f * px[0] + 0.587f * px[1] + 0.114f * px[2];
       }
