@@ -15,6 +15,7 @@
 #include "platform/ui/WindowKeys.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ButtonExtension.h"
+#include "presentation/TextManager.h"
 #include "save/SaveManager.h"
 #include "services/SocialManager.h"
 #include "windows/ReplayViewer.h"
@@ -121,6 +122,15 @@ void ScriptWindowRanking::Update()
 {
   if (m_waiting && Time::GetUnscaledTime() - m_wait_started > BOARD_TIMEOUT) {
     UpdateFailed();
+  }
+  // The server's word on a floor it could not confirm comes after the board it was asked with;
+  // the player hears it once, over the board, and nothing more of why.
+  if (ServerManager::Instance != nullptr && TextManager::Instance != nullptr) {
+    const std::string notice = ServerManager::Instance->TakeUnconfirmedNotice();
+    if (!notice.empty()) {
+      const Vec3 at = text_ranking->GetObject()->GetPosition();
+      TextManager::Instance->SetTextError(notice, {at.x, at.y});
+    }
   }
 }
 

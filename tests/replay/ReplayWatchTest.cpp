@@ -6,6 +6,7 @@
 #include "app/ReplayWatch.h"
 #include "WatchBoard.h"
 #include "online/ServerManager.h"
+#include "platform/layout/Layout.h"
 #include "platform/render/Image.h"
 #include "platform/render/Text.h"
 #include "platform/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "windows/ScriptWindowRanking.h"
 #include "windows/WindowManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -154,6 +156,22 @@ TEST_F(ReplayWatchTest, ARowWithAReplayPlaysItOverTheScreenAndTheSaveStaysAsItWa
   ASSERT_EQ(requests.size(), requests_before + 1);
   EXPECT_EQ(requests.back(), "GET /v1/replays/42") << "the download and nothing else";
   EXPECT_TRUE(WithoutCounters(ReadBytes(save_path)) == save_before) << "the player's save is untouched";
+}
+
+// A floor the server's check refused is said once over the board, and no more than that.
+TEST_F(ReplayWatchTest, AnUnconfirmedFloorIsSaidOverTheBoard)
+{
+  DisplayObject* notes = Layout::RequireObject(Layout::GetScreenRoot(), "canvas_note");
+  const auto shown = [&] {
+    std::vector<Text*> labels;
+    notes->GetComponentsInChildren<Text>(labels);
+    return std::count_if(labels.begin(), labels.end(),
+                         [](const Text* t) { return t->GetText() == ServerManager::UNCONFIRMED_NOTICE; });
+  };
+  OpenBoard();
+  ASSERT_TRUE(WaitFor([&] { return shown() > 0; }, 5.0)) << "the notice over the board";
+  EXPECT_EQ(shown(), 1);
+  EXPECT_EQ(ServerManager::Instance->TakeUnconfirmedNotice(), "") << "said once";
 }
 
 TEST_F(ReplayWatchTest, StopEndsAPlaybackAtOnce)

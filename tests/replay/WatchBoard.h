@@ -75,6 +75,11 @@ public:
                {{"position", 2}, {"player_id", "p2"}, {"name", "やま"}, {"value", 24}, {"replay", DAMAGED}},
                {{"position", 3}, {"player_id", "me"}, {"name", "わたし"}, {"value", 20}, {"waiting", true}},
            })}}.dump();
+    } else if (p == "/v1/posts") {
+      // A floor of this player's that the server's check refused.
+      r.body =
+          json{{"posts", json::array({{{"post", 1}, {"board", "alltime"}, {"value", 26}, {"status", "unconfirmed"}}})}}
+              .dump();
     } else if (p == "/v1/replays/" + std::to_string(KEPT)) {
       r.body = RecordedReplay();
     } else if (p == "/v1/replays/" + std::to_string(DAMAGED)) {
