@@ -502,10 +502,25 @@ void ServerManager::Transfer(const std::string& id, const std::string& psw, Call
         }
         ApplyTransfer(password, open.snapshot, open.device_secret, callback_error);
       },
-      [invalid](const BackendError& error) {
+      [this, invalid, callback_error](const BackendError& error) {
+        if (error.IsOutage()) {
+          // Nothing was looked at and the session is still the device's own: the data may well be
+          // good once the server answers, and signing in again now would fail the same way.
+          error.Log("引継ぎ: サーバーに届きません");
+          transfer_outage = true;
+          CallBack(callback_error);
+          return;
+        }
         Log::Warning("引継ぎ: データが見つかりません\n" + error.report);
         invalid();
       });
+}
+
+bool ServerManager::TakeTransferOutage()
+{
+  const bool outage = transfer_outage;
+  transfer_outage = false;
+  return outage;
 }
 
 void ServerManager::ApplyTransfer(const std::string& psw, const std::string& snapshot, const std::string& device_secret,

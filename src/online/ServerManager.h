@@ -76,6 +76,9 @@ public:
   /// replay (what the server says of it, and all it says), or empty; taking it clears it. The
   /// posts are asked about each time a board has been fetched.
   std::string TakeUnconfirmedNotice();
+  /// True once after a transfer's error callback that came of an unreachable server (no answer,
+  /// or the server's gateway down) rather than of bad data; the caller says the network is needed.
+  bool TakeTransferOutage();
   static constexpr const char* UNCONFIRMED_NOTICE = "記録を確認できませんでした";
   /// Fetches the board's top 100 rows and the player's place, then calls back; `on_fail` as for
   /// SaveHighScore.
@@ -167,8 +170,9 @@ private:
   TransportFactory m_transport_factory; // empty: the HTTP transport
   std::unique_ptr<BackendClient> backend;
   ReplaySource replay_source;
-  int told_post = 0;        // the newest post whose verdict the player has been told
-  bool unconfirmed = false; // a post newer than that could not be confirmed
+  bool transfer_outage = false; // the last transfer failed on an unreachable server
+  int told_post = 0;            // the newest post whose verdict the player has been told
+  bool unconfirmed = false;     // a post newer than that could not be confirmed
   std::array<std::vector<RankingData>, 3> rankingDataList;
   std::array<bool, 3> IsRankingDataValid = {false, false, false};
   std::array<int, 3> current_rank = {0, 0, 0};

@@ -522,6 +522,11 @@ void ScriptWindowOption::OnInput()
 
 void ScriptWindowOption::CallBackError()
 {
+  if (ServerManager::Instance != nullptr && ServerManager::Instance->TakeTransferOutage()) {
+    B_text_error->SetText(TEXT_TRANSFER_OFFLINE);
+    ButtonExtension::SetEnable(B_button_input, true);
+    return;
+  }
   B_text_error->SetText(TEXT_INVALID);
 }
 

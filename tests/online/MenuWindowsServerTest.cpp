@@ -330,6 +330,29 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
   new_device.Quit();
 }
 
+// A server that cannot be reached as a transfer is applied: the network is needed, the data is
+// not called invalid, and the game goes on (no sign-in again that would fail the same way).
+TEST_F(MenuServer, ATransferAppliedWhileTheServerIsUnreachableSaysTheNetworkIsNeeded)
+{
+  Device device("transfer_unreachable", Online());
+  StartPlayer(device);
+  device.Quit();
+  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
+  device.Start();
+  OpenOption(device);
+  ScriptWindowOption* option = Option();
+  OpenTransferScreen(device, option->button_transfer_B);
+  Type(device, option->B_input_field_output_id, "QrStUvWxYzAbCdEf");
+  Type(device, option->B_input_field_output_psw, "AbCdEfGh");
+  Press(device, option->B_button_input);
+  ASSERT_TRUE(WaitFor(device, [&] { return !option->B_text_error->GetText().empty(); }));
+  EXPECT_EQ(option->B_text_error->GetText(), ScriptWindowOption::TEXT_TRANSFER_OFFLINE);
+  EXPECT_TRUE(option->B_button_input->interactable) << "the player may try again";
+  device.Settle();
+  EXPECT_FALSE(device.IsQuitRequested());
+  device.Quit();
+}
+
 TEST_F(MenuServer, AFailedIssueShowsNoPasswordAndLetsThePlayerTryAgain)
 {
   Device device("issue_fails", Online());
