@@ -263,15 +263,23 @@ TEST_F(Keys, TheArrowsStepAFocusedSliderAndTabLeavesATextField)
 
 TEST_F(KeysTutorial, SpaceEnterAndEscapeTakeAKeyboardPlayerThroughTheTutorial)
 {
-  auto* tutorial = Layout::GetScreenRoot()->FindDeep("Tutoirial")->GetComponent<ScriptTutorial>();
+  // The tutorial goes with its object once it is over: it is looked up afresh after each key.
+  const auto current = [] {
+    DisplayObject* object = Layout::GetScreenRoot()->FindDeep("Tutoirial");
+    return object != nullptr ? object->GetComponent<ScriptTutorial>() : nullptr;
+  };
+  ScriptTutorial* tutorial = current();
+  ASSERT_NE(tutorial, nullptr);
   ASSERT_TRUE(tutorial->IsRunning());
   const eKey keys[] = {eKey::TYPE_SPACE, eKey::TYPE_ENTER, eKey::TYPE_ESCAPE};
   int k = 0;
   const auto next = [&] {
     StepSeconds(0.25f); // past the guard
-    const int before = tutorial->GetStep();
+    const int before = current()->GetStep();
     Key(keys[k++ % 3]);
-    EXPECT_EQ(tutorial->GetStep(), before + 1);
+    if (ScriptTutorial* after = current(); after != nullptr && after->IsRunning()) {
+      EXPECT_EQ(after->GetStep(), before + 1);
+    }
   };
   next();
   next();
@@ -288,7 +296,8 @@ TEST_F(KeysTutorial, SpaceEnterAndEscapeTakeAKeyboardPlayerThroughTheTutorial)
   }
   EXPECT_GT(tutorial->ball_list[0]->GetObject()->GetPosition().x, 0.3f) << "the first aimed right";
   EXPECT_FALSE(tutorial->IsPlayOk());
-  while (tutorial->IsRunning() && tutorial->GetStep() < ScriptTutorial::LAST_STEP) {
+  for (ScriptTutorial* t = current(); t != nullptr && t->IsRunning() && t->GetStep() < ScriptTutorial::LAST_STEP;
+       t = current()) {
     next();
   }
   Step(2);
