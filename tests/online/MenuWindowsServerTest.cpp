@@ -76,6 +76,16 @@ protected:
   {
     return WindowManager::Instance->window_ranking->GetComponent<ScriptWindowRanking>();
   }
+  /// Starts `device` once to make its account, then again with the server gone (nothing answers
+  /// on port 1), and opens the option window.
+  static void StartWithTheServerGone(Device& device)
+  {
+    StartPlayer(device);
+    device.Quit();
+    device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
+    device.Start();
+    OpenOption(device);
+  }
   static void OpenOption(Device& device)
   {
     Press(device, Layout::Require<Button>(Layout::GetScreenRoot(), "button_option"));
@@ -183,12 +193,7 @@ TEST_F(MenuServer, TheThreeBoardsWithSharedPlacesTheOwnRowAndTheirShareTexts)
 TEST_F(MenuServer, ABoardThatCannotBeHadShowsANoteAndFreesTheButtons)
 {
   Device device("board_fails", Online());
-  StartPlayer(device);
-  device.Quit();
-  // The server is gone: the fetch fails.
-  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
-  device.Start();
-  OpenOption(device);
+  StartWithTheServerGone(device); // the fetch fails
   Press(device, Option()->button_ranking);
   ScriptWindowRanking* ranking = Ranking();
   ASSERT_TRUE(WaitFor(device, [&] { return !ranking->IsLoading(); }));
@@ -335,11 +340,7 @@ TEST_F(MenuServer, ATransferThroughTheWindowsRefusesTheOwnIdBadDataAndASecondOne
 TEST_F(MenuServer, ATransferAppliedWhileTheServerIsUnreachableSaysTheNetworkIsNeeded)
 {
   Device device("transfer_unreachable", Online());
-  StartPlayer(device);
-  device.Quit();
-  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
-  device.Start();
-  OpenOption(device);
+  StartWithTheServerGone(device);
   ScriptWindowOption* option = Option();
   OpenTransferScreen(device, option->button_transfer_B);
   Type(device, option->B_input_field_output_id, "QrStUvWxYzAbCdEf");
@@ -356,11 +357,7 @@ TEST_F(MenuServer, ATransferAppliedWhileTheServerIsUnreachableSaysTheNetworkIsNe
 TEST_F(MenuServer, AFailedIssueShowsNoPasswordAndLetsThePlayerTryAgain)
 {
   Device device("issue_fails", Online());
-  StartPlayer(device);
-  device.Quit();
-  device.settings = OnlineAt("http://127.0.0.1:1", 1.0);
-  device.Start();
-  OpenOption(device);
+  StartWithTheServerGone(device);
   ScriptWindowOption* option = Option();
   OpenTransferScreen(device, option->button_transfer_A);
   Press(device, option->A_button_output);
