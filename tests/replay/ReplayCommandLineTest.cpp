@@ -207,13 +207,12 @@ TEST(ReplayWindowed, AWindowClosedByTheWindowManagerEndsAsAQuit)
   CloseFromOutside(false);
 }
 
-// Not in the ctest entry: with other tests loading the machine the game has at times not ended
-// within the minute after its connection was cut. Run it by hand under xvfb-run with
-// --gtest_filter=ReplayWindowed.ACutDisplayConnectionEndsAsAQuit.
+// The quit must send nothing more to the dead display: hiding the window, for one, waits for an
+// answer that never comes.
 TEST(ReplayWindowed, ACutDisplayConnectionEndsAsAQuit)
 {
   if (!Windowed()) {
-    GTEST_SKIP() << "runs under the virtual X server (by hand: see above)";
+    GTEST_SKIP() << "runs under the virtual X server (ctest test_replay_windowed)";
   }
   CloseFromOutside(true);
 }

@@ -300,6 +300,10 @@ void WindowBackend::GetWindowPosition(int& x, int& y) const
 
 void WindowBackend::Hide()
 {
+  // SDL waits for the display to say the window is unmapped, which a dead connection never does.
+  if (g_display_gone) {
+    return;
+  }
   SDL_HideWindow(m_native->window);
 }
 
